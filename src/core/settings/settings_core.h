@@ -1,0 +1,46 @@
+// The one settings object: every value the program keeps between runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace loomgate {
+
+// Days since 30 December 1899 00:00; the fraction is the time of day.
+using TDateTime = double;
+
+struct TSettingsCore {
+    std::string FLanguageCode;
+    double FThreadThik = 0.3;
+    double FWidthofCrosses = 3.0;
+    double FHeightofCrosses = 3.0;
+    bool FWriteBackStitches = true;
+    bool FStitchLikeCross = true;
+    bool FBackStitchesAtEnd = true;
+    std::string FStyleLook = "Dark";
+    bool FSmallColorTable = false;
+    bool FAddFrameAround = false;
+    bool FAddFrameDistance = true;
+    double FMachineFrameSizeX = 130.0;
+    double FMachineFrameSizeY = 180.0;
+    double FMaxStitchLengthGen = 5.7;
+    double FMaxStitchLengthRho = 9.0;
+    std::vector<std::string> FRecentFiles;
+    std::vector<std::string> FRecentThumbs;
+    std::vector<TDateTime> FRecentSaveDates;
+    std::vector<std::string> FRecentTitles;
+    std::vector<std::int32_t> FRecentColors;
+    std::vector<std::int32_t> FRecentXSizes;
+    std::vector<std::int32_t> FRecentYSizes;
+    std::vector<double> FRecentGridSizes;
+    TDateTime FUpdateCheckerLastDateTimeChecked = 0;
+
+    TSettingsCore() = default;
+    // The defaults, with the update-check date set to `now` minus 100 days.
+    explicit TSettingsCore(TDateTime now) : FUpdateCheckerLastDateTimeChecked(now - 100.0) {}
+
+    friend bool operator==(const TSettingsCore&, const TSettingsCore&) = default;
+};
+
+}  // namespace loomgate

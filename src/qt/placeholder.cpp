@@ -1,0 +1,1 @@
+// The Qt layer: settings file, pictures, previews and import helpers.

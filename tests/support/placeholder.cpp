@@ -1,0 +1,1 @@
+// Test support code lives here (the design-file writer and fixtures).
