@@ -1,0 +1,59 @@
+// The split of a design into hoop-sized pieces and the names of their files.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace loomgate {
+
+class GenerationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Neighbour bits of a piece: the sides at which another piece of the design follows.
+inline constexpr std::uint8_t kNeighborLeft = 1;
+inline constexpr std::uint8_t kNeighborTop = 2;
+inline constexpr std::uint8_t kNeighborRight = 4;
+inline constexpr std::uint8_t kNeighborBottom = 8;
+
+struct PieceRect {
+    int index = 0;  // k, row by row from the top, left to right within a row
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t W = 0;
+    std::int32_t H = 0;
+    std::uint8_t neighbors = 0;
+    friend bool operator==(const PieceRect&, const PieceRect&) = default;
+};
+
+struct PieceSplit {
+    std::int32_t cellsX = 0;
+    std::int32_t cellsY = 0;
+    std::int32_t piecesX = 0;
+    std::int32_t piecesY = 0;
+    std::vector<PieceRect> pieces;
+    int total() const { return piecesX * piecesY; }
+};
+
+// Throws GenerationError("Frame size too small for even one stitch") when a hoop side holds
+// less than one cell. With rotateLeft the hoop's width and height are swapped.
+PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, double hoopWidthMm,
+                           double hoopHeightMm, double crossSizeMm, bool rotateLeft);
+
+// The file name of piece k of `total` pieces, ending in ".pes" (the writer's extension
+// replaces it): "%s.pes", "%s_%d.pes", "%s_%.2d.pes" or "%s_%.3d.pes".
+std::string PieceFileName(const std::string& base, int k, int total);
+
+// "", "_n", "_nn" or "_nnn": the placeholder in the result text's summary name.
+std::string PiecePlaceholder(int total);
+
+// The path without its extension: everything up to the last "." of the file-name part.
+std::string StripExtension(const std::string& path);
+
+// The file-name part of a path (after the last "/" or "\").
+std::string FileNamePart(const std::string& path);
+
+}  // namespace loomgate

@@ -1,0 +1,80 @@
+#include "core/run/piece_split.h"
+
+#include <gtest/gtest.h>
+
+namespace loomgate {
+namespace {
+
+TEST(PieceSplit, HundredByHundredInDefaultHoop) {
+    const PieceSplit split = SplitIntoPieces(100, 100, 130.0, 180.0, 3.0, false);
+    EXPECT_EQ(split.cellsX, 43);
+    EXPECT_EQ(split.cellsY, 60);
+    ASSERT_EQ(split.total(), 6);
+    ASSERT_EQ(split.pieces.size(), 6u);
+    EXPECT_EQ(split.pieces[2], (PieceRect{2, 86, 0, 14, 60, kNeighborLeft | kNeighborBottom}));
+    EXPECT_EQ(split.pieces[4],
+              (PieceRect{4, 43, 60, 43, 40, kNeighborLeft | kNeighborTop | kNeighborRight}));
+    EXPECT_EQ(split.pieces[0], (PieceRect{0, 0, 0, 43, 60, kNeighborRight | kNeighborBottom}));
+}
+
+TEST(PieceSplit, RotateLeftSwapsTheHoop) {
+    const PieceSplit split = SplitIntoPieces(100, 100, 130.0, 180.0, 3.0, true);
+    EXPECT_EQ(split.cellsX, 60);
+    EXPECT_EQ(split.cellsY, 43);
+    EXPECT_EQ(split.piecesX, 2);
+    EXPECT_EQ(split.piecesY, 3);
+}
+
+TEST(PieceSplit, SinglePieceAndEmptyDesign) {
+    const PieceSplit one = SplitIntoPieces(40, 50, 130.0, 180.0, 3.0, false);
+    ASSERT_EQ(one.total(), 1);
+    EXPECT_EQ(one.pieces[0], (PieceRect{0, 0, 0, 40, 50, 0}));
+    EXPECT_EQ(SplitIntoPieces(0, 0, 130.0, 180.0, 3.0, false).total(), 0);
+}
+
+TEST(PieceSplit, HoopSmallerThanOneCellFails) {
+    try {
+        SplitIntoPieces(10, 10, 4.0, 200.0, 5.0, false);
+        FAIL() << "expected a failure";
+    } catch (const GenerationError& e) {
+        EXPECT_STREQ(e.what(), "Frame size too small for even one stitch");
+    }
+    EXPECT_THROW(SplitIntoPieces(10, 10, 200.0, 4.0, 5.0, true), GenerationError);
+}
+
+struct NamingCase {
+    int total;
+    int k;
+    const char* name;
+    const char* placeholder;
+};
+
+TEST(PieceSplit, FileNamesByPieceCount) {
+    const NamingCase cases[] = {
+        {0, 0, "/d/rose.pes", ""},        {1, 0, "/d/rose.pes", ""},
+        {9, 0, "/d/rose_0.pes", "_n"},    {9, 8, "/d/rose_8.pes", "_n"},
+        {10, 0, "/d/rose_00.pes", "_nn"}, {10, 9, "/d/rose_09.pes", "_nn"},
+        {99, 98, "/d/rose_98.pes", "_nn"}, {100, 0, "/d/rose_000.pes", "_nnn"},
+        {100, 99, "/d/rose_099.pes", "_nnn"}, {1200, 1100, "/d/rose_1100.pes", "_nnn"},
+    };
+    for (const NamingCase& c : cases) {
+        EXPECT_EQ(PieceFileName("/d/rose", c.k, c.total), c.name) << c.total << " " << c.k;
+        EXPECT_EQ(PiecePlaceholder(c.total), c.placeholder) << c.total;
+    }
+}
+
+TEST(PieceSplit, TenAndHundredPieces) {
+    // 10 pieces: a design 10 hoops wide; 100 pieces: 10 x 10 hoops.
+    EXPECT_EQ(SplitIntoPieces(430, 60, 130.0, 180.0, 3.0, false).total(), 10);
+    EXPECT_EQ(SplitIntoPieces(430, 600, 130.0, 180.0, 3.0, false).total(), 100);
+}
+
+TEST(PieceSplit, PathParts) {
+    EXPECT_EQ(StripExtension("/a/b.c/rose.v2.csd"), "/a/b.c/rose.v2");
+    EXPECT_EQ(StripExtension("/a/b.c/rose"), "/a/b.c/rose");
+    EXPECT_EQ(FileNamePart("/a/b/rose_nn.pes"), "rose_nn.pes");
+    EXPECT_EQ(FileNamePart("rose.pes"), "rose.pes");
+}
+
+}  // namespace
+}  // namespace loomgate
