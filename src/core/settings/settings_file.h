@@ -1,0 +1,76 @@
+// The text of "Config.cfg": one JSON object on one line, pure ASCII, keys in field order.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/settings/settings_core.h"
+
+namespace loomgate {
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The keys of "Config.cfg", in the order of the fields of TSettingsCore.
+enum class SettingsKey {
+    LanguageCode,
+    ThreadThik,
+    WidthofCrosses,
+    HeightofCrosses,
+    WriteBackStitches,
+    StitchLikeCross,
+    BackStitchesAtEnd,
+    StyleLook,
+    SmallColorTable,
+    AddFrameAround,
+    AddFrameDistance,
+    MachineFrameSizeX,
+    MachineFrameSizeY,
+    MaxStitchLengthGen,
+    MaxStitchLengthRho,
+    RecentFiles,
+    RecentThumbs,
+    RecentSaveDates,
+    RecentTitles,
+    RecentColors,
+    RecentXSizes,
+    RecentYSizes,
+    RecentGridSizes,
+    UpdateCheckerLastDateTimeChecked,
+};
+
+inline constexpr std::array<std::string_view, 24> kSettingsKeyNames = {
+    "languageCode",      "threadThik",        "widthofCrosses",     "heightofCrosses",
+    "writeBackStitches", "stitchLikeCross",   "backStitchesAtEnd",  "styleLook",
+    "smallColorTable",   "addFrameAround",    "addFrameDistance",   "machineFrameSizeX",
+    "machineFrameSizeY", "maxStitchLengthGen", "maxStitchLengthRho", "recentFiles",
+    "recentThumbs",      "recentSaveDates",   "recentTitles",       "recentColors",
+    "recentXSizes",      "recentYSizes",      "recentGridSizes",    "updateCheckerLastDateTimeChecked",
+};
+
+inline std::string_view SettingsKeyName(SettingsKey key) { return kSettingsKeyNames[static_cast<std::size_t>(key)]; }
+
+// The field a key of the file names: letter case is ignored and a leading "F" is optional
+// ("languageCode", "LanguageCode" and "FLanguageCode" all name FLanguageCode).
+std::optional<SettingsKey> FindSettingsKey(std::string_view name);
+
+// Appends `utf8` as a JSON string: '"', '\' and '/' escaped with a backslash, \b \t \n \f \r,
+// every other UTF-16 code unit below 32 or above 127 as \uXXXX (upper-case hex; characters
+// beyond U+FFFF as two escapes of their surrogate pair). Bytes that are not valid UTF-8 are
+// written as U+FFFD.
+void AppendJsonString(std::string& out, std::string_view utf8);
+
+// A double in general format with at most 15 significant digits that always carries a
+// fraction: 130 -> "130.0", 5.7 -> "5.7", 1e20 -> "1.0e+20". Throws SettingsError for values
+// JSON cannot hold (NaN, infinities); `key` names the field in that message.
+std::string FormatSettingsDouble(double value, std::string_view key);
+
+// The whole content of "Config.cfg" for `settings` (no line break at the end).
+std::string WriteSettingsText(const TSettingsCore& settings);
+
+}  // namespace loomgate
