@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "core/plan/grid.h"
+#include "core/plan/grid_builders.h"
+#include "core/plan/neighbor_sides.h"
+#include "core/plan/plan_fixtures.h"
+#include "core/plan/stitch_counters.h"
+
+namespace loomgate {
+namespace {
+
+using namespace plan_test;
+
+TEST(GridTurns, RotateMirrorAndTranspose) {
+    TGrid grid = {{1, 2, 3}, {4, 5, 6}};
+    RotateGrid(grid);
+    EXPECT_EQ(grid, (TGrid{{4, 1}, {5, 2}, {6, 3}}));
+    MirrorGridRows(grid);
+    EXPECT_EQ(grid, (TGrid{{1, 4}, {2, 5}, {3, 6}}));
+
+    TGrid empty;
+    RotateGrid(empty);
+    MirrorGridRows(empty);
+    EXPECT_TRUE(empty.empty());
+
+    TGrid odd = {{1, 2, 3, 4, 5}};
+    MirrorGridRows(odd);
+    EXPECT_EQ(odd, (TGrid{{5, 4, 3, 2, 1}}));
+}
+
+TEST(GridTurns, TurnForRoutingTransposesAndTurnsLeft) {
+    // 3 columns x 2 rows, every cell distinct: value 10*x + y + 1.
+    const int w = 3, h = 2;
+    TGrid built(h, std::vector<int>(w));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) built[y][x] = 10 * x + y + 1;
+
+    TGrid plain = built;
+    TurnGridForRouting(plain, false);
+    ASSERT_EQ(plain.size(), 3u);
+    TGrid turned = built;
+    TurnGridForRouting(turned, true);
+    ASSERT_EQ(turned.size(), 2u);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            EXPECT_EQ(plain[x][y], 10 * x + y + 1);
+            EXPECT_EQ(turned[y][w - 1 - x], 10 * x + y + 1);
+        }
+    }
+}
+
+TEST(GridRegions, LShapeIsOneRegionCornerContactIsTwo) {
+    const TGrid l = GridFromRows({"#..", "#..", "##."});
+    const auto regions = SplitRegions(l);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0], l);
+
+    // Corner contact only, and a region that starts later in scan order but further left.
+    const TGrid corner = GridFromRows({"#...", ".#..", "...#", "..##"});
+    const auto parts = SplitRegions(corner);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0], GridFromRows({"#...", "....", "....", "...."}));
+    EXPECT_EQ(parts[1], GridFromRows({"....", ".#..", "....", "...."}));
+    EXPECT_EQ(parts[2], GridFromRows({"....", "....", "...#", "..##"}));
+
+    EXPECT_TRUE(SplitRegions(TGrid{}).empty());
+    EXPECT_TRUE(SplitRegions(GridFromRows({"...", "..."})).empty());
+}
+
+TEST(GridRegions, RegionCellsComeInScanOrderAndOnlyOnesCount) {
+    // A U shape whose breadth-first order differs from scan order; 2 is not "set".
+    TGrid grid = GridFromRows({"#.#", "#.#", "###"});
+    grid[0][1] = 2;
+    const auto regions = FindRegions(grid);
+    ASSERT_EQ(regions.size(), 1u);
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 2}, {1, 0}, {1, 2},
+                                                       {2, 0}, {2, 1}, {2, 2}};
+    EXPECT_EQ(regions[0].cells, expected);
+    EXPECT_EQ(regions[0].rows, 3u);
+    EXPECT_EQ(regions[0].cols, 3u);
+}
+
+TEST(GridBuilders, BuildsOneColourAndSkipsUnknownIndexes) {
+    auto t = MakeDesign(3, 2, {kRed, kBlue});
+    t.design.Pixels.set(0, 0, 0);
+    t.design.Pixels.set(2, 0, 1);
+    t.design.Pixels.set(1, 1, 0);
+    t.design.Pixels.set(2, 1, 7);  // not a key of Colors: skipped like an empty cell
+    t.design.QuarterStitchesPixels.set(5, 3, 0);
+    t.design.QuarterStitchesPixels.set(0, 3, 9);
+
+    TGrid grid;
+    EXPECT_EQ(BuildCrossGrid(t.design, t.model, kRed, grid), 2);
+    EXPECT_EQ(grid, GridFromRows({"#..", ".#."}));
+    EXPECT_EQ(BuildCrossGrid(t.design, t.model, kBlue, grid), 1);
+    EXPECT_EQ(grid, GridFromRows({"..#", "..."}));
+    EXPECT_EQ(BuildQuarterGrid(t.design, t.model, kRed, grid), 1);
+    EXPECT_EQ(grid, GridFromRows({"......", "......", "......", ".....#"}));
+
+    // A design read without a quarter block has an empty quarter map: an all-zero grid.
+    auto noQuarters = MakeDesign(2, 1, {kRed}, false);
+    EXPECT_EQ(BuildQuarterGrid(noQuarters.design, noQuarters.model, kRed, grid), 0);
+    EXPECT_EQ(grid, GridFromRows({"....", "...."}));
+}
+
+TEST(GridBuilders, BackgroundColouredCellsAreNotSewn) {
+    auto t = MakeDesign(2, 1, {kRed, kBackground});
+    t.design.Pixels.set(0, 0, 0);
+    t.design.Pixels.set(1, 0, 1);
+    TGrid grid;
+    EXPECT_EQ(BuildCrossGrid(t.design, t.model, kBackground, grid), 0);
+    EXPECT_EQ(grid, GridFromRows({".."}));
+    EXPECT_EQ(CountCrosses(t.design, t.model, false, 0), 1);
+}
+
+TEST(StitchCounters, CountEachKindByColour) {
+    auto t = MakeDesign(4, 4, {kRed, kBlue, kBackground});
+    t.design.Pixels.set(0, 0, 0);
+    t.design.Pixels.set(1, 0, 0);
+    t.design.Pixels.set(2, 0, 1);
+    t.design.Pixels.set(3, 0, 2);   // background colour: never counted
+    t.design.Pixels.set(3, 3, 12);  // unknown index: skipped
+    t.design.QuarterStitchesPixels.set(7, 7, 1);
+    t.design.QuarterStitchesPixels.set(0, 1, 5);
+    t.design.BackStitches = {{{0, 0}, {2, 0}, kRed, 0},
+                             {{0, 0}, {0, 2}, kBlue, 0},
+                             {{1, 1}, {2, 2}, kBackground, 0}};
+    TRhode rhode;
+    rhode.color = kBlue;
+    for (int k = 0; k < 12; ++k) rhode.stitches.push_back({{k % 8, 0}, {8, 8}, 0, 0});
+    TRhode redRhode;
+    redRhode.color = kRed;
+    redRhode.stitches.push_back({{0, 0}, {4, 4}, 0, 0});
+    t.design.Rhodes = {rhode, redRhode};
+    t.design.frenchKnots = {{{1, 1}, kRed, 0}, {{3, 3}, kRed, 0}, {{5, 5}, kBackground, 0}};
+
+    struct Row {
+        const char* name;
+        bool onlyColour;
+        TAlphaColor colour;
+        int crosses, quarters, back, rhodes, knots;
+    };
+    const Row rows[] = {
+        {"red", true, kRed, 2, 0, 1, 1, 2},
+        {"blue", true, kBlue, 1, 1, 1, 12, 0},
+        {"background", true, kBackground, 0, 0, 0, 0, 0},
+        {"absent colour", true, kGreen, 0, 0, 0, 0, 0},
+        {"any colour", false, kGreen, 3, 1, 2, 13, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(CountCrosses(t.design, t.model, r.onlyColour, r.colour), r.crosses);
+        EXPECT_EQ(CountQuarterStitches(t.design, t.model, r.onlyColour, r.colour), r.quarters);
+        EXPECT_EQ(CountBackStitches(t.design, t.model, r.onlyColour, r.colour), r.back);
+        EXPECT_EQ(CountRhodeStitches(t.design, t.model, r.onlyColour, r.colour), r.rhodes);
+        EXPECT_EQ(CountFrenchKnots(t.design, t.model, r.onlyColour, r.colour), r.knots);
+    }
+}
+
+TEST(NeighborSides, BitValues) {
+    EXPECT_EQ(TNeighborSides{nsLeft}.bits(), 1);
+    EXPECT_EQ(TNeighborSides{nsTop}.bits(), 2);
+    EXPECT_EQ(TNeighborSides{nsRight}.bits(), 4);
+    EXPECT_EQ(TNeighborSides{nsBottom}.bits(), 8);
+    TNeighborSides sides{nsLeft, nsBottom};
+    EXPECT_EQ(sides.bits(), 9);
+    EXPECT_TRUE(sides.contains(nsBottom));
+    EXPECT_FALSE(sides.contains(nsTop));
+    sides.exclude(nsLeft);
+    EXPECT_EQ(sides, TNeighborSides::FromBits(8));
+    EXPECT_TRUE(TNeighborSides{}.empty());
+}
+
+}  // namespace
+}  // namespace loomgate
