@@ -148,3 +148,26 @@ TEST(SettingsKeys, MatchIgnoringCaseWithOrWithoutF) {
 
 }  // namespace
 }  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+TEST(SettingsRecentLists, CutToTheShortestList) {
+    TSettingsCore s;
+    s.FRecentFiles = {"a", "b", "c"};
+    s.FRecentThumbs = {"a.png", "b.png"};
+    s.FRecentSaveDates = {1, 2, 3};
+    s.FRecentTitles = {"A", "B", "C"};
+    s.FRecentColors = {1, 2, 3};
+    s.FRecentXSizes = {1, 2, 3};
+    s.FRecentYSizes = {1, 2, 3};
+    s.FRecentGridSizes = {1, 2, 3};
+    EXPECT_TRUE(TrimRecentListsToCommonLength(s));
+    EXPECT_EQ(s.FRecentFiles, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.FRecentGridSizes, (std::vector<double>{1, 2}));
+    EXPECT_EQ(s.FRecentYSizes.size(), 2u);
+    EXPECT_FALSE(TrimRecentListsToCommonLength(s));
+}
+
+}  // namespace
+}  // namespace loomgate

@@ -1,5 +1,6 @@
 #include "core/settings/settings_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -202,6 +203,32 @@ std::string WriteSettingsText(const TSettingsCore& s) {
     w.Doubles(K::RecentGridSizes, s.FRecentGridSizes);
     w.String(K::UpdateCheckerLastDateTimeChecked, FormatIsoDateTime(s.FUpdateCheckerLastDateTimeChecked));
     return w.Finish();
+}
+
+}  // namespace loomgate
+
+namespace loomgate {
+
+bool TrimRecentListsToCommonLength(TSettingsCore& s) {
+    const std::size_t n = std::min({s.FRecentFiles.size(), s.FRecentThumbs.size(), s.FRecentSaveDates.size(),
+                                    s.FRecentTitles.size(), s.FRecentColors.size(), s.FRecentXSizes.size(),
+                                    s.FRecentYSizes.size(), s.FRecentGridSizes.size()});
+    bool cut = false;
+    auto trim = [n, &cut](auto& list) {
+        if (list.size() > n) {
+            list.resize(n);
+            cut = true;
+        }
+    };
+    trim(s.FRecentFiles);
+    trim(s.FRecentThumbs);
+    trim(s.FRecentSaveDates);
+    trim(s.FRecentTitles);
+    trim(s.FRecentColors);
+    trim(s.FRecentXSizes);
+    trim(s.FRecentYSizes);
+    trim(s.FRecentGridSizes);
+    return cut;
 }
 
 }  // namespace loomgate

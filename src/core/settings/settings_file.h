@@ -74,3 +74,11 @@ std::string FormatSettingsDouble(double value, std::string_view key);
 std::string WriteSettingsText(const TSettingsCore& settings);
 
 }  // namespace loomgate
+
+namespace loomgate {
+
+// The eight recent arrays belong together entry by entry; a file edited by hand may give them
+// different lengths. Cuts all of them to the shortest length; returns whether anything was cut.
+bool TrimRecentListsToCommonLength(TSettingsCore& settings);
+
+}  // namespace loomgate

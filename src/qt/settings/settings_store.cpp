@@ -1,0 +1,250 @@
+#include "qt/settings/settings_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QStandardPaths>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/settings/date_time.h"
+#include "qt/util/file_io.h"
+
+namespace loomgate {
+namespace {
+
+QString Translated(const TranslateFunction& translate, const char* text) {
+    const QString base = QString::fromUtf8(text);
+    return translate ? translate(base) : base;
+}
+
+[[noreturn]] void WrongType(SettingsKey key, const char* expected) {
+    throw SettingsError("Settings value \"" + std::string(SettingsKeyName(key)) + "\" is not " + expected);
+}
+
+std::string ReadString(SettingsKey key, const QJsonValue& v) {
+    if (!v.isString()) WrongType(key, "a string");
+    return v.toString().toStdString();
+}
+
+double ReadDouble(SettingsKey key, const QJsonValue& v) {
+    if (!v.isDouble()) WrongType(key, "a number");
+    return v.toDouble();
+}
+
+bool ReadBool(SettingsKey key, const QJsonValue& v) {
+    if (!v.isBool()) WrongType(key, "true or false");
+    return v.toBool();
+}
+
+std::int32_t ReadInt32(SettingsKey key, const QJsonValue& v) {
+    const double d = v.isDouble() ? v.toDouble() : std::nan("");
+    if (!(d == std::trunc(d) && d >= std::numeric_limits<std::int32_t>::min() &&
+          d <= std::numeric_limits<std::int32_t>::max()))
+        WrongType(key, "a whole number");
+    return static_cast<std::int32_t>(d);
+}
+
+TDateTime ReadDateTime(SettingsKey key, const QJsonValue& v) {
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) {
+        if (const auto parsed = ParseIsoDateTime(v.toString().toStdString())) return *parsed;
+    }
+    WrongType(key, "a date and time");
+}
+
+template <typename T, typename ReadOne>
+std::vector<T> ReadArray(SettingsKey key, const QJsonValue& v, ReadOne readOne) {
+    if (!v.isArray()) WrongType(key, "a list");
+    std::vector<T> out;
+    for (const QJsonValue& element : v.toArray()) out.push_back(readOne(key, element));
+    return out;
+}
+
+void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
+    using K = SettingsKey;
+    switch (key) {
+        case K::LanguageCode: s.FLanguageCode = ReadString(key, v); break;
+        case K::ThreadThik: s.FThreadThik = ReadDouble(key, v); break;
+        case K::WidthofCrosses: s.FWidthofCrosses = ReadDouble(key, v); break;
+        case K::HeightofCrosses: s.FHeightofCrosses = ReadDouble(key, v); break;
+        case K::WriteBackStitches: s.FWriteBackStitches = ReadBool(key, v); break;
+        case K::StitchLikeCross: s.FStitchLikeCross = ReadBool(key, v); break;
+        case K::BackStitchesAtEnd: s.FBackStitchesAtEnd = ReadBool(key, v); break;
+        case K::StyleLook: s.FStyleLook = ReadString(key, v); break;
+        case K::SmallColorTable: s.FSmallColorTable = ReadBool(key, v); break;
+        case K::AddFrameAround: s.FAddFrameAround = ReadBool(key, v); break;
+        case K::AddFrameDistance: s.FAddFrameDistance = ReadBool(key, v); break;
+        case K::MachineFrameSizeX: s.FMachineFrameSizeX = ReadDouble(key, v); break;
+        case K::MachineFrameSizeY: s.FMachineFrameSizeY = ReadDouble(key, v); break;
+        case K::MaxStitchLengthGen: s.FMaxStitchLengthGen = ReadDouble(key, v); break;
+        case K::MaxStitchLengthRho: s.FMaxStitchLengthRho = ReadDouble(key, v); break;
+        case K::RecentFiles: s.FRecentFiles = ReadArray<std::string>(key, v, ReadString); break;
+        case K::RecentThumbs: s.FRecentThumbs = ReadArray<std::string>(key, v, ReadString); break;
+        case K::RecentSaveDates: s.FRecentSaveDates = ReadArray<TDateTime>(key, v, ReadDouble); break;
+        case K::RecentTitles: s.FRecentTitles = ReadArray<std::string>(key, v, ReadString); break;
+        case K::RecentColors: s.FRecentColors = ReadArray<std::int32_t>(key, v, ReadInt32); break;
+        case K::RecentXSizes: s.FRecentXSizes = ReadArray<std::int32_t>(key, v, ReadInt32); break;
+        case K::RecentYSizes: s.FRecentYSizes = ReadArray<std::int32_t>(key, v, ReadInt32); break;
+        case K::RecentGridSizes: s.FRecentGridSizes = ReadArray<double>(key, v, ReadDouble); break;
+        case K::UpdateCheckerLastDateTimeChecked: s.FUpdateCheckerLastDateTimeChecked = ReadDateTime(key, v); break;
+    }
+}
+
+// The message of a start-up failure; `closing` is appended after a line break as it is.
+QString StartupMessage(const QString& head, const QString& path, int errorCode, const QString& closing) {
+    return head + QStringLiteral(" \n") + path + QStringLiteral("\nError: ") + QString::number(errorCode) +
+           QStringLiteral("\n") + closing;
+}
+
+}  // namespace
+
+QString CannotCreateFolderMessage(const QString& folder, int errorCode, const TranslateFunction& translate) {
+    return StartupMessage(Translated(translate, kCannotCreateFolderText), folder, errorCode,
+                          QStringLiteral(" ") + Translated(translate, kApplicationWillBeClosedText));
+}
+
+QString CannotCreateFileMessage(const QString& file, int errorCode, const TranslateFunction& translate) {
+    return StartupMessage(Translated(translate, kCannotCreateFileText), file, errorCode,
+                          QStringLiteral(" Application will be closed."));
+}
+
+QString DefaultSettingsDir() {
+    const QString overridden = qEnvironmentVariable(kSettingsDirEnvironmentVariable);
+    if (!overridden.isEmpty()) return overridden;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral("Kestrun Media/Loomgate"));
+}
+
+TDateTime CurrentLocalDateTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return EncodeDateTime({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                           time.msec()});
+}
+
+QString DecodeSettingsText(const QByteArray& bytes) {
+    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*encoding);
+        return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw SettingsError("The settings file is not valid JSON: " + error.errorString().toStdString() +
+                            " at offset " + std::to_string(error.offset));
+    if (!document.isObject()) throw SettingsError("The settings file does not hold a JSON object");
+    TSettingsCore settings(now);
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto key = FindSettingsKey(it.key().toStdString());
+        if (key && !it.value().isNull()) ApplyValue(settings, *key, it.value());
+    }
+    TrimRecentListsToCommonLength(settings);
+    return settings;
+}
+
+SettingsStore::SettingsStore(QString settingsDir) : settingsDir_(std::move(settingsDir)) {}
+
+QString SettingsStore::thumbnailsDir() const { return QDir(settingsDir_).filePath(kThumbnailsFolderName); }
+QString SettingsStore::settingsFile() const { return QDir(settingsDir_).filePath(kSettingsFileName); }
+QString SettingsStore::backupFile() const { return QDir(settingsDir_).filePath(kSettingsBackupFileName); }
+
+SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& translate) const {
+    SettingsLoadResult result{TSettingsCore(now), SettingsLoadStatus::Loaded, {}};
+    for (const QString& folder : {settingsDir_, thumbnailsDir()}) {
+        const FolderResult made = CreateFolderWithParents(folder);
+        if (!made.ok()) {
+            result.status = SettingsLoadStatus::FolderError;
+            result.message = CannotCreateFolderMessage(folder, made.errorCode, translate);
+            return result;
+        }
+    }
+
+    const QString path = settingsFile();
+    QFile file(path);
+    if (!file.exists()) {
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly)) {
+            result.status = SettingsLoadStatus::FileError;
+            result.message = CannotCreateFileMessage(path, errno != 0 ? errno : static_cast<int>(file.error()), translate);
+            return result;
+        }
+        result.status = SettingsLoadStatus::Created;
+        return result;
+    }
+
+    QString problem;
+    QByteArray bytes;
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
+        bytes = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
+    }
+    if (!readable) {
+        problem = QStringLiteral("The settings file can not be read: ") + file.errorString();
+    } else {
+        file.close();
+        const QString text = DecodeSettingsText(bytes);
+        if (text.trimmed().isEmpty()) {
+            result.status = SettingsLoadStatus::Empty;
+            if (!bytes.isEmpty()) WriteFileAtomically(path, {});
+            return result;
+        }
+        try {
+            result.settings = SettingsFromText(text, now);
+            return result;
+        } catch (const SettingsError& e) {
+            problem = QString::fromStdString(e.what());
+        }
+    }
+    result.status = SettingsLoadStatus::Invalid;
+    result.message = problem + KeepRefusedFile(readable, bytes);
+    return result;
+}
+
+// Keeps a refused settings file as "Config.cfg.bak" and empties it; a file that could not be
+// read, or whose copy failed, is left as it is. Returns the rest of the message for the user.
+QString SettingsStore::KeepRefusedFile(bool readable, const QByteArray& bytes) const {
+    const QString backupError =
+        readable ? WriteFileAtomically(backupFile(), bytes) : QStringLiteral("the file could not be read");
+    if (!backupError.isEmpty())
+        return QStringLiteral(". No copy could be kept (") + backupError +
+               QStringLiteral("); the file was left as it is and the default settings are used.");
+    const QString emptyError = WriteFileAtomically(settingsFile(), {});
+    return QStringLiteral(". It was kept as \"") + backupFile() + QStringLiteral("\"") +
+           (emptyError.isEmpty() ? QString() : QStringLiteral(" but could not be emptied: ") + emptyError) +
+           QStringLiteral("; the default settings are used.");
+}
+
+void SettingsStore::save(const TSettingsCore& settings) const {
+    const QByteArray bytes = QByteArray::fromStdString(WriteSettingsText(settings));
+    const FolderResult made = CreateFolderWithParents(settingsDir_);
+    if (!made.ok())
+        throw SettingsError("Can not create folder: " + settingsDir_.toStdString() + ": " + made.message.toStdString());
+    const QString error = WriteFileAtomically(settingsFile(), bytes);
+    if (!error.isEmpty())
+        throw SettingsError("Can not write the settings file " + settingsFile().toStdString() + ": " +
+                            error.toStdString());
+}
+
+}  // namespace loomgate

@@ -1,0 +1,88 @@
+// Loading and saving "Config.cfg" in the per-user settings folder.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+#include "core/settings/settings_core.h"
+#include "core/settings/settings_file.h"
+
+namespace loomgate {
+
+inline constexpr char kSettingsFileName[] = "Config.cfg";
+inline constexpr char kSettingsBackupFileName[] = "Config.cfg.bak";
+inline constexpr char kThumbnailsFolderName[] = "Thumbnails";
+inline constexpr char kSettingsDirEnvironmentVariable[] = "LOOMGATE_SETTINGS_DIR";
+
+// Texts of the start-up failures, before translation.
+inline constexpr char kCannotCreateFolderText[] = "Can not create folder:";
+inline constexpr char kCannotCreateFileText[] = "Can not create File:";
+inline constexpr char kApplicationWillBeClosedText[] = "Application will be closed.";
+
+// Translates a user-visible text; an empty function leaves texts as they are.
+using TranslateFunction = std::function<QString(const QString&)>;
+
+// "Can not create folder: \n<folder>\nError: <code>\n Application will be closed.", the two
+// sentences passed through `translate`.
+QString CannotCreateFolderMessage(const QString& folder, int errorCode, const TranslateFunction& translate = {});
+// "Can not create File: \n<file>\nError: <code>\n Application will be closed.", only the first
+// sentence translated.
+QString CannotCreateFileMessage(const QString& file, int errorCode, const TranslateFunction& translate = {});
+
+// The settings folder: $LOOMGATE_SETTINGS_DIR when set, else the per-user data folder, then
+// "Kestrun Media", then "Loomgate".
+QString DefaultSettingsDir();
+
+// The local date and time now, as a day count to the millisecond.
+TDateTime CurrentLocalDateTime();
+
+// The text of a settings file: a byte-order mark selects the encoding; without one UTF-8,
+// and Latin-1 when the bytes are not valid UTF-8.
+QString DecodeSettingsText(const QByteArray& bytes);
+
+// Settings from the text of a settings file: the defaults (update-check date from `now`), each
+// field overwritten whose key is present (letter case ignored, leading "F" optional; a null
+// value counts as missing). Throws SettingsError for text that is not a JSON object or a value
+// of the wrong type.
+TSettingsCore SettingsFromText(const QString& text, TDateTime now);
+
+enum class SettingsLoadStatus {
+    Loaded,       // the file was read
+    Created,      // no file yet: an empty one was created, defaults in force
+    Empty,        // the file was empty: defaults in force
+    Invalid,      // unreadable or not a settings object: kept as "Config.cfg.bak", emptied, defaults
+    FolderError,  // a folder could not be created: `message` is the start-up message
+    FileError,    // the empty file could not be created: `message` is the start-up message
+};
+
+struct SettingsLoadResult {
+    TSettingsCore settings;
+    SettingsLoadStatus status = SettingsLoadStatus::Loaded;
+    QString message;  // why a file was refused, or the start-up message of a failure
+};
+
+class SettingsStore {
+public:
+    explicit SettingsStore(QString settingsDir = DefaultSettingsDir());
+
+    const QString& settingsDir() const { return settingsDir_; }
+    QString thumbnailsDir() const;
+    QString settingsFile() const;
+    QString backupFile() const;
+
+    // Creates both folders, then reads or creates "Config.cfg". Never throws for file problems:
+    // the status says what happened and the settings are always usable.
+    SettingsLoadResult load(TDateTime now, const TranslateFunction& translate = {}) const;
+
+    // Replaces "Config.cfg" atomically (temporary file, then rename). Throws SettingsError.
+    void save(const TSettingsCore& settings) const;
+
+private:
+    QString KeepRefusedFile(bool readable, const QByteArray& bytes) const;
+
+    QString settingsDir_;
+};
+
+}  // namespace loomgate

@@ -1,0 +1,259 @@
+#include "qt/settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include "core/settings/date_time.h"
+
+namespace loomgate {
+namespace {
+
+// 2025-01-31 14:05:09.123 plus the constructor's hundred days.
+const TDateTime kNow = 45688.0 + 50709123.0 / 86400000.0 + 100.0;
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        dir_ = temp_.filePath("Kestrun Media/Loomgate");
+    }
+    // A store whose file already holds `bytes`.
+    SettingsStore StoreWith(const QByteArray& bytes) {
+        SettingsStore store(dir_);
+        EXPECT_TRUE(QDir().mkpath(dir_));
+        WriteAll(store.settingsFile(), bytes);
+        return store;
+    }
+
+    QTemporaryDir temp_;
+    QString dir_;
+};
+
+TEST_F(SettingsStoreTest, FirstStartCreatesFoldersAndAnEmptyFileThenSavesAllKeys) {
+    const SettingsStore store(dir_);
+    const SettingsLoadResult result = store.load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Created);
+    EXPECT_EQ(result.settings, TSettingsCore(kNow));
+    EXPECT_TRUE(QFileInfo(store.thumbnailsDir()).isDir());
+    EXPECT_EQ(store.thumbnailsDir(), dir_ + "/Thumbnails");
+    EXPECT_EQ(store.settingsFile(), dir_ + "/Config.cfg");
+    EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray(""));
+
+    store.save(result.settings);
+    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(), WriteSettingsText(TSettingsCore(kNow)));
+    EXPECT_EQ(QDir(dir_).entryList(QDir::Files), QStringList{"Config.cfg"});  // no temporary file left
+}
+
+TEST_F(SettingsStoreTest, RoundTripKeepsEveryFieldIncludingNonAsciiPaths) {
+    TSettingsCore settings(kNow);
+    settings.FLanguageCode = "de";
+    settings.FThreadThik = 0.25;
+    settings.FStyleLook = "Blue";
+    settings.FSmallColorTable = true;
+    settings.FAddFrameAround = true;
+    settings.FAddFrameDistance = false;
+    settings.FMachineFrameSizeX = 200;
+    settings.FMaxStitchLengthRho = 7.25;
+    settings.FRecentFiles = {"C:\\Entw\xC3\xBC" "rfe\\r\xC3\xB6se.csd", "/home/\xE6\x9D\xB1/\xF0\x9F\x8C\xB9.pad"};
+    settings.FRecentThumbs = {"a.png", "b.png"};
+    settings.FRecentSaveDates = {45678.5834722222, 0};
+    settings.FRecentTitles = {"R\"o\\se\n", ""};
+    settings.FRecentColors = {12, 64};
+    settings.FRecentXSizes = {40, 500};
+    settings.FRecentYSizes = {50, 1};
+    settings.FRecentGridSizes = {2.5, 3};
+
+    const SettingsStore store(dir_);
+    store.save(settings);
+    const QByteArray bytes = ReadAll(store.settingsFile());
+    EXPECT_TRUE(bytes.contains("Entw\\u00FCrfe\\\\r\\u00F6se.csd")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\\/home\\/\\u6771\\/\\uD83C\\uDF39.pad")) << bytes.toStdString();
+
+    const SettingsLoadResult result = store.load(0.0);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(result.settings, settings);
+    EXPECT_EQ(QString::fromStdString(result.settings.FRecentFiles[0]), QString::fromUtf8("C:\\Entwürfe\\röse.csd"));
+}
+
+TEST_F(SettingsStoreTest, KeyNamesIgnoreCaseAndTheLeadingF) {
+    const struct {
+        const char* json;
+    } cases[] = {
+        {R"({"styleLook":"Bright","machineFrameSizeX":200})"},
+        {R"({"StyleLook":"Bright","MachineFrameSizeX":200.0})"},
+        {R"({"FStyleLook":"Bright","FMachineFrameSizeX":200})"},
+        {R"({"fstylelook":"Bright","MACHINEFRAMESIZEX":2e2})"},
+    };
+    TSettingsCore expected(kNow);
+    expected.FStyleLook = "Bright";
+    expected.FMachineFrameSizeX = 200.0;
+    for (const auto& c : cases) {
+        const SettingsLoadResult result = StoreWith(c.json).load(kNow);
+        EXPECT_EQ(result.status, SettingsLoadStatus::Loaded) << c.json;
+        EXPECT_EQ(result.settings, expected) << c.json;
+    }
+}
+
+TEST_F(SettingsStoreTest, FileHoldingOnlyStyleLookKeepsAllOtherDefaults) {
+    const SettingsLoadResult result = StoreWith(R"({"styleLook":"Bright"})").load(kNow);
+    TSettingsCore expected(kNow);
+    expected.FStyleLook = "Bright";
+    EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(result.settings, expected);
+}
+
+TEST_F(SettingsStoreTest, ReadsTheDateAndToleratesNullsAndUnknownKeys) {
+    const SettingsLoadResult result =
+        StoreWith(R"({"updateCheckerLastDateTimeChecked":"2024-02-29T18:00:00.000Z","languageCode":null,"other":[1]})")
+            .load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(result.settings.FUpdateCheckerLastDateTimeChecked, 45351.75);
+    EXPECT_EQ(result.settings.FLanguageCode, "");
+}
+
+TEST_F(SettingsStoreTest, RecentListsOfDifferentLengthsAreCutToTheShortest) {
+    const SettingsLoadResult result =
+        StoreWith(R"({"recentFiles":["a","b"],"recentThumbs":["a.png"],"recentSaveDates":[0,0],"recentTitles":["",""],)"
+                  R"("recentColors":[1,2],"recentXSizes":[1,2],"recentYSizes":[1,2],"recentGridSizes":[1,2]})")
+            .load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(result.settings.FRecentFiles, std::vector<std::string>{"a"});
+    EXPECT_EQ(result.settings.FRecentGridSizes, std::vector<double>{1});
+}
+
+TEST_F(SettingsStoreTest, TextEncodings) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"Utf8", QByteArray("{\"styleLook\":\"Bl\xC3\xBC\"}")},
+        {"Utf8Bom", QByteArray("\xEF\xBB\xBF{\"styleLook\":\"Bl\xC3\xBC\"}")},
+        {"Latin1WithoutBom", QByteArray("{\"styleLook\":\"Bl\xFC\"}")},
+        {"Utf16LeBom", QByteArray("\xFF\xFE{\0\"\0s\0t\0y\0l\0e\0L\0o\0o\0k\0\"\0:\0\"\0B\0l\0\xFC\0\"\0}\0", 40)},
+        {"Utf16BeBom", QByteArray("\xFE\xFF\0{\0\"\0s\0t\0y\0l\0e\0L\0o\0o\0k\0\"\0:\0\"\0B\0l\0\xFC\0\"\0}", 40)},
+    };
+    for (const auto& c : cases) {
+        const SettingsLoadResult result = StoreWith(c.bytes).load(kNow);
+        EXPECT_EQ(result.status, SettingsLoadStatus::Loaded) << c.name << ": " << result.message.toStdString();
+        EXPECT_EQ(result.settings.FStyleLook, "Bl\xC3\xBC") << c.name;
+    }
+}
+
+TEST_F(SettingsStoreTest, BrokenFileIsKeptAsBackupEmptiedAndDefaultsTakeOver) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"Truncated", R"({"recentFiles":["C:\\a.csd")", "The settings file is not valid JSON"},
+        {"Array", "[1,2]", "The settings file does not hold a JSON object"},
+        // Older JSON readers refuse a bare string as a document, newer ones read it as a non-object.
+        {"String", "\"Dark\"", "The settings file "},
+        {"Binary", QByteArray("\x00\x01\xFF\xFE\x02", 5), "The settings file is not valid JSON"},
+        {"WrongStringType", R"({"styleLook":5})", "Settings value \"styleLook\" is not a string"},
+        {"WrongBoolType", R"({"addFrameAround":"yes"})", "Settings value \"addFrameAround\" is not true or false"},
+        {"FractionalInteger", R"({"recentColors":[1.5]})", "Settings value \"recentColors\" is not a whole number"},
+        {"IntegerOutOfRange", R"({"recentXSizes":[2147483648]})", "Settings value \"recentXSizes\" is not a whole number"},
+        {"NotAList", R"({"recentFiles":"a.csd"})", "Settings value \"recentFiles\" is not a list"},
+        {"BadDate", R"({"updateCheckerLastDateTimeChecked":"yesterday"})",
+         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
+    };
+    for (const auto& c : cases) {
+        const SettingsStore store = StoreWith(c.bytes);
+        QFile::remove(store.backupFile());
+        const SettingsLoadResult result = store.load(kNow);
+        EXPECT_EQ(result.status, SettingsLoadStatus::Invalid) << c.name;
+        EXPECT_EQ(result.settings, TSettingsCore(kNow)) << c.name;
+        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.message))) << c.name << ": " << result.message.toStdString();
+        EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() + "\"; the default settings are used."))
+            << result.message.toStdString();
+        EXPECT_EQ(ReadAll(store.backupFile()), c.bytes) << c.name;
+        EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray("")) << c.name;
+    }
+}
+
+TEST_F(SettingsStoreTest, EmptyFileUsesDefaultsWithoutBackup) {
+    for (const QByteArray& bytes : {QByteArray(""), QByteArray(" \r\n")}) {
+        const SettingsStore store = StoreWith(bytes);
+        const SettingsLoadResult result = store.load(kNow);
+        EXPECT_EQ(result.status, SettingsLoadStatus::Empty);
+        EXPECT_EQ(result.settings, TSettingsCore(kNow));
+        EXPECT_FALSE(QFile::exists(store.backupFile()));
+        EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray(""));
+    }
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsLeftAlone) {
+    const SettingsStore store(dir_);
+    ASSERT_TRUE(QDir().mkpath(store.settingsFile()));  // a folder where the file should be
+    const SettingsLoadResult result = store.load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Invalid);
+    EXPECT_EQ(result.settings, TSettingsCore(kNow));
+    EXPECT_TRUE(result.message.startsWith("The settings file can not be read")) << result.message.toStdString();
+    EXPECT_FALSE(QFile::exists(store.backupFile()));
+    EXPECT_TRUE(QFileInfo(store.settingsFile()).isDir());
+    EXPECT_THROW(store.save(TSettingsCore(kNow)), SettingsError);
+}
+
+TEST_F(SettingsStoreTest, FolderThatCannotBeCreatedGivesTheStartUpMessage) {
+    WriteAll(temp_.filePath("plain-file"), "x");
+    const QString folder = temp_.filePath("plain-file/Loomgate");
+    const SettingsLoadResult result = SettingsStore(folder).load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::FolderError);
+    EXPECT_EQ(result.message.toStdString(),
+              ("Can not create folder: \n" + folder + "\nError: " + QString::number(ENOTDIR) +
+               "\n Application will be closed.").toStdString());
+    EXPECT_THROW(SettingsStore(folder).save(TSettingsCore(kNow)), SettingsError);
+}
+
+TEST(SettingsStartUpMessages, ExactTextsAndWhatIsTranslated) {
+    const TranslateFunction shout = [](const QString& s) { return "<" + s + ">"; };
+    EXPECT_EQ(CannotCreateFolderMessage("/x/y", 13).toStdString(),
+              "Can not create folder: \n/x/y\nError: 13\n Application will be closed.");
+    EXPECT_EQ(CannotCreateFolderMessage("/x/y", 13, shout).toStdString(),
+              "<Can not create folder:> \n/x/y\nError: 13\n <Application will be closed.>");
+    EXPECT_EQ(CannotCreateFileMessage("/x/Config.cfg", 5).toStdString(),
+              "Can not create File: \n/x/Config.cfg\nError: 5\n Application will be closed.");
+    EXPECT_EQ(CannotCreateFileMessage("/x/Config.cfg", 5, shout).toStdString(),
+              "<Can not create File:> \n/x/Config.cfg\nError: 5\n Application will be closed.");
+}
+
+TEST(SettingsFolder, EnvironmentOverridesThePerUserFolder) {
+    const QByteArray saved = qgetenv(kSettingsDirEnvironmentVariable);
+    qunsetenv(kSettingsDirEnvironmentVariable);
+    EXPECT_TRUE(DefaultSettingsDir().endsWith("/Kestrun Media/Loomgate")) << DefaultSettingsDir().toStdString();
+    qputenv(kSettingsDirEnvironmentVariable, "/tmp/elsewhere");
+    EXPECT_EQ(DefaultSettingsDir(), "/tmp/elsewhere");
+    EXPECT_EQ(SettingsStore().settingsFile(), "/tmp/elsewhere/Config.cfg");
+    if (saved.isNull())
+        qunsetenv(kSettingsDirEnvironmentVariable);
+    else
+        qputenv(kSettingsDirEnvironmentVariable, saved);
+}
+
+TEST(SettingsClock, CurrentLocalDateTimeIsToTheMillisecond) {
+    const TDateTime now = CurrentLocalDateTime();
+    EXPECT_GT(now, 45658.0);  // after 2025-01-01
+    EXPECT_EQ(ParseIsoDateTime(FormatIsoDateTime(now)), now);
+}
+
+}  // namespace
+}  // namespace loomgate
