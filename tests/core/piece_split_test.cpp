@@ -11,10 +11,10 @@ TEST(PieceSplit, HundredByHundredInDefaultHoop) {
     EXPECT_EQ(split.cellsY, 60);
     ASSERT_EQ(split.total(), 6);
     ASSERT_EQ(split.pieces.size(), 6u);
-    EXPECT_EQ(split.pieces[2], (PieceRect{2, 86, 0, 14, 60, kNeighborLeft | kNeighborBottom}));
+    EXPECT_EQ(split.pieces[2], (PieceRect{2, 86, 0, 14, 60, TNeighborSides{nsLeft, nsBottom}}));
     EXPECT_EQ(split.pieces[4],
-              (PieceRect{4, 43, 60, 43, 40, kNeighborLeft | kNeighborTop | kNeighborRight}));
-    EXPECT_EQ(split.pieces[0], (PieceRect{0, 0, 0, 43, 60, kNeighborRight | kNeighborBottom}));
+              (PieceRect{4, 43, 60, 43, 40, TNeighborSides{nsLeft, nsTop, nsRight}}));
+    EXPECT_EQ(split.pieces[0], (PieceRect{0, 0, 0, 43, 60, TNeighborSides{nsRight, nsBottom}}));
 }
 
 TEST(PieceSplit, RotateLeftSwapsTheHoop) {
@@ -28,7 +28,7 @@ TEST(PieceSplit, RotateLeftSwapsTheHoop) {
 TEST(PieceSplit, SinglePieceAndEmptyDesign) {
     const PieceSplit one = SplitIntoPieces(40, 50, 130.0, 180.0, 3.0, false);
     ASSERT_EQ(one.total(), 1);
-    EXPECT_EQ(one.pieces[0], (PieceRect{0, 0, 0, 40, 50, 0}));
+    EXPECT_EQ(one.pieces[0], (PieceRect{0, 0, 0, 40, 50, TNeighborSides{}}));
     EXPECT_EQ(SplitIntoPieces(0, 0, 130.0, 180.0, 3.0, false).total(), 0);
 }
 

@@ -41,10 +41,10 @@ PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, 
             piece.Y = r * split.cellsY;
             piece.W = std::min(split.cellsX, designWidth - piece.X);
             piece.H = std::min(split.cellsY, designHeight - piece.Y);
-            if (c > 0) piece.neighbors |= kNeighborLeft;
-            if (r > 0) piece.neighbors |= kNeighborTop;
-            if (c < split.piecesX - 1) piece.neighbors |= kNeighborRight;
-            if (r < split.piecesY - 1) piece.neighbors |= kNeighborBottom;
+            if (c > 0) piece.neighbors.include(nsLeft);
+            if (r > 0) piece.neighbors.include(nsTop);
+            if (c < split.piecesX - 1) piece.neighbors.include(nsRight);
+            if (r < split.piecesY - 1) piece.neighbors.include(nsBottom);
             split.pieces.push_back(piece);
         }
     }

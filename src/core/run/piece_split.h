@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/plan/neighbor_sides.h"
+
 namespace loomgate {
 
 class GenerationError : public std::runtime_error {
@@ -13,19 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Neighbour bits of a piece: the sides at which another piece of the design follows.
-inline constexpr std::uint8_t kNeighborLeft = 1;
-inline constexpr std::uint8_t kNeighborTop = 2;
-inline constexpr std::uint8_t kNeighborRight = 4;
-inline constexpr std::uint8_t kNeighborBottom = 8;
-
 struct PieceRect {
     int index = 0;  // k, row by row from the top, left to right within a row
     std::int32_t X = 0;
     std::int32_t Y = 0;
     std::int32_t W = 0;
     std::int32_t H = 0;
-    std::uint8_t neighbors = 0;
+    TNeighborSides neighbors;  // the sides at which another piece follows
     friend bool operator==(const PieceRect&, const PieceRect&) = default;
 };
 
