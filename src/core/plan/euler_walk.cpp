@@ -1,0 +1,127 @@
+#include "core/plan/graph_walk.h"
+
+#include <algorithm>
+
+namespace loomgate {
+
+namespace {
+
+// The list entries of every vertex grouped by the neighbour they name. A group (x, y) holds
+// the positions of y in x's list, ascending; the live ones are sorted[front .. back). Entries
+// only ever leave a group at its front (the first occurrence of y is deleted from x's list)
+// or at its back (the last entry of x's list is taken and names y), so the live positions
+// stay one contiguous range.
+class OccurrenceIndex {
+public:
+    explicit OccurrenceIndex(const DenseAdjacency& adj) {
+        const std::uint32_t n = adj.VertexCount();
+        const auto total = static_cast<std::uint32_t>(adj.entries.size());
+        std::vector<std::uint32_t> owner(total);
+        for (std::uint32_t x = 0; x < n; ++x) {
+            for (std::uint32_t p = adj.start[x]; p < adj.start[x + 1]; ++p) owner[p] = x;
+        }
+
+        // Two stable counting sorts order the entries by (owner, neighbour, position).
+        std::vector<std::uint32_t> count(static_cast<std::size_t>(n) + 1, 0);
+        for (std::uint32_t p = 0; p < total; ++p) ++count[adj.entries[p] + 1];
+        for (std::uint32_t k = 0; k < n; ++k) count[k + 1] += count[k];
+        std::vector<std::uint32_t> byNeighbour(total);
+        for (std::uint32_t p = 0; p < total; ++p) byNeighbour[count[adj.entries[p]]++] = p;
+        sorted_.resize(total);
+        std::vector<std::uint32_t> fill(adj.start.begin(), adj.start.end() - 1);
+        for (std::uint32_t p : byNeighbour) sorted_[fill[owner[p]]++] = p;
+
+        groupOf_.resize(total);
+        firstGroupOf_.assign(static_cast<std::size_t>(n) + 1, 0);
+        for (std::uint32_t s = 0; s < total; ++s) {
+            const std::uint32_t p = sorted_[s];
+            const std::uint32_t x = owner[p];
+            const std::uint32_t y = adj.entries[p];
+            if (s == 0 || owner[sorted_[s - 1]] != x || adj.entries[sorted_[s - 1]] != y) {
+                groups_.push_back(Group{s, s, y, 0});
+                ++firstGroupOf_[x + 1];
+            }
+            groups_.back().back = s + 1;
+            groupOf_[p] = static_cast<std::uint32_t>(groups_.size() - 1);
+        }
+        for (std::uint32_t k = 0; k < n; ++k) firstGroupOf_[k + 1] += firstGroupOf_[k];
+
+        // The twin of group (x, y) is group (y, x), found among y's groups by neighbour.
+        for (std::uint32_t x = 0; x < n; ++x) {
+            for (std::uint32_t g = firstGroupOf_[x]; g < firstGroupOf_[x + 1]; ++g) {
+                const std::uint32_t y = groups_[g].neighbour;
+                const auto first = groups_.begin() + firstGroupOf_[y];
+                const auto last = groups_.begin() + firstGroupOf_[y + 1];
+                const auto it = std::lower_bound(
+                    first, last, x, [](const Group& gr, std::uint32_t v) { return gr.neighbour < v; });
+                groups_[g].twin = static_cast<std::uint32_t>(it - groups_.begin());
+            }
+        }
+    }
+
+    // Entry p, the last live entry of its list, leaves its group at the back.
+    void TakeBack(std::uint32_t p) { --groups_[groupOf_[p]].back; }
+
+    // The first live occurrence of x in y's list, for the group (x, y) of entry p; it leaves
+    // the twin group (y, x) at the front.
+    std::uint32_t TakeTwinFront(std::uint32_t p) {
+        Group& twin = groups_[groups_[groupOf_[p]].twin];
+        return sorted_[twin.front++];
+    }
+
+private:
+    struct Group {
+        std::uint32_t front;
+        std::uint32_t back;
+        std::uint32_t neighbour;
+        std::uint32_t twin;
+    };
+    std::vector<std::uint32_t> sorted_;
+    std::vector<std::uint32_t> groupOf_;
+    std::vector<std::uint32_t> firstGroupOf_;
+    std::vector<Group> groups_;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adj, std::uint32_t start) {
+    OccurrenceIndex occurrences(adj);
+    std::vector<std::uint8_t> live(adj.entries.size(), 1);
+    // tail[x]: one past the last entry of x's list that may still be live.
+    std::vector<std::uint32_t> tail(adj.start.begin() + 1, adj.start.end());
+
+    std::vector<std::uint32_t> stack{start};
+    std::vector<std::uint32_t> path;
+    path.reserve(adj.entries.size() / 2 + 1);
+    while (!stack.empty()) {
+        const std::uint32_t u = stack.back();
+        std::uint32_t t = tail[u];
+        while (t > adj.start[u] && !live[t - 1]) --t;
+        tail[u] = t;
+        if (t == adj.start[u]) {
+            path.push_back(u);
+            stack.pop_back();
+            continue;
+        }
+        const std::uint32_t p = t - 1;
+        const std::uint32_t v = adj.entries[p];
+        live[p] = 0;
+        tail[u] = p;
+        occurrences.TakeBack(p);
+        live[occurrences.TakeTwinFront(p)] = 0;
+        stack.push_back(v);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::vector<GraphVertex> EulerWalk(const StitchGraph& graph, GraphVertex start) {
+    const IndexedGraph indexed = IndexGraph(graph);
+    std::vector<GraphVertex> path;
+    for (std::uint32_t k : EulerWalkDense(indexed.adjacency, indexed.DenseOf(start))) {
+        path.push_back(indexed.ids[k]);
+    }
+    return path;
+}
+
+}  // namespace loomgate

@@ -1,0 +1,84 @@
+#include "core/plan/route_graph.h"
+
+#include <algorithm>
+
+#include "core/plan/graph_walk.h"
+
+namespace loomgate {
+
+namespace {
+
+struct PlanPoint {
+    int x;
+    int y;
+};
+
+PlanPoint Decode(const RoutingContext& ctx, GraphVertex id, VertexLayout layout) {
+    const VertexPair p = ctx.VertexCoords(id);
+    switch (layout) {
+        case VertexLayout::CrossXY:
+            return {static_cast<int>(p.a), static_cast<int>(p.b)};
+        case VertexLayout::SpecialYXHalf:
+            return {static_cast<int>(2 * p.b), static_cast<int>(2 * p.a)};
+        case VertexLayout::SpecialYXUnit:
+            break;
+    }
+    return {static_cast<int>(p.b), static_cast<int>(p.a)};
+}
+
+void WriteRun(RoutingContext& ctx, const std::vector<GraphVertex>& ids,
+              const std::vector<std::uint32_t>& component, const std::vector<std::uint32_t>& path,
+              TAlphaColor colour, VertexLayout layout) {
+    PreviewSink* preview = ctx.preview;
+    const PlanPoint first = Decode(ctx, ids[component[path.front()]], layout);
+    AddJump(ctx.plan, first.x, first.y);
+    if (preview) {
+        preview->PreviewJump(first.x, first.y);
+        preview->PreviewMarkStart(colour);
+    }
+    for (std::size_t k = 1; k < path.size(); ++k) {
+        const PlanPoint p = Decode(ctx, ids[component[path[k]]], layout);
+        AddStitch(ctx.plan, p.x, p.y);
+        if (preview) preview->PreviewStitch(p.x, p.y, colour);
+    }
+    if (preview) preview->PreviewMarkEnd(colour);
+}
+
+}  // namespace
+
+std::size_t WriteGraphRuns(RoutingContext& ctx, const StitchGraph& graph, TAlphaColor colour,
+                           VertexLayout layout) {
+    const IndexedGraph indexed = IndexGraph(graph);
+    const DenseAdjacency& adj = indexed.adjacency;
+    std::vector<std::uint32_t> local(adj.VertexCount(), 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    std::size_t stitches = 0;
+
+    for (const auto& component : FindComponentsDense(adj)) {
+        // The part's own graph: its vertices numbered in part order, each edge copied once.
+        for (std::uint32_t k = 0; k < component.size(); ++k) local[component[k]] = k;
+        edges.clear();
+        for (const std::uint32_t u : component) {
+            for (std::uint32_t p = adj.start[u]; p < adj.start[u + 1]; ++p) {
+                const std::uint32_t v = adj.entries[p];
+                if (u < v) edges.emplace_back(local[u], local[v]);
+            }
+        }
+        const DenseAdjacency part =
+            BuildDenseAdjacency(static_cast<std::uint32_t>(component.size()), edges);
+        // Dense numbers ascend with the ids, so the smallest number is the smallest id.
+        const std::uint32_t start = local[*std::min_element(component.begin(), component.end())];
+        const std::vector<std::uint32_t> path = EulerWalkDense(part, start);
+        WriteRun(ctx, indexed.ids, component, path, colour, layout);
+        stitches += path.size() - 1;
+    }
+    return stitches;
+}
+
+std::size_t RouteGraph(RoutingContext& ctx, const StitchGraph& graph, TAlphaColor colour,
+                       bool halfCells) {
+    return WriteGraphRuns(ctx, graph, colour,
+                          halfCells ? VertexLayout::SpecialYXHalf : VertexLayout::SpecialYXUnit);
+}
+
+}  // namespace loomgate

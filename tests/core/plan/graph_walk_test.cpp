@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/plan/graph_walk.h"
+#include "core/plan/naive_routing.h"
+#include "core/plan/route_graph.h"
+
+namespace loomgate {
+namespace {
+
+using namespace plan_test;
+
+// A random multigraph on a few sparse ids, rich in parallel edges and loops; degrees are
+// not forced even, so the walk is also compared where it is not a circuit.
+StitchGraph RandomGraph(std::mt19937& rng) {
+    std::uniform_int_distribution<int> vertexCount(1, 12);
+    const int n = vertexCount(rng);
+    std::vector<GraphVertex> ids;
+    std::uniform_int_distribution<GraphVertex> idValue(0, 400);
+    for (int k = 0; k < n; ++k) ids.push_back(idValue(rng));
+    std::uniform_int_distribution<int> edgeCount(0, 40);
+    std::uniform_int_distribution<std::size_t> pick(0, ids.size() - 1);
+    StitchGraph graph;
+    const int m = edgeCount(rng);
+    for (int e = 0; e < m; ++e) {
+        const GraphVertex u = ids[pick(rng)];
+        const GraphVertex v = ids[pick(rng)];
+        graph.AddEdge(u, v);
+        if (rng() % 3 == 0) graph.AddEdge(u, v);  // doubled, as the routing does
+    }
+    if (rng() % 4 == 0) graph.AddVertex(ids[pick(rng)]);
+    return graph;
+}
+
+TEST(GraphWalk, ListsKeepInsertionOrderAndVerticesAscend) {
+    StitchGraph graph;
+    graph.AddEdge(7, 3);
+    graph.AddEdge(3, 3);
+    graph.AddEdge(3, 9);
+    graph.AddEdge(7, 3);
+    graph.AddVertex(1);
+    EXPECT_EQ(graph.Vertices(), (std::vector<GraphVertex>{1, 3, 7, 9}));
+    EXPECT_EQ(graph.Neighbors(3), (std::vector<GraphVertex>{7, 3, 3, 9, 7}));
+    EXPECT_EQ(graph.Neighbors(7), (std::vector<GraphVertex>{3, 3}));
+    EXPECT_TRUE(graph.Neighbors(1).empty());
+}
+
+TEST(GraphWalk, ComponentsInAscendingFirstVertexAndPopOrder) {
+    StitchGraph graph;
+    graph.AddEdge(5, 2);
+    graph.AddEdge(5, 8);
+    graph.AddEdge(2, 8);
+    graph.AddEdge(4, 6);
+    graph.AddEdge(1, 9);
+    // 1: [9] -> {1, 9}; 2: [5, 8]; pop 8 (lists 5, 2) then 5 -> {2, 8, 5}; then {4, 6}.
+    const std::vector<std::vector<GraphVertex>> expected = {{1, 9}, {2, 8, 5}, {4, 6}};
+    EXPECT_EQ(FindComponents(graph), expected);
+    EXPECT_TRUE(FindComponents(StitchGraph{}).empty());
+}
+
+TEST(GraphWalk, WalkTakesLastEntryAndDeletesFirstOccurrence) {
+    // Lists 0: [1, 2, 1], 1: [0, 2, 0], 2: [1, 0]. From 0 take 1; the FIRST 0 leaves 1's
+    // list (1: [2, 0]); at 1 take 0 (0: [2]); at 0 take 2; at 2 take 1; then unwind. Deleting
+    // the last occurrence instead would give 0 1 2 0 1.
+    StitchGraph graph;
+    graph.AddEdge(0, 1);
+    graph.AddEdge(1, 2);
+    graph.AddEdge(2, 0);
+    graph.AddEdge(0, 1);
+    const std::vector<GraphVertex> expected = {0, 1, 0, 2, 1};
+    EXPECT_EQ(EulerWalk(graph, 0), NaiveEulerWalk(ToNaive(graph), 0));
+    EXPECT_EQ(EulerWalk(graph, 0), expected);
+}
+
+TEST(GraphWalk, MatchesTheDirectAlgorithmOnRandomGraphs) {
+    std::mt19937 rng(20261211);
+    for (int round = 0; round < 3000; ++round) {
+        const StitchGraph graph = RandomGraph(rng);
+        SCOPED_TRACE(round);
+        const NaiveGraph naive = ToNaive(graph);
+        std::vector<std::vector<GraphVertex>> components;
+        for (const auto& c : NaiveComponents(naive)) components.push_back(c);
+        ASSERT_EQ(FindComponents(graph), components);
+        for (const auto& [start, list] : naive) {
+            ASSERT_EQ(EulerWalk(graph, start), NaiveEulerWalk(naive, start)) << "start " << start;
+        }
+    }
+}
+
+TEST(GraphWalk, RunsMatchTheDirectAlgorithmOnRandomGraphs) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 1000; ++round) {
+        const StitchGraph graph = RandomGraph(rng);
+        SCOPED_TRACE(round);
+        StitchPlan plan;
+        RoutingContext ctx(plan, nullptr);
+        ctx.GraphStride = 21;
+        RouteGraph(ctx, graph, 0xFF000000u, true);
+
+        StitchPlan expected;
+        for (const auto& run : NaiveRuns(graph)) {
+            for (std::size_t k = 0; k < run.size(); ++k) {
+                const auto x = static_cast<int>(2 * (run[k] % 21));
+                const auto y = static_cast<int>(2 * (run[k] / 21));
+                k == 0 ? AddJump(expected, x, y) : AddStitch(expected, x, y);
+            }
+        }
+        ASSERT_EQ(RenderPlan(plan), RenderPlan(expected));
+    }
+}
+
+TEST(GraphWalk, WalkOfALargeStarIsAClosedCircuit) {
+    // One hub with many doubled spokes: the case where list scans would be quadratic.
+    StitchGraph graph;
+    const int spokes = 20000;
+    for (int k = 1; k <= spokes; ++k) {
+        graph.AddEdge(0, k);
+        graph.AddEdge(0, k);
+    }
+    const auto path = EulerWalk(graph, 0);
+    ASSERT_EQ(path.size(), static_cast<std::size_t>(2 * spokes + 1));
+    EXPECT_EQ(path.front(), 0);
+    EXPECT_EQ(path.back(), 0);
+    for (std::size_t k = 1; k < path.size(); k += 2) {
+        EXPECT_EQ(path[k - 1], 0);
+        EXPECT_NE(path[k], 0);
+    }
+}
+
+}  // namespace
+}  // namespace loomgate
