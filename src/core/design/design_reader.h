@@ -1,0 +1,51 @@
+// Reading design files (format versions 0 to 10) into a cscFile.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/design/design.h"
+#include "core/design/design_error.h"
+
+namespace loomgate {
+
+// Limits a design file must keep; a file beyond them is rejected as damaged.
+inline constexpr std::int32_t kMaxDesignStringBytes = 10000;
+inline constexpr std::int32_t kMaxDesignSide = 65536;
+inline constexpr std::int64_t kMaxDesignCells = 4194304;
+inline constexpr std::int64_t kMaxGhostPixels = 4194304;
+
+// A picture stored in a design file: width x height ARGB pixels, row by row from the top.
+struct DesignPicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<TAlphaColor> pixels;
+    friend bool operator==(const DesignPicture&, const DesignPicture&) = default;
+};
+
+// The two pictures a design file may hold. The reader replaces a picture only when the file
+// holds it, so a caller that keeps this object across designs keeps the last ones read.
+struct DesignPictures {
+    DesignPicture OriginalDownsizedBitmap;  // the source picture, one pixel per cell
+    DesignPicture GhostBitmap;
+    friend bool operator==(const DesignPictures&, const DesignPictures&) = default;
+};
+
+// Reads a design from the file at path. The title and comment lines of the file go to the
+// model's Title and comment (appended); the pictures the file holds go to pictures.
+// Throws DesignReadError when the file cannot be read or is damaged; model and pictures are
+// then unchanged.
+cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
+                       DesignPictures& pictures);
+
+// The same from the bytes of a design file held in memory.
+cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
+                        DesignPictures& pictures);
+
+// The date a file without a save date shows.
+inline constexpr const char* kUnknownSaveDateTime = "30.12.1899 00:00:00";
+
+}  // namespace loomgate

@@ -1,1 +1,0 @@
-// Test support code lives here (the design-file writer and fixtures).
