@@ -1,0 +1,68 @@
+#include "qt/picture/fit_picture.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/util/atomic_file.h"
+#include "core/writers/write_error.h"
+#include "qt/util/file_io.h"
+
+namespace loomgate {
+
+void FitPicture(int W, int H, const QImage& source, QImage& target) {
+    if (W < 1 || H < 1) {
+        target = QImage();
+        return;
+    }
+    target = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+    target.fill(QColor::fromRgba(kFitPictureBackground));
+    const int sw = source.width();
+    const int sh = source.height();
+    if (sw < 1 || sh < 1) return;
+
+    const float s = std::min(static_cast<float>(static_cast<double>(W) / sw),
+                             static_cast<float>(static_cast<double>(H) / sh));
+    const double dw = std::nearbyint(sw * static_cast<double>(s));  // halves to even
+    const double dh = std::nearbyint(sh * static_cast<double>(s));
+    const QRectF destination((W - dw) / 2.0, (H - dh) / 2.0, dw, dh);
+
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Scaled drawing covers the pixels of a fractional edge partly; an unscaled source is
+    // placed on whole pixels by the raster engine.
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setOpacity(1.0);
+    painter.drawImage(destination, source);
+}
+
+QImage HalfSizePreview(const QImage& preview) {
+    QImage half;
+    FitPicture(preview.width() / 2, preview.height() / 2, preview, half);
+    return half;
+}
+
+QByteArray EncodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) throw WriteError("Could not encode the preview picture: " + writer.errorString().toStdString());
+    return bytes;
+}
+
+void SavePreviewPng(const QImage& preview, const QString& path) {
+    const QImage half = HalfSizePreview(preview);
+    if (half.isNull())
+        throw WriteError("The preview picture of " + std::to_string(preview.width()) + " x " +
+                         std::to_string(preview.height()) + " pixels is too small to be saved");
+    const QByteArray png = EncodePng(half);
+    SaveFileAtomically(ToFsPath(path), [&png](const ByteSink& sink) {
+        sink(png.constData(), static_cast<std::size_t>(png.size()));
+    });
+}
+
+}  // namespace loomgate
