@@ -9,6 +9,7 @@
 
 #include "core/writers/write_error.h"
 #include "support/byte_fixtures.h"
+#include "support/stitch_decoders.h"
 
 namespace loomgate {
 namespace {
@@ -54,6 +55,7 @@ TEST(JefWriter, OneStitchFile) {
         Hex("0A EC 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodeJef(actual));
 }
 
 TEST(JefWriter, EveryCommandAndLinesAfterEndIgnored) {
@@ -72,6 +74,7 @@ TEST(JefWriter, EveryCommandAndLinesAfterEndIgnored) {
             " 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodeJef(actual));
 }
 
 TEST(JefWriter, ExtentIncludesTheOriginAndMissingEndStillEnds) {
@@ -86,6 +89,7 @@ TEST(JefWriter, ExtentIncludesTheOriginAndMissingEndStillEnds) {
         Hex("F6 14 FE 02 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodeJef(actual));
 }
 
 TEST(JefWriter, HalfWidth550GivesZeroEdges) {
@@ -102,6 +106,7 @@ TEST(JefWriter, HalfWidth550GivesZeroEdges) {
         Repeat(Hex("7F 00"), 8), Hex("55 00 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodeJef(actual));
 }
 
 TEST(JefWriter, HoopEdgeGroups) {

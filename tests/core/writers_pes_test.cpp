@@ -7,6 +7,7 @@
 
 #include "core/writers/write_error.h"
 #include "support/byte_fixtures.h"
+#include "support/stitch_decoders.h"
 
 namespace loomgate {
 namespace {
@@ -66,6 +67,7 @@ TEST_P(PesWriterBytes, MatchesTable) {
     const Bytes actual = WritePesFile(ParsePlan(c.plan), colors);
     const Bytes expected = ExpectedPes(c.colorIds, c.extent, Hex(c.data));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodePes(actual));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,6 +128,7 @@ TEST(PesWriter, LowByteOfStitchIdIsTheColorIndex) {
     const Bytes actual = WritePesFile(ParsePlan({"Stitch;1;1;", "End;"}), Colors({-1}));
     const Bytes expected = ExpectedPes({0xFF}, "00 00 00 00 E0 01 B0 01 9F FF 9F FF", Hex("01 01 FF"));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodePes(actual));
 }
 
 TEST(PesWriter, HoldsExactly255ColorChanges) {
@@ -137,6 +140,7 @@ TEST(PesWriter, HoldsExactly255ColorChanges) {
     const Bytes data = Cat({Repeat(Hex("FE B0 02 FE B0 01"), 127), Hex("FE B0 02 FF")});
     const Bytes expected = ExpectedPes(ids, "00 00 00 00 E0 01 B0 01 90 00 90 00", data);
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodePes(actual));
 }
 
 struct PesErrorCase {

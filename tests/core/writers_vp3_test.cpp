@@ -7,6 +7,7 @@
 
 #include "core/writers/write_error.h"
 #include "support/byte_fixtures.h"
+#include "support/stitch_decoders.h"
 
 namespace loomgate {
 namespace {
@@ -90,6 +91,7 @@ TEST(Vp3Writer, OneStitchFile) {
                     ColorBlock(-500, 1000, ThreadBytes("12 34 56", "310", "Gr\xC3\xBCn", "Kestrun Floss"),
                                1000, -2000, "0A 14 80 03")));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodeVp3(actual));
     // The nested lengths, counted by hand: stitch block 7, colour block 68, design block 196,
     // file 230 from offset 71.
     ASSERT_EQ(actual.size(), 301u);
@@ -118,6 +120,7 @@ TEST(Vp3Writer, OddExtentsBlocksAndEmptyColorList) {
                                 DesignBlock({-13950, -2150}, {-15050, 15050, -2450, 2450, 30100, 4900}, 4,
                                             blocks));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodeVp3(actual));
 }
 
 TEST(Vp3Writer, Refuses) {
@@ -177,6 +180,7 @@ TEST(Vp3Writer, JumpLimitsAreInclusive) {
                     ColorBlock(1644750, 1644700, ThreadBytes("00 00 00", "", "", ""), -3289500, -3289400,
                                "80 01 80 00 7F FF 80 02 | 81 7F | 80 03")));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
+    EXPECT_NO_THROW(testing::DecodeVp3(actual));
 }
 
 }  // namespace
