@@ -1,0 +1,26 @@
+// The colour translation document written beside every PES and JEF file: for each colour
+// block, the thread the machine will ask for and the design's thread to load instead.
+#pragma once
+
+#include <string>
+
+#include "core/convert/machine_colors.h"
+
+namespace loomgate {
+
+// The document's bytes: UTF-8 with a byte order mark, every line ended by CR LF. Only the
+// last path component of `stitchFileName` is printed. Any format other than sffPES gets
+// the JEF lines.
+std::string BuildColorTranslationDoc(const std::string& stitchFileName,
+                                     const StitchColorList& colors, TStitchFileFormat format);
+
+// The brand of a design thread: the palette name alone for the series "standard" or "std"
+// (any letter case), else palette name, "-" and series.
+std::string ThreadBrandText(const TStitchColorInfo& color);
+
+// Builds the document and saves it as `docFileName` in one step, replacing an existing file.
+// File-system failures reach the caller as FileSaveError.
+void WriteColorTranslationDoc(const std::string& docFileName, const std::string& stitchFileName,
+                              const StitchColorList& colors, TStitchFileFormat format);
+
+}  // namespace loomgate

@@ -1,0 +1,49 @@
+#include "core/convert/plan_conversion.h"
+
+namespace loomgate {
+
+TNeighborSides TurnNeighborSidesLeft(TNeighborSides sides) {
+    TNeighborSides turned;
+    if (sides.contains(nsTop)) turned.include(nsLeft);
+    if (sides.contains(nsRight)) turned.include(nsTop);
+    if (sides.contains(nsBottom)) turned.include(nsRight);
+    if (sides.contains(nsLeft)) turned.include(nsBottom);
+    return turned;
+}
+
+ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitchFileFormat format,
+                                          double usedCrossSize, int width, int height,
+                                          bool rotateLeft, TNeighborSides neighbors) {
+    ConversionSettings c;
+    c.usedCrossSize = usedCrossSize;
+    c.format = format;
+    c.addFrameAround = settings.FAddFrameAround;
+    c.frameDistanceMm = settings.FAddFrameDistance ? kFrameDistanceMm : 0.0;
+    c.pieceWidth = rotateLeft ? height : width;
+    c.pieceHeight = rotateLeft ? width : height;
+    c.neighbors = rotateLeft ? TurnNeighborSidesLeft(neighbors) : neighbors;
+    c.maxGeneral = TenthsRoundedUp(settings.FMaxStitchLengthGen);
+    c.maxRhodes = TenthsRoundedUp(settings.FMaxStitchLengthRho);
+    return c;
+}
+
+PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings) {
+    const PlanExtent extent = GetPlanExtent(plan);
+    RelativePlan relative = MakeRelative(plan, {extent.cx, extent.cy});
+    plan = std::move(relative.plan);
+    plan = InsertTrims(plan);
+    plan = ScaleToTenthMillimetres(plan, settings.usedCrossSize);
+    if (settings.addFrameAround) {
+        plan = AddCuttingFrame(plan, -relative.last.x, -relative.last.y,
+                               SubUnitsPerCell * settings.pieceWidth,
+                               SubUnitsPerCell * settings.pieceHeight, settings.frameDistanceMm,
+                               settings.usedCrossSize, settings.neighbors);
+    }
+    plan = DetourShortJumps(plan);
+    plan = RoundWithCarry(plan);
+    plan = LimitStitchLength(plan, settings.maxGeneral, settings.maxRhodes, settings.format);
+    AddEnd(plan);
+    return GetPlanSize(plan);
+}
+
+}  // namespace loomgate

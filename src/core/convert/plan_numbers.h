@@ -1,0 +1,42 @@
+// Reading the numbers of a move line the way a pass expects them.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/convert/convert_error.h"
+#include "core/plan/stitch_plan.h"
+
+namespace loomgate::plan_numbers {
+
+// The number as it stands in the line's text.
+inline std::string NumberText(const PlanLine& line, double v) {
+    PlanLine probe = line;
+    probe.x = v;
+    const std::string text = RenderPlanLine(probe);
+    const std::size_t first = text.find(';') + 1;
+    return text.substr(first, text.find(';', first) - first);
+}
+
+// An integer field: integer form, whole, within 32 bits.
+inline int ReadInteger(const PlanLine& line, double v) {
+    if (line.form != NumberForm::Integer || v != std::floor(v) ||
+        v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        throw ConvertError("'" + NumberText(line, v) + "' is not a valid integer value");
+    }
+    return static_cast<int>(v);
+}
+
+inline int ReadIntegerX(const PlanLine& line) { return ReadInteger(line, line.x); }
+inline int ReadIntegerY(const PlanLine& line) { return ReadInteger(line, line.y); }
+
+// A move line in six-decimal form; a value that prints as zero is written without a sign.
+inline PlanLine SixDecimalMove(PlanOp op, double x, double y) {
+    PlanLine line = MakeMove(op, x, y, NumberForm::SixDecimal);
+    line.x += 0.0;
+    line.y += 0.0;
+    return line;
+}
+
+}  // namespace loomgate::plan_numbers

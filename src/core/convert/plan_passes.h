@@ -1,0 +1,88 @@
+// The passes that bring a generated stitch plan (absolute sub-unit positions) into machine
+// units (relative moves in tenths of a millimetre). Each pass takes a plan and returns the
+// rewritten plan; lines that are not move lines are copied unchanged and in order. A move
+// line whose numbers are not in the form a pass reads makes it throw ConvertError.
+#pragma once
+
+#include <cstdint>
+
+#include "core/convert/machine_colors.h"
+#include "core/plan/neighbor_sides.h"
+#include "core/plan/stitch_plan.h"
+
+namespace loomgate {
+
+// One sub-unit is a quarter of a cell edge.
+inline constexpr int SubUnitsPerCell = 4;
+
+// Moves shorter than this on both axes (tenths of a millimetre) are detoured.
+inline constexpr double kShortJumpThreshold = 100.0;
+
+struct PlanExtent {
+    int minX = 0;
+    int maxX = 0;
+    int minY = 0;
+    int maxY = 0;
+    int cx = 0;
+    int cy = 0;
+};
+
+struct PlanPosition {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const PlanPosition&, const PlanPosition&) = default;
+};
+
+struct RelativePlan {
+    StitchPlan plan;
+    PlanPosition last;  // the last absolute position, or the start when there is no move
+};
+
+struct PlanSize {
+    double width = 0;   // millimetres
+    double height = 0;
+};
+
+// 1. Extremes of the move targets (all 0 without moves) and their centre, integer division.
+PlanExtent GetPlanExtent(const StitchPlan& plan);
+
+// 2. Absolute integer positions to moves relative to the previous position, starting at
+// `start`.
+RelativePlan MakeRelative(const StitchPlan& plan, PlanPosition start);
+
+// 3. "Trim;0;0;" before every Jump whose nearest earlier line that is not a hint is a Stitch.
+StitchPlan InsertTrims(const StitchPlan& plan);
+
+// 4. Sub-units to tenths of a millimetre, six-decimal form: n / 4 * usedCrossSize * 10.
+StitchPlan ScaleToTenthMillimetres(const StitchPlan& plan, double usedCrossSize);
+
+// 5. Appends one straight stitch along every side in `neighbors` (top, right, bottom, left),
+// `distanceMm` outside the piece of spanX x spanY sub-units whose top-left corner lies at
+// (startX, startY) sub-units from the last position. Each side starts and ends at the last
+// position.
+StitchPlan AddCuttingFrame(const StitchPlan& plan, int startX, int startY, int spanX, int spanY,
+                           double distanceMm, double usedCrossSize, TNeighborSides neighbors);
+
+// 6. Replaces every jump shorter than 10 mm on both axes by a 10 mm jump towards the centre
+// of the sewn area and a jump on to the target, when the first stays inside the sewn area.
+StitchPlan DetourShortJumps(const StitchPlan& plan);
+
+// 7. Six-decimal moves to whole tenths, halves to even, carrying the remainders.
+StitchPlan RoundWithCarry(const StitchPlan& plan);
+
+// 8. Cuts moves whose components exceed the limit of their kind into equal pieces, larger
+// pieces first. maxGeneral limits stitches outside Rhodes sections, maxRhodes stitches inside
+// them, both capped by the format; a limit below 1 that a move exceeds throws ConvertError.
+StitchPlan LimitStitchLength(const StitchPlan& plan, int maxGeneral, int maxRhodes,
+                             TStitchFileFormat format);
+
+// 10. Extent of the positions reached from (0, 0) in millimetres (0 x 0 without moves).
+PlanSize GetPlanSize(const StitchPlan& plan);
+
+// The size as the window shows it: "96.0 x 131.3".
+std::string FormatPlanSize(const PlanSize& size);
+
+// ceil(mm * 10) in double precision, clamped to the int range: 5.7 gives 57.
+int TenthsRoundedUp(double mm);
+
+}  // namespace loomgate

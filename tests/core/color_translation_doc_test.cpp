@@ -1,0 +1,135 @@
+#include "core/convert/color_translation_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "core/util/atomic_file.h"
+
+namespace loomgate {
+namespace {
+
+// On mismatch, names the first differing offset.
+void ExpectSameBytes(const std::string& actual, const std::string& expected) {
+    std::size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    if (i == actual.size() && i == expected.size()) return;
+    ADD_FAILURE() << "first difference at offset " << i << " (sizes " << actual.size() << " and "
+                  << expected.size() << ")\nactual:   ..." << actual.substr(i > 16 ? i - 16 : 0, 48)
+                  << "\nexpected: ..." << expected.substr(i > 16 ? i - 16 : 0, 48);
+}
+
+TStitchColorInfo Entry(int id, const char* threadNo, const char* name, const char* palette,
+                       const char* series, const char* orderNumber, const char* origName) {
+    TStitchColorInfo c;
+    c.Stitch_ID = id;
+    c.Stitch_ThreadNo = threadNo;
+    c.Stitch_ColorName = name;
+    c.Orig_PaletteName = palette;
+    c.Orig_PaletteSeries = series;
+    c.Orig_OrderNumber = orderNumber;
+    c.Orig_ColorName = origName;
+    return c;
+}
+
+const StitchColorList kColors = {
+    Entry(5, "015", "Red", "DMC", "Standard", "321", "Red"),
+    Entry(20, "900", "Black", "Anchor", "STD", "403", "Black"),
+    Entry(5, "015", "Red", "B", "5", "321", "Red"),  // the same colour again, as back stitches
+    Entry(-1, "", "", "Madeira", "", "1002", "Snow White"),
+};
+
+TEST(ColorTranslationDoc, PesLinesByteForByte) {
+    const std::string expected =
+        "\xEF\xBB\xBF"
+        "Embroidery Machine Color Translation Docu for\r\n"
+        "Rose.pes\r\n"
+        "\r\n"
+        "Color shown on machine ---> Color to be used\r\n"
+        "\r\n"
+        "1. (pes5) Brother Embroidery, 015, Red ---> DMC, 321, Red\r\n"
+        "2. (pes20) Brother Embroidery, 900, Black ---> Anchor, 403, Black\r\n"
+        "3. (pes5) Brother Embroidery, 015, Red ---> B-5, 321, Red\r\n"
+        "4. (pes-1) Brother Embroidery, ,  ---> Madeira-, 1002, Snow White\r\n";
+    ExpectSameBytes(BuildColorTranslationDoc("/home/u/designs/Rose.pes", kColors, sffPES), expected);
+}
+
+TEST(ColorTranslationDoc, JefLinesByteForByte) {
+    const StitchColorList colors = {Entry(10, "225", "Red", "DMC", "sTaNdArD", "321", "Red"),
+                                    Entry(65, "267", "Wine", "Ariadna", "Mouline", "3024", "Wine Ü")};
+    const std::string expected =
+        "\xEF\xBB\xBF"
+        "Embroidery Machine Color Translation Docu for\r\n"
+        "Rose_02.jef\r\n"
+        "\r\n"
+        "Color shown on machine ---> Color to be used\r\n"
+        "\r\n"
+        "1. Janome Embroidery, 225, Red ---> DMC, 321, Red\r\n"
+        "2. Janome Embroidery, 267, Wine ---> Ariadna-Mouline, 3024, Wine \xC3\x9C\r\n";
+    ExpectSameBytes(BuildColorTranslationDoc("C:\\Designs\\Rose_02.jef", colors, sffJEF), expected);
+}
+
+TEST(ColorTranslationDoc, OneColourBlockGivesSixLines) {
+    const std::string doc = BuildColorTranslationDoc("a.pes", {kColors[0]}, sffPES);
+    std::size_t lines = 0;
+    for (std::size_t p = 0; (p = doc.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+    EXPECT_EQ(lines, 6u);
+    EXPECT_EQ(doc.substr(doc.size() - 2), "\r\n");
+    EXPECT_EQ(doc.find('\n'), doc.find("\r\n") + 1);
+}
+
+TEST(ThreadBrandText, StandardSeriesPrintsTheBrandAlone) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"standard", "DMC"}, {"STANDARD", "DMC"}, {"Std", "DMC"}, {"sTd", "DMC"},
+        {"", "DMC-"},        {"5", "DMC-5"},      {"std ", "DMC-std "}, {"Standards", "DMC-Standards"}};
+    for (auto [series, brand] : rows) {
+        EXPECT_EQ(ThreadBrandText(Entry(1, "", "", "DMC", series, "", "")), brand) << series;
+    }
+}
+
+class ColorTranslationDocFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("loomgate_doc_" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    static std::string Read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(ColorTranslationDocFile, ReplacesAnExistingFileWithTheDocument) {
+    const auto doc = dir_ / "Rose_pes.txt";
+    std::ofstream(doc) << "an older, longer document that must disappear entirely";
+    WriteColorTranslationDoc(doc.string(), (dir_ / "Rose.pes").string(), kColors, sffPES);
+    ExpectSameBytes(Read(doc), BuildColorTranslationDoc("Rose.pes", kColors, sffPES));
+    // Nothing but the document is left in the folder.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(ColorTranslationDocFile, MissingFolderIsReported) {
+    const auto doc = dir_ / "missing" / "Rose_jef.txt";
+    try {
+        WriteColorTranslationDoc(doc.string(), "Rose.jef", kColors, sffJEF);
+        FAIL() << "expected FileSaveError";
+    } catch (const FileSaveError& e) {
+        const std::string prefix = "Could not save \"" + doc.string() + "\": ";
+        EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
+    }
+    EXPECT_FALSE(std::filesystem::exists(doc));
+}
+
+}  // namespace
+}  // namespace loomgate
