@@ -53,8 +53,10 @@ PesExtent MeasurePlan(const StitchPlan& plan) {
         }
         if (!line.isMove()) continue;
         const IntMove m = ReadConvertedMove(line, i);
-        CheckMoveRange(m, -2048, 2047, std::string("PES files cannot hold a ") + PlanOpKeyword(line.op),
-                       line, i);
+        if (m.dx < -2048 || m.dx > 2047 || m.dy < -2048 || m.dy > 2047) {
+            CheckMoveRange(m, -2048, 2047, std::string("PES files cannot hold a ") + PlanOpKeyword(line.op),
+                           line, i);
+        }
         x += m.dx;
         y += m.dy;
         if (!any) {
