@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "core/convert/machine_colors.h"
+#include "core/plan/cross_motifs.h"  // SubUnitsPerCell: one sub-unit is a quarter cell edge
 #include "core/plan/neighbor_sides.h"
 #include "core/plan/stitch_plan.h"
 
 namespace loomgate {
-
-// One sub-unit is a quarter of a cell edge.
-inline constexpr int SubUnitsPerCell = 4;
 
 // Moves shorter than this on both axes (tenths of a millimetre) are detoured.
 inline constexpr double kShortJumpThreshold = 100.0;

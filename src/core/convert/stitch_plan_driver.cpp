@@ -1,0 +1,169 @@
+#include "core/convert/stitch_plan_driver.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/convert/machine_threads.h"
+#include "core/convert/plan_conversion.h"
+#include "core/plan/grid_builders.h"
+#include "core/plan/route_crosses.h"
+#include "core/plan/route_graph.h"
+#include "core/plan/routing_context.h"
+#include "core/plan/special_stitches.h"
+#include "core/plan/stitch_counters.h"
+#include "core/plan/stitch_graph.h"
+
+namespace loomgate {
+
+namespace {
+
+class PlanBuilder {
+public:
+    PlanBuilder(const StitchPlanContext& ctx, StitchPlanResult& result)
+        : ctx_(ctx), result_(result), routing_(result.plan, ctx.preview),
+          total_(2 * ctx.model.fUsedColors) {}
+
+    void Build() {
+        if (ctx_.preview) ctx_.preview->ClearStitchPreview(ctx_.model.BackGroundColor);
+        for (const auto& [col, info] : ctx_.model.Colors) CellsAndSpecialStitches(col, info);
+        for (const auto& [col, info] : ctx_.model.Colors) BackStitches(col, info);
+    }
+
+private:
+    std::int32_t Count(std::int32_t (*counter)(const cscFile&, const TStitch&, bool, TAlphaColor),
+                       TAlphaColor col) const {
+        return counter(ctx_.design, ctx_.model, true, col);
+    }
+
+    void BeginBlock(TAlphaColor col, const TColorInfo& info) {
+        result_.StitchColorsFinallyUsed.push_back(
+            MakeStitchColorInfo(col, info, ctx_.format, ctx_.ColorReplaceList));
+        if (!first_) AddColorChange(result_.plan);
+        first_ = false;
+    }
+
+    void CellsAndSpecialStitches(TAlphaColor col, const TColorInfo& info) {
+        const std::int32_t crosses = Count(CountCrosses, col);
+        const std::int32_t quarters = Count(CountQuarterStitches, col);
+        if (crosses < 1 && quarters < 1 && Count(CountRhodeStitches, col) < 1 &&
+            Count(CountFrenchKnots, col) < 1) {
+            return;
+        }
+        BeginBlock(col, info);
+        if (crosses > 0 || quarters > 0) Cells(col);
+        if (ctx_.settings.FWriteBackStitches) {
+            Rhodes(col);
+            FrenchKnots(col);
+        }
+        Advance();
+    }
+
+    void Cells(TAlphaColor col) {
+        TGrid crossGrid, quarterGrid;
+        BuildCrossGrid(ctx_.design, ctx_.model, col, crossGrid);
+        BuildQuarterGrid(ctx_.design, ctx_.model, col, quarterGrid);
+        TurnGridForRouting(crossGrid, ctx_.rotateLeft);
+        TurnGridForRouting(quarterGrid, ctx_.rotateLeft);
+        AddHint(result_.plan, PlanHint::Stitch);
+        RouteCrosses(routing_, crossGrid, quarterGrid, col);
+        AddHint(result_.plan, PlanHint::None);
+    }
+
+    void Rhodes(TAlphaColor col) {
+        routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, true);
+        StitchGraph graph;
+        if (AddRhodeEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph) > 0) {
+            AddHint(result_.plan, PlanHint::Rhode);
+            RouteGraph(routing_, graph, col, true);
+            AddHint(result_.plan, PlanHint::None);
+        }
+    }
+
+    void FrenchKnots(TAlphaColor col) {
+        routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, false);
+        StitchGraph graph;
+        if (AddFrenchKnotEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph) > 0) {
+            AddHint(result_.plan, PlanHint::FrenchKnot);
+            RouteGraph(routing_, graph, col, false);
+            AddHint(result_.plan, PlanHint::None);
+        }
+    }
+
+    void BackStitches(TAlphaColor col, const TColorInfo& info) {
+        if (Count(CountBackStitches, col) < 1) return;
+        BeginBlock(col, info);
+        routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, true);
+        StitchGraph graph;
+        AddBackStitchEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph);
+        AddHint(result_.plan, PlanHint::BackStitch);
+        RouteGraph(routing_, graph, col, true);
+        AddHint(result_.plan, PlanHint::None);
+        Advance();
+    }
+
+    // One colour block done. Without used colours there is no fraction to show.
+    void Advance() {
+        ++done_;
+        if (total_ <= 0 || !ctx_.progress) return;
+        ctx_.progress(static_cast<int>(std::floor((1.0 / total_) * done_ * 100)));
+    }
+
+    const StitchPlanContext& ctx_;
+    StitchPlanResult& result_;
+    RoutingContext routing_;
+    bool first_ = true;
+    int done_ = 0;
+    int total_ = 0;
+};
+
+void Report(const StitchPlanContext& ctx, const char* prefix, const std::exception& e) {
+    if (ctx.showError) ctx.showError(prefix + std::string(e.what()));
+}
+
+}  // namespace
+
+TStitchColorInfo MakeStitchColorInfo(TAlphaColor col, const TColorInfo& info,
+                                     TStitchFileFormat format,
+                                     const ColorReplaceEntries& ColorReplaceList) {
+    TStitchColorInfo c;
+    if (format == sffVP3) {
+        c.Stitch_ID = static_cast<std::int32_t>(col);
+        c.Stitch_AColor = col;
+        c.Stitch_ColorName = info.colorName;
+        c.Stitch_ThreadNo = info.colorID;
+    } else {
+        const std::int32_t id = GetMachineColorIndex(ColorReplaceList, col);
+        c.Stitch_ID = id;
+        c.Stitch_AColor = GetMachineThreadColor(id, format);
+        c.Stitch_ColorName = GetMachineThreadName(id, format);
+        c.Stitch_ThreadNo = GetMachineThreadNo(id, format);
+    }
+    c.Orig_AColor = col;
+    c.Orig_PaletteName = info.colorPalette;
+    c.Orig_PaletteSeries = info.colorSeries;
+    c.Orig_OrderNumber = info.colorID;
+    c.Orig_ColorName = info.colorName;
+    return c;
+}
+
+StitchPlanResult CreateStitchPlan(const StitchPlanContext& ctx, TNeighborSides neighbors) {
+    StitchPlanResult result;
+    try {
+        PlanBuilder(ctx, result).Build();
+        result.generated = true;
+    } catch (const std::exception& e) {
+        Report(ctx, "Error while generating Stitch Plan: ", e);
+    }
+    try {
+        const ConversionSettings conversion =
+            MakeConversionSettings(ctx.settings, ctx.format, ctx.usedCrossSize, ctx.design.width,
+                                   ctx.design.height, ctx.rotateLeft, neighbors);
+        result.size = ConvertStitchPlan(result.plan, conversion);
+        result.converted = true;
+    } catch (const std::exception& e) {
+        Report(ctx, "Error while converting Stitch Plan: ", e);
+    }
+    return result;
+}
+
+}  // namespace loomgate
