@@ -19,7 +19,7 @@ namespace {
 
 class PlanBuilder {
 public:
-    PlanBuilder(const StitchPlanContext& ctx, StitchPlanResult& result)
+    PlanBuilder(const StitchPlanContext& ctx, GeneratedStitchPlan& result)
         : ctx_(ctx), result_(result), routing_(result.plan, ctx.preview),
           total_(2 * ctx.model.fUsedColors) {}
 
@@ -109,7 +109,7 @@ private:
     }
 
     const StitchPlanContext& ctx_;
-    StitchPlanResult& result_;
+    GeneratedStitchPlan& result_;
     RoutingContext routing_;
     bool first_ = true;
     int done_ = 0;
@@ -146,14 +146,23 @@ TStitchColorInfo MakeStitchColorInfo(TAlphaColor col, const TColorInfo& info,
     return c;
 }
 
-StitchPlanResult CreateStitchPlan(const StitchPlanContext& ctx, TNeighborSides neighbors) {
-    StitchPlanResult result;
+GeneratedStitchPlan GenerateStitchPlan(const StitchPlanContext& ctx) {
+    GeneratedStitchPlan generated;
     try {
-        PlanBuilder(ctx, result).Build();
-        result.generated = true;
+        PlanBuilder(ctx, generated).Build();
+        generated.ok = true;
     } catch (const std::exception& e) {
         Report(ctx, "Error while generating Stitch Plan: ", e);
     }
+    return generated;
+}
+
+StitchPlanResult CreateStitchPlan(const StitchPlanContext& ctx, TNeighborSides neighbors) {
+    GeneratedStitchPlan generated = GenerateStitchPlan(ctx);
+    StitchPlanResult result;
+    result.plan = std::move(generated.plan);
+    result.StitchColorsFinallyUsed = std::move(generated.StitchColorsFinallyUsed);
+    result.generated = generated.ok;
     try {
         const ConversionSettings conversion =
             MakeConversionSettings(ctx.settings, ctx.format, ctx.usedCrossSize, ctx.design.width,

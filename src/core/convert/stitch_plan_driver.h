@@ -42,14 +42,26 @@ struct StitchPlanResult {
     bool converted = false;                    // the conversion completed without a failure
 };
 
+struct GeneratedStitchPlan {
+    StitchPlan plan;                          // generated stage: absolute sub-unit positions
+    StitchColorList StitchColorsFinallyUsed;  // entry i describes colour block i
+    bool ok = false;                          // completed without a failure
+};
+
 // The colour entry of one colour block in colour `col`.
 TStitchColorInfo MakeStitchColorInfo(TAlphaColor col, const TColorInfo& info,
                                      TStitchFileFormat format,
                                      const ColorReplaceEntries& ColorReplaceList);
 
-// Colours in the insertion order of model.Colors: first every colour's crosses, quarter
-// stitches and (when special stitches are on) Rhodes stitches and French knots, one colour
-// block each; then every colour's back stitches, one more block each. Then the conversion.
+// The generated plan. Colours in the insertion order of model.Colors: first every colour's
+// crosses, quarter stitches and (when special stitches are on) Rhodes stitches and French
+// knots, one colour block each; then every colour's back stitches, one more block each. A
+// failure is reported ("Error while generating Stitch Plan: ...") and the plan kept as far
+// as it was built.
+GeneratedStitchPlan GenerateStitchPlan(const StitchPlanContext& ctx);
+
+// The generated plan, then its conversion (a failure is reported with "Error while
+// converting Stitch Plan: ..." and the plan kept as far as it was converted).
 StitchPlanResult CreateStitchPlan(const StitchPlanContext& ctx, TNeighborSides neighbors);
 
 }  // namespace loomgate
