@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine (run as root).
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake clang libclang-rt-14-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
