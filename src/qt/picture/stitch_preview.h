@@ -1,0 +1,51 @@
+// The stitch preview picture: how a piece will be sewn, drawn while the routing writes its
+// runs (run starts and ends, jumps, stitches in their colours), 32 pixels per cell.
+#pragma once
+
+#include <QImage>
+#include <functional>
+
+#include "core/plan/preview_sink.h"
+
+namespace loomgate {
+
+class StitchPreview : public PreviewSink {
+public:
+    static constexpr int PreviewScale = 8;        // pixels per sub-unit (32 per cell)
+    static constexpr int PreviewStitchWidth = 10; // pen of stitches and markers, pixels
+    static constexpr int PreviewJumpWidth = 1;    // pen of jumps, pixels
+    static constexpr int PreviewDotRadius = 4;    // ring at each stitch end, white marker dot
+    static constexpr int PreviewRingRadius = 2;   // faint marker ring
+    static constexpr QRgb PreviewJumpColor = 0x18000000u;
+
+    // Clears, resizes to widthCells x heightCells cells (swapped when rotateLeft), clears.
+    void ImagePreviewSetSize(int widthCells, int heightCells, bool rotateLeft,
+                             TAlphaColor background) override;
+    // Fills the whole picture with the background made opaque, then asks for a repaint.
+    void ClearStitchPreview(TAlphaColor background) override;
+
+    // Each drawing call starts from the last point drawn (in sub-units), which starts at
+    // (0, 0) and is kept across clears, so a plan's first jump starts where the last one ended.
+    void PreviewJump(int x, int y) override;
+    void PreviewStitch(int x, int y, TAlphaColor colour) override;
+    void PreviewMarkStart(TAlphaColor colour) override;
+    void PreviewMarkEnd(TAlphaColor colour) override;
+    void RequestRepaint() override;
+
+    // Called whenever the picture should be shown again (the window repaints its image).
+    void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
+
+    const QImage& image() const { return image_; }
+    QPoint lastPoint() const { return {px_, py_}; }
+
+private:
+    void DrawMark(TAlphaColor colour);
+    QPointF Pixel(int x, int y) const { return QPointF(x * PreviewScale, y * PreviewScale); }
+
+    QImage image_;
+    int px_ = 0;
+    int py_ = 0;
+    std::function<void()> repaint_;
+};
+
+}  // namespace loomgate
