@@ -9,10 +9,18 @@ void RotateGrid(TGrid& grid) {
     const std::size_t n = grid.size();
     const std::size_t m = grid.front().size();
     TGrid turned(m, std::vector<int>(n, 0));
-    for (std::size_t i = 0; i < m; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            const auto& source = grid[n - 1 - j];
-            turned[i][j] = i < source.size() ? source[i] : 0;
+    // In tiles, so that neither the reads nor the writes stride through the whole grid.
+    constexpr std::size_t kTile = 64;
+    for (std::size_t i0 = 0; i0 < m; i0 += kTile) {
+        const std::size_t i1 = std::min(m, i0 + kTile);
+        for (std::size_t j0 = 0; j0 < n; j0 += kTile) {
+            const std::size_t j1 = std::min(n, j0 + kTile);
+            for (std::size_t j = j0; j < j1; ++j) {
+                const auto& source = grid[n - 1 - j];
+                for (std::size_t i = i0; i < i1; ++i) {
+                    turned[i][j] = i < source.size() ? source[i] : 0;
+                }
+            }
         }
     }
     grid = std::move(turned);

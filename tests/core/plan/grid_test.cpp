@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/plan/grid.h"
 #include "core/plan/grid_builders.h"
 #include "core/plan/neighbor_sides.h"
@@ -26,6 +28,21 @@ TEST(GridTurns, RotateMirrorAndTranspose) {
     TGrid odd = {{1, 2, 3, 4, 5}};
     MirrorGridRows(odd);
     EXPECT_EQ(odd, (TGrid{{5, 4, 3, 2, 1}}));
+}
+
+TEST(GridTurns, LargeGridTurnsEntryByEntry) {
+    // Larger than the tiles the turn works in, with ragged tile edges.
+    std::mt19937 rng(3);
+    TGrid grid(150, std::vector<int>(70));
+    for (auto& row : grid)
+        for (auto& v : row) v = static_cast<int>(rng() % 1000);
+    TGrid turned = grid;
+    RotateGrid(turned);
+    ASSERT_EQ(turned.size(), 70u);
+    for (std::size_t i = 0; i < 70; ++i) {
+        ASSERT_EQ(turned[i].size(), 150u);
+        for (std::size_t j = 0; j < 150; ++j) ASSERT_EQ(turned[i][j], grid[149 - j][i]);
+    }
 }
 
 TEST(GridTurns, TurnForRoutingTransposesAndTurnsLeft) {
