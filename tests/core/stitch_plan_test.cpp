@@ -36,5 +36,27 @@ TEST(StitchPlanText, SixDecimalStageRoundsAsPrinted) {
               "Stitch;-3.000000;2.000000;");
 }
 
+TEST(StitchPlanText, OnlyStitchJumpAndTrimAreMoves) {
+    struct Row {
+        const char* line;
+        bool move;
+    };
+    const Row rows[] = {{"Hint;Rhode;", false}, {"ColorChange;", false}, {"End;", false},
+                        {"Hint;None;", false},  {"Trim;0;0;", true},    {"Jump;-4;8;", true},
+                        {"Stitch;7.500000;-0.250000;", true}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(ParsePlanLine(row.line).isMove(), row.move) << row.line;
+        EXPECT_EQ(RenderPlanLine(ParsePlanLine(row.line)), row.line);
+    }
+}
+
+TEST(StitchPlanText, WholeNumbersInIntegerFormAndQuarterMillimetres) {
+    EXPECT_EQ(RenderPlanLine(MakeMove(PlanOp::Stitch, -3.0, 12.0, NumberForm::Integer)),
+              "Stitch;-3;12;");
+    // One sub-unit at 3.0 mm per cell is 7.5 tenths of a millimetre.
+    EXPECT_EQ(RenderPlanLine(MakeMove(PlanOp::Jump, 30.0 / 4.0, -30.0 / 4.0, NumberForm::SixDecimal)),
+              "Jump;7.500000;-7.500000;");
+}
+
 }  // namespace
 }  // namespace loomgate
