@@ -1,0 +1,145 @@
+#include "core/design/crop.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace loomgate {
+namespace {
+
+enum class Where { Inside, Border, Outside };
+
+Where Classify(const TPoint& p, const CropRect& r) {
+    const std::int64_t x = p.X, y = p.Y;
+    if (x > r.x1 && x < r.x2 && y > r.y1 && y < r.y2) return Where::Inside;
+    const bool onVertical = (x == r.x1 || x == r.x2) && y >= r.y1 && y <= r.y2;
+    const bool onHorizontal = (y == r.y1 || y == r.y2) && x >= r.x1 && x <= r.x2;
+    return onVertical || onHorizontal ? Where::Border : Where::Outside;
+}
+
+// The point where the segment from P (inside) to Q (outside) leaves the rectangle; the left,
+// right, top and bottom sides are tried in this order.
+std::optional<TPoint> CrossingPoint(const TPoint& P, const TPoint& Q, const CropRect& r) {
+    const double px = P.X, py = P.Y;
+    const double dx = static_cast<double>(Q.X) - px, dy = static_cast<double>(Q.Y) - py;
+    auto across = [&](double side, double from, double delta) { return (side - from) / delta; };
+    auto vertical = [&](std::int64_t x) -> std::optional<TPoint> {
+        const double t = across(static_cast<double>(x), px, dx);
+        if (t < 0 || t > 1) return std::nullopt;
+        const double y = py + t * dy;
+        if (y < static_cast<double>(r.y1) || y > static_cast<double>(r.y2)) return std::nullopt;
+        return TPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(RoundHalfEven(y))};
+    };
+    auto horizontal = [&](std::int64_t y) -> std::optional<TPoint> {
+        const double t = across(static_cast<double>(y), py, dy);
+        if (t < 0 || t > 1) return std::nullopt;
+        const double x = px + t * dx;
+        if (x < static_cast<double>(r.x1) || x > static_cast<double>(r.x2)) return std::nullopt;
+        return TPoint{static_cast<std::int32_t>(RoundHalfEven(x)), static_cast<std::int32_t>(y)};
+    };
+    std::optional<TPoint> c;
+    if (Q.X < r.x1 && dx != 0) c = vertical(r.x1);
+    if (!c && Q.X > r.x2 && dx != 0) c = vertical(r.x2);
+    if (!c && Q.Y < r.y1 && dy != 0) c = horizontal(r.y1);
+    if (!c && Q.Y > r.y2 && dy != 0) c = horizontal(r.y2);
+    return c;
+}
+
+TPoint Moved(const TPoint& p, const CropRect& r) {
+    return {static_cast<std::int32_t>(p.X - r.x1), static_cast<std::int32_t>(p.Y - r.y1)};
+}
+
+void CopyCells(const CellMap& from, CellMap& to, std::int64_t dx, std::int64_t dy) {
+    for (std::int32_t y = 0; y < to.height(); ++y) {
+        const std::int64_t sy = y + dy;
+        if (sy < 0 || sy >= from.height()) continue;
+        for (std::int32_t x = 0; x < to.width(); ++x) {
+            const std::int64_t sx = x + dx;
+            if (sx >= 0 && sx < from.width()) {
+                to.set(x, y, from.at(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+double RoundHalfEven(double value) {
+    const double floor = std::floor(value);
+    const double fraction = value - floor;
+    if (fraction < 0.5) return floor;
+    if (fraction > 0.5) return floor + 1;
+    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+std::optional<TBackStitch> CutSegment(const TBackStitch& segment, const CropRect& rect) {
+    const Where a = Classify(segment.FromPoint, rect);
+    const Where b = Classify(segment.ToPoint, rect);
+    TBackStitch result = segment;
+    if (a != Where::Outside && b != Where::Outside) {
+        result.FromPoint = Moved(segment.FromPoint, rect);
+        result.ToPoint = Moved(segment.ToPoint, rect);
+        return result;
+    }
+    const bool aInside = a == Where::Inside && b == Where::Outside;
+    const bool bInside = b == Where::Inside && a == Where::Outside;
+    if (!aInside && !bInside) return std::nullopt;
+    const TPoint& inside = aInside ? segment.FromPoint : segment.ToPoint;
+    const TPoint& outside = aInside ? segment.ToPoint : segment.FromPoint;
+    const auto crossing = CrossingPoint(inside, outside, rect);
+    if (!crossing) return std::nullopt;
+    result.FromPoint = Moved(inside, rect);
+    result.ToPoint = Moved(*crossing, rect);
+    return result;
+}
+
+cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
+                std::int32_t H) {
+    if (W < 0 || H < 0) throw std::invalid_argument("CropCsc: negative piece size");
+    const CropRect rect{2 * std::int64_t{X}, 2 * std::int64_t{Y}, 2 * (std::int64_t{X} + W),
+                        2 * (std::int64_t{Y} + H)};
+    cscFile piece;
+    piece.width = W;
+    piece.height = H;
+    piece.Colors = source.Colors;
+    piece.Pixels = CellMap(W, H);
+    CopyCells(source.Pixels, piece.Pixels, X, Y);
+    if (!source.QuarterStitchesPixels.empty()) {
+        piece.QuarterStitchesPixels = CellMap(2 * W, 2 * H);
+        CopyCells(source.QuarterStitchesPixels, piece.QuarterStitchesPixels, rect.x1, rect.y1);
+    }
+    for (const auto& knot : source.frenchKnots) {
+        const std::int64_t x = knot.Center.X, y = knot.Center.Y;
+        if (x >= rect.x1 && x < rect.x2 && y >= rect.y1 && y < rect.y2) {
+            TFrenchKnot moved = knot;
+            moved.Center = Moved(knot.Center, rect);
+            piece.frenchKnots.push_back(moved);
+        }
+    }
+    for (const auto& stitch : source.BackStitches) {
+        if (auto cut = CutSegment(stitch, rect)) piece.BackStitches.push_back(*cut);
+    }
+    for (const auto& rhode : source.Rhodes) {
+        TRhode copy = rhode.Clone();
+        copy.stitches.clear();
+        for (const auto& segment : rhode.stitches) {
+            if (auto cut = CutSegment(segment, rect)) copy.stitches.push_back(*cut);
+        }
+        if (!copy.stitches.empty()) piece.Rhodes.push_back(std::move(copy));
+    }
+    return piece;
+}
+
+cscFile CloneCsc(const cscFile& source) {
+    cscFile copy;
+    copy.width = source.width;
+    copy.height = source.height;
+    copy.Colors = source.Colors;
+    copy.Pixels = source.Pixels;
+    copy.QuarterStitchesPixels = source.QuarterStitchesPixels;
+    copy.frenchKnots = source.frenchKnots;
+    copy.BackStitches = source.BackStitches;
+    for (const auto& rhode : source.Rhodes) copy.Rhodes.push_back(rhode.Clone());
+    return copy;
+}
+
+}  // namespace loomgate

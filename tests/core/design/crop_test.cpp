@@ -1,0 +1,198 @@
+#include "core/design/crop.h"
+
+#include <gtest/gtest.h>
+
+#include "support/design_compare.h"
+#include "support/design_fixtures.h"
+
+namespace loomgate {
+namespace {
+
+using testsupport::MakeEmptyDesign;
+using testsupport::MakeRandomDesign;
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+    const double table[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
+                               {2.875, 3}, {2.4999, 2}, {-0.5, 0}, {7, 7}, {-1.2, -1}};
+    for (const auto& row : table) EXPECT_EQ(RoundHalfEven(row[0]), row[1]) << row[0];
+}
+
+TEST(CutSegment, ThreeByThreePieceAtTheOrigin) {
+    const CropRect rect{0, 0, 6, 6};
+    const TAlphaColor c = 0xFF112233;
+    const struct {
+        TPoint from, to;
+        std::optional<std::pair<TPoint, TPoint>> expected;
+    } cases[] = {
+        {{3, 3}, {3, 9}, {{{3, 3}, {3, 6}}}},
+        {{3, 9}, {3, 3}, {{{3, 3}, {3, 6}}}},  // reversed: starts at the inside point
+        {{5, 5}, {8, 2}, {{{5, 5}, {6, 4}}}},
+        {{1, 1}, {9, 4}, {{{1, 1}, {6, 3}}}},  // y = 2.875 rounds to 3
+        {{1, 1}, {3, 3}, {{{1, 1}, {3, 3}}}},  // inside
+        {{0, 0}, {6, 0}, {{{0, 0}, {6, 0}}}},  // along the border
+        {{0, 2}, {3, 3}, {{{0, 2}, {3, 3}}}},  // border to inside
+        {{6, 3}, {9, 3}, std::nullopt},        // border to outside
+        {{-1, 3}, {9, 3}, std::nullopt},       // outside to outside across the piece
+        {{7, 7}, {9, 9}, std::nullopt},
+        {{5, 5}, {9, 9}, {{{5, 5}, {6, 6}}}},  // through the corner: the right side first
+        {{1, 5}, {3, 8}, {{{1, 5}, {2, 6}}}},  // x = 1 + 2/3 rounds to 2
+        {{1, 3}, {-1, 4}, {{{1, 3}, {0, 4}}}},  // left side, y = 3.5 rounds to 4
+        {{1, 1}, {-1, 2}, {{{1, 1}, {0, 2}}}},  // left side, y = 1.5 rounds to 2
+        {{3, 1}, {4, -1}, {{{3, 1}, {4, 0}}}},  // top side, x = 3.5 rounds to 4
+        {{5, 1}, {6, -1}, {{{5, 1}, {6, 0}}}},  // top side, x = 5.5 rounds to 6
+    };
+    for (const auto& tc : cases) {
+        const auto cut = CutSegment({tc.from, tc.to, c, 7}, rect);
+        ASSERT_EQ(cut.has_value(), tc.expected.has_value()) << tc.from.X << "," << tc.from.Y;
+        if (!cut) continue;
+        EXPECT_EQ(cut->FromPoint, tc.expected->first) << tc.from.X << "," << tc.from.Y;
+        EXPECT_EQ(cut->ToPoint, tc.expected->second) << tc.from.X << "," << tc.from.Y;
+        EXPECT_EQ(cut->Color, c);
+        EXPECT_EQ(cut->Index, 7);
+    }
+}
+
+TEST(CutSegment, MovesByTheCorner) {
+    // Piece at cells (2, 1): x1 = 4, y1 = 2.
+    const auto cut = CutSegment({{5, 3}, {5, 20}, 0xFF000000, 0}, CropRect{4, 2, 10, 8});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->FromPoint, (TPoint{1, 1}));
+    EXPECT_EQ(cut->ToPoint, (TPoint{1, 6}));
+}
+
+TEST(CropCsc, CellsOutsideTheSourceAreEmpty) {
+    cscFile source = MakeEmptyDesign(10, 10);
+    testsupport::AddColor(source, "1", "One", 0x101010, 0);
+    testsupport::AddColor(source, "2", "Unused", 0x202020, 1);
+    for (std::int32_t y = 0; y < 10; ++y) {
+        for (std::int32_t x = 0; x < 10; ++x) source.Pixels.set(x, y, (x + y) % 2 == 0 ? 0 : -1);
+    }
+    source.QuarterStitchesPixels.set(17, 3, 0);
+    source.QuarterStitchesPixels.set(19, 19, 0);
+    const cscFile piece = CropCsc(source, 8, 1, 4, 3);
+    EXPECT_EQ(piece.width, 4);
+    EXPECT_EQ(piece.height, 3);
+    for (std::int32_t y = 0; y < 3; ++y) {
+        for (std::int32_t x = 0; x < 4; ++x) {
+            const std::int32_t expected = x < 2 ? source.Pixels.at(8 + x, 1 + y) : -1;
+            EXPECT_EQ(piece.Pixels.at(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(piece.QuarterStitchesPixels.width(), 8);
+    EXPECT_EQ(piece.QuarterStitchesPixels.height(), 6);
+    EXPECT_EQ(piece.QuarterStitchesPixels.at(1, 1), 0);   // source (17, 3)
+    EXPECT_EQ(piece.QuarterStitchesPixels.at(3, 5), -1);  // source (19, 7) is empty
+    EXPECT_EQ(piece.Colors, source.Colors);               // unused colours stay
+    EXPECT_EQ(piece.designGrid, 0);                       // no other header value
+    EXPECT_EQ(piece.bg, 0);
+    EXPECT_EQ(piece.Title, "");
+    EXPECT_EQ(piece.MainBlockHeader, TBlockHeader{});
+
+    cscFile noQuarters = MakeEmptyDesign(3, 3, 3);
+    EXPECT_TRUE(CropCsc(noQuarters, 0, 0, 2, 2).QuarterStitchesPixels.empty());
+    EXPECT_THROW(CropCsc(noQuarters, 0, 0, -1, 2), std::invalid_argument);
+}
+
+TEST(CropCsc, FrenchKnotsBelongToTheLeftAndTopPiece) {
+    cscFile source = MakeEmptyDesign(6, 2);
+    const TAlphaColor c = 0xFF111111;
+    source.frenchKnots = {{{6, 2}, c, 3}, {{0, 0}, c, 0}, {{5, 4}, c, 0}, {{12, 2}, c, 0}};
+    const cscFile left = CropCsc(source, 0, 0, 3, 2);   // x2 = 6
+    const cscFile right = CropCsc(source, 3, 0, 3, 2);  // x1 = 6
+    // (5, 4) lies on the bottom side (y2 = 4) and (12, 2) on the right side of the design.
+    ASSERT_EQ(left.frenchKnots.size(), 1u);
+    EXPECT_EQ(left.frenchKnots[0].Center, (TPoint{0, 0}));
+    ASSERT_EQ(right.frenchKnots.size(), 1u);
+    EXPECT_EQ(right.frenchKnots[0], (TFrenchKnot{{0, 2}, c, 3}));
+}
+
+TEST(CropCsc, BorderStitchesGoToBothPiecesAndRhodesAreCut) {
+    cscFile source = MakeEmptyDesign(6, 3);
+    const TAlphaColor c = 0xFF222222;
+    source.BackStitches = {{{6, 0}, {6, 6}, c, 0},   // along the line between the pieces
+                           {{6, 2}, {9, 2}, c, 0},   // border to the right piece's inside
+                           {{1, 1}, {11, 1}, c, 0}}; // crosses both
+    TRhode outside;
+    outside.color = c;
+    outside.width = 1;
+    outside.stitches = {{{8, 0}, {10, 2}, c, 0}};
+    TRhode across;
+    across.color = c;
+    across.width = 2;
+    across.height = 3;
+    across.name = "fan";
+    across.index = 4;
+    across.stitches = {{{8, 0}, {10, 2}, c, 0}, {{5, 1}, {7, 1}, c, 0}, {{2, 2}, {4, 4}, c, 0}};
+    source.Rhodes = {outside, across};
+
+    const cscFile left = CropCsc(source, 0, 0, 3, 3);
+    ASSERT_EQ(left.BackStitches.size(), 2u);
+    EXPECT_EQ(left.BackStitches[0].FromPoint, (TPoint{6, 0}));
+    EXPECT_EQ(left.BackStitches[1].FromPoint, (TPoint{1, 1}));
+    EXPECT_EQ(left.BackStitches[1].ToPoint, (TPoint{6, 1}));
+    ASSERT_EQ(left.Rhodes.size(), 1u);  // the one entirely outside is left out
+    const TRhode& kept = left.Rhodes[0];
+    EXPECT_EQ(kept.width, 2);
+    EXPECT_EQ(kept.height, 3);
+    EXPECT_EQ(kept.name, "fan");
+    EXPECT_EQ(kept.index, 4);
+    ASSERT_EQ(kept.stitches.size(), 2u);
+    EXPECT_EQ(kept.stitches[0].ToPoint, (TPoint{6, 1}));
+    EXPECT_EQ(kept.stitches[1].FromPoint, (TPoint{2, 2}));
+
+    const cscFile right = CropCsc(source, 3, 0, 3, 3);
+    ASSERT_EQ(right.BackStitches.size(), 3u);
+    EXPECT_EQ(right.BackStitches[0].FromPoint, (TPoint{0, 0}));
+    EXPECT_EQ(right.BackStitches[0].ToPoint, (TPoint{0, 6}));
+    EXPECT_EQ(right.BackStitches[1].ToPoint, (TPoint{3, 2}));
+    // (11, 1) is inside the right piece: cut at its left side, starting at the inside end.
+    EXPECT_EQ(right.BackStitches[2].FromPoint, (TPoint{5, 1}));
+    EXPECT_EQ(right.BackStitches[2].ToPoint, (TPoint{0, 1}));
+    ASSERT_EQ(right.Rhodes.size(), 2u);
+}
+
+TEST(CropCsc, WholeDesignKeepsEverythingInsideIt) {
+    testsupport::RandomDesignOptions options;
+    options.backStitches = 200;
+    options.frenchKnots = 40;
+    const cscFile source = MakeRandomDesign(7, 12, 9, 5, options);
+    const cscFile piece = CropCsc(source, 0, 0, source.width, source.height);
+    EXPECT_EQ(piece.Pixels, source.Pixels);
+    EXPECT_EQ(piece.QuarterStitchesPixels, source.QuarterStitchesPixels);
+    std::vector<TFrenchKnot> knots;
+    for (const auto& k : source.frenchKnots) {
+        if (k.Center.X < 2 * source.width && k.Center.Y < 2 * source.height) knots.push_back(k);
+    }
+    EXPECT_EQ(piece.frenchKnots, knots);
+    // The random stitches lie on the design, so every one is kept unchanged.
+    EXPECT_EQ(piece.BackStitches, source.BackStitches);
+    EXPECT_EQ(piece.Rhodes, source.Rhodes);
+}
+
+TEST(CropCsc, PiecesShareNothingWithTheSource) {
+    cscFile source = MakeRandomDesign(8, 6, 6, 3);
+    const cscFile before = CloneCsc(source);
+    cscFile piece = CropCsc(source, 1, 1, 3, 3);
+    piece.Pixels.set(0, 0, 2);
+    if (!piece.Rhodes.empty()) piece.Rhodes[0].stitches.clear();
+    EXPECT_EQ(source.Pixels, before.Pixels);
+    EXPECT_EQ(source.Rhodes, before.Rhodes);
+}
+
+TEST(CloneCsc, CopiesContentButNoOtherHeaderValue) {
+    const cscFile source = testsupport::MakeFlowerDesign();
+    const cscFile copy = CloneCsc(source);
+    cscFile expected;
+    expected.width = source.width;
+    expected.height = source.height;
+    expected.Colors = source.Colors;
+    expected.Pixels = source.Pixels;
+    expected.QuarterStitchesPixels = source.QuarterStitchesPixels;
+    expected.frenchKnots = source.frenchKnots;
+    expected.BackStitches = source.BackStitches;
+    expected.Rhodes = source.Rhodes;
+    EXPECT_EQ(testsupport::DescribeDesignDifference(copy, expected), "");
+}
+
+}  // namespace
+}  // namespace loomgate
