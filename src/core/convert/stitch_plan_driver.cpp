@@ -1,5 +1,6 @@
 #include "core/convert/stitch_plan_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -163,6 +164,8 @@ StitchPlanResult CreateStitchPlan(const StitchPlanContext& ctx, TNeighborSides n
     result.plan = std::move(generated.plan);
     result.StitchColorsFinallyUsed = std::move(generated.StitchColorsFinallyUsed);
     result.generated = generated.ok;
+    result.sewsDesign = std::any_of(result.plan.begin(), result.plan.end(),
+                                    [](const PlanLine& line) { return line.op == PlanOp::Stitch; });
     try {
         const ConversionSettings conversion =
             MakeConversionSettings(ctx.settings, ctx.format, ctx.usedCrossSize, ctx.design.width,

@@ -40,6 +40,7 @@ struct StitchPlanResult {
     std::optional<PlanSize> size;              // millimetres; empty when the conversion failed
     bool generated = false;                    // the generation completed without a failure
     bool converted = false;                    // the conversion completed without a failure
+    bool sewsDesign = false;  // the generated plan (before conversion) holds a Stitch line
 };
 
 struct GeneratedStitchPlan {

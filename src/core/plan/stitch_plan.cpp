@@ -23,7 +23,8 @@ std::string FormatNumber(double v, NumberForm form) {
     if (form == NumberForm::SixDecimal) {
         std::snprintf(buf, sizeof buf, "%.6f", v);
     } else {
-        std::snprintf(buf, sizeof buf, "%.0f", v);
+        // A whole number as "%d" prints it: never "-0".
+        std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
     }
     return buf;
 }

@@ -1,0 +1,101 @@
+// One generation run: the design split into hoop-sized pieces, and per piece the stitch
+// file, the colour translation document (PES, JEF) and the preview picture written beside
+// the design. Shared by the window and loomgate-cli.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/convert/machine_colors.h"
+#include "core/convert/plan_passes.h"
+#include "core/design/design.h"
+#include "core/plan/preview_sink.h"
+#include "core/plan/stitch_plan.h"
+#include "core/run/piece_split.h"
+#include "core/settings/settings_core.h"
+#include "core/writers/jef_date.h"
+
+namespace loomgate {
+
+inline constexpr const char* kTooManyColors =
+    "The design must not have more than 64 colors, for Stitch File generation";
+inline constexpr int kMaxStitchFileColors = 64;
+
+struct GenerationRequest {
+    const cscFile& design;  // the full design
+    const TStitch& model;   // its colour table (counted)
+    const TSettingsCore& settings;
+    TStitchFileFormat format = sffPES;
+    bool rotateLeft = false;
+    double usedCrossSize = 3.0;  // millimetres per cell edge
+    // Files are named after this path: base = output folder + file name up to its last ".".
+    std::string designPath;
+    std::string outputDir;  // empty: the design's own folder
+    JefDateTime jefDate;    // written into JEF headers
+    bool dumpPlan = false;  // also write each piece's converted plan as text lines
+};
+
+// How the run reaches its surroundings. Every member may be left empty.
+struct GenerationHooks {
+    PreviewSink* preview = nullptr;  // drawn while each piece is planned
+    // Saves the preview picture of the current piece (scaled to half size) as PNG.
+    std::function<void(const std::string& path)> savePreview;
+    std::function<void(int k, int total)> pieceStarted;
+    std::function<void(int percent)> progress;           // within the current piece
+    std::function<void(const std::string&)> showError;   // the driver's reports; the run goes on
+    std::function<bool()> stopRequested;                 // asked after every piece
+};
+
+struct PlanCounts {
+    int stitches = 0;
+    int jumps = 0;
+    int trims = 0;
+    int colorChanges = 0;
+};
+
+struct PieceReport {
+    PieceRect rect;
+    std::string stitchFile;  // full path
+    bool written = false;    // false: the piece sews nothing of the design, no files
+    PlanCounts counts;
+    std::optional<PlanSize> size;  // millimetres; empty when its conversion failed
+};
+
+struct GenerationResult {
+    int total = 0;    // pieces of the split
+    int written = 0;  // pieces whose files were written
+    bool stopped = false;
+    std::string resultText;  // empty when stopped
+    std::vector<PieceReport> pieces;
+};
+
+// The cross-size limits of the generation page: 3.0 to 5.0 mm when the design has a quarter
+// stitch or a French knot, else 1.5 to 5.0 mm.
+struct CrossSizeLimits {
+    double min = 1.5;
+    double max = 5.0;
+    bool quarterStitchesOrSimilar = false;
+};
+CrossSizeLimits GetCrossSizeLimits(const cscFile& design, const TStitch& model);
+// The design's grid clamped to the limits (a grid that is not a number counts as 0).
+double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits);
+
+// Throws GenerationError for a design with more than 64 colours or a hoop smaller than one
+// cell, and whatever cropping or writing a piece throws (the files of earlier pieces stay).
+GenerationResult GenerateStitchFiles(const GenerationRequest& request, const GenerationHooks& hooks);
+
+// The names of one piece's files, from its ".pes" pattern name.
+struct PieceFileNames {
+    std::string stitchFile;   // ".pes", ".jef" or ".vp3"
+    std::string colorDoc;     // "_pes.txt", "_jef.txt" or "_vp3.txt"
+    std::string preview;      // "_Preview.png"
+    std::string planDump;     // "_plan.txt" beside the stitch file
+};
+PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format);
+
+PlanCounts CountPlanLines(const StitchPlan& plan);
+
+}  // namespace loomgate
