@@ -1,0 +1,40 @@
+// The whole conversion of the large design: 3.0 mm crosses in a 130 x 180 mm hoop (about a
+// hundred pieces), every piece planned, converted and written, without previews.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/run/generation_run.h"
+#include "support/bench_designs.h"
+
+namespace loomgate {
+namespace {
+
+void RunGeneration(benchmark::State& state, TStitchFileFormat format) {
+    const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
+    const TSettingsCore settings;
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / "loomgate-bench-generation";
+    std::filesystem::create_directories(out);
+    int pieces = 0;
+    for (auto _ : state) {
+        const GenerationRequest request{large.design, large.model, settings, format,
+                                        false,        3.0,         (out / "large.csd").string(),
+                                        "",           JefDateTime{}, false};
+        const GenerationResult result = GenerateStitchFiles(request, GenerationHooks{});
+        pieces = result.written;
+        benchmark::DoNotOptimize(pieces);
+    }
+    std::filesystem::remove_all(out);
+    state.counters["pieces"] = pieces;
+    state.counters["peak_MiB"] = testsupport::PeakResidentMiB();
+}
+
+BENCHMARK_CAPTURE(RunGeneration, pes, sffPES)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(RunGeneration, jef, sffJEF)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(RunGeneration, vp3, sffVP3)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace loomgate
+
+BENCHMARK_MAIN();

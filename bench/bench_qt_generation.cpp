@@ -1,0 +1,54 @@
+// The whole conversion of the large design with the stitch preview drawn for every piece and
+// saved as a half-size PNG, as the window and loomgate-cli do by default.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QString>
+#include <filesystem>
+
+#include "core/run/generation_run.h"
+#include "qt/picture/fit_picture.h"
+#include "qt/picture/stitch_preview.h"
+#include "support/bench_designs.h"
+
+namespace loomgate {
+namespace {
+
+void RunGenerationWithPreviews(benchmark::State& state) {
+    const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
+    const TSettingsCore settings;
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / "loomgate-bench-generation-qt";
+    std::filesystem::create_directories(out);
+    int pieces = 0;
+    for (auto _ : state) {
+        StitchPreview preview;
+        GenerationHooks hooks;
+        hooks.preview = &preview;
+        hooks.savePreview = [&preview](const std::string& path) {
+            SavePreviewPng(preview.image(), QString::fromStdString(path));
+        };
+        const GenerationRequest request{large.design, large.model, settings, sffPES,
+                                        false,        3.0,         (out / "large.csd").string(),
+                                        "",           JefDateTime{}, false};
+        pieces = GenerateStitchFiles(request, hooks).written;
+        benchmark::DoNotOptimize(pieces);
+    }
+    std::filesystem::remove_all(out);
+    state.counters["pieces"] = pieces;
+    state.counters["peak_MiB"] = testsupport::PeakResidentMiB();
+}
+
+BENCHMARK(RunGenerationWithPreviews)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace loomgate
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "support/bench_designs.h"
+
+#include <sys/resource.h>
+
+#include "core/design/color_usage.h"
+#include "support/design_fixtures.h"
+
+namespace loomgate::testsupport {
+
+CountedDesign CountDesign(cscFile design) {
+    CountedDesign counted;
+    counted.design = std::move(design);
+    BuildColorTable(counted.design, counted.model);
+    CountColorUsage(counted.design, counted.model, counted.colors);
+    return counted;
+}
+
+CountedDesign MakeLargeBenchDesign() { return CountDesign(MakeRandomDesign(20261211u, 500, 500, 64)); }
+
+double PeakResidentMiB() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+}  // namespace loomgate::testsupport
