@@ -77,3 +77,34 @@ TEST(DateTime, NonFiniteValuesDecodeToTheEpoch) {
 
 }  // namespace
 }  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+TEST(DateTime, IsoWritableRangeIsYears0000To9999) {
+    const double first = static_cast<double>(DaysSinceDateTimeEpoch(0, 1, 1));
+    const double afterLast = static_cast<double>(DaysSinceDateTimeEpoch(10000, 1, 1));
+    const struct {
+        const char* name;
+        TDateTime value;
+        bool writable;
+    } cases[] = {
+        {"FirstDay", first, true},
+        {"LastMillisecond", afterLast - 1.0 / 86400000.0, true},
+        {"RoundsIntoYear10000", afterLast - 1.0e-10, false},
+        {"Year10000", afterLast, false},
+        {"YearMinus1", first - 1.0, false},
+        {"Large", 21474836471.0, false},
+        {"NaN", std::nan(""), false},
+        {"Infinity", HUGE_VAL, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsIsoWritableDateTime(c.value), c.writable) << c.name;
+        if (c.writable) {
+            EXPECT_EQ(ParseIsoDateTime(FormatIsoDateTime(c.value)).has_value(), true) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace loomgate

@@ -175,6 +175,12 @@ TEST_F(SettingsStoreTest, BrokenFileIsKeptAsBackupEmptiedAndDefaultsTakeOver) {
         {"NotAList", R"({"recentFiles":"a.csd"})", "Settings value \"recentFiles\" is not a list"},
         {"BadDate", R"({"updateCheckerLastDateTimeChecked":"yesterday"})",
          "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
+        // Day counts whose year the saved date text can not hold (found by fuzzing: such a file
+        // loaded, but its saved text did not load again).
+        {"DateAfterYear9999", R"({"updateCheckerLastDateTimeChecked":21474836471})",
+         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
+        {"DateBeforeYear0", R"({"updateCheckerLastDateTimeChecked":-694000})",
+         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
     };
     for (const auto& c : cases) {
         const SettingsStore store = StoreWith(c.bytes);

@@ -150,6 +150,12 @@ std::string FormatIsoDateTime(TDateTime value) {
     return buffer;
 }
 
+bool IsIsoWritableDateTime(TDateTime value) {
+    if (!std::isfinite(value)) return false;
+    const int year = DecodeDateTime(value).year;
+    return year >= 0 && year <= 9999;
+}
+
 std::optional<TDateTime> ParseIsoDateTime(std::string_view text) {
     IsoCursor in(text);
     CalendarDateTime f;

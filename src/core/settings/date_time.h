@@ -38,6 +38,10 @@ bool IsValidCalendarDateTime(const CalendarDateTime& fields);
 // "yyyy-mm-ddThh:nn:ss.zzzZ", the value written as it is (no time-zone conversion).
 std::string FormatIsoDateTime(TDateTime value);
 
+// True when FormatIsoDateTime gives text that ParseIsoDateTime reads back: a finite value whose
+// year (after rounding to the millisecond) is 0000 to 9999.
+bool IsIsoWritableDateTime(TDateTime value);
+
 // Reads "yyyy-mm-ddThh:nn:ss[.fraction][Z|+hh:mm|-hh:mm]" (also "hhmm" offsets, a space instead
 // of "T", or a date alone). A "Z" or no zone leaves the value as written; an offset is taken
 // away, giving the moment in UTC like the writer's "Z". Returns nothing for malformed text.

@@ -56,8 +56,9 @@ std::int32_t ReadInt32(SettingsKey key, const QJsonValue& v) {
     return static_cast<std::int32_t>(d);
 }
 
+// A day count is taken only when the file's date text can hold it again (years 0000 to 9999).
 TDateTime ReadDateTime(SettingsKey key, const QJsonValue& v) {
-    if (v.isDouble()) return v.toDouble();
+    if (v.isDouble() && IsIsoWritableDateTime(v.toDouble())) return v.toDouble();
     if (v.isString()) {
         if (const auto parsed = ParseIsoDateTime(v.toString().toStdString())) return *parsed;
     }
