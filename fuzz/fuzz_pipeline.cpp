@@ -1,0 +1,104 @@
+// Fuzzes a whole generation on a fuzzed design: read, colour table and counts, split into
+// hoop pieces, then per format and piece crop, plan, convert and write PES, JEF or VP3 into
+// memory, as the generation run does on disk. Designs above 64 x 64 cells are skipped so each input stays fast. A design the reader
+// and the colour count accept must plan, convert and write without a reported failure.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "core/convert/color_matching.h"
+#include "core/convert/stitch_plan_driver.h"
+#include "core/design/color_usage.h"
+#include "core/design/crop.h"
+#include "core/design/design_reader.h"
+#include "core/run/generation_run.h"
+#include "core/run/piece_split.h"
+#include "core/settings/settings_core.h"
+#include "core/writers/jef_writer.h"
+#include "core/writers/pes_writer.h"
+#include "core/writers/vp3_writer.h"
+#include "core/writers/write_error.h"
+
+namespace {
+
+using namespace loomgate;
+
+constexpr std::int32_t kMaxSide = 64;
+
+[[noreturn]] void Fail(const char* what, const std::string& detail = {}) {
+    std::fprintf(stderr, "fuzz_pipeline: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+std::vector<std::uint8_t> WriteFile(TStitchFileFormat format, const StitchPlanResult& result) {
+    switch (format) {
+        case sffPES: return WritePesFile(result.plan, result.StitchColorsFinallyUsed);
+        case sffJEF: return WriteJefFile(result.plan, result.StitchColorsFinallyUsed, JefDateTime{2025, 1, 31, 14, 5, 9});
+        case sffVP3: return WriteVp3File(result.plan, result.StitchColorsFinallyUsed);
+    }
+    return {};
+}
+
+void GenerateFormat(const cscFile& design, const TStitch& model, const TSettingsCore& settings,
+                    TStitchFileFormat format, bool rotateLeft) {
+    ColorReplaceEntries replaceList;
+    CreateColorReplaceList(design, model, format, replaceList);
+    const double crossSize = 3.0;
+    const PieceSplit split = SplitIntoPieces(design.width, design.height, settings.FMachineFrameSizeX,
+                                             settings.FMachineFrameSizeY, crossSize, rotateLeft);
+    for (const PieceRect& piece : split.pieces) {
+        const cscFile cut = CropCsc(design, piece.X, piece.Y, piece.W, piece.H);
+        std::string errors;
+        const StitchPlanContext ctx{.design = cut,
+                                    .model = model,
+                                    .settings = settings,
+                                    .format = format,
+                                    .rotateLeft = rotateLeft,
+                                    .usedCrossSize = crossSize,
+                                    .ColorReplaceList = replaceList,
+                                    .preview = nullptr,
+                                    .progress = {},
+                                    .showError = [&](const std::string& m) { errors += m + "\n"; }};
+        const StitchPlanResult result = CreateStitchPlan(ctx, piece.neighbors);
+        if (!result.generated || !result.converted || !errors.empty()) Fail("the plan reported a failure:", errors);
+        if (!result.sewsDesign) continue;  // the run writes no files for such a piece
+        try {
+            const std::vector<std::uint8_t> bytes = WriteFile(format, result);
+            if (bytes.empty()) Fail("a writer gave no bytes");
+        } catch (const WriteError& e) {
+            Fail("a writer refused a converted plan:", e.what());
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TStitch model;
+    DesignPictures pictures;
+    cscFile design;
+    try {
+        design = ReadDesignBytes(std::span<const std::uint8_t>(data, size), model, pictures);
+    } catch (const DesignReadError&) {
+        return 0;
+    }
+    if (design.width > kMaxSide || design.height > kMaxSide) return 0;
+    BuildColorTable(design, model);
+    ColorSymbolList list;
+    try {
+        CountColorUsage(design, model, list);
+    } catch (const ColorLookupError&) {
+        return 0;
+    }
+    if (model.fUsedColors > kMaxStitchFileColors) return 0;  // the run refuses such a design
+    // A small hoop, so that even these small designs are split into several pieces.
+    TSettingsCore settings;
+    settings.FMachineFrameSizeX = 60.0;
+    settings.FMachineFrameSizeY = 75.0;
+    settings.FAddFrameAround = (size & 1) != 0;
+    const bool rotateLeft = (size & 2) != 0;
+    for (TStitchFileFormat format : {sffPES, sffJEF, sffVP3}) GenerateFormat(design, model, settings, format, rotateLeft);
+    return 0;
+}
