@@ -1,0 +1,536 @@
+// From a design to machine files and back: seeded random designs are run through the whole
+// generation, our own PES, JEF and VP3 output is decoded, and every cell of every piece must
+// come back as a full cross (both diagonals, each sewn twice) in its colour's block, at the
+// place and scale the cross size gives, within the format's move limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/convert/color_matching.h"
+#include "core/design/color_usage.h"
+#include "core/run/generation_run.h"
+#include "support/design_fixtures.h"
+#include "support/stitch_decoders.h"
+
+namespace loomgate {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DecodedCommand;
+using testing::DecodedOp;
+using testing::DecodedStitchFile;
+
+struct EndToEndCase {
+    std::string name;
+    TStitchFileFormat format = sffPES;
+    bool multiPiece = false;
+    bool rotateLeft = false;
+    bool frame = false;
+    bool frameDistance = true;
+    double crossSize = 3.0;
+    double maxStitchMm = 5.7;
+    std::uint32_t seed = 1;
+};
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> ReadLines(const fs::path& p) {
+    const auto bytes = ReadBytes(p);
+    std::string text(bytes.begin(), bytes.end());
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t crlf; (crlf = text.find("\r\n", at)) != std::string::npos; at = crlf + 2) {
+        lines.push_back(text.substr(at, crlf - at));
+    }
+    return lines;
+}
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+std::string Describe(Point p) {
+    std::ostringstream s;
+    s << "(" << p.x << ", " << p.y << ")";
+    return s.str();
+}
+
+// One unit diagonal step of the sub-unit lattice: its left end and whether it runs downwards.
+using Step = std::tuple<int, int, bool>;
+using StepCounts = std::map<Step, int>;
+
+std::string DescribeStep(const Step& s) {
+    return "step at (" + std::to_string(std::get<0>(s)) + ", " + std::to_string(std::get<1>(s)) +
+           ") " + (std::get<2>(s) ? "down" : "up");
+}
+
+// One piece as it is sewn: its cells (turned for "Rotate Left"), colour by colour.
+struct SewnPiece {
+    int width = 0;   // cells, after turning
+    int height = 0;
+    std::vector<TAlphaColor> blockColors;              // in sewing order
+    std::map<TAlphaColor, std::vector<std::pair<int, int>>> cells;  // turned cell positions
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;         // extent in sub-units
+    TNeighborSides frameSides;                          // after turning
+};
+
+SewnPiece ExpectedPiece(const cscFile& design, const TStitch& model, const PieceRect& rect,
+                        bool rotateLeft) {
+    SewnPiece p;
+    p.width = rotateLeft ? rect.H : rect.W;
+    p.height = rotateLeft ? rect.W : rect.H;
+    bool any = false;
+    for (int y = 0; y < rect.H; ++y) {
+        for (int x = 0; x < rect.W; ++x) {
+            const TColorInfo* info = design.colorOf(design.Pixels.at(rect.X + x, rect.Y + y));
+            if (!info) continue;
+            // Turned left: the top edge becomes the left edge, the right edge the top edge.
+            const int tx = rotateLeft ? y : x;
+            const int ty = rotateLeft ? rect.W - 1 - x : y;
+            p.cells[info->matchColor].emplace_back(tx, ty);
+            if (!any) {
+                p.minX = p.maxX = 4 * tx;
+                p.minY = p.maxY = 4 * ty;
+                any = true;
+            }
+            p.minX = std::min(p.minX, 4 * tx);
+            p.maxX = std::max(p.maxX, 4 * tx + 4);
+            p.minY = std::min(p.minY, 4 * ty);
+            p.maxY = std::max(p.maxY, 4 * ty + 4);
+        }
+    }
+    for (const auto& [col, info] : model.Colors) {
+        if (p.cells.count(col) != 0) p.blockColors.push_back(col);
+    }
+    const bool left = rect.X > 0, top = rect.Y > 0;
+    const bool right = rect.X + rect.W < design.width, bottom = rect.Y + rect.H < design.height;
+    if (rotateLeft) {
+        if (top) p.frameSides.include(nsLeft);
+        if (right) p.frameSides.include(nsTop);
+        if (bottom) p.frameSides.include(nsRight);
+        if (left) p.frameSides.include(nsBottom);
+    } else {
+        if (left) p.frameSides.include(nsLeft);
+        if (top) p.frameSides.include(nsTop);
+        if (right) p.frameSides.include(nsRight);
+        if (bottom) p.frameSides.include(nsBottom);
+    }
+    return p;
+}
+
+StepCounts CrossSteps(const std::vector<std::pair<int, int>>& cells) {
+    StepCounts steps;
+    for (auto [i, j] : cells) {
+        for (int t = 0; t < 4; ++t) {
+            steps[{4 * i + t, 4 * j + t, true}] += 2;
+            steps[{4 * i + t, 4 * j + 4 - t, false}] += 2;
+        }
+    }
+    return steps;
+}
+
+// Reads decoded positions (tenths of a millimetre from the plan's start point) back onto the
+// sub-unit lattice of the piece and collects what was sewn.
+class SewnReader {
+public:
+    SewnReader(double crossSize, int cx, int cy) : k_(crossSize * 10.0 / 4.0), cx_(cx), cy_(cy) {}
+
+    // The tenths position of a lattice point.
+    Point Tenths(int sx, int sy) const { return {(sx - cx_) * k_, (sy - cy_) * k_}; }
+
+    // The lattice point a position stands for, when it is one (the rounding of the conversion
+    // keeps every position within half a tenth of its exact value).
+    std::optional<std::pair<int, int>> Lattice(Point p) const {
+        const int sx = static_cast<int>(std::lround(p.x / k_ + cx_));
+        const int sy = static_cast<int>(std::lround(p.y / k_ + cy_));
+        const Point exact = Tenths(sx, sy);
+        if (std::abs(exact.x - p.x) > kTolerance || std::abs(exact.y - p.y) > kTolerance) {
+            return std::nullopt;
+        }
+        return std::make_pair(sx, sy);
+    }
+
+    void Read(const std::vector<DecodedCommand>& commands) {
+        Point prev;
+        for (const DecodedCommand& c : commands) {
+            const Point at{static_cast<double>(c.x), static_cast<double>(c.y)};
+            const double dx = at.x - prev.x, dy = at.y - prev.y;
+            if (c.op == DecodedOp::Stitch && (dx != 0 || dy != 0)) {
+                if (dx == 0 || dy == 0) {
+                    CloseDiagonal(prev);
+                    FramePiece(prev, at);
+                } else {
+                    CloseFrame();
+                    DiagonalPiece(prev, at);
+                }
+            } else if (c.op != DecodedOp::Stitch) {
+                CloseDiagonal(prev);
+                CloseFrame();
+                if (c.op == DecodedOp::ColorChange) ++block_;
+            }
+            prev = at;
+        }
+        CloseDiagonal(prev);
+        CloseFrame();
+    }
+
+    const std::map<int, StepCounts>& steps() const { return steps_; }
+    const std::vector<std::pair<Point, Point>>& frameLines() const { return frame_; }
+    const std::vector<std::string>& faults() const { return faults_; }
+
+private:
+    static constexpr double kTolerance = 0.51;
+
+    void DiagonalPiece(Point from, Point to) {
+        if (!chainStart_) {
+            chainStart_ = Lattice(from);
+            if (!chainStart_) {
+                faults_.push_back("a stitch starts off the lattice at " + Describe(from));
+                return;
+            }
+            chainStartTenths_ = from;
+            chainInner_.clear();
+        }
+        if (const auto end = Lattice(to)) {
+            AddSegment(*end, to);
+        } else {
+            chainInner_.push_back(to);
+        }
+    }
+
+    // A run of stitch pieces that does not come back onto the lattice is not a cross.
+    void CloseDiagonal(Point at) {
+        if (chainStart_ && !chainInner_.empty()) {
+            faults_.push_back("a stitch ends off the lattice at " + Describe(at));
+        }
+        chainStart_.reset();
+        chainInner_.clear();
+    }
+
+    void AddSegment(std::pair<int, int> end, Point endTenths) {
+        const auto [ax, ay] = *chainStart_;
+        const auto [bx, by] = end;
+        // The pieces of a cut stitch lie on the straight line between its ends.
+        for (Point p : chainInner_) {
+            const double lx = endTenths.x - chainStartTenths_.x, ly = endTenths.y - chainStartTenths_.y;
+            const double cross = (p.x - chainStartTenths_.x) * ly - (p.y - chainStartTenths_.y) * lx;
+            if (std::abs(cross) / std::hypot(lx, ly) > 1.0) {
+                faults_.push_back("a cut stitch bends at " + Describe(p));
+            }
+        }
+        const int dx = bx - ax, dy = by - ay;
+        if (std::abs(dx) != std::abs(dy) || dx == 0) {
+            faults_.push_back("a stitch from " + Describe(chainStartTenths_) + " to " +
+                              Describe(endTenths) + " is not along a diagonal");
+        } else {
+            const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+            for (int t = 0; t < std::abs(dx); ++t) {
+                const int px = ax + t * sx, py = ay + t * sy;
+                const int qx = px + sx, qy = py + sy;
+                const bool fromP = px < qx;
+                const int y0 = fromP ? py : qy, y1 = fromP ? qy : py;
+                ++steps_[block_][{std::min(px, qx), y0, y1 > y0}];
+            }
+        }
+        chainStart_ = end;
+        chainStartTenths_ = endTenths;
+        chainInner_.clear();
+    }
+
+    void FramePiece(Point from, Point to) {
+        if (frameOpen_) {
+            const bool sameDirection = (to.x - from.x) * (frameEnd_.x - frameStart_.x) +
+                                           (to.y - from.y) * (frameEnd_.y - frameStart_.y) > 0 &&
+                                       ((to.x == from.x) == (frameEnd_.x == frameStart_.x));
+            if (sameDirection) {
+                frameEnd_ = to;
+                return;
+            }
+            CloseFrame();
+        }
+        frameOpen_ = true;
+        frameStart_ = from;
+        frameEnd_ = to;
+    }
+
+    void CloseFrame() {
+        if (frameOpen_) frame_.emplace_back(frameStart_, frameEnd_);
+        frameOpen_ = false;
+    }
+
+    double k_;
+    int cx_, cy_;
+    int block_ = 0;
+    std::optional<std::pair<int, int>> chainStart_;
+    Point chainStartTenths_;
+    std::vector<Point> chainInner_;
+    bool frameOpen_ = false;
+    Point frameStart_, frameEnd_;
+    std::map<int, StepCounts> steps_;
+    std::vector<std::pair<Point, Point>> frame_;
+    std::vector<std::string> faults_;
+};
+
+DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_t>& bytes) {
+    switch (format) {
+        case sffJEF: return testing::DecodeJef(bytes);
+        case sffVP3: return testing::DecodeVp3(bytes);
+        case sffPES: break;
+    }
+    return testing::DecodePes(bytes);
+}
+
+class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() /
+               ("loomgate_e2e_" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void CheckLimits(const EndToEndCase& c, const DecodedStitchFile& file) const;
+    void CheckColors(const EndToEndCase& c, const SewnPiece& piece, const DecodedStitchFile& file,
+                     const std::string& stitchFile) const;
+    void CheckFrame(const EndToEndCase& c, const SewnPiece& piece, const SewnReader& reader) const;
+
+    cscFile design_;
+    TStitch model_;
+    fs::path dir_;
+};
+
+void EndToEnd::CheckLimits(const EndToEndCase& c, const DecodedStitchFile& file) const {
+    const bool byteMoves = c.format != sffPES;
+    const long stitchLimit =
+        std::min(static_cast<long>(std::ceil(c.maxStitchMm * 10.0 - 1e-9)), byteMoves ? 127L : 2047L);
+    const long jumpLimit = c.format == sffJEF ? 127 : 2047;
+    std::int64_t px = 0, py = 0;
+    bool blockStart = false;
+    for (const DecodedCommand& cmd : file.commands) {
+        const std::int64_t dx = std::llabs(cmd.x - px), dy = std::llabs(cmd.y - py);
+        // A VP3 colour block keeps its own start position: its first move is not a record.
+        const bool bounded = !(c.format == sffVP3 && blockStart);
+        if (cmd.op == DecodedOp::Stitch && bounded) {
+            EXPECT_TRUE(dx <= stitchLimit && dy <= stitchLimit)
+                << "stitch of (" << cmd.x - px << ", " << cmd.y - py << ") to " << cmd.x << ", "
+                << cmd.y << " beyond " << stitchLimit;
+        }
+        if (cmd.op == DecodedOp::Jump && bounded) {
+            EXPECT_TRUE(dx <= jumpLimit && dy <= jumpLimit)
+                << "jump of (" << cmd.x - px << ", " << cmd.y - py << ") beyond " << jumpLimit;
+        }
+        if (cmd.op == DecodedOp::ColorChange) {
+            blockStart = true;
+        } else if (cmd.op != DecodedOp::Trim) {
+            blockStart = false;
+        }
+        px = cmd.x;
+        py = cmd.y;
+    }
+    ASSERT_FALSE(file.commands.empty());
+    EXPECT_EQ(file.commands.back().op, DecodedOp::End);
+}
+
+void EndToEnd::CheckColors(const EndToEndCase& c, const SewnPiece& piece,
+                           const DecodedStitchFile& file, const std::string& stitchFile) const {
+    ASSERT_EQ(file.colorBlocks, piece.blockColors.size());
+    if (c.format == sffVP3) {
+        ASSERT_EQ(file.threads.size(), piece.blockColors.size());
+        for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
+            const TColorInfo& info = *model_.Colors.find(piece.blockColors[b]);
+            EXPECT_EQ(file.threads[b].rgb, piece.blockColors[b] & 0xFFFFFFu) << "block " << b;
+            EXPECT_EQ(file.threads[b].threadNo, info.colorID) << "block " << b;
+            EXPECT_EQ(file.threads[b].colorName, info.colorName) << "block " << b;
+        }
+        return;
+    }
+    ColorReplaceEntries replace;
+    CreateColorReplaceList(design_, model_, c.format, replace);
+    ASSERT_EQ(file.colorIds.size(), piece.blockColors.size());
+    const std::string docSuffix = c.format == sffPES ? "_pes.txt" : "_jef.txt";
+    const std::vector<std::string> doc = ReadLines(StripExtension(stitchFile) + docSuffix);
+    ASSERT_EQ(doc.size(), 5 + piece.blockColors.size());
+    for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
+        const std::int32_t id = GetMachineColorIndex(replace, piece.blockColors[b]);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(file.colorIds[b], c.format == sffPES ? (id & 0xFF) : id) << "block " << b;
+        // The document names the design's thread of the same block.
+        const TColorInfo& info = *model_.Colors.find(piece.blockColors[b]);
+        const std::string& line = doc[5 + b];
+        const std::string tail = ", " + info.colorID + ", " + info.colorName;
+        EXPECT_EQ(line.rfind(std::to_string(b + 1) + ". ", 0), 0u) << line;
+        EXPECT_TRUE(line.size() >= tail.size() && line.ends_with(tail)) << line << " / " << tail;
+    }
+}
+
+void EndToEnd::CheckFrame(const EndToEndCase& c, const SewnPiece& piece,
+                          const SewnReader& reader) const {
+    std::vector<std::pair<Point, Point>> expected;
+    if (c.frame) {
+        const double d = c.frameDistance ? 63.0 : 0.0;
+        const Point tl = reader.Tenths(0, 0), br = reader.Tenths(4 * piece.width, 4 * piece.height);
+        const Point a{tl.x - d, tl.y - d}, b{br.x + d, tl.y - d}, cc{br.x + d, br.y + d},
+            e{tl.x - d, br.y + d};
+        if (piece.frameSides.contains(nsTop)) expected.emplace_back(a, b);
+        if (piece.frameSides.contains(nsRight)) expected.emplace_back(b, cc);
+        if (piece.frameSides.contains(nsBottom)) expected.emplace_back(cc, e);
+        if (piece.frameSides.contains(nsLeft)) expected.emplace_back(a, e);
+    }
+    const auto& actual = reader.frameLines();
+    ASSERT_EQ(actual.size(), expected.size()) << "straight lines along the axes";
+    auto near = [](Point p, Point q) { return std::abs(p.x - q.x) <= 0.51 && std::abs(p.y - q.y) <= 0.51; };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(near(actual[i].first, expected[i].first) && near(actual[i].second, expected[i].second))
+            << "frame line " << i << ": " << Describe(actual[i].first) << " to "
+            << Describe(actual[i].second) << ", expected " << Describe(expected[i].first) << " to "
+            << Describe(expected[i].second);
+    }
+}
+
+TEST_P(EndToEnd, EveryCellComesBackAsACross) {
+    const EndToEndCase& c = GetParam();
+    testsupport::RandomDesignOptions options;
+    options.quarterStitches = 0;
+    options.backStitches = 0;
+    options.frenchKnots = 0;
+    options.rhodes = 0;
+    design_ = testsupport::MakeRandomDesign(c.seed, 20, 30, 6, options);
+    BuildColorTable(design_, model_);
+    ColorSymbolList list;
+    CountColorUsage(design_, model_, list);
+
+    TSettingsCore settings;
+    settings.FAddFrameAround = c.frame;
+    settings.FAddFrameDistance = c.frameDistance;
+    settings.FMaxStitchLengthGen = c.maxStitchMm;
+    if (c.multiPiece) {
+        settings.FMachineFrameSizeX = 40.0;
+        settings.FMachineFrameSizeY = 50.0;
+    }
+    std::vector<std::string> errors;
+    GenerationHooks hooks;
+    hooks.showError = [&](const std::string& m) { errors.push_back(m); };
+    const GenerationRequest request{design_, model_, settings, c.format, c.rotateLeft,
+                                    c.crossSize, (dir_ / "seeded.csd").string(), "",
+                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationResult result = GenerateStitchFiles(request, hooks);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(result.pieces.size(), static_cast<std::size_t>(result.total));
+    EXPECT_EQ(result.total, c.multiPiece ? (c.rotateLeft ? 6 : 4) : 1);
+
+    // The pieces cover the design exactly once.
+    std::vector<int> covered(static_cast<std::size_t>(design_.width * design_.height), 0);
+    for (const PieceReport& report : result.pieces) {
+        for (int y = report.rect.Y; y < report.rect.Y + report.rect.H; ++y) {
+            for (int x = report.rect.X; x < report.rect.X + report.rect.W; ++x) {
+                ++covered[static_cast<std::size_t>(y * design_.width + x)];
+            }
+        }
+    }
+    EXPECT_TRUE(std::all_of(covered.begin(), covered.end(), [](int n) { return n == 1; }));
+
+    int piecesWithCells = 0;
+    for (const PieceReport& report : result.pieces) {
+        SCOPED_TRACE("piece " + std::to_string(report.rect.index));
+        const SewnPiece piece = ExpectedPiece(design_, model_, report.rect, c.rotateLeft);
+        const bool sews = !piece.blockColors.empty();
+        piecesWithCells += sews ? 1 : 0;
+        EXPECT_EQ(report.written, sews);
+        EXPECT_EQ(fs::exists(report.stitchFile), sews);
+        if (!sews) continue;
+
+        const DecodedStitchFile file = Decode(c.format, ReadBytes(report.stitchFile));
+        CheckLimits(c, file);
+        CheckColors(c, piece, file, report.stitchFile);
+
+        const SewnReader reader = [&] {
+            SewnReader r(c.crossSize, (piece.maxX - piece.minX) / 2 + piece.minX,
+                         (piece.maxY - piece.minY) / 2 + piece.minY);
+            r.Read(file.commands);
+            return r;
+        }();
+        for (const std::string& fault : reader.faults()) ADD_FAILURE() << fault;
+        CheckFrame(c, piece, reader);
+
+        // Block by block: exactly the steps of the block colour's crosses, each sewn twice.
+        for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
+            const StepCounts expected = CrossSteps(piece.cells.at(piece.blockColors[b]));
+            const auto found = reader.steps().find(static_cast<int>(b));
+            const StepCounts actual = found == reader.steps().end() ? StepCounts{} : found->second;
+            int reported = 0;
+            for (const auto& [step, n] : expected) {
+                const auto it = actual.find(step);
+                const int got = it == actual.end() ? 0 : it->second;
+                if (got != n && reported++ < 5) {
+                    ADD_FAILURE() << "block " << b << ": " << DescribeStep(step) << " sewn " << got
+                                  << " times, expected " << n;
+                }
+            }
+            for (const auto& [step, n] : actual) {
+                if (expected.count(step) == 0 && reported++ < 10) {
+                    ADD_FAILURE() << "block " << b << ": " << DescribeStep(step) << " sewn " << n
+                                  << " times, no cross of the block's colour there";
+                }
+            }
+        }
+        for (const auto& [block, steps] : reader.steps()) {
+            EXPECT_LT(static_cast<std::size_t>(block), piece.blockColors.size()) << "stitches after the last block";
+        }
+    }
+    EXPECT_GT(piecesWithCells, 0);
+}
+
+std::vector<EndToEndCase> Cases() {
+    std::vector<EndToEndCase> cases;
+    const std::pair<TStitchFileFormat, const char*> formats[] = {
+        {sffPES, "Pes"}, {sffJEF, "Jef"}, {sffVP3, "Vp3"}};
+    std::uint32_t seed = 11;
+    for (auto [format, name] : formats) {
+        for (bool multi : {false, true}) {
+            for (bool rotate : {false, true}) {
+                for (bool frame : {false, true}) {
+                    EndToEndCase c;
+                    c.name = std::string(name) + (multi ? "MultiPiece" : "OnePiece") +
+                             (rotate ? "RotateLeft" : "") + (frame ? "Frame" : "");
+                    c.format = format;
+                    c.multiPiece = multi;
+                    c.rotateLeft = rotate;
+                    c.frame = frame;
+                    c.seed = seed++;
+                    cases.push_back(c);
+                }
+            }
+        }
+    }
+    // Another scale, stitches cut by a short maximum length, the frame on the piece's edge.
+    EndToEndCase scale{"PesMultiPieceCrossSize2_5", sffPES, true, false, true, true, 2.5, 5.7, 101};
+    EndToEndCase cut{"JefMultiPieceStitchesCut", sffJEF, true, true, true, true, 3.0, 1.2, 102};
+    EndToEndCase vp3cut{"Vp3OnePieceCrossSize5Cut", sffVP3, false, false, false, true, 5.0, 2.2, 103};
+    EndToEndCase edge{"PesMultiPieceFrameOnTheEdge", sffPES, true, false, true, false, 3.0, 5.7, 104};
+    cases.insert(cases.end(), {scale, cut, vp3cut, edge});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SeededDesigns, EndToEnd, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<EndToEndCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace loomgate

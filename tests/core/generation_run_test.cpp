@@ -1,0 +1,379 @@
+#include "core/run/generation_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/design/color_usage.h"
+#include "support/byte_fixtures.h"
+#include "support/design_fixtures.h"
+#include "support/stitch_decoders.h"
+
+namespace loomgate {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::AddColor;
+using testsupport::FillCells;
+using testsupport::MakeEmptyDesign;
+
+// A design with its counted colour table, ready for a run.
+struct Job {
+    explicit Job(cscFile d) : design(std::move(d)) { Recount(); }
+    void Recount() {
+        BuildColorTable(design, model);
+        ColorSymbolList list;
+        CountColorUsage(design, model, list);
+    }
+    cscFile design;
+    TStitch model;
+    TSettingsCore settings;
+};
+
+// A w x h design with two colours: the left half red, the right half blue.
+cscFile TwoColorDesign(std::int32_t w, std::int32_t h) {
+    cscFile d = MakeEmptyDesign(w, h);
+    AddColor(d, "321", "Red", 0xCC2020);
+    AddColor(d, "797", "Blue", 0x2030C0);
+    FillCells(d, 0, 0, (w + 1) / 2, h, 0);
+    FillCells(d, (w + 1) / 2, 0, w / 2, h, 1);
+    return d;
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class GenerationRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() /
+               ("loomgate_run_" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    GenerationResult Run(const Job& job, TStitchFileFormat format, bool rotateLeft = false,
+                         double crossSize = 3.0, const std::string& outputDir = "") {
+        GenerationRequest request{job.design, job.model, job.settings, format, rotateLeft,
+                                  crossSize, (dir_ / "rose.csd").string(), outputDir,
+                                  JefDateTime{2026, 12, 11, 9, 30, 5}};
+        GenerationHooks hooks;
+        hooks.savePreview = [this](const std::string& path) {
+            previews.push_back(path);
+            std::ofstream(path, std::ios::binary) << "png";
+        };
+        hooks.pieceStarted = [this](int k, int total) { started.emplace_back(k, total); };
+        hooks.showError = [this](const std::string& m) { errors.push_back(m); };
+        hooks.stopRequested = [this] { return stopAfterFirst; };
+        return GenerateStitchFiles(request, hooks);
+    }
+
+    // The file names in a folder, sorted.
+    static std::vector<std::string> Files(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            if (e.is_regular_file()) names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Touch(const std::string& name) { std::ofstream(dir_ / name) << "stale"; }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+    std::vector<std::string> previews;
+    std::vector<std::pair<int, int>> started;
+    std::vector<std::string> errors;
+    bool stopAfterFirst = false;
+};
+
+TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
+    const Job job(TwoColorDesign(40, 50));
+    const GenerationResult result = Run(job, sffPES);
+
+    EXPECT_EQ(result.total, 1);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.pes\n(and color translation doc)");
+    EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose.pes", "rose_Preview.png", "rose_pes.txt"}));
+    EXPECT_EQ(previews, std::vector<std::string>{Path("rose_Preview.png")});
+    EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(result.pieces.size(), 1u);
+    EXPECT_EQ(result.pieces[0].stitchFile, Path("rose.pes"));
+    EXPECT_TRUE(result.pieces[0].written);
+
+    const testing::DecodedStitchFile pes = testing::DecodePes(ReadBytes(dir_ / "rose.pes"));
+    EXPECT_EQ(pes.colorBlocks, 2u);
+    // The document names the stitch file and lists one line per colour block.
+    const auto doc = ReadBytes(dir_ / "rose_pes.txt");
+    const std::string text(doc.begin(), doc.end());
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(text.find("\r\nrose.pes\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("1. (pes"), std::string::npos) << text;
+    EXPECT_NE(text.find(", 321, Red\r\n2. (pes"), std::string::npos) << text;
+    EXPECT_NE(text.find(", 797, Blue\r\n"), std::string::npos) << text;
+}
+
+TEST_F(GenerationRun, SixPiecesAreNumberedRowByRow) {
+    const Job job(TwoColorDesign(100, 100));
+    const GenerationResult result = Run(job, sffPES);
+
+    EXPECT_EQ(result.total, 6);
+    EXPECT_EQ(result.written, 6);
+    EXPECT_EQ(result.resultText, "6 file(s) saved: \nrose_n.pes\n(and color translation doc)");
+    std::vector<std::string> expected;
+    for (int k = 0; k < 6; ++k) {
+        const std::string stem = "rose_" + std::to_string(k);
+        expected.insert(expected.end(), {stem + ".pes", stem + "_Preview.png", stem + "_pes.txt"});
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(dir_), expected);
+    ASSERT_EQ(started.size(), 6u);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(started[k], std::make_pair(k, 6));
+    ASSERT_EQ(result.pieces.size(), 6u);
+    // Piece 2 is the right end of the first row: columns 86 to 99.
+    EXPECT_EQ(result.pieces[2].rect, (PieceRect{2, 86, 0, 14, 60, TNeighborSides{nsLeft, nsBottom}}));
+    EXPECT_EQ(result.pieces[2].stitchFile, Path("rose_2.pes"));
+}
+
+TEST_F(GenerationRun, RotateLeftSplitsTheTurnedHoop) {
+    const Job job(TwoColorDesign(100, 100));
+    const GenerationResult result = Run(job, sffJEF, true);
+    EXPECT_EQ(result.total, 6);
+    EXPECT_EQ(result.resultText, "6 file(s) saved: \nrose_n.jef\n(and color translation doc)");
+    ASSERT_EQ(result.pieces.size(), 6u);
+    // 60 x 43 cells per piece, 2 across and 3 down.
+    EXPECT_EQ(result.pieces[1].rect, (PieceRect{1, 60, 0, 40, 43, TNeighborSides{nsLeft, nsBottom}}));
+    EXPECT_EQ(result.pieces[5].rect, (PieceRect{5, 60, 86, 40, 14, TNeighborSides{nsLeft, nsTop}}));
+    EXPECT_TRUE(fs::exists(dir_ / "rose_5.jef"));
+    EXPECT_TRUE(fs::exists(dir_ / "rose_5_jef.txt"));
+}
+
+TEST_F(GenerationRun, Vp3WritesNoDocumentAndRemovesAStaleOne) {
+    Touch("rose_vp3.txt");
+    const Job job(TwoColorDesign(20, 20));
+    const GenerationResult result = Run(job, sffVP3);
+    EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.vp3");
+    EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose.vp3", "rose_Preview.png"}));
+    const testing::DecodedStitchFile vp3 = testing::DecodeVp3(ReadBytes(dir_ / "rose.vp3"));
+    ASSERT_EQ(vp3.threads.size(), 2u);
+    EXPECT_EQ(vp3.threads[0].rgb, 0xCC2020u);
+    EXPECT_EQ(vp3.threads[1].threadNo, "797");
+}
+
+TEST_F(GenerationRun, APieceThatSewsNothingWritesNoFilesAndRemovesStaleOnes) {
+    // 100 x 100 cells give six pieces; only pieces 0 and 5 hold cells.
+    cscFile d = MakeEmptyDesign(100, 100);
+    AddColor(d, "321", "Red", 0xCC2020);
+    FillCells(d, 0, 0, 5, 5, 0);
+    FillCells(d, 95, 95, 5, 5, 0);
+    const Job job(std::move(d));
+    for (const char* name : {"rose_1.pes", "rose_1_pes.txt", "rose_1_Preview.png", "rose_1_plan.txt"}) {
+        Touch(name);
+    }
+    const GenerationResult result = Run(job, sffPES);
+
+    EXPECT_EQ(result.total, 6);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.resultText, "2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
+    EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png",
+                                                     "rose_0_pes.txt", "rose_5.pes",
+                                                     "rose_5_Preview.png", "rose_5_pes.txt"}));
+    EXPECT_EQ(previews, (std::vector<std::string>{Path("rose_0_Preview.png"), Path("rose_5_Preview.png")}));
+    ASSERT_EQ(result.pieces.size(), 6u);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(result.pieces[k].written, k == 0 || k == 5) << k;
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(GenerationRun, FrenchKnotsAloneSewOnlyWithSpecialStitchesOn) {
+    // Two pieces side by side (hoop 30 mm wide: 10 cells); the right piece holds one knot.
+    cscFile d = MakeEmptyDesign(20, 10);
+    AddColor(d, "321", "Red", 0xCC2020);
+    AddColor(d, "B5200", "White", 0xFFFFFF);
+    FillCells(d, 0, 0, 10, 10, 0);
+    d.frenchKnots.push_back(TFrenchKnot{{30, 10}, d.Colors[1].matchColor, 0});
+    Job job(std::move(d));
+    job.settings.FMachineFrameSizeX = 30.0;
+
+    for (bool special : {true, false}) {
+        SCOPED_TRACE(special ? "special stitches on" : "special stitches off");
+        job.settings.FWriteBackStitches = special;
+        const GenerationResult result = Run(job, sffPES);
+        ASSERT_EQ(result.total, 2);
+        EXPECT_EQ(result.written, special ? 2 : 1);
+        EXPECT_EQ(fs::exists(dir_ / "rose_1.pes"), special);
+        EXPECT_EQ(fs::exists(dir_ / "rose_1_pes.txt"), special);
+        EXPECT_TRUE(fs::exists(dir_ / "rose_0.pes"));
+    }
+}
+
+TEST_F(GenerationRun, StopAfterTheFirstPieceEndsTheRun) {
+    stopAfterFirst = true;
+    const Job job(TwoColorDesign(100, 100));
+    const GenerationResult result = Run(job, sffPES);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.resultText, "");
+    EXPECT_EQ(result.total, 6);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_EQ(result.pieces.size(), 1u);
+    EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
+}
+
+TEST_F(GenerationRun, MoreThanSixtyFourColorsAreRefused) {
+    for (int colors : {64, 65}) {
+        SCOPED_TRACE(colors);
+        cscFile d = MakeEmptyDesign(9, 8);
+        for (int i = 0; i < colors; ++i) {
+            AddColor(d, std::to_string(100 + i), "C" + std::to_string(i),
+                     static_cast<TAlphaColor>(0x010203 * (i + 1)));
+            d.Pixels.set(i % 9, i / 9, i);
+        }
+        const Job job(std::move(d));
+        ASSERT_EQ(job.model.fUsedColors, colors);
+        if (colors == 64) {
+            EXPECT_EQ(Run(job, sffPES).written, 1);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            continue;
+        }
+        try {
+            Run(job, sffPES);
+            FAIL() << "expected GenerationError";
+        } catch (const GenerationError& e) {
+            EXPECT_STREQ(e.what(),
+                         "The design must not have more than 64 colors, for Stitch File generation");
+        }
+        EXPECT_TRUE(Files(dir_).empty());
+    }
+}
+
+TEST_F(GenerationRun, HoopSmallerThanOneCellWritesNothing) {
+    Job job(TwoColorDesign(10, 10));
+    job.settings.FMachineFrameSizeX = 4.0;
+    job.settings.FMachineFrameSizeY = 200.0;
+    try {
+        Run(job, sffPES, false, 5.0);
+        FAIL() << "expected GenerationError";
+    } catch (const GenerationError& e) {
+        EXPECT_STREQ(e.what(), "Frame size too small for even one stitch");
+    }
+    EXPECT_TRUE(Files(dir_).empty());
+    EXPECT_TRUE(started.empty());
+}
+
+TEST_F(GenerationRun, TwoRunsGiveIdenticalFiles) {
+    testsupport::RandomDesignOptions options;
+    Job job(testsupport::MakeRandomDesign(7, 60, 70, 9, options));
+    job.settings.FAddFrameAround = true;
+    for (TStitchFileFormat format : {sffPES, sffJEF, sffVP3}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const fs::path first = dir_ / "first", second = dir_ / "second";
+        const GenerationResult a = Run(job, format, false, 3.0, first.string());
+        const GenerationResult b = Run(job, format, false, 3.0, second.string());
+        ASSERT_GT(a.written, 1);
+        EXPECT_EQ(a.resultText, b.resultText);
+        const std::vector<std::string> names = Files(first);
+        ASSERT_EQ(names, Files(second));
+        for (const std::string& name : names) {
+            if (name.ends_with("_Preview.png")) continue;  // written by the hook
+            EXPECT_EQ(testing::FirstByteDifference(ReadBytes(first / name), ReadBytes(second / name)), "")
+                << name;
+        }
+        if (format == sffJEF) {
+            const auto jef = testing::DecodeJef(ReadBytes(first / "rose_0.jef"));
+            EXPECT_EQ(jef.jefDate, "20261211093005");
+        }
+        fs::remove_all(first);
+        fs::remove_all(second);
+    }
+}
+
+TEST_F(GenerationRun, MissingOutputFolderIsCreated) {
+    const Job job(TwoColorDesign(10, 10));
+    const fs::path out = dir_ / "out" / "deeper";
+    const GenerationResult result = Run(job, sffJEF, false, 3.0, out.string());
+    EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.jef\n(and color translation doc)");
+    EXPECT_EQ(Files(out), (std::vector<std::string>{"rose.jef", "rose_Preview.png", "rose_jef.txt"}));
+    EXPECT_EQ(previews, std::vector<std::string>{(out / "rose_Preview.png").string()});
+    EXPECT_EQ(Files(dir_), std::vector<std::string>{});  // nothing beside the design
+}
+
+TEST(GenerationPieceFileNames, FormatExtensionsAndDocuments) {
+    const PieceFileNames jef = GetPieceFileNames("/d/rose_03.pes", sffJEF);
+    EXPECT_EQ(jef.stitchFile, "/d/rose_03.jef");
+    EXPECT_EQ(jef.colorDoc, "/d/rose_03_jef.txt");
+    EXPECT_EQ(jef.preview, "/d/rose_03_Preview.png");
+    const PieceFileNames vp3 = GetPieceFileNames("/d/rose.pes", sffVP3);
+    EXPECT_EQ(vp3.stitchFile, "/d/rose.vp3");
+    EXPECT_EQ(vp3.colorDoc, "/d/rose_vp3.txt");
+    EXPECT_EQ(GetPieceFileNames("/d/rose.pes", sffPES).colorDoc, "/d/rose_pes.txt");
+}
+
+struct CrossSizeCase {
+    const char* name;
+    double grid;
+    bool quarterStitch;
+    bool frenchKnot;
+    double min;
+    double expected;
+};
+
+TEST(GenerationCrossSize, LimitsAndDefaults) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const CrossSizeCase cases[] = {
+        {"grid 0", 0.0, false, false, 1.5, 1.5},
+        {"grid 0 with a quarter stitch", 0.0, true, false, 3.0, 3.0},
+        {"grid 0 with a French knot", 0.0, false, true, 3.0, 3.0},
+        {"grid 2.5", 2.5, false, false, 1.5, 2.5},
+        {"grid 2.5 with a quarter stitch", 2.5, true, false, 3.0, 3.0},
+        {"grid 7.5", 7.5, false, false, 1.5, 5.0},
+        {"grid not a number", nan, false, false, 1.5, 1.5},
+        {"grid not a number with a knot", nan, false, true, 3.0, 3.0},
+    };
+    for (const CrossSizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cscFile d = MakeEmptyDesign(4, 4);
+        AddColor(d, "321", "Red", 0xCC2020);
+        FillCells(d, 0, 0, 2, 2, 0);
+        d.designGrid = c.grid;
+        if (c.quarterStitch) d.QuarterStitchesPixels.set(6, 6, 0);
+        if (c.frenchKnot) d.frenchKnots.push_back(TFrenchKnot{{4, 4}, d.Colors[0].matchColor, 0});
+        const Job job(std::move(d));
+        const CrossSizeLimits limits = GetCrossSizeLimits(job.design, job.model);
+        EXPECT_EQ(limits.quarterStitchesOrSimilar, c.quarterStitch || c.frenchKnot);
+        EXPECT_EQ(limits.min, c.min);
+        EXPECT_EQ(limits.max, 5.0);
+        EXPECT_EQ(DefaultCrossSize(job.design, limits), c.expected);
+    }
+}
+
+TEST(GenerationPlanCounts, CountsEachKindOfMove) {
+    StitchPlan plan;
+    AddJump(plan, 0, 0);
+    AddStitch(plan, 1, 1);
+    AddStitch(plan, 2, 2);
+    plan.push_back(MakeMove(PlanOp::Trim, 0, 0, NumberForm::Integer));
+    AddColorChange(plan);
+    AddEnd(plan);
+    const PlanCounts counts = CountPlanLines(plan);
+    EXPECT_EQ(counts.stitches, 2);
+    EXPECT_EQ(counts.jumps, 1);
+    EXPECT_EQ(counts.trims, 1);
+    EXPECT_EQ(counts.colorChanges, 1);
+}
+
+}  // namespace
+}  // namespace loomgate
