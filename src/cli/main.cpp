@@ -1,6 +1,54 @@
-#include <cstdio>
+// loomgate-cli: the command-line front end.
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::fputs("loomgate-cli: not built yet\n", stderr);
-    return 1;
+#include "cli/info_command.h"
+#include "cli/options.h"
+#include "core/design/design_error.h"
+
+#ifndef LOOMGATE_VERSION
+#define LOOMGATE_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int Run(const loomgate::cli::CliOptions& options) {
+    using namespace loomgate;
+    if (options.help) {
+        std::cout << cli::HelpText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "loomgate-cli " << LOOMGATE_VERSION << '\n';
+        return 0;
+    }
+    if (options.design.empty()) throw cli::UsageError("no design file given");
+    if (options.info) {
+        cli::PrintDesignInfo(options.design, std::cout);
+        return 0;
+    }
+    std::cerr << "loomgate-cli: conversion not available yet\n";
+    return kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    try {
+        return Run(loomgate::cli::ParseOptions(args));
+    } catch (const loomgate::cli::UsageError& e) {
+        std::cerr << "loomgate-cli: " << e.what() << "\nTry 'loomgate-cli --help'.\n";
+        return kExitUsage;
+    } catch (const loomgate::DesignError& e) {
+        std::cerr << "loomgate-cli: " << e.what() << '\n';
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        std::cerr << "loomgate-cli: " << e.what() << '\n';
+        return kExitFailure;
+    }
 }

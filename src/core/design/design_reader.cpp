@@ -1,7 +1,6 @@
 #include "core/design/design_reader.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -306,8 +305,11 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
     std::ifstream file;
     if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::binary);
     if (!file.is_open()) throw DesignReadError("Cannot open the design file \"" + path.string() + "\"");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    char chunk[65536];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+    }
     if (file.bad()) throw DesignReadError("Cannot read the design file \"" + path.string() + "\"");
     return ReadDesignBytes(bytes, model, pictures);
 }

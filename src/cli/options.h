@@ -1,0 +1,56 @@
+// Command-line options of loomgate-cli.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "core/convert/machine_colors.h"
+
+namespace loomgate::cli {
+
+// A command line that cannot be understood; main reports it with exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HoopSize {
+    double width = 0;   // millimetres
+    double height = 0;  // millimetres
+    friend bool operator==(const HoopSize&, const HoopSize&) = default;
+};
+
+// Everything the command line says. Unset optionals keep the value of the settings file.
+struct CliOptions {
+    bool help = false;        // -h, --help
+    bool version = false;     // --version
+    bool info = false;        // --info: print the design's summary and colour table
+    std::string design;       // the one positional argument
+
+    // Conversion.
+    std::optional<TStitchFileFormat> format;  // -f, --format pes|jef|vp3
+    std::optional<double> crossSize;          // --cross-size MM
+    std::optional<HoopSize> hoop;             // --hoop WxH (millimetres)
+    bool rotateLeft = false;                  // --rotate-left
+    std::optional<bool> frame;                // --frame / --no-frame
+    std::optional<bool> frameDistance;        // --frame-distance / --no-frame-distance
+    std::optional<bool> specialStitches;      // --special-stitches / --no-special-stitches
+    std::optional<double> maxStitch;          // --max-stitch MM
+    std::optional<double> maxRhodes;          // --max-rhodes MM
+    std::optional<std::string> configFile;    // --config FILE
+    std::optional<std::string> outputDir;     // -o, --output-dir DIR
+    bool noPreview = false;                   // --no-preview
+    bool dumpPlan = false;                    // --dump-plan
+    bool quiet = false;                       // -q, --quiet
+};
+
+// Parses the arguments after the program name. Options take their value as the next argument
+// or after "=" ("--format=pes"); "--" ends the options. Throws UsageError.
+CliOptions ParseOptions(std::span<const std::string> args);
+
+// The text --help prints.
+std::string HelpText();
+
+}  // namespace loomgate::cli
