@@ -1,7 +1,9 @@
 // From a design to machine files and back: seeded random designs are run through the whole
 // generation, our own PES, JEF and VP3 output is decoded, and every cell of every piece must
 // come back as a full cross (both diagonals, each sewn twice) in its colour's block, at the
-// place and scale the cross size gives, within the format's move limits.
+// place and scale the cross size gives, within the format's move limits. The first suite uses
+// designs of cells only, so that every stitch of the file must belong to a cross or the
+// cutting frame; the second keeps every kind of special stitch in the designs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -307,7 +309,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    void CheckLimits(const EndToEndCase& c, const DecodedStitchFile& file) const;
     void CheckColors(const EndToEndCase& c, const SewnPiece& piece, const DecodedStitchFile& file,
                      const std::string& stitchFile) const;
     void CheckFrame(const EndToEndCase& c, const SewnPiece& piece, const SewnReader& reader) const;
@@ -317,17 +318,15 @@ protected:
     fs::path dir_;
 };
 
-void EndToEnd::CheckLimits(const EndToEndCase& c, const DecodedStitchFile& file) const {
-    const bool byteMoves = c.format != sffPES;
-    const long stitchLimit =
-        std::min(static_cast<long>(std::ceil(c.maxStitchMm * 10.0 - 1e-9)), byteMoves ? 127L : 2047L);
-    const long jumpLimit = c.format == sffJEF ? 127 : 2047;
+// Every stitch within stitchLimit, every jump within the format's limit (tenths, per component).
+void CheckMoveLimits(TStitchFileFormat format, long stitchLimit, const DecodedStitchFile& file) {
+    const long jumpLimit = format == sffJEF ? 127 : 2047;
     std::int64_t px = 0, py = 0;
     bool blockStart = false;
     for (const DecodedCommand& cmd : file.commands) {
         const std::int64_t dx = std::llabs(cmd.x - px), dy = std::llabs(cmd.y - py);
         // A VP3 colour block keeps its own start position: its first move is not a record.
-        const bool bounded = !(c.format == sffVP3 && blockStart);
+        const bool bounded = !(format == sffVP3 && blockStart);
         if (cmd.op == DecodedOp::Stitch && bounded) {
             EXPECT_TRUE(dx <= stitchLimit && dy <= stitchLimit)
                 << "stitch of (" << cmd.x - px << ", " << cmd.y - py << ") to " << cmd.x << ", "
@@ -458,7 +457,10 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
         if (!sews) continue;
 
         const DecodedStitchFile file = Decode(c.format, ReadBytes(report.stitchFile));
-        CheckLimits(c, file);
+        CheckMoveLimits(c.format,
+                        std::min(static_cast<long>(std::ceil(c.maxStitchMm * 10.0 - 1e-9)),
+                                 c.format == sffPES ? 2047L : 127L),
+                        file);
         CheckColors(c, piece, file, report.stitchFile);
 
         const SewnReader reader = [&] {
@@ -531,6 +533,141 @@ std::vector<EndToEndCase> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(SeededDesigns, EndToEnd, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<EndToEndCase>& info) { return info.param.name; });
+
+
+// Designs with everything a design holds: quarter stitches, back stitches, French knots and
+// Rhodes stitches around the cells. Those stitches may lie over the crosses, so here every
+// cell's cross must be sewn at least twice in the first block of its colour; colour entries
+// must match the blocks and no move may exceed its limit (Rhodes stitches up to 9.0 mm).
+struct SpecialStitchCase {
+    std::string name;
+    TStitchFileFormat format = sffPES;
+    bool rotateLeft = false;
+    bool specialStitches = true;
+    std::uint32_t seed = 1;
+};
+
+class EndToEndSpecialStitches : public ::testing::TestWithParam<SpecialStitchCase> {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() /
+               ("loomgate_e2e_" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
+    const SpecialStitchCase& c = GetParam();
+    cscFile design = testsupport::MakeRandomDesign(c.seed, 20, 30, 6);
+    TStitch model;
+    BuildColorTable(design, model);
+    ColorSymbolList list;
+    CountColorUsage(design, model, list);
+    TSettingsCore settings;
+    settings.FWriteBackStitches = c.specialStitches;
+    settings.FMachineFrameSizeX = 40.0;
+    settings.FMachineFrameSizeY = 50.0;
+    std::vector<std::string> errors;
+    GenerationHooks hooks;
+    hooks.showError = [&](const std::string& m) { errors.push_back(m); };
+    const GenerationRequest request{design, model, settings, c.format, c.rotateLeft, 3.0,
+                                    (dir_ / "seeded.csd").string(), "",
+                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationResult result = GenerateStitchFiles(request, hooks);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_GT(result.written, 1);
+
+    ColorReplaceEntries replace;
+    CreateColorReplaceList(design, model, c.format, replace);
+    for (const PieceReport& report : result.pieces) {
+        SCOPED_TRACE("piece " + std::to_string(report.rect.index));
+        if (!report.written) continue;
+        const DecodedStitchFile file = Decode(c.format, ReadBytes(report.stitchFile));
+        CheckMoveLimits(c.format, 90, file);
+
+        // The design colour of every block, from the file's own colour entries.
+        std::vector<TAlphaColor> blockColors;
+        for (std::size_t b = 0; b < file.colorBlocks; ++b) {
+            std::optional<TAlphaColor> found;
+            for (const auto& [col, info] : model.Colors) {
+                const bool same = c.format == sffVP3
+                                      ? b < file.threads.size() && file.threads[b].rgb == (col & 0xFFFFFFu)
+                                      : b < file.colorIds.size() &&
+                                            file.colorIds[b] == (c.format == sffPES
+                                                                     ? GetMachineColorIndex(replace, col) & 0xFF
+                                                                     : GetMachineColorIndex(replace, col));
+                if (same) found = col;
+            }
+            ASSERT_TRUE(found.has_value()) << "block " << b << " has no design colour";
+            blockColors.push_back(*found);
+        }
+        if (c.format != sffVP3) {
+            const std::string suffix = c.format == sffPES ? "_pes.txt" : "_jef.txt";
+            EXPECT_EQ(ReadLines(StripExtension(report.stitchFile) + suffix).size(), 5 + file.colorBlocks);
+        }
+
+        const SewnPiece piece = ExpectedPiece(design, model, report.rect, c.rotateLeft);
+        if (piece.cells.empty()) continue;
+        // The plan's origin is the centre of everything sewn, special stitches included, so
+        // it is found from the decoded extent: it must be centred on the start point, and the
+        // crosses must sit on the lattice for exactly one placement that holds all cells.
+        const double k = 3.0 * 10.0 / 4.0;
+        std::int64_t dMinX = 0, dMaxX = 0, dMinY = 0, dMaxY = 0;
+        for (const DecodedCommand& cmd : file.commands) {
+            dMinX = std::min(dMinX, cmd.x), dMaxX = std::max(dMaxX, cmd.x);
+            dMinY = std::min(dMinY, cmd.y), dMaxY = std::max(dMaxY, cmd.y);
+        }
+        const int spanX = static_cast<int>(std::lround((dMaxX - dMinX) / k));
+        const int spanY = static_cast<int>(std::lround((dMaxY - dMinY) / k));
+        EXPECT_LE(std::abs(dMinX + (spanX / 2) * k), 0.51) << "not centred across";
+        EXPECT_LE(std::abs(dMinY + (spanY / 2) * k), 0.51) << "not centred down";
+        int matches = 0;
+        for (int minX = piece.maxX - spanX; minX <= piece.minX; ++minX) {
+            for (int minY = piece.maxY - spanY; minY <= piece.minY; ++minY) {
+                SewnReader reader(3.0, minX + spanX / 2, minY + spanY / 2);
+                reader.Read(file.commands);
+                bool all = true;
+                for (const auto& [col, cells] : piece.cells) {
+                    const auto first = std::find(blockColors.begin(), blockColors.end(), col);
+                    if (first == blockColors.end()) {
+                        all = false;
+                        break;
+                    }
+                    const auto block = reader.steps().find(static_cast<int>(first - blockColors.begin()));
+                    for (const auto& [step, n] : CrossSteps(cells)) {
+                        all = all && block != reader.steps().end() && block->second.count(step) != 0 &&
+                              block->second.at(step) >= n;
+                    }
+                }
+                if (all) ++matches;
+            }
+        }
+        EXPECT_EQ(matches, 1) << "no placement of the piece shows every cell as a full cross";
+    }
+}
+
+std::vector<SpecialStitchCase> SpecialStitchCases() {
+    std::vector<SpecialStitchCase> cases;
+    const std::pair<TStitchFileFormat, const char*> formats[] = {
+        {sffPES, "Pes"}, {sffJEF, "Jef"}, {sffVP3, "Vp3"}};
+    std::uint32_t seed = 201;
+    for (auto [format, name] : formats) {
+        for (bool rotate : {false, true}) {
+            for (bool special : {true, false}) {
+                cases.push_back({std::string(name) + (rotate ? "RotateLeft" : "") +
+                                     (special ? "SpecialStitches" : "NoSpecialStitches"),
+                                 format, rotate, special, seed++});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SeededDesigns, EndToEndSpecialStitches, ::testing::ValuesIn(SpecialStitchCases()),
+                         [](const ::testing::TestParamInfo<SpecialStitchCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace loomgate
