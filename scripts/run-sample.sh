@@ -5,4 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
+out_dir=$(mktemp -d "${TMPDIR:-/tmp}/loomgate-sample.XXXXXX")
 "$build_dir/src/cli/loomgate-cli" --info samples/flower.csd
+"$build_dir/src/cli/loomgate-cli" samples/flower.csd --format pes --output-dir "$out_dir"
+echo "Files written to $out_dir:"
+ls -l "$out_dir"

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <ostream>
-#include <string>
+
+#include "cli/commands.h"
 
 namespace loomgate::cli {
 
-// Reads the design, builds and counts its colour table and writes the footer text, a header
-// line and one tab-separated row per used colour (palette, number, count, name) in display
-// order. Throws DesignError.
-void PrintDesignInfo(const std::string& path, std::ostream& out);
+// Writes the footer text, a header line and one tab-separated row per used colour (palette,
+// number, count, name) in display order.
+void PrintDesignInfo(const OpenedDesign& opened, std::ostream& out);
 
 }  // namespace loomgate::cli

@@ -1,11 +1,13 @@
 // loomgate-cli: the command-line front end.
+#include <QCoreApplication>
+
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/info_command.h"
 #include "cli/options.h"
-#include "core/design/design_error.h"
 
 #ifndef LOOMGATE_VERSION
 #define LOOMGATE_VERSION "unknown"
@@ -27,26 +29,25 @@ int Run(const loomgate::cli::CliOptions& options) {
         return 0;
     }
     if (options.design.empty()) throw cli::UsageError("no design file given");
+    const cli::OpenedDesign opened = cli::OpenDesign(options.design);
     if (options.info) {
-        cli::PrintDesignInfo(options.design, std::cout);
+        cli::PrintDesignInfo(opened, std::cout);
         return 0;
     }
-    std::cerr << "loomgate-cli: conversion not available yet\n";
-    return kExitFailure;
+    return cli::RunConversion(options, opened, std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // No window and no display: previews are drawn into images only.
+    QCoreApplication app(argc, argv);
     try {
         return Run(loomgate::cli::ParseOptions(args));
     } catch (const loomgate::cli::UsageError& e) {
         std::cerr << "loomgate-cli: " << e.what() << "\nTry 'loomgate-cli --help'.\n";
         return kExitUsage;
-    } catch (const loomgate::DesignError& e) {
-        std::cerr << "loomgate-cli: " << e.what() << '\n';
-        return kExitFailure;
     } catch (const std::exception& e) {
         std::cerr << "loomgate-cli: " << e.what() << '\n';
         return kExitFailure;

@@ -8,12 +8,26 @@
 namespace loomgate::cli {
 namespace {
 
-double ParseMillimetres(const std::string& option, const std::string& text) {
-    double value = 0;
+bool ReadNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0) {
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+double ParseMillimetres(const std::string& option, const std::string& text) {
+    double value = 0;
+    if (!ReadNumber(text, value) || value <= 0) {
         throw UsageError(option + " needs a positive number of millimetres, not \"" + text + "\"");
+    }
+    return value;
+}
+
+// Stitch length limits take 0 too: a limit below 0.1 mm is reported by the conversion itself,
+// as it is for an edited settings file.
+double ParseLengthLimit(const std::string& option, const std::string& text) {
+    double value = 0;
+    if (!ReadNumber(text, value) || value < 0) {
+        throw UsageError(option + " needs a number of millimetres of 0 or more, not \"" + text + "\"");
     }
     return value;
 }
@@ -41,8 +55,8 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
         {"--format", [](CliOptions& o, const auto& n, const auto& v) { o.format = ParseFormat(n, v); }},
         {"--cross-size", [](CliOptions& o, const auto& n, const auto& v) { o.crossSize = ParseMillimetres(n, v); }},
         {"--hoop", [](CliOptions& o, const auto& n, const auto& v) { o.hoop = ParseHoop(n, v); }},
-        {"--max-stitch", [](CliOptions& o, const auto& n, const auto& v) { o.maxStitch = ParseMillimetres(n, v); }},
-        {"--max-rhodes", [](CliOptions& o, const auto& n, const auto& v) { o.maxRhodes = ParseMillimetres(n, v); }},
+        {"--max-stitch", [](CliOptions& o, const auto& n, const auto& v) { o.maxStitch = ParseLengthLimit(n, v); }},
+        {"--max-rhodes", [](CliOptions& o, const auto& n, const auto& v) { o.maxRhodes = ParseLengthLimit(n, v); }},
         {"--config", [](CliOptions& o, const auto&, const auto& v) { o.configFile = v; }},
         {"--output-dir", [](CliOptions& o, const auto&, const auto& v) { o.outputDir = v; }},
     };
@@ -120,33 +134,40 @@ CliOptions ParseOptions(std::span<const std::string> args) {
 std::string HelpText() {
     return R"(Usage: loomgate-cli [OPTIONS] DESIGN
 
-Turns a cross-stitch design file (.csd, .pad, .csc, .cscp) into embroidery machine files.
+Turns a cross-stitch design file (.csd, .pad, .csc, .cscp, or a design wrapped in .xml, which
+is first unpacked beside itself as NAME_FromXML.EXT) into embroidery machine files, split into
+hoop-sized pieces. Per piece it writes the stitch file, a colour translation document (PES and
+JEF) and a preview picture, named after the design, into the design's folder.
 
+  -f, --format pes|jef|vp3 machine file format (default pes)
+  --cross-size MM          edge length of one cross in millimetres (default: the design's grid,
+                           kept within 1.5..5.0, or 3.0..5.0 with quarter stitches or French
+                           knots; a value outside these limits is refused)
+  --hoop WxH               hoop size in millimetres, for example 130x180
+  --rotate-left            sew the design turned left by 90 degrees
+  --frame, --no-frame      with or without the cutting frame around each piece
+  --frame-distance, --no-frame-distance
+                           with or without a quarter inch between piece and cutting frame
+  --special-stitches, --no-special-stitches
+                           with or without French knots and Rhodes stitches
+  --max-stitch MM          longest stitch in millimetres
+  --max-rhodes MM          longest Rhodes stitch segment in millimetres
+  --config FILE            take the settings from this Config.cfg (default: the user's
+                           Config.cfg when it exists, else the built-in defaults)
+  -o, --output-dir DIR     folder for the files written (default: the design's folder)
+  --no-preview             do not write preview pictures
+  --dump-plan              also write each piece's converted stitch plan as NAME_plan.txt
   --info                   print the design's summary line and its colour table
                            (palette, number, count and name per used colour, in display order)
+  -q, --quiet              print nothing but errors
   -h, --help               show this help
   --version                show the program version
 
-Conversion (not available yet in this build):
-  -f, --format pes|jef|vp3 machine file format
-  --cross-size MM          edge length of one cross in millimetres
-  --hoop WxH               hoop size in millimetres, for example 100x100
-  --rotate-left            sew the design turned left by 90 degrees
-  --frame, --no-frame      with or without the cutting frame
-  --frame-distance, --no-frame-distance
-                           with or without distance to the cutting frame
-  --special-stitches, --no-special-stitches
-                           with or without back stitches, French knots and Rhodes stitches
-  --max-stitch MM          longest stitch in millimetres
-  --max-rhodes MM          longest Rhodes stitch segment in millimetres
-  --config FILE            settings file to use instead of the user's Config.cfg
-  -o, --output-dir DIR     folder for the files written (default: the design's folder)
-  --no-preview             do not write preview pictures
-  --dump-plan              print the stitch plan
-  -q, --quiet              print nothing but errors
+Messages of the stitch planning go to stderr and the run goes on. Ctrl-C stops the run after
+the piece being written.
 
 Exit status: 0 on success, 1 when the design cannot be read or processed, 2 for a command
-line that cannot be understood.
+line that cannot be understood, 130 when stopped.
 )";
 }
 

@@ -13,6 +13,10 @@
 
 namespace loomgate {
 
+namespace {
+constexpr int kPngDotsPerMeter = 3780;  // 96 dpi
+}  // namespace
+
 void FitPicture(int W, int H, const QImage& source, QImage& target) {
     if (W < 1 || H < 1) {
         target = QImage();
@@ -45,7 +49,12 @@ QImage HalfSizePreview(const QImage& preview) {
     return half;
 }
 
-QByteArray EncodePng(const QImage& image) {
+QByteArray EncodePng(const QImage& source) {
+    // The resolution a new image gets depends on the screen, when there is one; a fixed
+    // 96 dpi keeps the bytes the same wherever they are made.
+    QImage image = source;
+    image.setDotsPerMeterX(kPngDotsPerMeter);
+    image.setDotsPerMeterY(kPngDotsPerMeter);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,0 +1,147 @@
+#include <QFile>
+#include <QString>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "core/run/generation_run.h"
+#include "core/settings/settings_file.h"
+#include "qt/picture/fit_picture.h"
+#include "qt/picture/stitch_preview.h"
+#include "qt/settings/settings_store.h"
+
+namespace loomgate::cli {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void RequestStop(int) { g_stopRequested = 1; }
+
+TSettingsCore ReadSettingsFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw SettingsError("Can not read the settings file " + path.toStdString() + ": " +
+                            file.errorString().toStdString());
+    }
+    const QString text = DecodeSettingsText(file.readAll());
+    if (text.trimmed().isEmpty()) return TSettingsCore(CurrentLocalDateTime());
+    return SettingsFromText(text, CurrentLocalDateTime());
+}
+
+// --config FILE, else the user's Config.cfg when it exists (read only; a broken one is
+// reported and the defaults are used), else the built-in defaults.
+TSettingsCore LoadSettings(const CliOptions& options, std::ostream& err) {
+    if (options.configFile) return ReadSettingsFile(QString::fromStdString(*options.configFile));
+    const QString userFile = SettingsStore().settingsFile();
+    if (!QFile::exists(userFile)) return TSettingsCore(CurrentLocalDateTime());
+    try {
+        return ReadSettingsFile(userFile);
+    } catch (const std::exception& e) {
+        err << "loomgate-cli: ignoring " << userFile.toStdString() << ": " << e.what() << '\n';
+        return TSettingsCore(CurrentLocalDateTime());
+    }
+}
+
+void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
+    if (options.hoop) {
+        settings.FMachineFrameSizeX = options.hoop->width;
+        settings.FMachineFrameSizeY = options.hoop->height;
+    }
+    if (options.frame) settings.FAddFrameAround = *options.frame;
+    if (options.frameDistance) settings.FAddFrameDistance = *options.frameDistance;
+    if (options.specialStitches) settings.FWriteBackStitches = *options.specialStitches;
+    if (options.maxStitch) settings.FMaxStitchLengthGen = *options.maxStitch;
+    if (options.maxRhodes) settings.FMaxStitchLengthRho = *options.maxRhodes;
+}
+
+std::string FormatMm(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    return buf;
+}
+
+double ChooseCrossSize(const CliOptions& options, const OpenedDesign& opened) {
+    const CrossSizeLimits limits = GetCrossSizeLimits(opened.design, opened.model);
+    if (!options.crossSize) return DefaultCrossSize(opened.design, limits);
+    const double size = *options.crossSize;
+    if (size < limits.min || size > limits.max) {
+        throw UsageError("--cross-size " + FormatMm(size) + " is outside " + FormatMm(limits.min) +
+                         ".." + FormatMm(limits.max) + " mm for this design" +
+                         (limits.quarterStitchesOrSimilar
+                              ? " (it has quarter stitches or French knots)"
+                              : ""));
+    }
+    return size;
+}
+
+std::string PieceLine(const PieceReport& piece) {
+    std::string line = FileNamePart(piece.stitchFile) + ": ";
+    if (!piece.written) return line + "nothing to sew, no files written";
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%d stitches, %d jumps, %d trims, %d color changes",
+                  piece.counts.stitches, piece.counts.jumps, piece.counts.trims,
+                  piece.counts.colorChanges);
+    line += buf;
+    if (piece.size) {
+        std::snprintf(buf, sizeof buf, ", %.1f x %.1f mm", piece.size->width, piece.size->height);
+        line += buf;
+    }
+    return line;
+}
+
+}  // namespace
+
+int RunConversion(const CliOptions& options, const OpenedDesign& opened, std::ostream& out,
+                  std::ostream& err) {
+    TSettingsCore settings = LoadSettings(options, err);
+    ApplyOptions(options, settings);
+    const double crossSize = ChooseCrossSize(options, opened);
+
+    const GenerationRequest request{opened.design,
+                                    opened.model,
+                                    settings,
+                                    options.format.value_or(sffPES),
+                                    options.rotateLeft,
+                                    crossSize,
+                                    opened.path,
+                                    options.outputDir.value_or(""),
+                                    JefDateTimeForWriting(),
+                                    options.dumpPlan};
+
+    StitchPreview preview;
+    GenerationHooks hooks;
+    if (!options.noPreview) {
+        hooks.preview = &preview;
+        hooks.savePreview = [&preview](const std::string& path) {
+            SavePreviewPng(preview.image(), QString::fromStdString(path));
+        };
+    }
+    hooks.showError = [&err](const std::string& message) { err << message << '\n'; };
+    if (!options.quiet) {
+        hooks.pieceStarted = [&err](int k, int total) {
+            if (total > 1) err << "Piece " << (k + 1) << " of " << total << '\n';
+        };
+    }
+    g_stopRequested = 0;
+    hooks.stopRequested = [] { return g_stopRequested != 0; };
+    std::signal(SIGINT, RequestStop);
+
+    const GenerationResult result = GenerateStitchFiles(request, hooks);
+    std::signal(SIGINT, SIG_DFL);
+
+    if (!options.quiet) {
+        if (!result.resultText.empty()) out << result.resultText << '\n';
+        for (const PieceReport& piece : result.pieces) out << PieceLine(piece) << '\n';
+    }
+    if (result.stopped) {
+        err << "Stopped after piece " << result.pieces.size() << " of " << result.total << '\n';
+        return 130;
+    }
+    return 0;
+}
+
+}  // namespace loomgate::cli
