@@ -1,7 +1,10 @@
 // The whole conversion of the large design: 3.0 mm crosses in a 130 x 180 mm hoop (about a
 // hundred pieces), every piece planned, converted and written, without previews.
+// With LOOMGATE_BENCH_OUT set to a folder the files are written there and kept, for comparing
+// the output before and after a change.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/run/generation_run.h"
@@ -13,8 +16,10 @@ namespace {
 void RunGeneration(benchmark::State& state, TStitchFileFormat format) {
     const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
     const TSettingsCore settings;
+    const char* keep = std::getenv("LOOMGATE_BENCH_OUT");
     const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / "loomgate-bench-generation";
+        keep != nullptr ? std::filesystem::path(keep)
+                        : std::filesystem::temp_directory_path() / "loomgate-bench-generation";
     std::filesystem::create_directories(out);
     int pieces = 0;
     for (auto _ : state) {
@@ -25,7 +30,7 @@ void RunGeneration(benchmark::State& state, TStitchFileFormat format) {
         pieces = result.written;
         benchmark::DoNotOptimize(pieces);
     }
-    std::filesystem::remove_all(out);
+    if (keep == nullptr) std::filesystem::remove_all(out);
     state.counters["pieces"] = pieces;
     state.counters["peak_MiB"] = testsupport::PeakResidentMiB();
 }

@@ -1,9 +1,12 @@
 // The whole conversion of the large design with the stitch preview drawn for every piece and
 // saved as a half-size PNG, as the window and loomgate-cli do by default.
+// With LOOMGATE_BENCH_OUT set to a folder the files are written there and kept, for comparing
+// the output before and after a change.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QString>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/run/generation_run.h"
@@ -17,8 +20,10 @@ namespace {
 void RunGenerationWithPreviews(benchmark::State& state) {
     const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
     const TSettingsCore settings;
+    const char* keep = std::getenv("LOOMGATE_BENCH_OUT");
     const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / "loomgate-bench-generation-qt";
+        keep != nullptr ? std::filesystem::path(keep)
+                        : std::filesystem::temp_directory_path() / "loomgate-bench-generation-qt";
     std::filesystem::create_directories(out);
     int pieces = 0;
     for (auto _ : state) {
@@ -34,7 +39,7 @@ void RunGenerationWithPreviews(benchmark::State& state) {
         pieces = GenerateStitchFiles(request, hooks).written;
         benchmark::DoNotOptimize(pieces);
     }
-    std::filesystem::remove_all(out);
+    if (keep == nullptr) std::filesystem::remove_all(out);
     state.counters["pieces"] = pieces;
     state.counters["peak_MiB"] = testsupport::PeakResidentMiB();
 }

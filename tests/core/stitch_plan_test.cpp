@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 namespace loomgate {
 namespace {
 
@@ -34,6 +42,43 @@ TEST(StitchPlanText, SixDecimalStageRoundsAsPrinted) {
     EXPECT_EQ(RoundToSixDecimals(1.0 / 3.0), 0.333333);
     EXPECT_EQ(RenderPlanLine(MakeMove(PlanOp::Stitch, -3.0, 2.0000004, NumberForm::SixDecimal)),
               "Stitch;-3.000000;2.000000;");
+}
+
+// The value read back from "%.6f", the definition the rounding must meet bit for bit.
+double PrintedAndReadBack(double v) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return std::strtod(buf, nullptr);
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+TEST(StitchPlanText, SixDecimalRoundingMatchesPrintingBitForBit) {
+    std::vector<double> values = {0.0, -0.0, 1e-7, -1e-7, 5e-7, -5e-7, 4.999999e-7,
+                                  0.0000015, 0.0000025, 1.0000005, -2.0000005, 0.1 + 0.2,
+                                  7.5, -12.5, 1.0 / 3.0, -2.0 / 3.0, 123456.7890125,
+                                  999999999.9999995, 1e9, -1e9, 3e15, 1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::denorm_min()};
+    // Conversion values: sub-units times a cross size over four, and their sums.
+    for (int i = -2000; i <= 2000; ++i) {
+        for (double size : {1.5, 2.2, 3.0, 3.7, 5.0}) values.push_back(i * (size * 10.0 / 4.0));
+        values.push_back(i / 1e6 + 0.5e-6);  // decimal halves, as near as doubles get
+        values.push_back(i * 0.1 / 3.0);
+    }
+    std::mt19937_64 rng(6);
+    std::uniform_real_distribution<double> spread(-2e4, 2e4);
+    for (int i = 0; i < 200000; ++i) values.push_back(spread(rng));
+    for (double v : values) {
+        const double got = RoundToSixDecimals(v);
+        const double expected = PrintedAndReadBack(v);
+        ASSERT_TRUE(SameBits(got, expected)) << std::hexfloat << v << ": " << got << " instead of "
+                                             << expected;
+    }
 }
 
 TEST(StitchPlanText, OnlyStitchJumpAndTrimAreMoves) {

@@ -22,7 +22,7 @@ class PlanBuilder {
 public:
     PlanBuilder(const StitchPlanContext& ctx, GeneratedStitchPlan& result)
         : ctx_(ctx), result_(result), routing_(result.plan, ctx.preview),
-          total_(2 * ctx.model.fUsedColors) {}
+          counts_(ctx.design, ctx.model), total_(2 * ctx.model.fUsedColors) {}
 
     void Build() {
         if (ctx_.preview) ctx_.preview->ClearStitchPreview(ctx_.model.BackGroundColor);
@@ -31,11 +31,6 @@ public:
     }
 
 private:
-    std::int32_t Count(std::int32_t (*counter)(const cscFile&, const TStitch&, bool, TAlphaColor),
-                       TAlphaColor col) const {
-        return counter(ctx_.design, ctx_.model, true, col);
-    }
-
     void BeginBlock(TAlphaColor col, const TColorInfo& info) {
         result_.StitchColorsFinallyUsed.push_back(
             MakeStitchColorInfo(col, info, ctx_.format, ctx_.ColorReplaceList));
@@ -44,10 +39,10 @@ private:
     }
 
     void CellsAndSpecialStitches(TAlphaColor col, const TColorInfo& info) {
-        const std::int32_t crosses = Count(CountCrosses, col);
-        const std::int32_t quarters = Count(CountQuarterStitches, col);
-        if (crosses < 1 && quarters < 1 && Count(CountRhodeStitches, col) < 1 &&
-            Count(CountFrenchKnots, col) < 1) {
+        const ColourElementCounts::Counts& counts = counts_.of(col);
+        const std::int32_t crosses = counts.crosses;
+        const std::int32_t quarters = counts.quarters;
+        if (crosses < 1 && quarters < 1 && counts.rhodeSegments < 1 && counts.frenchKnots < 1) {
             return;
         }
         BeginBlock(col, info);
@@ -91,7 +86,7 @@ private:
     }
 
     void BackStitches(TAlphaColor col, const TColorInfo& info) {
-        if (Count(CountBackStitches, col) < 1) return;
+        if (counts_.of(col).backStitches < 1) return;
         BeginBlock(col, info);
         routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, true);
         StitchGraph graph;
@@ -112,6 +107,7 @@ private:
     const StitchPlanContext& ctx_;
     GeneratedStitchPlan& result_;
     RoutingContext routing_;
+    const ColourElementCounts counts_;  // of the piece, every colour from one pass
     bool first_ = true;
     int done_ = 0;
     int total_ = 0;

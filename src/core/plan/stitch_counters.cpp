@@ -2,6 +2,8 @@
 
 #include "core/plan/color_filter.h"
 
+#include <vector>
+
 namespace loomgate {
 
 std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool onlyColour,
@@ -44,6 +46,50 @@ std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool 
         if (ColorIndexFilter::ColourCounts(knot.Color, model, onlyColour, colour)) ++count;
     }
     return count;
+}
+
+namespace {
+
+// How often each colour index occurs in map within cols x rows.
+std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, std::int32_t rows) {
+    std::vector<std::int32_t> histogram(65536, 0);
+    for (std::int32_t y = 0; y < rows; ++y) {
+        for (std::int32_t x = 0; x < cols; ++x) ++histogram[static_cast<std::uint16_t>(map.at(x, y))];
+    }
+    return histogram;
+}
+
+}  // namespace
+
+ColourElementCounts::ColourElementCounts(const cscFile& design, const TStitch& model) {
+    const std::vector<std::int32_t> cells = IndexHistogram(design.Pixels, design.width, design.height);
+    const std::vector<std::int32_t> quarters =
+        IndexHistogram(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height);
+    // Colour indexes are 16-bit: a key outside that range never occurs in a map.
+    for (const auto& [index, info] : design.Colors) {
+        if (index < -32768 || index > 32767 || info.matchColor == model.BackGroundColor) continue;
+        const auto slot = static_cast<std::uint16_t>(static_cast<std::int16_t>(index));
+        Counts& c = counts_[info.matchColor];
+        c.crosses += cells[slot];
+        c.quarters += quarters[slot];
+    }
+    for (const auto& stitch : design.BackStitches) {
+        if (stitch.Color != model.BackGroundColor) ++counts_[stitch.Color].backStitches;
+    }
+    for (const auto& rhode : design.Rhodes) {
+        if (rhode.color != model.BackGroundColor) {
+            counts_[rhode.color].rhodeSegments += static_cast<std::int32_t>(rhode.stitches.size());
+        }
+    }
+    for (const auto& knot : design.frenchKnots) {
+        if (knot.Color != model.BackGroundColor) ++counts_[knot.Color].frenchKnots;
+    }
+}
+
+const ColourElementCounts::Counts& ColourElementCounts::of(TAlphaColor colour) const {
+    static const Counts none;
+    const auto found = counts_.find(colour);
+    return found == counts_.end() ? none : found->second;
 }
 
 }  // namespace loomgate

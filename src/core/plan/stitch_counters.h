@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "core/design/design.h"
 
@@ -25,5 +26,33 @@ std::int32_t CountRhodeStitches(const cscFile& design, const TStitch& model, boo
 // Entries of frenchKnots.
 std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool onlyColour,
                               TAlphaColor colour);
+
+}  // namespace loomgate
+
+namespace loomgate {
+
+// The one-colour counts above (onlyColour true) for every colour at once, from one pass over
+// the cell and quarter maps and the element lists, instead of one pass per colour.
+class ColourElementCounts {
+public:
+    struct Counts {
+        std::int32_t crosses = 0;
+        std::int32_t quarters = 0;
+        std::int32_t backStitches = 0;
+        std::int32_t rhodeSegments = 0;
+        std::int32_t frenchKnots = 0;
+        std::int32_t total() const {
+            return crosses + quarters + backStitches + frenchKnots + rhodeSegments;
+        }
+    };
+
+    ColourElementCounts(const cscFile& design, const TStitch& model);
+
+    // The counts of `colour`; all zero for the background colour or a colour not in use.
+    const Counts& of(TAlphaColor colour) const;
+
+private:
+    std::map<TAlphaColor, Counts> counts_;
+};
 
 }  // namespace loomgate

@@ -1,6 +1,7 @@
 #include "core/plan/stitch_plan.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,7 +20,7 @@ PlanLine IntegerMove(PlanOp op, int x, int y) {
 }
 
 std::string FormatNumber(double v, NumberForm form) {
-    char buf[64];
+    char buf[400];  // "%.6f" of the largest double takes 317 characters
     if (form == NumberForm::SixDecimal) {
         std::snprintf(buf, sizeof buf, "%.6f", v);
     } else {
@@ -139,10 +140,27 @@ const char* PlanHintWord(PlanHint hint) {
     return "";
 }
 
-double RoundToSixDecimals(double v) {
-    char buf[64];
+namespace {
+
+double RoundToSixDecimalsByText(double v) {
+    char buf[400];  // "%.6f" of the largest double takes 317 characters
     std::snprintf(buf, sizeof buf, "%.6f", v);
     return std::strtod(buf, nullptr);
+}
+
+}  // namespace
+
+// Printing and reading back costs more than the rest of the conversion together, so the
+// common case is computed: "%.6f" prints the exact value rounded to a whole number k of
+// millionths, and reading k millionths back gives the double nearest to k / 10^6, which is
+// what the division gives. fma yields the distance of v * 10^6 from k almost exactly; only
+// values within a hair of a half millionth (and huge or non-finite ones) go through the text.
+double RoundToSixDecimals(double v) {
+    if (!(std::fabs(v) < 1e9)) return RoundToSixDecimalsByText(v);
+    const double k = std::nearbyint(v * 1e6);
+    const double rest = std::fma(v, 1e6, -k);
+    if (!(std::fabs(rest) < 0.5 - 1e-6)) return RoundToSixDecimalsByText(v);
+    return k / 1e6;
 }
 
 std::string RenderPlanLine(const PlanLine& line) {

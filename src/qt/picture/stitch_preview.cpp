@@ -1,26 +1,8 @@
 #include "qt/picture/stitch_preview.h"
 
-#include <QPainter>
-#include <QPen>
-
 namespace loomgate {
 
 namespace {
-
-// A painter on the picture with antialiasing; null when the picture has no pixels.
-class Scene {
-public:
-    explicit Scene(QImage& image) {
-        if (image.isNull()) return;
-        painter_.begin(&image);
-        painter_.setRenderHint(QPainter::Antialiasing, true);
-    }
-    bool active() const { return painter_.isActive(); }
-    QPainter& painter() { return painter_; }
-
-private:
-    QPainter painter_;
-};
 
 QPen RoundPen(QRgb colour, int width) {
     QPen pen(QColor::fromRgba(colour));
@@ -31,7 +13,40 @@ QPen RoundPen(QRgb colour, int width) {
     return pen;
 }
 
+const QBrush& WhiteBrush() {
+    static const QBrush brush(QColor::fromRgba(0xFFFFFFFFu));
+    return brush;
+}
+
 }  // namespace
+
+StitchPreview::~StitchPreview() { EndScene(); }
+
+const QImage& StitchPreview::image() const {
+    EndScene();
+    return image_;
+}
+
+QPainter* StitchPreview::Scene() {
+    if (painter_.isActive()) return &painter_;
+    if (image_.isNull()) return nullptr;
+    painter_.begin(&image_);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    return &painter_;
+}
+
+void StitchPreview::EndScene() const {
+    if (painter_.isActive()) painter_.end();
+}
+
+const QPen& StitchPreview::StitchPen(TAlphaColor colour) {
+    if (!stitchPenSet_ || stitchPenColour_ != colour) {
+        stitchPen_ = RoundPen(colour, PreviewStitchWidth);
+        stitchPenColour_ = colour;
+        stitchPenSet_ = true;
+    }
+    return stitchPen_;
+}
 
 void StitchPreview::ImagePreviewSetSize(int widthCells, int heightCells, bool rotateLeft,
                                         TAlphaColor background) {
@@ -39,35 +54,40 @@ void StitchPreview::ImagePreviewSetSize(int widthCells, int heightCells, bool ro
     const int cell = 4 * PreviewScale;
     const int w = (rotateLeft ? heightCells : widthCells) * cell;
     const int h = (rotateLeft ? widthCells : heightCells) * cell;
-    image_ = w > 0 && h > 0 ? QImage(w, h, QImage::Format_ARGB32_Premultiplied) : QImage();
+    const QSize size = w > 0 && h > 0 ? QSize(w, h) : QSize();
+    // A picture of the same size is reused: the clear below fills every pixel anyway.
+    if (image_.size() != size) {
+        image_ = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
     ClearStitchPreview(background);
 }
 
 void StitchPreview::ClearStitchPreview(TAlphaColor background) {
+    EndScene();
     if (!image_.isNull()) image_.fill(QColor::fromRgba(background | 0xFF000000u));
     RequestRepaint();
 }
 
 void StitchPreview::PreviewJump(int x, int y) {
-    Scene scene(image_);
-    if (scene.active()) {
-        scene.painter().setPen(RoundPen(PreviewJumpColor, PreviewJumpWidth));
-        scene.painter().drawLine(Pixel(px_, py_), Pixel(x, y));
+    if (QPainter* p = Scene()) {
+        if (jumpPen_.width() != PreviewJumpWidth || jumpPen_.color().rgba() != PreviewJumpColor)
+            jumpPen_ = RoundPen(PreviewJumpColor, PreviewJumpWidth);
+        p->setPen(jumpPen_);
+        p->setOpacity(1.0);
+        p->drawLine(Pixel(px_, py_), Pixel(x, y));
     }
     px_ = x;
     py_ = y;
 }
 
 void StitchPreview::PreviewStitch(int x, int y, TAlphaColor colour) {
-    Scene scene(image_);
-    if (scene.active()) {
-        QPainter& p = scene.painter();
-        p.setPen(RoundPen(colour, PreviewStitchWidth));
-        p.setBrush(Qt::NoBrush);
-        p.setOpacity(0.3);
-        p.drawLine(Pixel(px_, py_), Pixel(x, y));
-        p.setOpacity(1.0);
-        p.drawEllipse(Pixel(x, y), PreviewDotRadius, PreviewDotRadius);
+    if (QPainter* p = Scene()) {
+        p->setPen(StitchPen(colour));
+        p->setBrush(Qt::NoBrush);
+        p->setOpacity(0.3);
+        p->drawLine(Pixel(px_, py_), Pixel(x, y));
+        p->setOpacity(1.0);
+        p->drawEllipse(Pixel(x, y), PreviewDotRadius, PreviewDotRadius);
     }
     px_ = x;
     py_ = y;
@@ -78,17 +98,16 @@ void StitchPreview::PreviewMarkStart(TAlphaColor colour) { DrawMark(colour); }
 void StitchPreview::PreviewMarkEnd(TAlphaColor colour) { DrawMark(colour); }
 
 void StitchPreview::DrawMark(TAlphaColor colour) {
-    Scene scene(image_);
-    if (!scene.active()) return;
-    QPainter& p = scene.painter();
-    p.setPen(RoundPen(colour, PreviewStitchWidth));
-    p.setBrush(Qt::NoBrush);
-    p.setOpacity(0.1);
-    p.drawEllipse(Pixel(px_, py_), PreviewRingRadius, PreviewRingRadius);
-    p.setOpacity(1.0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0xFFFFFFFFu));
-    p.drawEllipse(Pixel(px_, py_), PreviewDotRadius, PreviewDotRadius);
+    QPainter* p = Scene();
+    if (p == nullptr) return;
+    p->setPen(StitchPen(colour));
+    p->setBrush(Qt::NoBrush);
+    p->setOpacity(0.1);
+    p->drawEllipse(Pixel(px_, py_), PreviewRingRadius, PreviewRingRadius);
+    p->setOpacity(1.0);
+    p->setPen(Qt::NoPen);
+    p->setBrush(WhiteBrush());
+    p->drawEllipse(Pixel(px_, py_), PreviewDotRadius, PreviewDotRadius);
 }
 
 void StitchPreview::RequestRepaint() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <functional>
 
 #include "core/plan/preview_sink.h"
@@ -35,14 +37,30 @@ public:
     // Called whenever the picture should be shown again (the window repaints its image).
     void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
 
-    const QImage& image() const { return image_; }
+    // The picture as drawn so far (the painter kept open between drawing calls is ended first).
+    const QImage& image() const;
     QPoint lastPoint() const { return {px_, py_}; }
+
+    StitchPreview() = default;
+    StitchPreview(const StitchPreview&) = delete;
+    StitchPreview& operator=(const StitchPreview&) = delete;
+    ~StitchPreview() override;
 
 private:
     void DrawMark(TAlphaColor colour);
+    // One painter stays active across the drawing calls of a plan (beginning one per call
+    // costs more than most of the drawing); null when the picture has no pixels.
+    QPainter* Scene();
+    void EndScene() const;
+    const QPen& StitchPen(TAlphaColor colour);
     QPointF Pixel(int x, int y) const { return QPointF(x * PreviewScale, y * PreviewScale); }
 
     QImage image_;
+    mutable QPainter painter_;
+    QPen jumpPen_;
+    QPen stitchPen_;  // of the last colour drawn: a run keeps its colour
+    TAlphaColor stitchPenColour_ = 0;
+    bool stitchPenSet_ = false;
     int px_ = 0;
     int py_ = 0;
     std::function<void()> repaint_;

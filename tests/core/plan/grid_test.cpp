@@ -7,6 +7,7 @@
 #include "core/plan/neighbor_sides.h"
 #include "core/plan/plan_fixtures.h"
 #include "core/plan/stitch_counters.h"
+#include "support/design_fixtures.h"
 
 namespace loomgate {
 namespace {
@@ -171,6 +172,37 @@ TEST(StitchCounters, CountEachKindByColour) {
         EXPECT_EQ(CountBackStitches(t.design, t.model, r.onlyColour, r.colour), r.back);
         EXPECT_EQ(CountRhodeStitches(t.design, t.model, r.onlyColour, r.colour), r.rhodes);
         EXPECT_EQ(CountFrenchKnots(t.design, t.model, r.onlyColour, r.colour), r.knots);
+        if (!r.onlyColour) continue;
+        const ColourElementCounts::Counts& all = ColourElementCounts(t.design, t.model).of(r.colour);
+        EXPECT_EQ(all.crosses, r.crosses);
+        EXPECT_EQ(all.quarters, r.quarters);
+        EXPECT_EQ(all.backStitches, r.back);
+        EXPECT_EQ(all.rhodeSegments, r.rhodes);
+        EXPECT_EQ(all.frenchKnots, r.knots);
+    }
+}
+
+// The counts of every colour from one pass agree with the counters of one colour each, on
+// designs with regions, scattered and emptied cells, quarter stitches, back stitches, knots,
+// Rhodes stitches and two colours sharing one matchColor.
+TEST(StitchCounters, AllColoursAtOnceAgreeWithOneColourCounts) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        testsupport::RandomDesignOptions options;
+        options.sharedMatchColor = seed == 2;
+        const cscFile design = testsupport::MakeRandomDesign(seed, 37, 23, 12, options);
+        TStitch model;
+        model.BackGroundColor = design.Colors.begin()->second.matchColor;  // one colour unsewn
+        for (const auto& [index, info] : design.Colors) model.Colors.insert_or_assign(info.matchColor, info);
+        const ColourElementCounts counts(design, model);
+        for (const auto& [colour, info] : model.Colors) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", colour " << std::hex << colour);
+            const ColourElementCounts::Counts& c = counts.of(colour);
+            EXPECT_EQ(c.crosses, CountCrosses(design, model, true, colour));
+            EXPECT_EQ(c.quarters, CountQuarterStitches(design, model, true, colour));
+            EXPECT_EQ(c.backStitches, CountBackStitches(design, model, true, colour));
+            EXPECT_EQ(c.rhodeSegments, CountRhodeStitches(design, model, true, colour));
+            EXPECT_EQ(c.frenchKnots, CountFrenchKnots(design, model, true, colour));
+        }
     }
 }
 
