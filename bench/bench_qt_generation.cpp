@@ -13,12 +13,12 @@
 #include "qt/picture/fit_picture.h"
 #include "qt/picture/stitch_preview.h"
 #include "support/bench_designs.h"
+#include "support/design_fixtures.h"
 
 namespace loomgate {
 namespace {
 
-void RunGenerationWithPreviews(benchmark::State& state) {
-    const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
+void RunWithPreviews(benchmark::State& state, const testsupport::CountedDesign& counted) {
     const TSettingsCore settings;
     const char* keep = std::getenv("LOOMGATE_BENCH_OUT");
     const std::filesystem::path out =
@@ -33,7 +33,7 @@ void RunGenerationWithPreviews(benchmark::State& state) {
         hooks.savePreview = [&preview](const std::string& path) {
             SavePreviewPng(preview.image(), QString::fromStdString(path));
         };
-        const GenerationRequest request{large.design, large.model, settings, sffPES,
+        const GenerationRequest request{counted.design, counted.model, settings, sffPES,
                                         false,        3.0,         (out / "large.csd").string(),
                                         "",           JefDateTime{}, false};
         pieces = GenerateStitchFiles(request, hooks).written;
@@ -44,7 +44,16 @@ void RunGenerationWithPreviews(benchmark::State& state) {
     state.counters["peak_MiB"] = testsupport::PeakResidentMiB();
 }
 
+void RunGenerationWithPreviews(benchmark::State& state) {
+    RunWithPreviews(state, testsupport::MakeLargeBenchDesign());
+}
 BENCHMARK(RunGenerationWithPreviews)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Four pieces of the same kind of design (86 x 120 cells), small enough to profile.
+void RunGenerationWithPreviewsSmall(benchmark::State& state) {
+    RunWithPreviews(state, testsupport::CountDesign(testsupport::MakeRandomDesign(20261211u, 86, 120, 64)));
+}
+BENCHMARK(RunGenerationWithPreviewsSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace loomgate

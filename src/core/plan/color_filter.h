@@ -18,7 +18,7 @@ public:
                      TAlphaColor colour);
 
     bool matches(std::int32_t index) const {
-        const auto slot = static_cast<std::int64_t>(index) - kLowestIndex;
+        const auto slot = static_cast<std::int64_t>(index) - lowest_;
         return slot >= 0 && slot < static_cast<std::int64_t>(matching_.size()) &&
                matching_[static_cast<std::size_t>(slot)] != 0;
     }
@@ -30,8 +30,9 @@ public:
     }
 
 private:
-    // Cell maps hold signed 16-bit indexes.
-    static constexpr std::int64_t kLowestIndex = -32768;
+    // matching_[i] tells about index lowest_ + i; it spans the design's colour indexes only
+    // (cell maps hold signed 16-bit indexes), so building a filter costs little.
+    std::int64_t lowest_ = 0;
     std::vector<std::uint8_t> matching_;
 };
 

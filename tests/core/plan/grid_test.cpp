@@ -46,6 +46,27 @@ TEST(GridTurns, LargeGridTurnsEntryByEntry) {
     }
 }
 
+// Turning for routing is the turn right and the mirror of the rows (then a turn for "Rotate
+// Left"), also for grids larger than a tile and ragged grids whose first row sets the width.
+TEST(GridTurns, TurnForRoutingEqualsTurnAndMirror) {
+    std::mt19937 rng(5);
+    TGrid large(130, std::vector<int>(67));
+    for (auto& row : large)
+        for (auto& v : row) v = static_cast<int>(rng() % 1000);
+    const TGrid ragged = {{1, 2, 3}, {4}, {5, 6, 7, 8}, {}};
+    for (const TGrid& grid : {large, ragged, TGrid{}, TGrid{{}}}) {
+        for (bool rotateLeft : {false, true}) {
+            TGrid expected = grid;
+            RotateGrid(expected);
+            MirrorGridRows(expected);
+            if (rotateLeft) RotateGrid(expected);
+            TGrid got = grid;
+            TurnGridForRouting(got, rotateLeft);
+            EXPECT_EQ(got, expected) << grid.size() << " rows, rotateLeft " << rotateLeft;
+        }
+    }
+}
+
 TEST(GridTurns, TurnForRoutingTransposesAndTurnsLeft) {
     // 3 columns x 2 rows, every cell distinct: value 10*x + y + 1.
     const int w = 3, h = 2;
