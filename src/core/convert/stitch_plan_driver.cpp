@@ -10,7 +10,7 @@
 #include "core/plan/route_crosses.h"
 #include "core/plan/route_graph.h"
 #include "core/plan/routing_context.h"
-#include "core/plan/special_stitches.h"
+#include "core/plan/stitch_edges.h"
 #include "core/plan/stitch_counters.h"
 #include "core/plan/stitch_graph.h"
 

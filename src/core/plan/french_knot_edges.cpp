@@ -1,5 +1,5 @@
 #include "core/plan/color_filter.h"
-#include "core/plan/special_stitches.h"
+#include "core/plan/stitch_edges.h"
 
 namespace loomgate {
 

@@ -1,6 +1,6 @@
 // Back stitches and the segments of Rhodes stitches: straight lines on the half-cell lattice.
 #include "core/plan/color_filter.h"
-#include "core/plan/special_stitches.h"
+#include "core/plan/stitch_edges.h"
 
 namespace loomgate {
 

@@ -5,7 +5,7 @@
 #include "core/plan/cross_check.h"
 #include "core/plan/plan_fixtures.h"
 #include "core/plan/route_graph.h"
-#include "core/plan/special_stitches.h"
+#include "core/plan/stitch_edges.h"
 
 namespace loomgate {
 namespace {
