@@ -1,1 +1,0 @@
-// The Qt layer: settings file, pictures, previews and import helpers.
