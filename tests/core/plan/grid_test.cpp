@@ -194,7 +194,8 @@ TEST(StitchCounters, CountEachKindByColour) {
         EXPECT_EQ(CountRhodeStitches(t.design, t.model, r.onlyColour, r.colour), r.rhodes);
         EXPECT_EQ(CountFrenchKnots(t.design, t.model, r.onlyColour, r.colour), r.knots);
         if (!r.onlyColour) continue;
-        const ColourElementCounts::Counts& all = ColourElementCounts(t.design, t.model).of(r.colour);
+        const ColourElementCounts counts(t.design, t.model);
+        const ColourElementCounts::Counts& all = counts.of(r.colour);
         EXPECT_EQ(all.crosses, r.crosses);
         EXPECT_EQ(all.quarters, r.quarters);
         EXPECT_EQ(all.backStitches, r.back);
