@@ -6,7 +6,7 @@
 
 #include "core/convert/machine_threads.h"
 #include "core/convert/plan_conversion.h"
-#include "core/plan/grid_builders.h"
+#include "core/plan/colour_regions.h"
 #include "core/plan/route_crosses.h"
 #include "core/plan/route_graph.h"
 #include "core/plan/routing_context.h"
@@ -22,7 +22,8 @@ class PlanBuilder {
 public:
     PlanBuilder(const StitchPlanContext& ctx, GeneratedStitchPlan& result)
         : ctx_(ctx), result_(result), routing_(result.plan, ctx.preview),
-          counts_(ctx.design, ctx.model), total_(2 * ctx.model.fUsedColors) {}
+          counts_(ctx.design, ctx.model), regions_(ctx.design, ctx.model, ctx.rotateLeft),
+          total_(2 * ctx.model.fUsedColors) {}
 
     void Build() {
         if (ctx_.preview) ctx_.preview->ClearStitchPreview(ctx_.model.BackGroundColor);
@@ -54,14 +55,13 @@ private:
         Advance();
     }
 
+    // The regions of the colour's turned cross and quarter grids, from the piece's colour
+    // lists rather than two full grids per colour.
     void Cells(TAlphaColor col) {
-        TGrid crossGrid, quarterGrid;
-        BuildCrossGrid(ctx_.design, ctx_.model, col, crossGrid);
-        BuildQuarterGrid(ctx_.design, ctx_.model, col, quarterGrid);
-        TurnGridForRouting(crossGrid, ctx_.rotateLeft);
-        TurnGridForRouting(quarterGrid, ctx_.rotateLeft);
+        const std::vector<GridRegion> crossRegions = regions_.Regions(col, true);
+        const std::vector<GridRegion> quarterRegions = regions_.Regions(col, false);
         AddHint(result_.plan, PlanHint::Stitch);
-        RouteCrosses(routing_, crossGrid, quarterGrid, col);
+        RouteCrossRegions(routing_, crossRegions, quarterRegions, col);
         AddHint(result_.plan, PlanHint::None);
     }
 
@@ -108,6 +108,7 @@ private:
     GeneratedStitchPlan& result_;
     RoutingContext routing_;
     const ColourElementCounts counts_;  // of the piece, every colour from one pass
+    ColourRegions regions_;              // of the piece, every colour's cells sorted once
     bool first_ = true;
     int done_ = 0;
     int total_ = 0;

@@ -58,10 +58,15 @@ void AddRegionEdges(RoutingContext& ctx, const GridRegion& region, StitchGraph& 
 
 std::size_t RouteCrosses(RoutingContext& ctx, const TGrid& crossGrid, const TGrid& quarterGrid,
                          TAlphaColor colour) {
+    return RouteCrossRegions(ctx, FindRegions(crossGrid), FindRegions(quarterGrid), colour);
+}
+
+std::size_t RouteCrossRegions(RoutingContext& ctx, const std::vector<GridRegion>& crossRegions,
+                              const std::vector<GridRegion>& quarterRegions, TAlphaColor colour) {
     if (ctx.preview) ctx.preview->RequestRepaint();
     StitchGraph graph;
-    for (const auto& region : FindRegions(crossGrid)) AddRegionEdges(ctx, region, graph, true);
-    for (const auto& region : FindRegions(quarterGrid)) AddRegionEdges(ctx, region, graph, false);
+    for (const auto& region : crossRegions) AddRegionEdges(ctx, region, graph, true);
+    for (const auto& region : quarterRegions) AddRegionEdges(ctx, region, graph, false);
     return WriteGraphRuns(ctx, graph, colour, VertexLayout::CrossXY);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/plan/grid.h"
 #include "core/plan/routing_context.h"
@@ -26,5 +27,9 @@ void AddRegionEdges(RoutingContext& ctx, const GridRegion& region, StitchGraph& 
 // only for the preview. Returns the number of Stitch lines appended.
 std::size_t RouteCrosses(RoutingContext& ctx, const TGrid& crossGrid, const TGrid& quarterGrid,
                          TAlphaColor colour);
+
+// The same from the regions FindRegions gives for the two grids.
+std::size_t RouteCrossRegions(RoutingContext& ctx, const std::vector<GridRegion>& crossRegions,
+                              const std::vector<GridRegion>& quarterRegions, TAlphaColor colour);
 
 }  // namespace loomgate
