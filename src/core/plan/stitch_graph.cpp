@@ -50,16 +50,89 @@ std::uint32_t IndexedGraph::DenseOf(GraphVertex id) const {
     return static_cast<std::uint32_t>(it - ids.begin());
 }
 
+namespace {
+
+// Every end of every edge, then every extra vertex: the ids to be numbered.
+std::vector<GraphVertex> Endpoints(const StitchGraph& graph) {
+    std::vector<GraphVertex> ends;
+    ends.reserve(2 * graph.EdgeCount() + graph.ExtraVertices().size());
+    for (const auto& [u, v] : graph.Edges()) {
+        ends.push_back(u);
+        ends.push_back(v);
+    }
+    ends.insert(ends.end(), graph.ExtraVertices().begin(), graph.ExtraVertices().end());
+    return ends;
+}
+
+// Sorts 64-bit items by their upper 32 bits, whose values are below 2^keyBits: small lists
+// by comparison, larger ones by passes of 11 bits over the key.
+void SortByUpperHalf(std::vector<std::uint64_t>& items, int keyBits) {
+    constexpr std::size_t kSmall = 256;
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    if (items.size() < kSmall) {
+        std::sort(items.begin(), items.end());
+        return;
+    }
+    std::vector<std::uint64_t> buffer(items.size());
+    std::vector<std::uint32_t> count(kDigits + 1);
+    for (int shift = 32; shift < 32 + keyBits; shift += kDigitBits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const std::uint64_t item : items) ++count[((item >> shift) & (kDigits - 1)) + 1];
+        for (std::size_t d = 0; d < kDigits; ++d) count[d + 1] += count[d];
+        for (const std::uint64_t item : items) buffer[count[(item >> shift) & (kDigits - 1)]++] = item;
+        items.swap(buffer);
+    }
+}
+
+// Dense numbers for the endpoints (in the order of Endpoints) when the ids span less than
+// 2^32: each endpoint's offset from the smallest id and its own position are packed into one
+// integer, the integers sorted, and equal offsets numbered alike. False when the span is wider.
+bool NumberBySorting(const std::vector<GraphVertex>& ends, IndexedGraph& indexed,
+                     std::vector<std::uint32_t>& dense) {
+    if (ends.empty()) return true;
+    const auto [lo, hi] = std::minmax_element(ends.begin(), ends.end());
+    const GraphVertex lowest = *lo;
+    if (static_cast<std::uint64_t>(*hi) - static_cast<std::uint64_t>(lowest) > UINT32_MAX ||
+        ends.size() > UINT32_MAX) {
+        return false;
+    }
+    const auto span = static_cast<std::uint64_t>(*hi) - static_cast<std::uint64_t>(lowest);
+    int keyBits = 0;
+    while (keyBits < 32 && (span >> keyBits) != 0) ++keyBits;
+    std::vector<std::uint64_t> items(ends.size());
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const std::uint64_t offset = static_cast<std::uint64_t>(ends[k] - lowest);
+        items[k] = (offset << 32) | k;
+    }
+    SortByUpperHalf(items, keyBits);
+    dense.resize(ends.size());
+    std::uint64_t previous = UINT64_MAX;
+    for (const std::uint64_t item : items) {
+        const std::uint64_t offset = item >> 32;
+        if (offset != previous) {
+            indexed.ids.push_back(lowest + static_cast<GraphVertex>(offset));
+            previous = offset;
+        }
+        dense[item & 0xFFFFFFFFu] = static_cast<std::uint32_t>(indexed.ids.size() - 1);
+    }
+    return true;
+}
+
+}  // namespace
+
 IndexedGraph IndexGraph(const StitchGraph& graph) {
     IndexedGraph indexed;
-    indexed.ids = graph.Vertices();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> dense;
-    dense.reserve(graph.EdgeCount());
-    for (const auto& [u, v] : graph.Edges()) {
-        dense.emplace_back(indexed.DenseOf(u), indexed.DenseOf(v));
+    const std::vector<GraphVertex> ends = Endpoints(graph);
+    std::vector<std::uint32_t> dense;
+    if (!NumberBySorting(ends, indexed, dense)) {
+        indexed.ids = graph.Vertices();
+        dense.resize(ends.size());
+        for (std::size_t k = 0; k < ends.size(); ++k) dense[k] = indexed.DenseOf(ends[k]);
     }
-    indexed.adjacency =
-        BuildDenseAdjacency(static_cast<std::uint32_t>(indexed.ids.size()), dense);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges(graph.EdgeCount());
+    for (std::size_t k = 0; k < edges.size(); ++k) edges[k] = {dense[2 * k], dense[2 * k + 1]};
+    indexed.adjacency = BuildDenseAdjacency(static_cast<std::uint32_t>(indexed.ids.size()), edges);
     return indexed;
 }
 

@@ -33,6 +33,49 @@ StitchGraph RandomGraph(std::mt19937& rng) {
     return graph;
 }
 
+// The dense numbering agrees with the ascending vertex list and the lists in insertion order,
+// for graphs small and large (sorted by comparison and by radix passes), with negative ids,
+// ids spread wider than 32 bits, and vertices without edges.
+TEST(GraphWalk, IndexedGraphNumbersVerticesAscending) {
+    struct Case {
+        const char* name;
+        int edges;
+        GraphVertex lowest;
+        GraphVertex highest;
+    };
+    const Case cases[] = {
+        {"few edges", 40, 0, 400},
+        {"many edges, narrow ids", 5000, 0, 3000},
+        {"many edges, 22-bit ids", 5000, 1000, 1000 + (1 << 22)},
+        {"many edges, negative ids", 3000, -50000, 50000},
+        {"ids wider than 32 bits", 3000, -(GraphVertex{1} << 40), GraphVertex{1} << 40},
+        {"full 32-bit span", 600, 5, 5 + GraphVertex{UINT32_MAX}},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uniform_int_distribution<GraphVertex> idValue(c.lowest, c.highest);
+        StitchGraph graph;
+        graph.AddEdge(c.lowest, c.highest);
+        for (int e = 0; e < c.edges; ++e) {
+            const GraphVertex u = idValue(rng);
+            graph.AddEdge(u, rng() % 5 == 0 ? u : idValue(rng));
+        }
+        graph.AddVertex(idValue(rng));
+        graph.AddVertex(c.lowest);
+        const IndexedGraph indexed = IndexGraph(graph);
+        ASSERT_EQ(indexed.ids, graph.Vertices());
+        for (std::uint32_t k = 0; k < indexed.adjacency.VertexCount(); k += 7) {
+            std::vector<GraphVertex> list;
+            for (std::uint32_t p = indexed.adjacency.start[k]; p < indexed.adjacency.start[k + 1]; ++p) {
+                list.push_back(indexed.ids[indexed.adjacency.entries[p]]);
+            }
+            ASSERT_EQ(list, graph.Neighbors(indexed.ids[k])) << "vertex " << indexed.ids[k];
+        }
+    }
+    EXPECT_TRUE(IndexGraph(StitchGraph{}).ids.empty());
+}
+
 TEST(GraphWalk, ListsKeepInsertionOrderAndVerticesAscend) {
     StitchGraph graph;
     graph.AddEdge(7, 3);
