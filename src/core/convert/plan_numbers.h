@@ -19,13 +19,16 @@ inline std::string NumberText(const PlanLine& line, double v) {
     return text.substr(first, text.find(';', first) - first);
 }
 
+// Throws the error of a field that is not an integer (kept out of line, off the hot path).
+[[noreturn]] void ThrowNotAnInteger(const PlanLine& line, double v);
+
 // An integer field: integer form, whole, within 32 bits.
 inline int ReadInteger(const PlanLine& line, double v) {
     // In range first (NaN is not), so the cast is defined; whole when it casts back unchanged.
     const bool inRange = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
     if (line.form != NumberForm::Integer || !inRange ||
         static_cast<double>(static_cast<int>(v)) != v) {
-        throw ConvertError("'" + NumberText(line, v) + "' is not a valid integer value");
+        ThrowNotAnInteger(line, v);
     }
     return static_cast<int>(v);
 }

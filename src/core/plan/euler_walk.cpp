@@ -1,6 +1,7 @@
 #include "core/plan/graph_walk.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace loomgate {
 
@@ -84,8 +85,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Lists up to this long are searched directly for the first live occurrence; a graph with a
+// longer list uses the occurrence index, so the walk stays linear on any graph.
+constexpr std::uint32_t kShortList = 32;
+
+bool HasLongList(const DenseAdjacency& adj) {
+    for (std::uint32_t k = 0; k < adj.VertexCount(); ++k) {
+        if (adj.start[k + 1] - adj.start[k] > kShortList) return true;
+    }
+    return false;
+}
+
+// The first live entry of v's list that names u.
+std::uint32_t FirstLiveOccurrence(const DenseAdjacency& adj, const std::vector<std::uint8_t>& live,
+                                  std::uint32_t v, std::uint32_t u) {
+    std::uint32_t q = adj.start[v];
+    while (!live[q] || adj.entries[q] != u) ++q;
+    return q;
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adj, std::uint32_t start) {
-    OccurrenceIndex occurrences(adj);
+    std::optional<OccurrenceIndex> occurrences;
+    if (HasLongList(adj)) occurrences.emplace(adj);
     std::vector<std::uint8_t> live(adj.entries.size(), 1);
     // tail[x]: one past the last entry of x's list that may still be live.
     std::vector<std::uint32_t> tail(adj.start.begin() + 1, adj.start.end());
@@ -107,8 +132,12 @@ std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adj, std::uint32
         const std::uint32_t v = adj.entries[p];
         live[p] = 0;
         tail[u] = p;
-        occurrences.TakeBack(p);
-        live[occurrences.TakeTwinFront(p)] = 0;
+        if (occurrences) {
+            occurrences->TakeBack(p);
+            live[occurrences->TakeTwinFront(p)] = 0;
+        } else {
+            live[FirstLiveOccurrence(adj, live, v, u)] = 0;
+        }
         stack.push_back(v);
     }
     std::reverse(path.begin(), path.end());
