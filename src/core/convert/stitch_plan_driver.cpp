@@ -27,11 +27,26 @@ public:
 
     void Build() {
         if (ctx_.preview) ctx_.preview->ClearStitchPreview(ctx_.model.BackGroundColor);
+        result_.plan.reserve(result_.plan.size() + ExpectedLines());
         for (const auto& [col, info] : ctx_.model.Colors) CellsAndSpecialStitches(col, info);
         for (const auto& [col, info] : ctx_.model.Colors) BackStitches(col, info);
     }
 
 private:
+    // About the number of plan lines the design needs (a cross is four stitches and a share
+    // of its run's jump), so the plan grows without copying.
+    std::size_t ExpectedLines() const {
+        std::size_t lines = 0;
+        for (const auto& [col, info] : ctx_.model.Colors) {
+            const ColourElementCounts::Counts& c = counts_.of(col);
+            lines += 4 * (static_cast<std::size_t>(c.crosses) + static_cast<std::size_t>(c.quarters)) +
+                     3 * (static_cast<std::size_t>(c.backStitches) +
+                          static_cast<std::size_t>(c.rhodeSegments)) +
+                     10 * static_cast<std::size_t>(c.frenchKnots) + 8;
+        }
+        return lines;
+    }
+
     void BeginBlock(TAlphaColor col, const TColorInfo& info) {
         result_.StitchColorsFinallyUsed.push_back(
             MakeStitchColorInfo(col, info, ctx_.format, ctx_.ColorReplaceList));

@@ -108,39 +108,45 @@ std::uint32_t FirstLiveOccurrence(const DenseAdjacency& adj, const std::vector<s
 
 }  // namespace
 
-std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adj, std::uint32_t start) {
+void EulerWalker::Walk(const DenseAdjacency& adj, std::uint32_t start,
+                       std::vector<std::uint32_t>& path) {
     std::optional<OccurrenceIndex> occurrences;
     if (HasLongList(adj)) occurrences.emplace(adj);
-    std::vector<std::uint8_t> live(adj.entries.size(), 1);
-    // tail[x]: one past the last entry of x's list that may still be live.
-    std::vector<std::uint32_t> tail(adj.start.begin() + 1, adj.start.end());
+    live_.assign(adj.entries.size(), 1);
+    // tail_[x]: one past the last entry of x's list that may still be live.
+    tail_.assign(adj.start.begin() + 1, adj.start.end());
 
-    std::vector<std::uint32_t> stack{start};
-    std::vector<std::uint32_t> path;
+    stack_.assign(1, start);
+    path.clear();
     path.reserve(adj.entries.size() / 2 + 1);
-    while (!stack.empty()) {
-        const std::uint32_t u = stack.back();
-        std::uint32_t t = tail[u];
-        while (t > adj.start[u] && !live[t - 1]) --t;
-        tail[u] = t;
+    while (!stack_.empty()) {
+        const std::uint32_t u = stack_.back();
+        std::uint32_t t = tail_[u];
+        while (t > adj.start[u] && !live_[t - 1]) --t;
+        tail_[u] = t;
         if (t == adj.start[u]) {
             path.push_back(u);
-            stack.pop_back();
+            stack_.pop_back();
             continue;
         }
         const std::uint32_t p = t - 1;
         const std::uint32_t v = adj.entries[p];
-        live[p] = 0;
-        tail[u] = p;
+        live_[p] = 0;
+        tail_[u] = p;
         if (occurrences) {
             occurrences->TakeBack(p);
-            live[occurrences->TakeTwinFront(p)] = 0;
+            live_[occurrences->TakeTwinFront(p)] = 0;
         } else {
-            live[FirstLiveOccurrence(adj, live, v, u)] = 0;
+            live_[FirstLiveOccurrence(adj, live_, v, u)] = 0;
         }
-        stack.push_back(v);
+        stack_.push_back(v);
     }
     std::reverse(path.begin(), path.end());
+}
+
+std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adj, std::uint32_t start) {
+    std::vector<std::uint32_t> path;
+    EulerWalker().Walk(adj, start, path);
     return path;
 }
 

@@ -2,20 +2,22 @@
 
 namespace loomgate {
 
-std::vector<std::vector<std::uint32_t>> FindComponentsDense(const DenseAdjacency& adjacency) {
+void FindComponentsDense(const DenseAdjacency& adjacency, std::vector<std::uint32_t>& order,
+                         std::vector<std::uint32_t>& bounds) {
     const std::uint32_t n = adjacency.VertexCount();
-    std::vector<std::vector<std::uint32_t>> components;
+    order.clear();
+    order.reserve(n);
+    bounds.assign(1, 0);
     std::vector<std::uint8_t> visited(n, 0);
     std::vector<std::uint32_t> stack;
     for (std::uint32_t k = 0; k < n; ++k) {
         if (visited[k]) continue;
-        std::vector<std::uint32_t> component;
         visited[k] = 1;
         stack.push_back(k);
         while (!stack.empty()) {
             const std::uint32_t u = stack.back();
             stack.pop_back();
-            component.push_back(u);
+            order.push_back(u);
             for (std::uint32_t p = adjacency.start[u]; p < adjacency.start[u + 1]; ++p) {
                 const std::uint32_t v = adjacency.entries[p];
                 if (!visited[v]) {
@@ -24,7 +26,17 @@ std::vector<std::vector<std::uint32_t>> FindComponentsDense(const DenseAdjacency
                 }
             }
         }
-        components.push_back(std::move(component));
+        bounds.push_back(static_cast<std::uint32_t>(order.size()));
+    }
+}
+
+std::vector<std::vector<std::uint32_t>> FindComponentsDense(const DenseAdjacency& adjacency) {
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> bounds;
+    FindComponentsDense(adjacency, order, bounds);
+    std::vector<std::vector<std::uint32_t>> components;
+    for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        components.emplace_back(order.begin() + bounds[k], order.begin() + bounds[k + 1]);
     }
     return components;
 }

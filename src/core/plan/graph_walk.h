@@ -28,4 +28,21 @@ std::vector<GraphVertex> EulerWalk(const StitchGraph& graph, GraphVertex start);
 std::vector<std::vector<std::uint32_t>> FindComponentsDense(const DenseAdjacency& adjacency);
 std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adjacency, std::uint32_t start);
 
+// The parts of FindComponentsDense laid end to end: part k is
+// order[bounds[k] .. bounds[k + 1]). Both vectors are overwritten.
+void FindComponentsDense(const DenseAdjacency& adjacency, std::vector<std::uint32_t>& order,
+                         std::vector<std::uint32_t>& bounds);
+
+// EulerWalkDense with its working lists kept between walks, for many walks in a row.
+class EulerWalker {
+public:
+    // The walk of EulerWalkDense(adjacency, start), into `path` (overwritten).
+    void Walk(const DenseAdjacency& adjacency, std::uint32_t start, std::vector<std::uint32_t>& path);
+
+private:
+    std::vector<std::uint8_t> live_;
+    std::vector<std::uint32_t> tail_;
+    std::vector<std::uint32_t> stack_;
+};
+
 }  // namespace loomgate

@@ -27,7 +27,7 @@ PlanPoint Decode(const RoutingContext& ctx, GraphVertex id, VertexLayout layout)
 }
 
 void WriteRun(RoutingContext& ctx, const std::vector<GraphVertex>& ids,
-              const std::vector<std::uint32_t>& component, const std::vector<std::uint32_t>& path,
+              const std::uint32_t* component, const std::vector<std::uint32_t>& path,
               TAlphaColor colour, VertexLayout layout) {
     PreviewSink* preview = ctx.preview;
     const PlanPoint first = Decode(ctx, ids[component[path.front()]], layout);
@@ -50,25 +50,34 @@ std::size_t WriteGraphRuns(RoutingContext& ctx, const StitchGraph& graph, TAlpha
                            VertexLayout layout) {
     const IndexedGraph indexed = IndexGraph(graph);
     const DenseAdjacency& adj = indexed.adjacency;
+    std::vector<std::uint32_t> order, bounds;
+    FindComponentsDense(adj, order, bounds);
+
+    // Working space shared by the parts.
     std::vector<std::uint32_t> local(adj.VertexCount(), 0);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    DenseAdjacency part;
+    EulerWalker walker;
+    std::vector<std::uint32_t> path;
     std::size_t stitches = 0;
 
-    for (const auto& component : FindComponentsDense(adj)) {
+    for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
+        const std::uint32_t* component = order.data() + bounds[c];
+        const std::uint32_t size = bounds[c + 1] - bounds[c];
         // The part's own graph: its vertices numbered in part order, each edge copied once.
-        for (std::uint32_t k = 0; k < component.size(); ++k) local[component[k]] = k;
+        for (std::uint32_t k = 0; k < size; ++k) local[component[k]] = k;
         edges.clear();
-        for (const std::uint32_t u : component) {
+        for (std::uint32_t k = 0; k < size; ++k) {
+            const std::uint32_t u = component[k];
             for (std::uint32_t p = adj.start[u]; p < adj.start[u + 1]; ++p) {
                 const std::uint32_t v = adj.entries[p];
                 if (u < v) edges.emplace_back(local[u], local[v]);
             }
         }
-        const DenseAdjacency part =
-            BuildDenseAdjacency(static_cast<std::uint32_t>(component.size()), edges);
+        BuildDenseAdjacency(size, edges, part);
         // Dense numbers ascend with the ids, so the smallest number is the smallest id.
-        const std::uint32_t start = local[*std::min_element(component.begin(), component.end())];
-        const std::vector<std::uint32_t> path = EulerWalkDense(part, start);
+        const std::uint32_t start = local[*std::min_element(component, component + size)];
+        walker.Walk(part, start, path);
         WriteRun(ctx, indexed.ids, component, path, colour, layout);
         stitches += path.size() - 1;
     }

@@ -1,6 +1,7 @@
 #include "core/plan/stitch_graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace loomgate {
@@ -29,19 +30,31 @@ std::vector<GraphVertex> StitchGraph::Neighbors(GraphVertex v) const {
 DenseAdjacency BuildDenseAdjacency(
     std::uint32_t vertexCount, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges) {
     DenseAdjacency adj;
+    BuildDenseAdjacency(vertexCount, edges, adj);
+    return adj;
+}
+
+// start[k + 1] first counts k's entries, then serves as the fill cursor of k's list (the
+// lists' beginnings), and ends as k's end, which is where list k + 1 begins.
+void BuildDenseAdjacency(std::uint32_t vertexCount,
+                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges,
+                         DenseAdjacency& adj) {
     adj.start.assign(static_cast<std::size_t>(vertexCount) + 1, 0);
     for (const auto& [u, v] : edges) {
         ++adj.start[u + 1];
         ++adj.start[v + 1];
     }
-    for (std::uint32_t k = 0; k < vertexCount; ++k) adj.start[k + 1] += adj.start[k];
-    adj.entries.resize(2 * edges.size());
-    std::vector<std::uint32_t> fill(adj.start.begin(), adj.start.end() - 1);
-    for (const auto& [u, v] : edges) {
-        adj.entries[fill[u]++] = v;
-        adj.entries[fill[v]++] = u;
+    std::uint32_t begin = 0;
+    for (std::uint32_t k = 0; k < vertexCount; ++k) {
+        const std::uint32_t size = adj.start[k + 1];
+        adj.start[k + 1] = begin;
+        begin += size;
     }
-    return adj;
+    adj.entries.resize(2 * edges.size());
+    for (const auto& [u, v] : edges) {
+        adj.entries[adj.start[u + 1]++] = v;
+        adj.entries[adj.start[v + 1]++] = u;
+    }
 }
 
 std::uint32_t IndexedGraph::DenseOf(GraphVertex id) const {
@@ -85,24 +98,43 @@ void SortByUpperHalf(std::vector<std::uint64_t>& items, int keyBits) {
     }
 }
 
-// Dense numbers for the endpoints (in the order of Endpoints) when the ids span less than
-// 2^32: each endpoint's offset from the smallest id and its own position are packed into one
-// integer, the integers sorted, and equal offsets numbered alike. False when the span is wider.
-bool NumberBySorting(const std::vector<GraphVertex>& ends, IndexedGraph& indexed,
-                     std::vector<std::uint32_t>& dense) {
-    if (ends.empty()) return true;
-    const auto [lo, hi] = std::minmax_element(ends.begin(), ends.end());
-    const GraphVertex lowest = *lo;
-    if (static_cast<std::uint64_t>(*hi) - static_cast<std::uint64_t>(lowest) > UINT32_MAX ||
-        ends.size() > UINT32_MAX) {
-        return false;
+// Dense numbers for endpoints whose offsets from the smallest id lie in a span not much
+// wider than their number: a bitmap of the span marks the ids present, and an id's number is
+// the count of marked ids below it.
+void NumberByBitmap(const std::vector<GraphVertex>& ends, GraphVertex lowest, std::uint64_t span,
+                    IndexedGraph& indexed, std::vector<std::uint32_t>& dense) {
+    std::vector<std::uint64_t> bits(static_cast<std::size_t>(span / 64 + 1), 0);
+    for (const GraphVertex id : ends) {
+        const auto offset = static_cast<std::uint64_t>(id - lowest);
+        bits[offset / 64] |= std::uint64_t{1} << (offset % 64);
     }
-    const auto span = static_cast<std::uint64_t>(*hi) - static_cast<std::uint64_t>(lowest);
+    std::vector<std::uint32_t> before(bits.size());
+    std::uint32_t marked = 0;
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        before[w] = marked;
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+            const int bit = std::countr_zero(word);
+            indexed.ids.push_back(lowest + static_cast<GraphVertex>(64 * w + static_cast<std::size_t>(bit)));
+            ++marked;
+        }
+    }
+    dense.resize(ends.size());
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const auto offset = static_cast<std::uint64_t>(ends[k] - lowest);
+        const std::uint64_t below = bits[offset / 64] & ((std::uint64_t{1} << (offset % 64)) - 1);
+        dense[k] = before[offset / 64] + static_cast<std::uint32_t>(std::popcount(below));
+    }
+}
+
+// Dense numbers for endpoints whose offsets fit 32 bits: each offset and the endpoint's own
+// position are packed into one integer, the integers sorted, and equal offsets numbered alike.
+void NumberBySorting(const std::vector<GraphVertex>& ends, GraphVertex lowest, std::uint64_t span,
+                     IndexedGraph& indexed, std::vector<std::uint32_t>& dense) {
     int keyBits = 0;
     while (keyBits < 32 && (span >> keyBits) != 0) ++keyBits;
     std::vector<std::uint64_t> items(ends.size());
     for (std::size_t k = 0; k < ends.size(); ++k) {
-        const std::uint64_t offset = static_cast<std::uint64_t>(ends[k] - lowest);
+        const auto offset = static_cast<std::uint64_t>(ends[k] - lowest);
         items[k] = (offset << 32) | k;
     }
     SortByUpperHalf(items, keyBits);
@@ -116,7 +148,28 @@ bool NumberBySorting(const std::vector<GraphVertex>& ends, IndexedGraph& indexed
         }
         dense[item & 0xFFFFFFFFu] = static_cast<std::uint32_t>(indexed.ids.size() - 1);
     }
-    return true;
+}
+
+// Dense numbers for any ids: the ascending vertex list searched for every endpoint.
+void NumberBySearching(const StitchGraph& graph, const std::vector<GraphVertex>& ends,
+                       IndexedGraph& indexed, std::vector<std::uint32_t>& dense) {
+    indexed.ids = graph.Vertices();
+    dense.resize(ends.size());
+    for (std::size_t k = 0; k < ends.size(); ++k) dense[k] = indexed.DenseOf(ends[k]);
+}
+
+void NumberEndpoints(const StitchGraph& graph, const std::vector<GraphVertex>& ends,
+                     IndexedGraph& indexed, std::vector<std::uint32_t>& dense) {
+    if (ends.empty()) return;
+    const auto [lo, hi] = std::minmax_element(ends.begin(), ends.end());
+    const auto span = static_cast<std::uint64_t>(*hi) - static_cast<std::uint64_t>(*lo);
+    if (ends.size() > UINT32_MAX || span > UINT32_MAX) {
+        NumberBySearching(graph, ends, indexed, dense);
+    } else if (span / 64 <= 2 * ends.size()) {
+        NumberByBitmap(ends, *lo, span, indexed, dense);
+    } else {
+        NumberBySorting(ends, *lo, span, indexed, dense);
+    }
 }
 
 }  // namespace
@@ -125,11 +178,7 @@ IndexedGraph IndexGraph(const StitchGraph& graph) {
     IndexedGraph indexed;
     const std::vector<GraphVertex> ends = Endpoints(graph);
     std::vector<std::uint32_t> dense;
-    if (!NumberBySorting(ends, indexed, dense)) {
-        indexed.ids = graph.Vertices();
-        dense.resize(ends.size());
-        for (std::size_t k = 0; k < ends.size(); ++k) dense[k] = indexed.DenseOf(ends[k]);
-    }
+    NumberEndpoints(graph, ends, indexed, dense);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges(graph.EdgeCount());
     for (std::size_t k = 0; k < edges.size(); ++k) edges[k] = {dense[2 * k], dense[2 * k + 1]};
     indexed.adjacency = BuildDenseAdjacency(static_cast<std::uint32_t>(indexed.ids.size()), edges);

@@ -46,6 +46,10 @@ struct DenseAdjacency {
 // Builds the lists of vertexCount dense vertices from edges given in insertion order.
 DenseAdjacency BuildDenseAdjacency(std::uint32_t vertexCount,
                                    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges);
+// The same into `adjacency`, reusing its storage.
+void BuildDenseAdjacency(std::uint32_t vertexCount,
+                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges,
+                         DenseAdjacency& adjacency);
 
 // A stitch graph with its vertices numbered densely in ascending id order.
 struct IndexedGraph {

@@ -34,8 +34,9 @@ StitchGraph RandomGraph(std::mt19937& rng) {
 }
 
 // The dense numbering agrees with the ascending vertex list and the lists in insertion order,
-// for graphs small and large (sorted by comparison and by radix passes), with negative ids,
-// ids spread wider than 32 bits, and vertices without edges.
+// for graphs small and large with ids close together (numbered through a bitmap) and spread
+// out (sorted by comparison and by radix passes), with negative ids, ids spread wider than
+// 32 bits, and vertices without edges.
 TEST(GraphWalk, IndexedGraphNumbersVerticesAscending) {
     struct Case {
         const char* name;
@@ -45,6 +46,7 @@ TEST(GraphWalk, IndexedGraphNumbersVerticesAscending) {
     };
     const Case cases[] = {
         {"few edges", 40, 0, 400},
+        {"few edges, spread ids", 40, 0, 1 << 20},
         {"many edges, narrow ids", 5000, 0, 3000},
         {"many edges, 22-bit ids", 5000, 1000, 1000 + (1 << 22)},
         {"many edges, negative ids", 3000, -50000, 50000},
