@@ -3,21 +3,22 @@
 
 namespace loomgate {
 
-RelativePlan MakeRelative(const StitchPlan& plan, PlanPosition start) {
-    RelativePlan result;
-    result.plan.reserve(plan.size());
+PlanPosition MakeRelativeInPlace(StitchPlan& plan, PlanPosition start) {
     PlanPosition pos = start;
-    for (const PlanLine& line : plan) {
-        if (!line.isMove()) {
-            result.plan.push_back(line);
-            continue;
-        }
+    for (PlanLine& line : plan) {
+        if (!line.isMove()) continue;
         const int x = plan_numbers::ReadIntegerX(line);
         const int y = plan_numbers::ReadIntegerY(line);
-        result.plan.push_back(MakeMove(line.op, x - pos.x, y - pos.y, NumberForm::Integer));
+        line = MakeMove(line.op, x - pos.x, y - pos.y, NumberForm::Integer);
         pos = {x, y};
     }
-    result.last = pos;
+    return pos;
+}
+
+RelativePlan MakeRelative(const StitchPlan& plan, PlanPosition start) {
+    RelativePlan result;
+    result.plan = plan;
+    result.last = MakeRelativeInPlace(result.plan, start);
     return result;
 }
 

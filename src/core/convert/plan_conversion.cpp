@@ -29,18 +29,17 @@ ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitch
 
 PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings) {
     const PlanExtent extent = GetPlanExtent(plan);
-    RelativePlan relative = MakeRelative(plan, {extent.cx, extent.cy});
-    plan = std::move(relative.plan);
+    const PlanPosition last = MakeRelativeInPlace(plan, {extent.cx, extent.cy});
     plan = InsertTrims(plan);
-    plan = ScaleToTenthMillimetres(plan, settings.usedCrossSize);
+    ScaleToTenthMillimetresInPlace(plan, settings.usedCrossSize);
     if (settings.addFrameAround) {
-        plan = AddCuttingFrame(plan, -relative.last.x, -relative.last.y,
+        plan = AddCuttingFrame(plan, -last.x, -last.y,
                                SubUnitsPerCell * settings.pieceWidth,
                                SubUnitsPerCell * settings.pieceHeight, settings.frameDistanceMm,
                                settings.usedCrossSize, settings.neighbors);
     }
     plan = DetourShortJumps(plan);
-    plan = RoundWithCarry(plan);
+    RoundWithCarryInPlace(plan);
     plan = LimitStitchLength(plan, settings.maxGeneral, settings.maxRhodes, settings.format);
     AddEnd(plan);
     return GetPlanSize(plan);

@@ -74,6 +74,12 @@ StitchPlan RoundWithCarry(const StitchPlan& plan);
 StitchPlan LimitStitchLength(const StitchPlan& plan, int maxGeneral, int maxRhodes,
                              TStitchFileFormat format);
 
+// Passes 2, 4 and 7 rewriting a plan the caller no longer needs in its old form, without a
+// second plan; MakeRelativeInPlace returns the last absolute position.
+PlanPosition MakeRelativeInPlace(StitchPlan& plan, PlanPosition start);
+void ScaleToTenthMillimetresInPlace(StitchPlan& plan, double usedCrossSize);
+void RoundWithCarryInPlace(StitchPlan& plan);
+
 // 10. Extent of the positions reached from (0, 0) in millimetres (0 x 0 without moves).
 PlanSize GetPlanSize(const StitchPlan& plan);
 

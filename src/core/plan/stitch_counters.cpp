@@ -2,6 +2,7 @@
 
 #include "core/plan/color_filter.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace loomgate {
@@ -50,11 +51,32 @@ std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool 
 
 namespace {
 
-// How often each colour index occurs in map within cols x rows.
-std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, std::int32_t rows) {
-    std::vector<std::int32_t> histogram(65536, 0);
+// The colour indexes a design's Colors can match in a cell map (which holds 16-bit indexes).
+struct IndexRange {
+    std::int32_t lowest = 0;
+    std::int32_t size = 0;  // 0: no key of Colors can occur
+};
+
+IndexRange ColourIndexRange(const cscFile& design) {
+    std::int32_t lowest = 32768;
+    std::int32_t highest = -32769;
+    for (const auto& entry : design.Colors) {
+        if (entry.first < -32768 || entry.first > 32767) continue;
+        lowest = std::min(lowest, entry.first);
+        highest = std::max(highest, entry.first);
+    }
+    return highest < lowest ? IndexRange{} : IndexRange{lowest, highest - lowest + 1};
+}
+
+// How often each index of the range occurs in map within cols x rows.
+std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, std::int32_t rows,
+                                         IndexRange range) {
+    std::vector<std::int32_t> histogram(static_cast<std::size_t>(range.size), 0);
     for (std::int32_t y = 0; y < rows; ++y) {
-        for (std::int32_t x = 0; x < cols; ++x) ++histogram[static_cast<std::uint16_t>(map.at(x, y))];
+        for (std::int32_t x = 0; x < cols; ++x) {
+            const auto slot = static_cast<std::uint32_t>(map.at(x, y) - range.lowest);
+            if (slot < static_cast<std::uint32_t>(range.size)) ++histogram[slot];
+        }
     }
     return histogram;
 }
@@ -62,13 +84,15 @@ std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, 
 }  // namespace
 
 ColourElementCounts::ColourElementCounts(const cscFile& design, const TStitch& model) {
-    const std::vector<std::int32_t> cells = IndexHistogram(design.Pixels, design.width, design.height);
+    const IndexRange range = ColourIndexRange(design);
+    const std::vector<std::int32_t> cells =
+        IndexHistogram(design.Pixels, design.width, design.height, range);
     const std::vector<std::int32_t> quarters =
-        IndexHistogram(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height);
+        IndexHistogram(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, range);
     // Colour indexes are 16-bit: a key outside that range never occurs in a map.
     for (const auto& [index, info] : design.Colors) {
         if (index < -32768 || index > 32767 || info.matchColor == model.BackGroundColor) continue;
-        const auto slot = static_cast<std::uint16_t>(static_cast<std::int16_t>(index));
+        const auto slot = static_cast<std::size_t>(index - range.lowest);
         Counts& c = counts_[info.matchColor];
         c.crosses += cells[slot];
         c.quarters += quarters[slot];

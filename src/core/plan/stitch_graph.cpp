@@ -98,6 +98,14 @@ void SortByUpperHalf(std::vector<std::uint64_t>& items, int keyBits) {
     }
 }
 
+// The number of set bits (without relying on a popcount instruction of the target).
+std::uint32_t SetBits(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
+}
+
 // Dense numbers for endpoints whose offsets from the smallest id lie in a span not much
 // wider than their number: a bitmap of the span marks the ids present, and an id's number is
 // the count of marked ids below it.
@@ -122,7 +130,7 @@ void NumberByBitmap(const std::vector<GraphVertex>& ends, GraphVertex lowest, st
     for (std::size_t k = 0; k < ends.size(); ++k) {
         const auto offset = static_cast<std::uint64_t>(ends[k] - lowest);
         const std::uint64_t below = bits[offset / 64] & ((std::uint64_t{1} << (offset % 64)) - 1);
-        dense[k] = before[offset / 64] + static_cast<std::uint32_t>(std::popcount(below));
+        dense[k] = before[offset / 64] + SetBits(below);
     }
 }
 

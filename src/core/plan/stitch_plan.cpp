@@ -10,15 +10,6 @@ namespace loomgate {
 
 namespace {
 
-PlanLine IntegerMove(PlanOp op, int x, int y) {
-    PlanLine line;
-    line.op = op;
-    line.form = NumberForm::Integer;
-    line.x = x;
-    line.y = y;
-    return line;
-}
-
 std::string FormatNumber(double v, NumberForm form) {
     char buf[400];  // "%.6f" of the largest double takes 317 characters
     if (form == NumberForm::SixDecimal) {
@@ -78,12 +69,6 @@ double ParseNumber(std::string_view s, NumberForm& form, std::string_view line) 
 
 }  // namespace
 
-void AddJump(StitchPlan& plan, int x, int y) { plan.push_back(IntegerMove(PlanOp::Jump, x, y)); }
-
-void AddStitch(StitchPlan& plan, int x, int y) {
-    plan.push_back(IntegerMove(PlanOp::Stitch, x, y));
-}
-
 void AddColorChange(StitchPlan& plan) {
     PlanLine line;
     line.op = PlanOp::ColorChange;
@@ -101,20 +86,6 @@ void AddHint(StitchPlan& plan, PlanHint kind) {
     line.op = PlanOp::Hint;
     line.hint = kind;
     plan.push_back(line);
-}
-
-PlanLine MakeMove(PlanOp op, double x, double y, NumberForm form) {
-    PlanLine line;
-    line.op = op;
-    line.form = form;
-    if (form == NumberForm::SixDecimal) {
-        line.x = RoundToSixDecimals(x);
-        line.y = RoundToSixDecimals(y);
-    } else {
-        line.x = x;
-        line.y = y;
-    }
-    return line;
 }
 
 const char* PlanOpKeyword(PlanOp op) {

@@ -40,20 +40,37 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void AddJump(StitchPlan& plan, int x, int y);
-void AddStitch(StitchPlan& plan, int x, int y);
+// The value "%.6f" prints for v, read back as a double.
+double RoundToSixDecimals(double v);
+
+// Move lines in the other number forms, as the conversion passes write them. (Inline: the
+// passes and the routing make one per line.)
+inline PlanLine MakeMove(PlanOp op, double x, double y, NumberForm form) {
+    PlanLine line;
+    line.op = op;
+    line.form = form;
+    if (form == NumberForm::SixDecimal) {
+        line.x = RoundToSixDecimals(x);
+        line.y = RoundToSixDecimals(y);
+    } else {
+        line.x = x;
+        line.y = y;
+    }
+    return line;
+}
+
+inline void AddJump(StitchPlan& plan, int x, int y) {
+    plan.push_back(MakeMove(PlanOp::Jump, x, y, NumberForm::Integer));
+}
+inline void AddStitch(StitchPlan& plan, int x, int y) {
+    plan.push_back(MakeMove(PlanOp::Stitch, x, y, NumberForm::Integer));
+}
 void AddColorChange(StitchPlan& plan);
 void AddEnd(StitchPlan& plan);
 void AddHint(StitchPlan& plan, PlanHint kind);
 
-// Move lines in the other number forms, as the conversion passes write them.
-PlanLine MakeMove(PlanOp op, double x, double y, NumberForm form);
-
 const char* PlanOpKeyword(PlanOp op);
 const char* PlanHintWord(PlanHint hint);
-
-// The value "%.6f" prints for v, read back as a double.
-double RoundToSixDecimals(double v);
 
 // "Stitch;12;-3;", "Jump;1.500000;-2.000000;", "Hint;Rhode;", "ColorChange;", "End;".
 std::string RenderPlanLine(const PlanLine& line);
