@@ -10,8 +10,14 @@ namespace loomgate {
 namespace {
 
 bool IsWholeNumber(double v) {
-    // Far beyond anything a plan holds, and safely inside the 64-bit range.
-    return std::isfinite(v) && v == std::floor(v) && std::fabs(v) <= 1e15;
+    // Far beyond anything a plan holds, and safely inside the 64-bit range (NaN and the
+    // infinities fail the first test); whole when it casts back unchanged.
+    return std::fabs(v) <= 1e15 && static_cast<double>(static_cast<std::int64_t>(v)) == v;
+}
+
+[[noreturn]] void ThrowNotConverted(const PlanLine& line, std::size_t index) {
+    throw WriteError("The stitch plan is not converted to whole tenths of a millimetre: " +
+                     DescribePlanLine(line, index));
 }
 
 std::string Counted(std::size_t n, const char* one, const char* many) {
@@ -26,8 +32,7 @@ std::string DescribePlanLine(const PlanLine& line, std::size_t index) {
 
 IntMove ReadConvertedMove(const PlanLine& line, std::size_t index) {
     if (line.form != NumberForm::Integer || !IsWholeNumber(line.x) || !IsWholeNumber(line.y)) {
-        throw WriteError("The stitch plan is not converted to whole tenths of a millimetre: " +
-                         DescribePlanLine(line, index));
+        ThrowNotConverted(line, index);
     }
     return {static_cast<std::int64_t>(line.x), static_cast<std::int64_t>(line.y)};
 }
