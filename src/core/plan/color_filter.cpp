@@ -4,25 +4,28 @@
 
 namespace loomgate {
 
-ColorIndexFilter::ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColour,
-                                   TAlphaColor colour) {
-    constexpr std::int64_t kLowestIndex = -32768;
-    constexpr std::int64_t kHighestIndex = 32767;
-    std::int64_t highest = kLowestIndex - 1;
-    lowest_ = kHighestIndex + 1;
+ColourIndexRange::ColourIndexRange(const cscFile& design) {
+    std::int32_t highest = -32769;
+    lowest = 32768;
     for (const auto& entry : design.Colors) {
-        const std::int64_t index = entry.first;
-        if (index < kLowestIndex || index > kHighestIndex) continue;
-        lowest_ = std::min(lowest_, index);
-        highest = std::max(highest, index);
+        if (entry.first < -32768 || entry.first > 32767) continue;
+        lowest = std::min(lowest, entry.first);
+        highest = std::max(highest, entry.first);
     }
-    if (highest < lowest_) return;  // no index can match
-    matching_.assign(static_cast<std::size_t>(highest - lowest_ + 1), 0);
+    if (highest < lowest) {
+        lowest = 0;  // no key can occur
+        return;
+    }
+    size = highest - lowest + 1;
+}
+
+ColorIndexFilter::ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColour,
+                                   TAlphaColor colour)
+    : range_(design), matching_(static_cast<std::size_t>(range_.size), 0) {
     for (const auto& [index, info] : design.Colors) {
-        const auto slot = static_cast<std::int64_t>(index) - lowest_;
-        if (slot < 0 || slot >= static_cast<std::int64_t>(matching_.size())) continue;
+        if (index < -32768 || index > 32767) continue;
         if (ColourCounts(info.matchColor, model, onlyColour, colour)) {
-            matching_[static_cast<std::size_t>(slot)] = 1;
+            matching_[static_cast<std::size_t>(range_.slot(index))] = 1;
         }
     }
 }

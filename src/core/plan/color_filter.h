@@ -8,6 +8,20 @@
 
 namespace loomgate {
 
+// The colour indexes of a design's Colors that can occur in a cell map (maps hold signed
+// 16-bit indexes): lowest .. lowest + size - 1, size 0 when no key can occur.
+struct ColourIndexRange {
+    std::int32_t lowest = 0;
+    std::int32_t size = 0;
+
+    explicit ColourIndexRange(const cscFile& design);
+    // The place of a cell map value in the range, or -1 outside it.
+    std::int32_t slot(std::int32_t index) const {
+        const auto offset = static_cast<std::uint32_t>(index - lowest);
+        return offset < static_cast<std::uint32_t>(size) ? static_cast<std::int32_t>(offset) : -1;
+    }
+};
+
 // Answers, for a colour index of Pixels or QuarterStitchesPixels, whether the position is
 // sewn in the colour asked for. An index that is -1 or not a key of the design's Colors is
 // never matched (such positions are skipped like empty cells); neither is a colour equal to
@@ -18,9 +32,8 @@ public:
                      TAlphaColor colour);
 
     bool matches(std::int32_t index) const {
-        const auto slot = static_cast<std::int64_t>(index) - lowest_;
-        return slot >= 0 && slot < static_cast<std::int64_t>(matching_.size()) &&
-               matching_[static_cast<std::size_t>(slot)] != 0;
+        const std::int32_t slot = range_.slot(index);
+        return slot >= 0 && matching_[static_cast<std::size_t>(slot)] != 0;
     }
 
     // Whether an element carrying the colour value itself (back stitch, knot, Rhodes) counts.
@@ -30,9 +43,9 @@ public:
     }
 
 private:
-    // matching_[i] tells about index lowest_ + i; it spans the design's colour indexes only
-    // (cell maps hold signed 16-bit indexes), so building a filter costs little.
-    std::int64_t lowest_ = 0;
+    // matching_[i] tells about index range_.lowest + i; it spans the design's colour indexes
+    // only, so building a filter costs little.
+    ColourIndexRange range_;
     std::vector<std::uint8_t> matching_;
 };
 

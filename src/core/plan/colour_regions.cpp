@@ -7,32 +7,18 @@ namespace loomgate {
 namespace {
 
 constexpr std::uint32_t kNoRegion = UINT32_MAX;
-constexpr std::int64_t kLowestIndex = -32768;
-constexpr std::int64_t kHighestIndex = 32767;
 
 }  // namespace
 
-ColourRegions::ColourRegions(const cscFile& design, const TStitch& model, bool rotateLeft) {
+ColourRegions::ColourRegions(const cscFile& design, const TStitch& model, bool rotateLeft)
+    : range_(design), slotOfIndex_(static_cast<std::size_t>(range_.size), -1) {
     // The same matching as the grid builders: an index counts when it is a key of Colors and
     // its matchColor is not the background; indexes of one matchColor share a slot.
-    std::int64_t highest = kLowestIndex - 1;
-    lowestIndex_ = kHighestIndex + 1;
-    for (const auto& entry : design.Colors) {
-        const std::int64_t index = entry.first;
-        if (index < kLowestIndex || index > kHighestIndex) continue;
-        lowestIndex_ = std::min(lowestIndex_, index);
-        highest = std::max(highest, index);
-    }
-    if (highest >= lowestIndex_) {
-        slotOfIndex_.assign(static_cast<std::size_t>(highest - lowestIndex_ + 1), -1);
-    }
     for (const auto& [index, info] : design.Colors) {
-        const std::int64_t offset = static_cast<std::int64_t>(index) - lowestIndex_;
-        if (offset < 0 || offset >= static_cast<std::int64_t>(slotOfIndex_.size())) continue;
-        if (info.matchColor == model.BackGroundColor) continue;
+        if (index < -32768 || index > 32767 || info.matchColor == model.BackGroundColor) continue;
         const auto [it, added] =
             slotOf_.emplace(info.matchColor, static_cast<std::int32_t>(slotOf_.size()));
-        slotOfIndex_[static_cast<std::size_t>(offset)] = it->second;
+        slotOfIndex_[static_cast<std::size_t>(range_.slot(index))] = it->second;
     }
     Fill(cross_, design.Pixels, design.width, design.height, rotateLeft);
     Fill(quarter_, design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, rotateLeft);
@@ -50,14 +36,13 @@ void ColourRegions::Fill(Lattice& lattice, const CellMap& map, std::int32_t widt
     lattice.label.assign(lattice.rows * lattice.cols, kNoRegion);
     lattice.positions.assign(slotOf_.size(), {});
     if (slotOfIndex_.empty()) return;
-    const auto slots = static_cast<std::int64_t>(slotOfIndex_.size());
     std::uint32_t p = 0;
     for (std::size_t i = 0; i < lattice.rows; ++i) {
         for (std::size_t j = 0; j < lattice.cols; ++j, ++p) {
             const auto x = static_cast<std::int32_t>(rotateLeft ? w - 1 - j : i);
             const auto y = static_cast<std::int32_t>(rotateLeft ? i : j);
-            const std::int64_t offset = map.at(x, y) - lowestIndex_;
-            if (offset < 0 || offset >= slots) continue;
+            const std::int32_t offset = range_.slot(map.at(x, y));
+            if (offset < 0) continue;
             const std::int32_t slot = slotOfIndex_[static_cast<std::size_t>(offset)];
             if (slot < 0) continue;
             lattice.slotAt[p] = slot;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/design/design.h"
+#include "core/plan/color_filter.h"
 #include "core/plan/grid.h"
 
 namespace loomgate {
@@ -38,8 +39,8 @@ private:
               bool rotateLeft);
     static std::vector<GridRegion> Search(Lattice& lattice, std::int32_t slot);
 
-    std::int64_t lowestIndex_ = 0;
-    std::vector<std::int32_t> slotOfIndex_;     // colour index - lowestIndex_ -> slot or -1
+    ColourIndexRange range_;
+    std::vector<std::int32_t> slotOfIndex_;     // place in range_ -> colour slot or -1
     std::map<TAlphaColor, std::int32_t> slotOf_;  // colour -> slot
     Lattice cross_;
     Lattice quarter_;

@@ -51,31 +51,14 @@ std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool 
 
 namespace {
 
-// The colour indexes a design's Colors can match in a cell map (which holds 16-bit indexes).
-struct IndexRange {
-    std::int32_t lowest = 0;
-    std::int32_t size = 0;  // 0: no key of Colors can occur
-};
-
-IndexRange ColourIndexRange(const cscFile& design) {
-    std::int32_t lowest = 32768;
-    std::int32_t highest = -32769;
-    for (const auto& entry : design.Colors) {
-        if (entry.first < -32768 || entry.first > 32767) continue;
-        lowest = std::min(lowest, entry.first);
-        highest = std::max(highest, entry.first);
-    }
-    return highest < lowest ? IndexRange{} : IndexRange{lowest, highest - lowest + 1};
-}
-
 // How often each index of the range occurs in map within cols x rows.
 std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, std::int32_t rows,
-                                         IndexRange range) {
+                                         const ColourIndexRange& range) {
     std::vector<std::int32_t> histogram(static_cast<std::size_t>(range.size), 0);
     for (std::int32_t y = 0; y < rows; ++y) {
         for (std::int32_t x = 0; x < cols; ++x) {
-            const auto slot = static_cast<std::uint32_t>(map.at(x, y) - range.lowest);
-            if (slot < static_cast<std::uint32_t>(range.size)) ++histogram[slot];
+            const std::int32_t slot = range.slot(map.at(x, y));
+            if (slot >= 0) ++histogram[static_cast<std::size_t>(slot)];
         }
     }
     return histogram;
@@ -84,7 +67,7 @@ std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, 
 }  // namespace
 
 ColourElementCounts::ColourElementCounts(const cscFile& design, const TStitch& model) {
-    const IndexRange range = ColourIndexRange(design);
+    const ColourIndexRange range(design);
     const std::vector<std::int32_t> cells =
         IndexHistogram(design.Pixels, design.width, design.height, range);
     const std::vector<std::int32_t> quarters =
@@ -92,7 +75,7 @@ ColourElementCounts::ColourElementCounts(const cscFile& design, const TStitch& m
     // Colour indexes are 16-bit: a key outside that range never occurs in a map.
     for (const auto& [index, info] : design.Colors) {
         if (index < -32768 || index > 32767 || info.matchColor == model.BackGroundColor) continue;
-        const auto slot = static_cast<std::size_t>(index - range.lowest);
+        const auto slot = static_cast<std::size_t>(range.slot(index));
         Counts& c = counts_[info.matchColor];
         c.crosses += cells[slot];
         c.quarters += quarters[slot];
