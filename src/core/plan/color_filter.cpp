@@ -23,9 +23,10 @@ ColorIndexFilter::ColorIndexFilter(const cscFile& design, const TStitch& model, 
                                    TAlphaColor colour)
     : range_(design), matching_(static_cast<std::size_t>(range_.size), 0) {
     for (const auto& [index, info] : design.Colors) {
-        if (index < -32768 || index > 32767) continue;
+        const std::int32_t slot = range_.slot(index);
+        if (slot < 0) continue;
         if (ColourCounts(info.matchColor, model, onlyColour, colour)) {
-            matching_[static_cast<std::size_t>(range_.slot(index))] = 1;
+            matching_[static_cast<std::size_t>(slot)] = 1;
         }
     }
 }

@@ -15,10 +15,11 @@ struct ColourIndexRange {
     std::int32_t size = 0;
 
     explicit ColourIndexRange(const cscFile& design);
-    // The place of a cell map value in the range, or -1 outside it.
+    // The place of a colour index (a cell map value or a key of Colors) in the range, or -1
+    // outside it; a key outside the 16-bit range is always outside.
     std::int32_t slot(std::int32_t index) const {
-        const auto offset = static_cast<std::uint32_t>(index - lowest);
-        return offset < static_cast<std::uint32_t>(size) ? static_cast<std::int32_t>(offset) : -1;
+        const std::int64_t offset = std::int64_t{index} - lowest;
+        return offset >= 0 && offset < size ? static_cast<std::int32_t>(offset) : -1;
     }
 };
 

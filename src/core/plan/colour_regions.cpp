@@ -15,10 +15,11 @@ ColourRegions::ColourRegions(const cscFile& design, const TStitch& model, bool r
     // The same matching as the grid builders: an index counts when it is a key of Colors and
     // its matchColor is not the background; indexes of one matchColor share a slot.
     for (const auto& [index, info] : design.Colors) {
-        if (index < -32768 || index > 32767 || info.matchColor == model.BackGroundColor) continue;
+        const std::int32_t place = range_.slot(index);
+        if (place < 0 || info.matchColor == model.BackGroundColor) continue;
         const auto [it, added] =
             slotOf_.emplace(info.matchColor, static_cast<std::int32_t>(slotOf_.size()));
-        slotOfIndex_[static_cast<std::size_t>(range_.slot(index))] = it->second;
+        slotOfIndex_[static_cast<std::size_t>(place)] = it->second;
     }
     Fill(cross_, design.Pixels, design.width, design.height, rotateLeft);
     Fill(quarter_, design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, rotateLeft);

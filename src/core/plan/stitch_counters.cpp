@@ -74,11 +74,11 @@ ColourElementCounts::ColourElementCounts(const cscFile& design, const TStitch& m
         IndexHistogram(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, range);
     // Colour indexes are 16-bit: a key outside that range never occurs in a map.
     for (const auto& [index, info] : design.Colors) {
-        if (index < -32768 || index > 32767 || info.matchColor == model.BackGroundColor) continue;
-        const auto slot = static_cast<std::size_t>(range.slot(index));
+        const std::int32_t slot = range.slot(index);
+        if (slot < 0 || info.matchColor == model.BackGroundColor) continue;
         Counts& c = counts_[info.matchColor];
-        c.crosses += cells[slot];
-        c.quarters += quarters[slot];
+        c.crosses += cells[static_cast<std::size_t>(slot)];
+        c.quarters += quarters[static_cast<std::size_t>(slot)];
     }
     for (const auto& stitch : design.BackStitches) {
         if (stitch.Color != model.BackGroundColor) ++counts_[stitch.Color].backStitches;
