@@ -23,9 +23,9 @@ void RunGeneration(benchmark::State& state, TStitchFileFormat format) {
     std::filesystem::create_directories(out);
     int pieces = 0;
     for (auto _ : state) {
-        const GenerationRequest request{large.design, large.model, settings, format,
-                                        false,        3.0,         (out / "large.csd").string(),
-                                        "",           JefDateTime{}, false};
+        const GenerationRequest request{
+            large.design, large.model,   settings, format, false, 3.0, (out / "large.csd").string(),
+            "",           JefDateTime{}, false};
         const GenerationResult result = GenerateStitchFiles(request, GenerationHooks{});
         pieces = result.written;
         benchmark::DoNotOptimize(pieces);

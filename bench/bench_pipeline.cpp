@@ -52,8 +52,8 @@ std::vector<PlannedPiece> PlanAllPieces(TStitchFileFormat format,
     std::vector<PlannedPiece> planned;
     for (const PieceRect& rect : Split().pieces) {
         const cscFile piece = CropCsc(large.design, rect.X, rect.Y, rect.W, rect.H);
-        const StitchPlanContext context{piece,  large.model, Settings(), format,  false,
-                                        kCrossSize, replaceList, nullptr, {},     {}};
+        const StitchPlanContext context{piece,      large.model, Settings(), format, false,
+                                        kCrossSize, replaceList, nullptr,    {},     {}};
         planned.push_back({rect, GenerateStitchPlan(context)});
     }
     return planned;
@@ -67,9 +67,8 @@ ColorReplaceEntries ReplaceList(TStitchFileFormat format) {
 
 void ConvertAll(std::vector<PlannedPiece>& planned, TStitchFileFormat format) {
     for (PlannedPiece& p : planned) {
-        const ConversionSettings conversion =
-            MakeConversionSettings(Settings(), format, kCrossSize, p.rect.W, p.rect.H, false,
-                                   p.rect.neighbors);
+        const ConversionSettings conversion = MakeConversionSettings(
+            Settings(), format, kCrossSize, p.rect.W, p.rect.H, false, p.rect.neighbors);
         benchmark::DoNotOptimize(ConvertStitchPlan(p.generated.plan, conversion));
     }
 }

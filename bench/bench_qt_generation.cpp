@@ -33,9 +33,16 @@ void RunWithPreviews(benchmark::State& state, const testsupport::CountedDesign& 
         hooks.savePreview = [&preview](const std::string& path) {
             SavePreviewPng(preview.image(), QString::fromStdString(path));
         };
-        const GenerationRequest request{counted.design, counted.model, settings, sffPES,
-                                        false,        3.0,         (out / "large.csd").string(),
-                                        "",           JefDateTime{}, false};
+        const GenerationRequest request{counted.design,
+                                        counted.model,
+                                        settings,
+                                        sffPES,
+                                        false,
+                                        3.0,
+                                        (out / "large.csd").string(),
+                                        "",
+                                        JefDateTime{},
+                                        false};
         pieces = GenerateStitchFiles(request, hooks).written;
         benchmark::DoNotOptimize(pieces);
     }
@@ -51,7 +58,8 @@ BENCHMARK(RunGenerationWithPreviews)->Unit(benchmark::kMillisecond)->Iterations(
 
 // Four pieces of the same kind of design (86 x 120 cells), small enough to profile.
 void RunGenerationWithPreviewsSmall(benchmark::State& state) {
-    RunWithPreviews(state, testsupport::CountDesign(testsupport::MakeRandomDesign(20261211u, 86, 120, 64)));
+    RunWithPreviews(
+        state, testsupport::CountDesign(testsupport::MakeRandomDesign(20261211u, 86, 120, 64)));
 }
 BENCHMARK(RunGenerationWithPreviewsSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 

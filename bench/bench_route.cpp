@@ -14,7 +14,8 @@ namespace {
 TStitch ModelOf(const cscFile& design) {
     TStitch model;
     model.BackGroundColor = static_cast<TAlphaColor>(design.bg);
-    for (const auto& [index, info] : design.Colors) model.Colors.insert_or_assign(info.matchColor, info);
+    for (const auto& [index, info] : design.Colors)
+        model.Colors.insert_or_assign(info.matchColor, info);
     return model;
 }
 
@@ -82,14 +83,19 @@ void RouteDesign(benchmark::State& state, const cscFile& design, bool withGrids)
 void BM_RouteRandomDesign500(benchmark::State& state) {
     RouteDesign(state, testsupport::MakeRandomDesign(500, 500, 500, 64), state.range(0) != 0);
 }
-BENCHMARK(BM_RouteRandomDesign500)->Arg(0)->Arg(1)->ArgNames({"with_grids"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteRandomDesign500)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"with_grids"})
+    ->Unit(benchmark::kMillisecond);
 
 // Every cell an independent random colour: the most regions and parts per cell.
 void BM_RouteScatteredCells500(benchmark::State& state) {
     cscFile design = testsupport::MakeRandomDesign(501, 500, 500, 64);
     std::mt19937 rng(501);
     for (std::int32_t y = 0; y < 500; ++y)
-        for (std::int32_t x = 0; x < 500; ++x) design.Pixels.set(x, y, static_cast<int>(rng() % 64));
+        for (std::int32_t x = 0; x < 500; ++x)
+            design.Pixels.set(x, y, static_cast<int>(rng() % 64));
     RouteDesign(state, design, false);
 }
 BENCHMARK(BM_RouteScatteredCells500)->Unit(benchmark::kMillisecond);

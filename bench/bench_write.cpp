@@ -37,7 +37,9 @@ StitchPlan LargePlan() {
         plan.push_back(MakeMove(PlanOp::Trim, 0, 0, NumberForm::Integer));
         const int dy = y >= 1960 ? -y : 40;
         y += dy;
-        for (int k = 0; k < 16; ++k) AddJump(plan, -750 / 16 + (k < 750 % 16 ? -1 : 0), dy / 16 + (k < dy % 16 ? dy / std::abs(dy) : 0));
+        for (int k = 0; k < 16; ++k)
+            AddJump(plan, -750 / 16 + (k < 750 % 16 ? -1 : 0),
+                    dy / 16 + (k < dy % 16 ? dy / std::abs(dy) : 0));
     }
     AddEnd(plan);
     return plan;
@@ -86,7 +88,8 @@ void BM_WriteVp3(benchmark::State& state) { RunWriter(state, WriteVp3File); }
 void BM_WriteAndSavePes(benchmark::State& state) {
     const StitchColorList colors = Colors();
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("loomgate_bench_write_" + std::to_string(std::random_device{}()));
+        std::filesystem::temp_directory_path() /
+        ("loomgate_bench_write_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     for (auto _ : state) {
         SaveFileAtomically(dir / "large.pes", WritePesFile(Plan(), colors));

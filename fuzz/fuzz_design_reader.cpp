@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (list.size() > model.Colors.size()) Fail("more used colours than colours");
-    if (model.fUsedColors != static_cast<std::int32_t>(list.size())) Fail("fUsedColors is not the list's length");
+    if (model.fUsedColors != static_cast<std::int32_t>(list.size()))
+        Fail("fUsedColors is not the list's length");
     ColorSymbolList sorted = list;
     arrColorsSort(sorted, model);
     if (sorted != list) Fail("sorting the sorted colour list changed it");

@@ -1,7 +1,8 @@
 // Fuzzes a whole generation on a fuzzed design: read, colour table and counts, split into
 // hoop pieces, then per format and piece crop, plan, convert and write PES, JEF or VP3 into
-// memory, as the generation run does on disk. Designs above 64 x 64 cells are skipped so each input stays fast. A design the reader
-// and the colour count accept must plan, convert and write without a reported failure.
+// memory, as the generation run does on disk. Designs above 64 x 64 cells are skipped so each input
+// stays fast. A design the reader and the colour count accept must plan, convert and write without
+// a reported failure.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,9 @@ constexpr std::int32_t kMaxSide = 64;
 std::vector<std::uint8_t> WriteFile(TStitchFileFormat format, const StitchPlanResult& result) {
     switch (format) {
         case sffPES: return WritePesFile(result.plan, result.StitchColorsFinallyUsed);
-        case sffJEF: return WriteJefFile(result.plan, result.StitchColorsFinallyUsed, JefDateTime{2025, 1, 31, 14, 5, 9});
+        case sffJEF:
+            return WriteJefFile(result.plan, result.StitchColorsFinallyUsed,
+                                JefDateTime{2025, 1, 31, 14, 5, 9});
         case sffVP3: return WriteVp3File(result.plan, result.StitchColorsFinallyUsed);
     }
     return {};
@@ -46,8 +49,9 @@ void GenerateFormat(const cscFile& design, const TStitch& model, const TSettings
     ColorReplaceEntries replaceList;
     CreateColorReplaceList(design, model, format, replaceList);
     const double crossSize = 3.0;
-    const PieceSplit split = SplitIntoPieces(design.width, design.height, settings.FMachineFrameSizeX,
-                                             settings.FMachineFrameSizeY, crossSize, rotateLeft);
+    const PieceSplit split =
+        SplitIntoPieces(design.width, design.height, settings.FMachineFrameSizeX,
+                        settings.FMachineFrameSizeY, crossSize, rotateLeft);
     for (const PieceRect& piece : split.pieces) {
         const cscFile cut = CropCsc(design, piece.X, piece.Y, piece.W, piece.H);
         std::string errors;
@@ -62,7 +66,8 @@ void GenerateFormat(const cscFile& design, const TStitch& model, const TSettings
                                     .progress = {},
                                     .showError = [&](const std::string& m) { errors += m + "\n"; }};
         const StitchPlanResult result = CreateStitchPlan(ctx, piece.neighbors);
-        if (!result.generated || !result.converted || !errors.empty()) Fail("the plan reported a failure:", errors);
+        if (!result.generated || !result.converted || !errors.empty())
+            Fail("the plan reported a failure:", errors);
         if (!result.sewsDesign) continue;  // the run writes no files for such a piece
         try {
             const std::vector<std::uint8_t> bytes = WriteFile(format, result);
@@ -99,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.FMachineFrameSizeY = 75.0;
     settings.FAddFrameAround = (size & 1) != 0;
     const bool rotateLeft = (size & 2) != 0;
-    for (TStitchFileFormat format : {sffPES, sffJEF, sffVP3}) GenerateFormat(design, model, settings, format, rotateLeft);
+    for (TStitchFileFormat format : {sffPES, sffJEF, sffVP3})
+        GenerateFormat(design, model, settings, format, rotateLeft);
     return 0;
 }

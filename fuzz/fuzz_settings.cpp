@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%s\n", e.what());
         Fail("the saved settings text does not load");
     }
-    if (WriteSettingsText(reloaded) != saved) Fail("saving the reloaded settings gives another text");
+    if (WriteSettingsText(reloaded) != saved)
+        Fail("saving the reloaded settings gives another text");
     return 0;
 }

@@ -38,15 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         xml.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
     try {
-        const QString written = loomgate::ImportXmlDesign(xmlPath, folder, QStringLiteral("_FromXML"));
+        const QString written =
+            loomgate::ImportXmlDesign(xmlPath, folder, QStringLiteral("_FromXML"));
         const QFileInfo info(written);
         if (!info.isFile()) Fail("the reported file does not exist:", written);
-        if (info.absolutePath() != QFileInfo(folder).absoluteFilePath()) Fail("written outside the folder:", written);
+        if (info.absolutePath() != QFileInfo(folder).absoluteFilePath())
+            Fail("written outside the folder:", written);
         const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         if (files.size() != 1) Fail("not exactly one file in the folder:", files.join(u','));
     } catch (const loomgate::XmlImportError& e) {
         // Only a failed write may leave the (then empty) folder behind.
-        if (!QString::fromUtf8(e.what()).startsWith(QStringLiteral("Can not write")) && QFileInfo::exists(folder))
+        if (!QString::fromUtf8(e.what()).startsWith(QStringLiteral("Can not write")) &&
+            QFileInfo::exists(folder))
             Fail("a refused document created the folder:", QString::fromUtf8(e.what()));
     }
     QDir(outRoot).removeRecursively();

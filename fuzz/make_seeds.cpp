@@ -25,24 +25,29 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("can not write " + path.string());
 }
 
-std::string AsString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 std::string Base64(const std::string& bytes) {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         std::uint32_t group = 0;
         const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
         for (std::size_t k = 0; k < 3; ++k)
             group = (group << 8) | (k < n ? static_cast<std::uint8_t>(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
         if ((i / 3) % 19 == 18) out += "\r\n";
     }
     return out;
 }
 
 std::string XmlDocument(const std::string& fileName, const std::string& design) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DesignExport>\n  <Info>\n    <FileName>" + fileName +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DesignExport>\n  <Info>\n    <FileName>" +
+           fileName +
            "</FileName>\n    <DateTime>2025-01-31 14:05:09</DateTime>\n  </Info>\n  <BinaryData>" +
            Base64(design) + "</BinaryData>\n</DesignExport>\n";
 }
@@ -54,10 +59,12 @@ std::vector<std::pair<std::string, std::string>> DesignSeeds() {
     for (int version = 0; version <= 10; ++version) {
         const std::int32_t side = 6 + 2 * version;
         for (std::int32_t colors : {1, 4}) {
-            const cscFile design = MakeRandomDesign(static_cast<std::uint32_t>(100 * version + colors), side,
-                                                    side - 2, colors, RandomDesignOptions{.version = version});
-            seeds.emplace_back("random_v" + std::to_string(version) + "_c" + std::to_string(colors) + ".csd",
-                               AsString(WriteDesignBytes(design)));
+            const cscFile design =
+                MakeRandomDesign(static_cast<std::uint32_t>(100 * version + colors), side, side - 2,
+                                 colors, RandomDesignOptions{.version = version});
+            seeds.emplace_back(
+                "random_v" + std::to_string(version) + "_c" + std::to_string(colors) + ".csd",
+                AsString(WriteDesignBytes(design)));
         }
     }
     cscFile empty = MakeEmptyDesign(3, 2, 10);
@@ -79,13 +86,15 @@ int main(int argc, char** argv) {
         for (const auto& [name, bytes] : designs) WriteFile(root / "design" / name, bytes);
         // Only the small ones go into XML documents, so an XML input stays short.
         for (const auto& [name, bytes] : designs)
-            if (bytes.size() <= 2048) WriteFile(root / "xml" / (name + ".xml"), XmlDocument(name, bytes));
+            if (bytes.size() <= 2048)
+                WriteFile(root / "xml" / (name + ".xml"), XmlDocument(name, bytes));
 
         TSettingsCore settings(45788.5);
         WriteFile(root / "settings" / "defaults.cfg", WriteSettingsText(settings));
         settings.FLanguageCode = "de";
         settings.FRecentFiles = {"/home/user/rose.csd", "C:\\Designs\\L\xc3\xb6we.pad"};
-        settings.FRecentThumbs = {"0123456789abcdef0123456789abcdef.png", "fedcba9876543210fedcba9876543210.png"};
+        settings.FRecentThumbs = {"0123456789abcdef0123456789abcdef.png",
+                                  "fedcba9876543210fedcba9876543210.png"};
         settings.FRecentSaveDates = {45000.25, 45100.5};
         settings.FRecentTitles = {"Rose", "L\xc3\xb6we"};
         settings.FRecentColors = {12, 64};

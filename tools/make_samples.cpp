@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         const auto bytes = loomgate::testsupport::MakeFlowerSampleBytes();
         const auto path = dir / "flower.csd";
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         file.close();
         if (!file) {
             std::cerr << "make_samples: cannot write " << path.string() << '\n';

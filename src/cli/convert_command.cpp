@@ -69,11 +69,10 @@ double ChooseCrossSize(const CliOptions& options, const OpenedDesign& opened) {
     if (!options.crossSize) return DefaultCrossSize(opened.design, limits);
     const double size = *options.crossSize;
     if (size < limits.min || size > limits.max) {
-        throw UsageError("--cross-size " + FormatMm(size) + " is outside " + FormatMm(limits.min) +
-                         ".." + FormatMm(limits.max) + " mm for this design" +
-                         (limits.quarterStitchesOrSimilar
-                              ? " (it has quarter stitches or French knots)"
-                              : ""));
+        throw UsageError(
+            "--cross-size " + FormatMm(size) + " is outside " + FormatMm(limits.min) + ".." +
+            FormatMm(limits.max) + " mm for this design" +
+            (limits.quarterStitchesOrSimilar ? " (it has quarter stitches or French knots)" : ""));
     }
     return size;
 }
@@ -101,16 +100,10 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened, std::os
     ApplyOptions(options, settings);
     const double crossSize = ChooseCrossSize(options, opened);
 
-    const GenerationRequest request{opened.design,
-                                    opened.model,
-                                    settings,
-                                    options.format.value_or(sffPES),
-                                    options.rotateLeft,
-                                    crossSize,
-                                    opened.path,
-                                    options.outputDir.value_or(""),
-                                    JefDateTimeForWriting(),
-                                    options.dumpPlan};
+    const GenerationRequest request{
+        opened.design,           opened.model,    settings,    options.format.value_or(sffPES),
+        options.rotateLeft,      crossSize,       opened.path, options.outputDir.value_or(""),
+        JefDateTimeForWriting(), options.dumpPlan};
 
     StitchPreview preview;
     GenerationHooks hooks;

@@ -10,7 +10,8 @@ namespace loomgate::cli {
 namespace {
 
 bool IsXmlDocument(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).suffix().compare("xml", Qt::CaseInsensitive) == 0;
+    return QFileInfo(QString::fromStdString(path)).suffix().compare("xml", Qt::CaseInsensitive) ==
+           0;
 }
 
 std::string UnpackXmlDesign(const std::string& xmlPath) {

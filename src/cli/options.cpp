@@ -27,7 +27,8 @@ double ParseMillimetres(const std::string& option, const std::string& text) {
 double ParseLengthLimit(const std::string& option, const std::string& text) {
     double value = 0;
     if (!ReadNumber(text, value) || value < 0) {
-        throw UsageError(option + " needs a number of millimetres of 0 or more, not \"" + text + "\"");
+        throw UsageError(option + " needs a number of millimetres of 0 or more, not \"" + text +
+                         "\"");
     }
     return value;
 }
@@ -37,7 +38,8 @@ HoopSize ParseHoop(const std::string& option, const std::string& text) {
     if (x == std::string::npos) {
         throw UsageError(option + " needs WIDTHxHEIGHT in millimetres, not \"" + text + "\"");
     }
-    return {ParseMillimetres(option, text.substr(0, x)), ParseMillimetres(option, text.substr(x + 1))};
+    return {ParseMillimetres(option, text.substr(0, x)),
+            ParseMillimetres(option, text.substr(x + 1))};
 }
 
 TStitchFileFormat ParseFormat(const std::string& option, const std::string& text) {
@@ -47,16 +49,21 @@ TStitchFileFormat ParseFormat(const std::string& option, const std::string& text
     throw UsageError(option + " must be pes, jef or vp3, not \"" + text + "\"");
 }
 
-using ValueSetter = std::function<void(CliOptions&, const std::string& option, const std::string& value)>;
+using ValueSetter =
+    std::function<void(CliOptions&, const std::string& option, const std::string& value)>;
 using FlagSetter = std::function<void(CliOptions&)>;
 
 const std::map<std::string, ValueSetter>& ValueOptions() {
     static const std::map<std::string, ValueSetter> options = {
-        {"--format", [](CliOptions& o, const auto& n, const auto& v) { o.format = ParseFormat(n, v); }},
-        {"--cross-size", [](CliOptions& o, const auto& n, const auto& v) { o.crossSize = ParseMillimetres(n, v); }},
+        {"--format",
+         [](CliOptions& o, const auto& n, const auto& v) { o.format = ParseFormat(n, v); }},
+        {"--cross-size",
+         [](CliOptions& o, const auto& n, const auto& v) { o.crossSize = ParseMillimetres(n, v); }},
         {"--hoop", [](CliOptions& o, const auto& n, const auto& v) { o.hoop = ParseHoop(n, v); }},
-        {"--max-stitch", [](CliOptions& o, const auto& n, const auto& v) { o.maxStitch = ParseLengthLimit(n, v); }},
-        {"--max-rhodes", [](CliOptions& o, const auto& n, const auto& v) { o.maxRhodes = ParseLengthLimit(n, v); }},
+        {"--max-stitch",
+         [](CliOptions& o, const auto& n, const auto& v) { o.maxStitch = ParseLengthLimit(n, v); }},
+        {"--max-rhodes",
+         [](CliOptions& o, const auto& n, const auto& v) { o.maxRhodes = ParseLengthLimit(n, v); }},
         {"--config", [](CliOptions& o, const auto&, const auto& v) { o.configFile = v; }},
         {"--output-dir", [](CliOptions& o, const auto&, const auto& v) { o.outputDir = v; }},
     };

@@ -12,7 +12,7 @@ namespace loomgate::cli {
 
 // A command line that cannot be understood; main reports it with exit status 2.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,10 +24,10 @@ struct HoopSize {
 
 // Everything the command line says. Unset optionals keep the value of the settings file.
 struct CliOptions {
-    bool help = false;        // -h, --help
-    bool version = false;     // --version
-    bool info = false;        // --info: print the design's summary and colour table
-    std::string design;       // the one positional argument
+    bool help = false;     // -h, --help
+    bool version = false;  // --version
+    bool info = false;     // --info: print the design's summary and colour table
+    std::string design;    // the one positional argument
 
     // Conversion.
     std::optional<TStitchFileFormat> format;  // -f, --format pes|jef|vp3

@@ -9,7 +9,8 @@ namespace {
 using namespace clitest;
 
 std::string Base64(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char* alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
@@ -49,9 +50,11 @@ TEST_F(CliTest, ConvertsEachFormatBesideTheDesign) {
         std::vector<std::string> files;
         std::string resultText;
     } cases[] = {
-        {"pes", {"tiny.pes", "tiny_pes.txt", "tiny_Preview.png"},
+        {"pes",
+         {"tiny.pes", "tiny_pes.txt", "tiny_Preview.png"},
          "1 file(s) saved: \ntiny.pes\n(and color translation doc)\n"},
-        {"jef", {"tiny.jef", "tiny_jef.txt", "tiny_Preview.png"},
+        {"jef",
+         {"tiny.jef", "tiny_jef.txt", "tiny_Preview.png"},
          "1 file(s) saved: \ntiny.jef\n(and color translation doc)\n"},
         {"vp3", {"tiny.vp3", "tiny_Preview.png"}, "1 file(s) saved: \ntiny.vp3\n"},
     };
@@ -102,13 +105,14 @@ TEST_F(CliTest, PiecesOutputFolderPlanDumpAndNoPreview) {
 TEST_F(CliTest, SettingsFromConfigFileAndOptionsOverIt) {
     const fs::path design = WriteTinyDesign("tiny.csd");
     WriteText(dir_ / "small-hoop.cfg", R"({"machineFrameSizeX":6.0,"MachineFrameSizeY":6.0})");
-    const Result fromConfig = Run({"-q", "--config", (dir_ / "small-hoop.cfg").string(), design.string()});
+    const Result fromConfig =
+        Run({"-q", "--config", (dir_ / "small-hoop.cfg").string(), design.string()});
     EXPECT_EQ(fromConfig.status, 0) << fromConfig.err;
     EXPECT_EQ(fromConfig.out, "");
     EXPECT_TRUE(fs::exists(dir_ / "tiny_1.pes"));
 
-    const Result overridden =
-        Run({"-q", "--config", (dir_ / "small-hoop.cfg").string(), "--hoop", "130x180", design.string()});
+    const Result overridden = Run({"-q", "--config", (dir_ / "small-hoop.cfg").string(), "--hoop",
+                                   "130x180", design.string()});
     EXPECT_EQ(overridden.status, 0) << overridden.err;
     EXPECT_TRUE(fs::exists(dir_ / "tiny.pes"));
 
@@ -135,14 +139,17 @@ TEST_F(CliTest, FailuresAndLimits) {
     // A limit below 0.1 mm is the conversion's own failure: reported, and the run goes on.
     const Result limit = Run({"-q", "--max-stitch", "0", design.string()});
     EXPECT_EQ(limit.status, 0) << limit.err;
-    EXPECT_EQ(limit.err, "Error while converting Stitch Plan: The maximum stitch length is below 0.1 mm\n");
+    EXPECT_EQ(limit.err,
+              "Error while converting Stitch Plan: The maximum stitch length is below 0.1 mm\n");
 }
 
 TEST_F(CliTest, SameDesignAndSettingsGiveIdenticalFiles) {
     const fs::path design = WriteTinyDesign("tiny.csd");
     for (const char* format : {"pes", "jef", "vp3"}) {
-        ASSERT_EQ(Run({"-q", "-f", format, "-o", (dir_ / "a").string(), design.string()}).status, 0);
-        ASSERT_EQ(Run({"-q", "-f", format, "-o", (dir_ / "b").string(), design.string()}).status, 0);
+        ASSERT_EQ(Run({"-q", "-f", format, "-o", (dir_ / "a").string(), design.string()}).status,
+                  0);
+        ASSERT_EQ(Run({"-q", "-f", format, "-o", (dir_ / "b").string(), design.string()}).status,
+                  0);
     }
     int compared = 0;
     for (const auto& entry : fs::directory_iterator(dir_ / "a")) {

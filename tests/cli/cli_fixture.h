@@ -40,7 +40,7 @@ inline std::string Slurp(const fs::path& path) {
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
@@ -53,11 +53,12 @@ protected:
     // Runs the program inside the test's temporary folder.
     Result Run(const std::vector<std::string>& args) {
         // The user's own settings never reach a test: the settings folder is the test's own.
-        std::string command = "cd " + Quote(dir_.string()) + " && LOOMGATE_SETTINGS_DIR=" +
-                              Quote((dir_ / "settings").string()) +
+        std::string command = "cd " + Quote(dir_.string()) +
+                              " && LOOMGATE_SETTINGS_DIR=" + Quote((dir_ / "settings").string()) +
                               " SOURCE_DATE_EPOCH=1765411200 " + Quote(LOOMGATE_CLI_PATH);
         for (const auto& a : args) command += " " + Quote(a);
-        command += " >" + Quote((dir_ / "stdout").string()) + " 2>" + Quote((dir_ / "stderr").string());
+        command +=
+            " >" + Quote((dir_ / "stdout").string()) + " 2>" + Quote((dir_ / "stderr").string());
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -29,7 +29,10 @@ const Base64Case kCases[] = {
     {"LoneLastCharacterGivesNothing", "Zm9vY", Bytes("foo")},
     {"UrlSafeCharactersAreNotInTheAlphabet", "-_-_Zm9v", Bytes("foo")},
     {"AllBitsSet", "////", {0xFF, 0xFF, 0xFF}},
-    {"HighBytesAreSkipped", "Zm\xC3\xA9" "9v", Bytes("foo")},
+    {"HighBytesAreSkipped",
+     "Zm\xC3\xA9"
+     "9v",
+     Bytes("foo")},
     {"PlusAndSlash", "+/+/", {0xFB, 0xFF, 0xBF}},
 };
 
@@ -38,11 +41,14 @@ class Base64Table : public testing::TestWithParam<Base64Case> {};
 TEST_P(Base64Table, Decodes) { EXPECT_EQ(DecodeBase64Lenient(GetParam().text), GetParam().bytes); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Base64Table, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Base64Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Base64Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Base64, EveryByteValueSurvives) {
     // Encoded by hand from the alphabet so the decoder is checked against an independent encoder.
-    const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<std::uint8_t>(255 - i));
     bytes.push_back(7);  // 257 bytes: the last group has two characters

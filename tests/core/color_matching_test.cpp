@@ -103,7 +103,8 @@ TEST(AssignMachineThreads, JefTableFreesItsThreadsOnlyAfterSeventyEightColours) 
 }
 
 TEST(GetMachineColorIndex, FindsTheFirstEntryOfTheColour) {
-    const ColorReplaceEntries list = {{0xFF112233u, 5, 7}, {0xFF445566u, 3, 9}, {0xFF112233u, 1, 2}};
+    const ColorReplaceEntries list = {
+        {0xFF112233u, 5, 7}, {0xFF445566u, 3, 9}, {0xFF112233u, 1, 2}};
     EXPECT_EQ(GetMachineColorIndex(list, 0xFF112233u), 7);
     EXPECT_EQ(GetMachineColorIndex(list, 0xFF445566u), 9);
     EXPECT_EQ(GetMachineColorIndex(list, 0xFF000000u), -1);
@@ -115,15 +116,16 @@ using plan_test::MakeDesign;
 TEST(CreateColorReplaceList, CountsEveryKindOfStitchElementPerColour) {
     // Colour order of the model: red, blue, green, white (unused), background.
     constexpr TAlphaColor kWhite = 0xFFFFFFFFu;
-    auto t = MakeDesign(4, 2, {plan_test::kRed, plan_test::kBlue, plan_test::kGreen, kWhite,
-                               plan_test::kBackground});
-    t.design.Pixels.set(0, 0, 0);                // red: 1 cross
+    auto t = MakeDesign(
+        4, 2,
+        {plan_test::kRed, plan_test::kBlue, plan_test::kGreen, kWhite, plan_test::kBackground});
+    t.design.Pixels.set(0, 0, 0);                 // red: 1 cross
     t.design.QuarterStitchesPixels.set(3, 1, 0);  // red: 1 quarter
-    t.design.Pixels.set(1, 0, 4);                // background cells are not counted
+    t.design.Pixels.set(1, 0, 4);                 // background cells are not counted
     t.design.Pixels.set(2, 0, 4);
     t.design.Pixels.set(3, 0, 4);
     t.design.Pixels.set(0, 1, 4);
-    t.design.Pixels.set(1, 1, 7);                // an index without a colour is skipped
+    t.design.Pixels.set(1, 1, 7);  // an index without a colour is skipped
     t.design.BackStitches.push_back({{0, 0}, {2, 2}, plan_test::kBlue, 0});
     t.design.BackStitches.push_back({{2, 2}, {4, 2}, plan_test::kBlue, 0});
     t.design.frenchKnots.push_back({{1, 1}, plan_test::kBlue, 0});  // blue: 3

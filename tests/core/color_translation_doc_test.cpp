@@ -56,12 +56,14 @@ TEST(ColorTranslationDoc, PesLinesByteForByte) {
         "2. (pes20) Brother Embroidery, 900, Black ---> Anchor, 403, Black\r\n"
         "3. (pes5) Brother Embroidery, 015, Red ---> B-5, 321, Red\r\n"
         "4. (pes-1) Brother Embroidery, ,  ---> Madeira-, 1002, Snow White\r\n";
-    ExpectSameBytes(BuildColorTranslationDoc("/home/u/designs/Rose.pes", kColors, sffPES), expected);
+    ExpectSameBytes(BuildColorTranslationDoc("/home/u/designs/Rose.pes", kColors, sffPES),
+                    expected);
 }
 
 TEST(ColorTranslationDoc, JefLinesByteForByte) {
-    const StitchColorList colors = {Entry(10, "225", "Red", "DMC", "sTaNdArD", "321", "Red"),
-                                    Entry(65, "267", "Wine", "Ariadna", "Mouline", "3024", "Wine Ü")};
+    const StitchColorList colors = {
+        Entry(10, "225", "Red", "DMC", "sTaNdArD", "321", "Red"),
+        Entry(65, "267", "Wine", "Ariadna", "Mouline", "3024", "Wine Ü")};
     const std::string expected =
         "\xEF\xBB\xBF"
         "Embroidery Machine Color Translation Docu for\r\n"
@@ -85,15 +87,17 @@ TEST(ColorTranslationDoc, OneColourBlockGivesSixLines) {
 
 TEST(ThreadBrandText, StandardSeriesPrintsTheBrandAlone) {
     const std::pair<const char*, const char*> rows[] = {
-        {"standard", "DMC"}, {"STANDARD", "DMC"}, {"Std", "DMC"}, {"sTd", "DMC"},
-        {"", "DMC-"},        {"5", "DMC-5"},      {"std ", "DMC-std "}, {"Standards", "DMC-Standards"}};
+        {"standard", "DMC"},  {"STANDARD", "DMC"},
+        {"Std", "DMC"},       {"sTd", "DMC"},
+        {"", "DMC-"},         {"5", "DMC-5"},
+        {"std ", "DMC-std "}, {"Standards", "DMC-Standards"}};
     for (auto [series, brand] : rows) {
         EXPECT_EQ(ThreadBrandText(Entry(1, "", "", "DMC", series, "", "")), brand) << series;
     }
 }
 
 class ColorTranslationDocFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         dir_ = std::filesystem::temp_directory_path() /

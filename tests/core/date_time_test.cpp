@@ -21,9 +21,15 @@ const DateCase kDates[] = {
     {"Jan1900", 3.0, {1900, 1, 2, 0, 0, 0, 0}, "1900-01-02T00:00:00.000Z"},
     {"BeforeEpoch", -1.25, {1899, 12, 29, 6, 0, 0, 0}, "1899-12-29T06:00:00.000Z"},
     {"NewYear2025", 45658.0, {2025, 1, 1, 0, 0, 0, 0}, "2025-01-01T00:00:00.000Z"},
-    {"WithMilliseconds", 45688.0 + 50709123.0 / 86400000.0, {2025, 1, 31, 14, 5, 9, 123}, "2025-01-31T14:05:09.123Z"},
+    {"WithMilliseconds",
+     45688.0 + 50709123.0 / 86400000.0,
+     {2025, 1, 31, 14, 5, 9, 123},
+     "2025-01-31T14:05:09.123Z"},
     {"LeapDay", 45351.0 + 0.75, {2024, 2, 29, 18, 0, 0, 0}, "2024-02-29T18:00:00.000Z"},
-    {"LastMillisecond", 45657.0 + 86399999.0 / 86400000.0, {2024, 12, 31, 23, 59, 59, 999}, "2024-12-31T23:59:59.999Z"},
+    {"LastMillisecond",
+     45657.0 + 86399999.0 / 86400000.0,
+     {2024, 12, 31, 23, 59, 59, 999},
+     "2024-12-31T23:59:59.999Z"},
 };
 
 class DateTimeTable : public testing::TestWithParam<DateCase> {};
@@ -39,7 +45,9 @@ TEST_P(DateTimeTable, DecodesEncodesFormatsAndParses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, DateTimeTable, testing::ValuesIn(kDates),
-                         [](const testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DateTime, RoundsToTheNearestMillisecondAndCarriesIntoTheNextDay) {
     // 0.4 ms before midnight rounds up to the next day, 0.4 ms after a second stays on it.
@@ -60,13 +68,15 @@ TEST(DateTime, ParseAcceptsOtherIsoForms) {
     EXPECT_EQ(ParseIsoDateTime("2025-01-01"), 45658.0);
     EXPECT_EQ(ParseIsoDateTime("2025-01-01T14:00:00+02:00"), noon);
     EXPECT_EQ(ParseIsoDateTime("2025-01-01T10:30:00-0130"), noon);
-    EXPECT_EQ(ParseIsoDateTime("2025-01-01T12:00:00.1236Z"), EncodeDateTime({2025, 1, 1, 12, 0, 0, 124}));
+    EXPECT_EQ(ParseIsoDateTime("2025-01-01T12:00:00.1236Z"),
+              EncodeDateTime({2025, 1, 1, 12, 0, 0, 124}));
 }
 
 TEST(DateTime, ParseRefusesMalformedText) {
-    for (const char* text : {"", "2025", "2025-1-01", "2025-13-01T00:00:00Z", "2025-02-29T00:00:00Z",
-                             "2025-01-01T24:00:00Z", "2025-01-01T12:60:00Z", "2025-01-01T12:00:00.Z",
-                             "2025-01-01T12:00:00Zjunk", "2025-01-01X12:00:00", "2025-01-01T12:00:00+2"}) {
+    for (const char* text :
+         {"", "2025", "2025-1-01", "2025-13-01T00:00:00Z", "2025-02-29T00:00:00Z",
+          "2025-01-01T24:00:00Z", "2025-01-01T12:60:00Z", "2025-01-01T12:00:00.Z",
+          "2025-01-01T12:00:00Zjunk", "2025-01-01X12:00:00", "2025-01-01T12:00:00+2"}) {
         EXPECT_FALSE(ParseIsoDateTime(text).has_value()) << text;
     }
 }

@@ -85,12 +85,12 @@ std::string DescribeStep(const Step& s) {
 
 // One piece as it is sewn: its cells (turned for "Rotate Left"), colour by colour.
 struct SewnPiece {
-    int width = 0;   // cells, after turning
+    int width = 0;  // cells, after turning
     int height = 0;
-    std::vector<TAlphaColor> blockColors;              // in sewing order
+    std::vector<TAlphaColor> blockColors;                           // in sewing order
     std::map<TAlphaColor, std::vector<std::pair<int, int>>> cells;  // turned cell positions
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;         // extent in sub-units
-    TNeighborSides frameSides;                          // after turning
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;                     // extent in sub-units
+    TNeighborSides frameSides;                                      // after turning
 };
 
 SewnPiece ExpectedPiece(const cscFile& design, const TStitch& model, const PieceRect& rect,
@@ -151,7 +151,7 @@ StepCounts CrossSteps(const std::vector<std::pair<int, int>>& cells) {
 // Reads decoded positions (tenths of a millimetre from the plan's start point) back onto the
 // sub-unit lattice of the piece and collects what was sewn.
 class SewnReader {
-public:
+  public:
     SewnReader(double crossSize, int cx, int cy) : k_(crossSize * 10.0 / 4.0), cx_(cx), cy_(cy) {}
 
     // The tenths position of a lattice point.
@@ -197,7 +197,7 @@ public:
     const std::vector<std::pair<Point, Point>>& frameLines() const { return frame_; }
     const std::vector<std::string>& faults() const { return faults_; }
 
-private:
+  private:
     static constexpr double kTolerance = 0.51;
 
     void DiagonalPiece(Point from, Point to) {
@@ -231,8 +231,10 @@ private:
         const auto [bx, by] = end;
         // The pieces of a cut stitch lie on the straight line between its ends.
         for (Point p : chainInner_) {
-            const double lx = endTenths.x - chainStartTenths_.x, ly = endTenths.y - chainStartTenths_.y;
-            const double cross = (p.x - chainStartTenths_.x) * ly - (p.y - chainStartTenths_.y) * lx;
+            const double lx = endTenths.x - chainStartTenths_.x,
+                         ly = endTenths.y - chainStartTenths_.y;
+            const double cross =
+                (p.x - chainStartTenths_.x) * ly - (p.y - chainStartTenths_.y) * lx;
             if (std::abs(cross) / std::hypot(lx, ly) > 1.0) {
                 faults_.push_back("a cut stitch bends at " + Describe(p));
             }
@@ -259,7 +261,8 @@ private:
     void FramePiece(Point from, Point to) {
         if (frameOpen_) {
             const bool sameDirection = (to.x - from.x) * (frameEnd_.x - frameStart_.x) +
-                                           (to.y - from.y) * (frameEnd_.y - frameStart_.y) > 0 &&
+                                               (to.y - from.y) * (frameEnd_.y - frameStart_.y) >
+                                           0 &&
                                        ((to.x == from.x) == (frameEnd_.x == frameStart_.x));
             if (sameDirection) {
                 frameEnd_ = to;
@@ -300,7 +303,7 @@ DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_
 }
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         dir_ = fs::temp_directory_path() /
@@ -395,9 +398,12 @@ void EndToEnd::CheckFrame(const EndToEndCase& c, const SewnPiece& piece,
     }
     const auto& actual = reader.frameLines();
     ASSERT_EQ(actual.size(), expected.size()) << "straight lines along the axes";
-    auto near = [](Point p, Point q) { return std::abs(p.x - q.x) <= 0.51 && std::abs(p.y - q.y) <= 0.51; };
+    auto near = [](Point p, Point q) {
+        return std::abs(p.x - q.x) <= 0.51 && std::abs(p.y - q.y) <= 0.51;
+    };
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_TRUE(near(actual[i].first, expected[i].first) && near(actual[i].second, expected[i].second))
+        EXPECT_TRUE(near(actual[i].first, expected[i].first) &&
+                    near(actual[i].second, expected[i].second))
             << "frame line " << i << ": " << Describe(actual[i].first) << " to "
             << Describe(actual[i].second) << ", expected " << Describe(expected[i].first) << " to "
             << Describe(expected[i].second);
@@ -427,8 +433,14 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
     std::vector<std::string> errors;
     GenerationHooks hooks;
     hooks.showError = [&](const std::string& m) { errors.push_back(m); };
-    const GenerationRequest request{design_, model_, settings, c.format, c.rotateLeft,
-                                    c.crossSize, (dir_ / "seeded.csd").string(), "",
+    const GenerationRequest request{design_,
+                                    model_,
+                                    settings,
+                                    c.format,
+                                    c.rotateLeft,
+                                    c.crossSize,
+                                    (dir_ / "seeded.csd").string(),
+                                    "",
                                     JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -494,7 +506,8 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
             }
         }
         for (const auto& [block, steps] : reader.steps()) {
-            EXPECT_LT(static_cast<std::size_t>(block), piece.blockColors.size()) << "stitches after the last block";
+            EXPECT_LT(static_cast<std::size_t>(block), piece.blockColors.size())
+                << "stitches after the last block";
         }
     }
     EXPECT_GT(piecesWithCells, 0);
@@ -525,15 +538,18 @@ std::vector<EndToEndCase> Cases() {
     // Another scale, stitches cut by a short maximum length, the frame on the piece's edge.
     EndToEndCase scale{"PesMultiPieceCrossSize2_5", sffPES, true, false, true, true, 2.5, 5.7, 101};
     EndToEndCase cut{"JefMultiPieceStitchesCut", sffJEF, true, true, true, true, 3.0, 1.2, 102};
-    EndToEndCase vp3cut{"Vp3OnePieceCrossSize5Cut", sffVP3, false, false, false, true, 5.0, 2.2, 103};
-    EndToEndCase edge{"PesMultiPieceFrameOnTheEdge", sffPES, true, false, true, false, 3.0, 5.7, 104};
+    EndToEndCase vp3cut{
+        "Vp3OnePieceCrossSize5Cut", sffVP3, false, false, false, true, 5.0, 2.2, 103};
+    EndToEndCase edge{
+        "PesMultiPieceFrameOnTheEdge", sffPES, true, false, true, false, 3.0, 5.7, 104};
     cases.insert(cases.end(), {scale, cut, vp3cut, edge});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(SeededDesigns, EndToEnd, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<EndToEndCase>& info) { return info.param.name; });
-
+                         [](const ::testing::TestParamInfo<EndToEndCase>& info) {
+                             return info.param.name;
+                         });
 
 // Designs with everything a design holds: quarter stitches, back stitches, French knots and
 // Rhodes stitches around the cells. Those stitches may lie over the crosses, so here every
@@ -548,7 +564,7 @@ struct SpecialStitchCase {
 };
 
 class EndToEndSpecialStitches : public ::testing::TestWithParam<SpecialStitchCase> {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         dir_ = fs::temp_directory_path() /
@@ -573,8 +589,14 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
     std::vector<std::string> errors;
     GenerationHooks hooks;
     hooks.showError = [&](const std::string& m) { errors.push_back(m); };
-    const GenerationRequest request{design, model, settings, c.format, c.rotateLeft, 3.0,
-                                    (dir_ / "seeded.csd").string(), "",
+    const GenerationRequest request{design,
+                                    model,
+                                    settings,
+                                    c.format,
+                                    c.rotateLeft,
+                                    3.0,
+                                    (dir_ / "seeded.csd").string(),
+                                    "",
                                     JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -593,12 +615,13 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
         for (std::size_t b = 0; b < file.colorBlocks; ++b) {
             std::optional<TAlphaColor> found;
             for (const auto& [col, info] : model.Colors) {
-                const bool same = c.format == sffVP3
-                                      ? b < file.threads.size() && file.threads[b].rgb == (col & 0xFFFFFFu)
-                                      : b < file.colorIds.size() &&
-                                            file.colorIds[b] == (c.format == sffPES
-                                                                     ? GetMachineColorIndex(replace, col) & 0xFF
-                                                                     : GetMachineColorIndex(replace, col));
+                const bool same =
+                    c.format == sffVP3
+                        ? b < file.threads.size() && file.threads[b].rgb == (col & 0xFFFFFFu)
+                        : b < file.colorIds.size() &&
+                              file.colorIds[b] == (c.format == sffPES
+                                                       ? GetMachineColorIndex(replace, col) & 0xFF
+                                                       : GetMachineColorIndex(replace, col));
                 if (same) found = col;
             }
             ASSERT_TRUE(found.has_value()) << "block " << b << " has no design colour";
@@ -606,7 +629,8 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
         }
         if (c.format != sffVP3) {
             const std::string suffix = c.format == sffPES ? "_pes.txt" : "_jef.txt";
-            EXPECT_EQ(ReadLines(StripExtension(report.stitchFile) + suffix).size(), 5 + file.colorBlocks);
+            EXPECT_EQ(ReadLines(StripExtension(report.stitchFile) + suffix).size(),
+                      5 + file.colorBlocks);
         }
 
         const SewnPiece piece = ExpectedPiece(design, model, report.rect, c.rotateLeft);
@@ -636,10 +660,11 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
                         all = false;
                         break;
                     }
-                    const auto block = reader.steps().find(static_cast<int>(first - blockColors.begin()));
+                    const auto block =
+                        reader.steps().find(static_cast<int>(first - blockColors.begin()));
                     for (const auto& [step, n] : CrossSteps(cells)) {
-                        all = all && block != reader.steps().end() && block->second.count(step) != 0 &&
-                              block->second.at(step) >= n;
+                        all = all && block != reader.steps().end() &&
+                              block->second.count(step) != 0 && block->second.at(step) >= n;
                     }
                 }
                 if (all) ++matches;
@@ -666,8 +691,11 @@ std::vector<SpecialStitchCase> SpecialStitchCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(SeededDesigns, EndToEndSpecialStitches, ::testing::ValuesIn(SpecialStitchCases()),
-                         [](const ::testing::TestParamInfo<SpecialStitchCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SeededDesigns, EndToEndSpecialStitches,
+                         ::testing::ValuesIn(SpecialStitchCases()),
+                         [](const ::testing::TestParamInfo<SpecialStitchCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace loomgate

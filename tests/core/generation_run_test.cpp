@@ -54,7 +54,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
 }
 
 class GenerationRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         dir_ = fs::temp_directory_path() /
@@ -65,8 +65,14 @@ protected:
 
     GenerationResult Run(const Job& job, TStitchFileFormat format, bool rotateLeft = false,
                          double crossSize = 3.0, const std::string& outputDir = "") {
-        GenerationRequest request{job.design, job.model, job.settings, format, rotateLeft,
-                                  crossSize, (dir_ / "rose.csd").string(), outputDir,
+        GenerationRequest request{job.design,
+                                  job.model,
+                                  job.settings,
+                                  format,
+                                  rotateLeft,
+                                  crossSize,
+                                  (dir_ / "rose.csd").string(),
+                                  outputDir,
                                   JefDateTime{2026, 12, 11, 9, 30, 5}};
         GenerationHooks hooks;
         hooks.savePreview = [this](const std::string& path) {
@@ -107,7 +113,8 @@ TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
     EXPECT_EQ(result.written, 1);
     EXPECT_FALSE(result.stopped);
     EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.pes\n(and color translation doc)");
-    EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose.pes", "rose_Preview.png", "rose_pes.txt"}));
+    EXPECT_EQ(Files(dir_),
+              (std::vector<std::string>{"rose.pes", "rose_Preview.png", "rose_pes.txt"}));
     EXPECT_EQ(previews, std::vector<std::string>{Path("rose_Preview.png")});
     EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 1}}));
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -145,7 +152,8 @@ TEST_F(GenerationRun, SixPiecesAreNumberedRowByRow) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(started[k], std::make_pair(k, 6));
     ASSERT_EQ(result.pieces.size(), 6u);
     // Piece 2 is the right end of the first row: columns 86 to 99.
-    EXPECT_EQ(result.pieces[2].rect, (PieceRect{2, 86, 0, 14, 60, TNeighborSides{nsLeft, nsBottom}}));
+    EXPECT_EQ(result.pieces[2].rect,
+              (PieceRect{2, 86, 0, 14, 60, TNeighborSides{nsLeft, nsBottom}}));
     EXPECT_EQ(result.pieces[2].stitchFile, Path("rose_2.pes"));
 }
 
@@ -156,7 +164,8 @@ TEST_F(GenerationRun, RotateLeftSplitsTheTurnedHoop) {
     EXPECT_EQ(result.resultText, "6 file(s) saved: \nrose_n.jef\n(and color translation doc)");
     ASSERT_EQ(result.pieces.size(), 6u);
     // 60 x 43 cells per piece, 2 across and 3 down.
-    EXPECT_EQ(result.pieces[1].rect, (PieceRect{1, 60, 0, 40, 43, TNeighborSides{nsLeft, nsBottom}}));
+    EXPECT_EQ(result.pieces[1].rect,
+              (PieceRect{1, 60, 0, 40, 43, TNeighborSides{nsLeft, nsBottom}}));
     EXPECT_EQ(result.pieces[5].rect, (PieceRect{5, 60, 86, 40, 14, TNeighborSides{nsLeft, nsTop}}));
     EXPECT_TRUE(fs::exists(dir_ / "rose_5.jef"));
     EXPECT_TRUE(fs::exists(dir_ / "rose_5_jef.txt"));
@@ -181,7 +190,8 @@ TEST_F(GenerationRun, APieceThatSewsNothingWritesNoFilesAndRemovesStaleOnes) {
     FillCells(d, 0, 0, 5, 5, 0);
     FillCells(d, 95, 95, 5, 5, 0);
     const Job job(std::move(d));
-    for (const char* name : {"rose_1.pes", "rose_1_pes.txt", "rose_1_Preview.png", "rose_1_plan.txt"}) {
+    for (const char* name :
+         {"rose_1.pes", "rose_1_pes.txt", "rose_1_Preview.png", "rose_1_plan.txt"}) {
         Touch(name);
     }
     const GenerationResult result = Run(job, sffPES);
@@ -189,10 +199,11 @@ TEST_F(GenerationRun, APieceThatSewsNothingWritesNoFilesAndRemovesStaleOnes) {
     EXPECT_EQ(result.total, 6);
     EXPECT_EQ(result.written, 2);
     EXPECT_EQ(result.resultText, "2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
-    EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png",
-                                                     "rose_0_pes.txt", "rose_5.pes",
-                                                     "rose_5_Preview.png", "rose_5_pes.txt"}));
-    EXPECT_EQ(previews, (std::vector<std::string>{Path("rose_0_Preview.png"), Path("rose_5_Preview.png")}));
+    EXPECT_EQ(Files(dir_),
+              (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt",
+                                        "rose_5.pes", "rose_5_Preview.png", "rose_5_pes.txt"}));
+    EXPECT_EQ(previews,
+              (std::vector<std::string>{Path("rose_0_Preview.png"), Path("rose_5_Preview.png")}));
     ASSERT_EQ(result.pieces.size(), 6u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(result.pieces[k].written, k == 0 || k == 5) << k;
     EXPECT_TRUE(errors.empty());
@@ -229,7 +240,8 @@ TEST_F(GenerationRun, StopAfterTheFirstPieceEndsTheRun) {
     EXPECT_EQ(result.total, 6);
     EXPECT_EQ(result.written, 1);
     EXPECT_EQ(result.pieces.size(), 1u);
-    EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
+    EXPECT_EQ(Files(dir_),
+              (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
 }
 
 TEST_F(GenerationRun, MoreThanSixtyFourColorsAreRefused) {
@@ -253,8 +265,9 @@ TEST_F(GenerationRun, MoreThanSixtyFourColorsAreRefused) {
             Run(job, sffPES);
             FAIL() << "expected GenerationError";
         } catch (const GenerationError& e) {
-            EXPECT_STREQ(e.what(),
-                         "The design must not have more than 64 colors, for Stitch File generation");
+            EXPECT_STREQ(
+                e.what(),
+                "The design must not have more than 64 colors, for Stitch File generation");
         }
         EXPECT_TRUE(Files(dir_).empty());
     }
@@ -289,7 +302,8 @@ TEST_F(GenerationRun, TwoRunsGiveIdenticalFiles) {
         ASSERT_EQ(names, Files(second));
         for (const std::string& name : names) {
             if (name.ends_with("_Preview.png")) continue;  // written by the hook
-            EXPECT_EQ(testing::FirstByteDifference(ReadBytes(first / name), ReadBytes(second / name)), "")
+            EXPECT_EQ(
+                testing::FirstByteDifference(ReadBytes(first / name), ReadBytes(second / name)), "")
                 << name;
         }
         if (format == sffJEF) {
@@ -306,7 +320,8 @@ TEST_F(GenerationRun, MissingOutputFolderIsCreated) {
     const fs::path out = dir_ / "out" / "deeper";
     const GenerationResult result = Run(job, sffJEF, false, 3.0, out.string());
     EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.jef\n(and color translation doc)");
-    EXPECT_EQ(Files(out), (std::vector<std::string>{"rose.jef", "rose_Preview.png", "rose_jef.txt"}));
+    EXPECT_EQ(Files(out),
+              (std::vector<std::string>{"rose.jef", "rose_Preview.png", "rose_jef.txt"}));
     EXPECT_EQ(previews, std::vector<std::string>{(out / "rose_Preview.png").string()});
     EXPECT_EQ(Files(dir_), std::vector<std::string>{});  // nothing beside the design
 }

@@ -56,8 +56,8 @@ TEST(MachineThreads, LookupsReturnTheListedEntries) {
 }
 
 TEST(MachineThreads, IndexesOutsideTheTableGiveZeroAndEmptyTexts) {
-    const std::pair<TStitchFileFormat, int> outside[] = {
-        {sffPES, 0}, {sffPES, 65}, {sffPES, -1}, {sffJEF, 0}, {sffJEF, 79}, {sffJEF, -1}};
+    const std::pair<TStitchFileFormat, int> outside[] = {{sffPES, 0}, {sffPES, 65}, {sffPES, -1},
+                                                         {sffJEF, 0}, {sffJEF, 79}, {sffJEF, -1}};
     for (auto [format, index] : outside) {
         SCOPED_TRACE(index);
         EXPECT_EQ(GetMachineThreadColor(index, format), 0u);

@@ -51,11 +51,16 @@ struct NamingCase {
 
 TEST(PieceSplit, FileNamesByPieceCount) {
     const NamingCase cases[] = {
-        {0, 0, "/d/rose.pes", ""},        {1, 0, "/d/rose.pes", ""},
-        {9, 0, "/d/rose_0.pes", "_n"},    {9, 8, "/d/rose_8.pes", "_n"},
-        {10, 0, "/d/rose_00.pes", "_nn"}, {10, 9, "/d/rose_09.pes", "_nn"},
-        {99, 98, "/d/rose_98.pes", "_nn"}, {100, 0, "/d/rose_000.pes", "_nnn"},
-        {100, 99, "/d/rose_099.pes", "_nnn"}, {1200, 1100, "/d/rose_1100.pes", "_nnn"},
+        {0, 0, "/d/rose.pes", ""},
+        {1, 0, "/d/rose.pes", ""},
+        {9, 0, "/d/rose_0.pes", "_n"},
+        {9, 8, "/d/rose_8.pes", "_n"},
+        {10, 0, "/d/rose_00.pes", "_nn"},
+        {10, 9, "/d/rose_09.pes", "_nn"},
+        {99, 98, "/d/rose_98.pes", "_nn"},
+        {100, 0, "/d/rose_000.pes", "_nnn"},
+        {100, 99, "/d/rose_099.pes", "_nnn"},
+        {1200, 1100, "/d/rose_1100.pes", "_nnn"},
     };
     for (const NamingCase& c : cases) {
         EXPECT_EQ(PieceFileName("/d/rose", c.k, c.total), c.name) << c.total << " " << c.k;

@@ -34,13 +34,14 @@ ConversionSettings FramedSettings(TStitchFileFormat format, int maxGeneral) {
 TEST(ConvertStitchPlan, FramedPieceForJefWithTheFormatLimitsAlone) {
     StitchPlan plan = DiagonalPiece();
     const PlanSize size = ConvertStitchPlan(plan, FramedSettings(sffJEF, 2047));
-    EXPECT_EQ(RenderPlan(plan),
-              (Lines{"Hint;Stitch;", "Jump;-75;-75;", "Jump;-75;-75;", "Stitch;100;100;", "Stitch;100;100;",
-                     "Stitch;100;100;", "Hint;None;",
-                     // frame: jump to the right side, the side cut for JEF, the short return jump
-                     // detoured towards the centre
-                     "Jump;21;-121;", "Jump;21;-121;", "Jump;21;-121;", "Stitch;0;107;", "Stitch;0;107;",
-                     "Stitch;0;106;", "Stitch;0;106;", "Jump;0;-100;", "Jump;-63;37;", "End;"}));
+    EXPECT_EQ(
+        RenderPlan(plan),
+        (Lines{"Hint;Stitch;", "Jump;-75;-75;", "Jump;-75;-75;", "Stitch;100;100;",
+               "Stitch;100;100;", "Stitch;100;100;", "Hint;None;",
+               // frame: jump to the right side, the side cut for JEF, the short return jump
+               // detoured towards the centre
+               "Jump;21;-121;", "Jump;21;-121;", "Jump;21;-121;", "Stitch;0;107;", "Stitch;0;107;",
+               "Stitch;0;106;", "Stitch;0;106;", "Jump;0;-100;", "Jump;-63;37;", "End;"}));
     EXPECT_EQ(FormatPlanSize(size), "36.3 x 42.6");
 }
 
@@ -50,18 +51,19 @@ TEST(ConvertStitchPlan, FramedPieceForPesWithTheDefaultGeneralLimit) {
     // PES keeps the jumps whole; the general limit of 5.7 mm cuts the diagonal and the frame
     // side (the side of 426 would stay whole with the format limit of 2047 alone).
     EXPECT_EQ(RenderPlan(plan),
-              (Lines{"Hint;Stitch;", "Jump;-150;-150;", "Stitch;50;50;", "Stitch;50;50;", "Stitch;50;50;",
-                     "Stitch;50;50;", "Stitch;50;50;", "Stitch;50;50;", "Hint;None;", "Jump;63;-363;",
-                     "Stitch;0;54;", "Stitch;0;54;", "Stitch;0;53;", "Stitch;0;53;", "Stitch;0;53;",
-                     "Stitch;0;53;", "Stitch;0;53;", "Stitch;0;53;", "Jump;0;-100;", "Jump;-63;37;",
+              (Lines{"Hint;Stitch;",  "Jump;-150;-150;", "Stitch;50;50;", "Stitch;50;50;",
+                     "Stitch;50;50;", "Stitch;50;50;",   "Stitch;50;50;", "Stitch;50;50;",
+                     "Hint;None;",    "Jump;63;-363;",   "Stitch;0;54;",  "Stitch;0;54;",
+                     "Stitch;0;53;",  "Stitch;0;53;",    "Stitch;0;53;",  "Stitch;0;53;",
+                     "Stitch;0;53;",  "Stitch;0;53;",    "Jump;0;-100;",  "Jump;-63;37;",
                      "End;"}));
     EXPECT_EQ(FormatPlanSize(size), "36.3 x 42.6");
 }
 
 TEST(ConvertStitchPlan, TrimsJumpsBetweenRunsAndScales) {
-    StitchPlan plan = ParsePlan({"Hint;Stitch;", "Jump;0;0;", "Stitch;4;4;", "Jump;8;0;", "Stitch;12;4;",
-                                 "Hint;None;", "ColorChange;", "Hint;BackStitch;", "Jump;2;2;",
-                                 "Stitch;2;3;", "Hint;None;"});
+    StitchPlan plan = ParsePlan({"Hint;Stitch;", "Jump;0;0;", "Stitch;4;4;", "Jump;8;0;",
+                                 "Stitch;12;4;", "Hint;None;", "ColorChange;", "Hint;BackStitch;",
+                                 "Jump;2;2;", "Stitch;2;3;", "Hint;None;"});
     ConversionSettings c;
     c.format = sffVP3;
     const PlanSize size = ConvertStitchPlan(plan, c);
@@ -69,9 +71,9 @@ TEST(ConvertStitchPlan, TrimsJumpsBetweenRunsAndScales) {
     // area and gets a zero step; the other short jumps would leave the sewn area. The jump
     // after the colour change gets no trim. One sub-unit is 7.5 tenths and rounds to 8.
     EXPECT_EQ(RenderPlan(plan),
-              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-45;-15;", "Stitch;30;30;", "Trim;0;0;", "Jump;30;-30;",
-                     "Stitch;30;30;", "Hint;None;", "ColorChange;", "Hint;BackStitch;", "Jump;-75;-15;",
-                     "Stitch;0;8;", "Hint;None;", "End;"}));
+              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-45;-15;", "Stitch;30;30;", "Trim;0;0;",
+                     "Jump;30;-30;", "Stitch;30;30;", "Hint;None;", "ColorChange;",
+                     "Hint;BackStitch;", "Jump;-75;-15;", "Stitch;0;8;", "Hint;None;", "End;"}));
     EXPECT_EQ(FormatPlanSize(size), "9.0 x 3.0");
 }
 
@@ -87,7 +89,8 @@ TEST(ConvertStitchPlan, EmptyPlanBecomesEndAlone) {
     ConversionSettings c = FramedSettings(sffPES, 2047);
     c.neighbors = {nsTop};
     ConvertStitchPlan(framed, c);
-    EXPECT_EQ(RenderPlan(framed), (Lines{"Jump;100;0;", "Jump;-163;-63;", "Stitch;426;0;", "Jump;-363;63;", "End;"}));
+    EXPECT_EQ(RenderPlan(framed),
+              (Lines{"Jump;100;0;", "Jump;-163;-63;", "Stitch;426;0;", "Jump;-363;63;", "End;"}));
 }
 
 TEST(ConvertStitchPlan, FailingPassLeavesThePlanAsTheLastCompletedPassMadeIt) {
@@ -100,7 +103,8 @@ TEST(ConvertStitchPlan, FailingPassLeavesThePlanAsTheLastCompletedPassMadeIt) {
     } catch (const ConvertError& e) {
         EXPECT_EQ(std::string(e.what()), "The maximum stitch length is below 0.1 mm");
     }
-    EXPECT_EQ(RenderPlan(plan), (Lines{"Hint;Stitch;", "Jump;-150;-150;", "Stitch;300;300;", "Hint;None;"}));
+    EXPECT_EQ(RenderPlan(plan),
+              (Lines{"Hint;Stitch;", "Jump;-150;-150;", "Stitch;300;300;", "Hint;None;"}));
 
     StitchPlan unreadable = ParsePlan({"Jump;0;0;", "Stitch;1.500000;0.000000;"});
     EXPECT_THROW(ConvertStitchPlan(unreadable, ConversionSettings{}), ConvertError);
@@ -122,7 +126,8 @@ TEST(MakeConversionSettings, TakesTheSettingsAndTurnsThePiece) {
     s.FAddFrameDistance = false;
     s.FMaxStitchLengthGen = 5.7;
     s.FMaxStitchLengthRho = 3.01;
-    const ConversionSettings plain = MakeConversionSettings(s, sffJEF, 2.5, 30, 20, false, {nsRight});
+    const ConversionSettings plain =
+        MakeConversionSettings(s, sffJEF, 2.5, 30, 20, false, {nsRight});
     EXPECT_EQ(plain.format, sffJEF);
     EXPECT_DOUBLE_EQ(plain.usedCrossSize, 2.5);
     EXPECT_TRUE(plain.addFrameAround);
@@ -134,7 +139,8 @@ TEST(MakeConversionSettings, TakesTheSettingsAndTurnsThePiece) {
     EXPECT_EQ(plain.maxRhodes, 31);
 
     s.FAddFrameDistance = true;
-    const ConversionSettings turned = MakeConversionSettings(s, sffPES, 3.0, 30, 20, true, {nsRight});
+    const ConversionSettings turned =
+        MakeConversionSettings(s, sffPES, 3.0, 30, 20, true, {nsRight});
     EXPECT_DOUBLE_EQ(turned.frameDistanceMm, 6.3);
     EXPECT_EQ(turned.pieceWidth, 20);
     EXPECT_EQ(turned.pieceHeight, 30);

@@ -16,21 +16,24 @@ const TDateTime kFixedDate = 45688.0 + 50709123.0 / 86400000.0;
 TEST(SettingsText, DefaultsGiveTheExactLine) {
     TSettingsCore settings;
     settings.FUpdateCheckerLastDateTimeChecked = kFixedDate;
-    EXPECT_EQ(WriteSettingsText(settings),
-              "{\"languageCode\":\"\",\"threadThik\":0.3,\"widthofCrosses\":3.0,\"heightofCrosses\":3.0,"
-              "\"writeBackStitches\":true,\"stitchLikeCross\":true,\"backStitchesAtEnd\":true,"
-              "\"styleLook\":\"Dark\",\"smallColorTable\":false,\"addFrameAround\":false,"
-              "\"addFrameDistance\":true,\"machineFrameSizeX\":130.0,\"machineFrameSizeY\":180.0,"
-              "\"maxStitchLengthGen\":5.7,\"maxStitchLengthRho\":9.0,\"recentFiles\":[],\"recentThumbs\":[],"
-              "\"recentSaveDates\":[],\"recentTitles\":[],\"recentColors\":[],\"recentXSizes\":[],"
-              "\"recentYSizes\":[],\"recentGridSizes\":[],"
-              "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}");
+    EXPECT_EQ(
+        WriteSettingsText(settings),
+        "{\"languageCode\":\"\",\"threadThik\":0.3,\"widthofCrosses\":3.0,\"heightofCrosses\":3.0,"
+        "\"writeBackStitches\":true,\"stitchLikeCross\":true,\"backStitchesAtEnd\":true,"
+        "\"styleLook\":\"Dark\",\"smallColorTable\":false,\"addFrameAround\":false,"
+        "\"addFrameDistance\":true,\"machineFrameSizeX\":130.0,\"machineFrameSizeY\":180.0,"
+        "\"maxStitchLengthGen\":5.7,\"maxStitchLengthRho\":9.0,\"recentFiles\":[],\"recentThumbs\":"
+        "[],"
+        "\"recentSaveDates\":[],\"recentTitles\":[],\"recentColors\":[],\"recentXSizes\":[],"
+        "\"recentYSizes\":[],\"recentGridSizes\":[],"
+        "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}");
 }
 
 TEST(SettingsText, ConstructorDateIsOneHundredDaysBeforeNow) {
     const TSettingsCore settings(kFixedDate + 100.0);
     const std::string text = WriteSettingsText(settings);
-    EXPECT_NE(text.find("\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}"), std::string::npos)
+    EXPECT_NE(text.find("\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}"),
+              std::string::npos)
         << text;
 }
 
@@ -50,7 +53,8 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
     settings.FRecentGridSizes = {2.5, 3};
     settings.FUpdateCheckerLastDateTimeChecked = kFixedDate;
     EXPECT_EQ(WriteSettingsText(settings),
-              "{\"languageCode\":\"de\",\"threadThik\":0.3,\"widthofCrosses\":3.0,\"heightofCrosses\":3.0,"
+              "{\"languageCode\":\"de\",\"threadThik\":0.3,\"widthofCrosses\":3.0,"
+              "\"heightofCrosses\":3.0,"
               "\"writeBackStitches\":false,\"stitchLikeCross\":true,\"backStitchesAtEnd\":true,"
               "\"styleLook\":\"Bright\",\"smallColorTable\":false,\"addFrameAround\":false,"
               "\"addFrameDistance\":true,\"machineFrameSizeX\":200.0,\"machineFrameSizeY\":180.0,"
@@ -58,7 +62,8 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
               "\"recentFiles\":[\"C:\\\\Designs\\\\rose.csd\",\"\\/home\\/u\\/tulip.pad\"],"
               "\"recentThumbs\":[\"0123456789abcdef0123456789abcdef.png\",\"x.png\"],"
               "\"recentSaveDates\":[45678.5834722222,0.0],\"recentTitles\":[\"Rose\",\"\"],"
-              "\"recentColors\":[12,-1],\"recentXSizes\":[40,2147483647],\"recentYSizes\":[50,-2147483648],"
+              "\"recentColors\":[12,-1],\"recentXSizes\":[40,2147483647],\"recentYSizes\":[50,-"
+              "2147483648],"
               "\"recentGridSizes\":[2.5,3.0],"
               "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}");
 }
@@ -75,11 +80,13 @@ const EscapeCase kEscapes[] = {
     {"NamedControls", "\b\t\n\f\r", "\"\\b\\t\\n\\f\\r\""},
     {"OtherControls", std::string("\x01\x1F\0x", 4), "\"\\u0001\\u001F\\u0000x\""},
     {"DeleteStaysRaw", "\x7F", "\"\x7F\""},
-    {"Latin1Letter", "C:\\D\xC3\xA9sign\\r\xC3\xB6se.csd", "\"C:\\\\D\\u00E9sign\\\\r\\u00F6se.csd\""},
+    {"Latin1Letter", "C:\\D\xC3\xA9sign\\r\xC3\xB6se.csd",
+     "\"C:\\\\D\\u00E9sign\\\\r\\u00F6se.csd\""},
     {"ThreeByteUpperHex", "\xE2\x82\xAC\xEF\xBF\xBD", "\"\\u20AC\\uFFFD\""},
     {"SurrogatePair", "\xF0\x9F\x98\x80", "\"\\uD83D\\uDE00\""},
     {"InvalidBytesBecomeReplacement", "a\xFF\xC3(\xE2\x82", "\"a\\uFFFD\\uFFFD(\\uFFFD\\uFFFD\""},
-    {"OverlongAndEncodedSurrogate", "\xC0\xAF\xED\xA0\x80", "\"\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\""},
+    {"OverlongAndEncodedSurrogate", "\xC0\xAF\xED\xA0\x80",
+     "\"\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\""},
 };
 
 class SettingsEscape : public testing::TestWithParam<EscapeCase> {};
@@ -91,20 +98,27 @@ TEST_P(SettingsEscape, WritesPureAscii) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, SettingsEscape, testing::ValuesIn(kEscapes),
-                         [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EscapeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SettingsText, DoublesAlwaysCarryAFraction) {
     const struct {
         double value;
         const char* text;
     } cases[] = {
-        {130, "130.0"},          {3, "3.0"},
-        {5.7, "5.7"},            {0.3, "0.3"},
-        {0, "0.0"},              {-0.0, "0.0"},
-        {-2, "-2.0"},            {1.0 / 3.0, "0.333333333333333"},
+        {130, "130.0"},
+        {3, "3.0"},
+        {5.7, "5.7"},
+        {0.3, "0.3"},
+        {0, "0.0"},
+        {-0.0, "0.0"},
+        {-2, "-2.0"},
+        {1.0 / 3.0, "0.333333333333333"},
         {123456789012345.0, "123456789012345.0"},
         {1234567890123456.0, "1.23456789012346e+15"},
-        {1e20, "1.0e+20"},       {0.00001, "1.0e-05"},
+        {1e20, "1.0e+20"},
+        {0.00001, "1.0e-05"},
         {45678.5834722222, "45678.5834722222"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatSettingsDouble(c.value, "k"), c.text) << c.value;

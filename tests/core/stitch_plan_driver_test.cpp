@@ -33,7 +33,7 @@ std::size_t CountStitches(const StitchPlan& plan) {
 }
 
 class RecordingPreview : public PreviewSink {
-public:
+  public:
     void ImagePreviewSetSize(int, int, bool, TAlphaColor) override {}
     void ClearStitchPreview(TAlphaColor background) override { clears.push_back(background); }
     void PreviewJump(int, int) override {}
@@ -65,7 +65,14 @@ struct DriverFixture {
 
     StitchPlanResult Run(TNeighborSides neighbors = {}) {
         CreateColorReplaceList(t.design, t.model, format, replace);
-        StitchPlanContext ctx{t.design, t.model, settings, format, rotateLeft, 3.0, replace, &preview,
+        StitchPlanContext ctx{t.design,
+                              t.model,
+                              settings,
+                              format,
+                              rotateLeft,
+                              3.0,
+                              replace,
+                              &preview,
                               [this](int p) { progress.push_back(p); },
                               [this](const std::string& m) { errors.push_back(m); }};
         return CreateStitchPlan(ctx, neighbors);
@@ -93,9 +100,9 @@ TEST(CreateStitchPlan, OneCellIsOneClosedCrossRun) {
     // Stitch;0;0;, taken from the centre (2, 2) at 7.5 tenths per sub-unit; the first jump
     // starts at the centre of the sewn area and gets a zero step.
     EXPECT_EQ(RenderPlan(r.plan),
-              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-15;-15;", "Stitch;15;15;", "Stitch;-15;15;",
-                     "Stitch;30;-30;", "Stitch;-15;15;", "Stitch;15;15;", "Stitch;-30;-30;", "Hint;None;",
-                     "End;"}));
+              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-15;-15;", "Stitch;15;15;",
+                     "Stitch;-15;15;", "Stitch;30;-30;", "Stitch;-15;15;", "Stitch;15;15;",
+                     "Stitch;-30;-30;", "Hint;None;", "End;"}));
     ASSERT_TRUE(r.size.has_value());
     EXPECT_EQ(FormatPlanSize(*r.size), "3.0 x 3.0");
     EXPECT_TRUE(r.generated);
@@ -123,8 +130,9 @@ TEST(CreateStitchPlan, CellsAndBackStitchesOfOneColourGiveTwoBlocks) {
     f.t.design.Pixels.set(2, 0, 1);
     f.BackStitch(kRed, {0, 0}, {4, 0});
     const StitchPlanResult r = f.Run();
-    EXPECT_EQ(Skeleton(r.plan), (Lines{"Hint;Stitch;", "Hint;None;", "ColorChange;", "Hint;Stitch;", "Hint;None;",
-                                       "ColorChange;", "Hint;BackStitch;", "Hint;None;", "End;"}));
+    EXPECT_EQ(Skeleton(r.plan),
+              (Lines{"Hint;Stitch;", "Hint;None;", "ColorChange;", "Hint;Stitch;", "Hint;None;",
+                     "ColorChange;", "Hint;BackStitch;", "Hint;None;", "End;"}));
     ASSERT_EQ(r.StitchColorsFinallyUsed.size(), 3u);
     EXPECT_EQ(r.StitchColorsFinallyUsed.size(), CountColorBlocks(r.plan));
     EXPECT_EQ(r.StitchColorsFinallyUsed[0].Orig_AColor, kRed);
@@ -143,15 +151,17 @@ TEST(CreateStitchPlan, SpecialStitchesFollowTheSetting) {
     f.BackStitch(kRed, {0, 0}, {0, 2});
 
     const StitchPlanResult on = f.Run();
-    EXPECT_EQ(Skeleton(on.plan), (Lines{"Hint;Rhode;", "Hint;None;", "ColorChange;", "Hint;FrenchKnot;", "Hint;None;",
-                                        "ColorChange;", "Hint;BackStitch;", "Hint;None;", "End;"}));
+    EXPECT_EQ(Skeleton(on.plan),
+              (Lines{"Hint;Rhode;", "Hint;None;", "ColorChange;", "Hint;FrenchKnot;", "Hint;None;",
+                     "ColorChange;", "Hint;BackStitch;", "Hint;None;", "End;"}));
     EXPECT_EQ(on.StitchColorsFinallyUsed.size(), 3u);
 
     // Off: the Rhodes and knot colours still get their (empty) blocks and entries; back
     // stitches are sewn in any case.
     f.settings.FWriteBackStitches = false;
     const StitchPlanResult off = f.Run();
-    EXPECT_EQ(Skeleton(off.plan), (Lines{"ColorChange;", "ColorChange;", "Hint;BackStitch;", "Hint;None;", "End;"}));
+    EXPECT_EQ(Skeleton(off.plan),
+              (Lines{"ColorChange;", "ColorChange;", "Hint;BackStitch;", "Hint;None;", "End;"}));
     ASSERT_EQ(off.StitchColorsFinallyUsed.size(), 3u);
     EXPECT_EQ(off.StitchColorsFinallyUsed[0].Orig_AColor, kGreen);
     EXPECT_EQ(off.StitchColorsFinallyUsed[1].Orig_AColor, kBlue);
@@ -245,7 +255,8 @@ TEST(CreateStitchPlan, GenerationFailureIsReportedAndThePartialPlanConverted) {
     EXPECT_FALSE(r.generated);
     EXPECT_TRUE(r.converted);
     EXPECT_EQ(r.StitchColorsFinallyUsed.size(), 2u);
-    EXPECT_EQ(Skeleton(r.plan), (Lines{"Hint;Stitch;", "Hint;None;", "ColorChange;", "Hint;Stitch;", "End;"}));
+    EXPECT_EQ(Skeleton(r.plan),
+              (Lines{"Hint;Stitch;", "Hint;None;", "ColorChange;", "Hint;Stitch;", "End;"}));
 }
 
 TEST(CreateStitchPlan, ConversionFailureIsReportedAndLeavesNoSize) {
@@ -253,7 +264,9 @@ TEST(CreateStitchPlan, ConversionFailureIsReportedAndLeavesNoSize) {
     f.t.design.Pixels.set(0, 0, 0);
     f.settings.FMaxStitchLengthGen = 0.0;
     const StitchPlanResult r = f.Run();
-    EXPECT_EQ(f.errors, (Lines{"Error while converting Stitch Plan: The maximum stitch length is below 0.1 mm"}));
+    EXPECT_EQ(
+        f.errors,
+        (Lines{"Error while converting Stitch Plan: The maximum stitch length is below 0.1 mm"}));
     EXPECT_TRUE(r.generated);
     EXPECT_FALSE(r.converted);
     EXPECT_FALSE(r.size.has_value());

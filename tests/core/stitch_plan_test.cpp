@@ -24,8 +24,8 @@ TEST(StitchPlanText, RendersEveryLineKind) {
     AddHint(plan, PlanHint::Rhode);
     AddEnd(plan);
     const std::vector<std::string> expected = {
-        "Hint;Stitch;", "Jump;0;0;", "Stitch;12;-3;", "ColorChange;",
-        "Jump;7.500000;-12.500000;", "Trim;0;0;", "Hint;Rhode;", "End;"};
+        "Hint;Stitch;", "Jump;0;0;",   "Stitch;12;-3;", "ColorChange;", "Jump;7.500000;-12.500000;",
+        "Trim;0;0;",    "Hint;Rhode;", "End;"};
     EXPECT_EQ(RenderPlan(plan), expected);
     EXPECT_EQ(ParsePlan(expected), plan);
     EXPECT_EQ(CountColorBlocks(plan), 2u);
@@ -56,10 +56,28 @@ bool SameBits(double a, double b) {
 }
 
 TEST(StitchPlanText, SixDecimalRoundingMatchesPrintingBitForBit) {
-    std::vector<double> values = {0.0, -0.0, 1e-7, -1e-7, 5e-7, -5e-7, 4.999999e-7,
-                                  0.0000015, 0.0000025, 1.0000005, -2.0000005, 0.1 + 0.2,
-                                  7.5, -12.5, 1.0 / 3.0, -2.0 / 3.0, 123456.7890125,
-                                  999999999.9999995, 1e9, -1e9, 3e15, 1e300,
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1e-7,
+                                  -1e-7,
+                                  5e-7,
+                                  -5e-7,
+                                  4.999999e-7,
+                                  0.0000015,
+                                  0.0000025,
+                                  1.0000005,
+                                  -2.0000005,
+                                  0.1 + 0.2,
+                                  7.5,
+                                  -12.5,
+                                  1.0 / 3.0,
+                                  -2.0 / 3.0,
+                                  123456.7890125,
+                                  999999999.9999995,
+                                  1e9,
+                                  -1e9,
+                                  3e15,
+                                  1e300,
                                   std::numeric_limits<double>::infinity(),
                                   -std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN(),
@@ -76,8 +94,8 @@ TEST(StitchPlanText, SixDecimalRoundingMatchesPrintingBitForBit) {
     for (double v : values) {
         const double got = RoundToSixDecimals(v);
         const double expected = PrintedAndReadBack(v);
-        ASSERT_TRUE(SameBits(got, expected)) << std::hexfloat << v << ": " << got << " instead of "
-                                             << expected;
+        ASSERT_TRUE(SameBits(got, expected))
+            << std::hexfloat << v << ": " << got << " instead of " << expected;
     }
 }
 
@@ -86,8 +104,12 @@ TEST(StitchPlanText, OnlyStitchJumpAndTrimAreMoves) {
         const char* line;
         bool move;
     };
-    const Row rows[] = {{"Hint;Rhode;", false}, {"ColorChange;", false}, {"End;", false},
-                        {"Hint;None;", false},  {"Trim;0;0;", true},    {"Jump;-4;8;", true},
+    const Row rows[] = {{"Hint;Rhode;", false},
+                        {"ColorChange;", false},
+                        {"End;", false},
+                        {"Hint;None;", false},
+                        {"Trim;0;0;", true},
+                        {"Jump;-4;8;", true},
                         {"Stitch;7.500000;-0.250000;", true}};
     for (const Row& row : rows) {
         EXPECT_EQ(ParsePlanLine(row.line).isMove(), row.move) << row.line;
@@ -99,8 +121,9 @@ TEST(StitchPlanText, WholeNumbersInIntegerFormAndQuarterMillimetres) {
     EXPECT_EQ(RenderPlanLine(MakeMove(PlanOp::Stitch, -3.0, 12.0, NumberForm::Integer)),
               "Stitch;-3;12;");
     // One sub-unit at 3.0 mm per cell is 7.5 tenths of a millimetre.
-    EXPECT_EQ(RenderPlanLine(MakeMove(PlanOp::Jump, 30.0 / 4.0, -30.0 / 4.0, NumberForm::SixDecimal)),
-              "Jump;7.500000;-7.500000;");
+    EXPECT_EQ(
+        RenderPlanLine(MakeMove(PlanOp::Jump, 30.0 / 4.0, -30.0 / 4.0, NumberForm::SixDecimal)),
+        "Jump;7.500000;-7.500000;");
 }
 
 }  // namespace

@@ -17,12 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class AtomicFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("loomgate_atomic_" + std::string(info->name()) + "_" +
-                std::to_string(std::random_device{}()));
+        dir_ = fs::temp_directory_path() / ("loomgate_atomic_" + std::string(info->name()) + "_" +
+                                            std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -40,13 +39,15 @@ protected:
 
     std::vector<std::string> Entries(const fs::path& folder) const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
     static std::string Message(const fs::path& target, std::errc reason) {
-        return "Could not save \"" + target.string() + "\": " + std::make_error_code(reason).message();
+        return "Could not save \"" + target.string() +
+               "\": " + std::make_error_code(reason).message();
     }
 
     fs::path dir_;

@@ -40,15 +40,15 @@ StitchColorList Colors(std::size_t n) {
 }
 
 const std::vector<std::string> kTwoRuns = {
-    "Hint;Stitch;", "Jump;-20;-30;", "Stitch;10;0;", "Stitch;0;10;", "Stitch;-10;-10;", "Trim;0;0;",
-    "Jump;100;5;", "ColorChange;", "Hint;BackStitch;", "Jump;-3;4;", "Stitch;20;20;", "Trim;0;0;",
-    "ColorChange;", "Stitch;1;-1;", "End;"};
+    "Hint;Stitch;",  "Jump;-20;-30;", "Stitch;10;0;", "Stitch;0;10;",     "Stitch;-10;-10;",
+    "Trim;0;0;",     "Jump;100;5;",   "ColorChange;", "Hint;BackStitch;", "Jump;-3;4;",
+    "Stitch;20;20;", "Trim;0;0;",     "ColorChange;", "Stitch;1;-1;",     "End;"};
 
 // As the plan reads, for JEF and VP3.
 const std::vector<DecodedCommand> kTwoRunsCommands = {
-    {J, -20, -30}, {S, -10, -30}, {S, -10, -20}, {S, -20, -30}, {T, -20, -30}, {J, 80, -25},
-    {C, 80, -25},  {J, 77, -21},  {S, 97, -1},   {T, 97, -1},   {C, 97, -1},   {S, 98, -2},
-    {E, 98, -2}};
+    {J, -20, -30}, {S, -10, -30}, {S, -10, -20}, {S, -20, -30}, {T, -20, -30},
+    {J, 80, -25},  {C, 80, -25},  {J, 77, -21},  {S, 97, -1},   {T, 97, -1},
+    {C, 97, -1},   {S, 98, -2},   {E, 98, -2}};
 
 TEST(StitchDecoders, PesShowsTheNeedleDrops) {
     const DecodedStitchFile f = testing::DecodePes(WritePesFile(ParsePlan(kTwoRuns), Colors(3)));
@@ -62,7 +62,8 @@ TEST(StitchDecoders, PesShowsTheNeedleDrops) {
 }
 
 TEST(StitchDecoders, JefReadsThePlanBack) {
-    const DecodedStitchFile f = testing::DecodeJef(WriteJefFile(ParsePlan(kTwoRuns), Colors(3), kDate));
+    const DecodedStitchFile f =
+        testing::DecodeJef(WriteJefFile(ParsePlan(kTwoRuns), Colors(3), kDate));
     EXPECT_EQ(DescribeCommands(f.commands), DescribeCommands(kTwoRunsCommands));
     EXPECT_EQ(f.colorBlocks, 3u);
     EXPECT_EQ(f.colorIds, (std::vector<std::int32_t>{3, 4, 5}));
@@ -79,8 +80,8 @@ TEST(StitchDecoders, Vp3ReadsThePlanBackWithThreads) {
 }
 
 TEST(StitchDecoders, EmptyColorBlocksAndMissingEnd) {
-    const StitchPlan plan = ParsePlan({"Stitch;-10;-20;", "ColorChange;", "ColorChange;", "Jump;5;5;",
-                                       "Stitch;-2;-2;"});
+    const StitchPlan plan = ParsePlan(
+        {"Stitch;-10;-20;", "ColorChange;", "ColorChange;", "Jump;5;5;", "Stitch;-2;-2;"});
     const std::vector<DecodedCommand> jef = {{S, -10, -20}, {C, -10, -20}, {C, -10, -20},
                                              {J, -5, -15},  {S, -7, -17},  {E, -7, -17}};
     EXPECT_EQ(DescribeCommands(testing::DecodeJef(WriteJefFile(plan, Colors(3), kDate)).commands),
@@ -89,8 +90,9 @@ TEST(StitchDecoders, EmptyColorBlocksAndMissingEnd) {
     const std::vector<DecodedCommand> vp3(jef.begin(), jef.end() - 1);
     EXPECT_EQ(DescribeCommands(testing::DecodeVp3(WriteVp3File(plan, Colors(3))).commands),
               DescribeCommands(vp3));
-    const std::vector<DecodedCommand> pes = {{S, -10, -20}, {C, -10, -20}, {C, -10, -20}, {J, -5, -15},
-                                             {S, -5, -15},  {S, -7, -17},  {E, -7, -17}};
+    const std::vector<DecodedCommand> pes = {{S, -10, -20}, {C, -10, -20}, {C, -10, -20},
+                                             {J, -5, -15},  {S, -5, -15},  {S, -7, -17},
+                                             {E, -7, -17}};
     EXPECT_EQ(DescribeCommands(testing::DecodePes(WritePesFile(plan, Colors(3))).commands),
               DescribeCommands(pes));
 }

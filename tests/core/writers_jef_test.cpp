@@ -46,12 +46,14 @@ Bytes I32s(std::initializer_list<std::int32_t> values) {
 TEST(JefWriter, OneStitchFile) {
     const Bytes actual = WriteJefFile(ParsePlan({"Stitch;10;20;", "End;"}), Colors({5}), kDate);
     const Bytes expected = Cat({
-        Hex("7C 00 00 00 | 14 00 00 00"), Hex(kDateHex), Hex("00 00"),
-        I32s({1, 2, 1, 5, 10, 5, 10}),            // colours, points, hoop, half extents twice
-        I32s({545, 540, 545, 540}),               // (550, 550) edges
-        I32s({245, 240, 245, 240}),               // (250, 250) edges
+        Hex("7C 00 00 00 | 14 00 00 00"),
+        Hex(kDateHex),
+        Hex("00 00"),
+        I32s({1, 2, 1, 5, 10, 5, 10}),  // colours, points, hoop, half extents twice
+        I32s({545, 540, 545, 540}),     // (550, 550) edges
+        I32s({245, 240, 245, 240}),     // (250, 250) edges
         I32s({695, 990, 695, 990, 695, 990, 695, 990}),
-        I32s({5, 13}),                            // colour code, then 13 per colour
+        I32s({5, 13}),  // colour code, then 13 per colour
         Hex("0A EC 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
@@ -65,7 +67,9 @@ TEST(JefWriter, EveryCommandAndLinesAfterEndIgnored) {
         Colors({2, 78}), kDate);
     // Records (3,-4) S, T, (-97,123) J, C, (-224,124) S: width 227, height 128.
     const Bytes expected = Cat({
-        Hex("84 00 00 00 | 14 00 00 00"), Hex(kDateHex), Hex("00 00"),
+        Hex("84 00 00 00 | 14 00 00 00"),
+        Hex(kDateHex),
+        Hex("00 00"),
         I32s({2, 13, 1, 113, 64, 113, 64}),
         I32s({437, 486, 437, 486, 137, 186, 137, 186}),
         I32s({587, 936, 587, 936, 587, 936, 587, 936}),
@@ -81,7 +85,9 @@ TEST(JefWriter, ExtentIncludesTheOriginAndMissingEndStillEnds) {
     const Bytes actual =
         WriteJefFile(ParsePlan({"Stitch;-10;-20;", "Stitch;-2;-2;"}), Colors({-1}), kDate);
     const Bytes expected = Cat({
-        Hex("7C 00 00 00 | 14 00 00 00"), Hex(kDateHex), Hex("00 00"),
+        Hex("7C 00 00 00 | 14 00 00 00"),
+        Hex(kDateHex),
+        Hex("00 00"),
         I32s({1, 3, 1, 6, 11, 6, 11}),
         I32s({544, 539, 544, 539, 244, 239, 244, 239}),
         I32s({694, 989, 694, 989, 694, 989, 694, 989}),
@@ -98,12 +104,15 @@ TEST(JefWriter, HalfWidth550GivesZeroEdges) {
     lines.push_back("End;");
     const Bytes actual = WriteJefFile(ParsePlan(lines), Colors({9}), kDate);
     const Bytes expected = Cat({
-        Hex("7C 00 00 00 | 14 00 00 00"), Hex(kDateHex), Hex("00 00"),
+        Hex("7C 00 00 00 | 14 00 00 00"),
+        Hex(kDateHex),
+        Hex("00 00"),
         I32s({1, 10, 3, 550, 0, 550, 0}),  // width 1101 gives hoop code 3
         I32s({0, 550, 0, 550, -1, -1, -1, -1}),
         I32s({150, 1000, 150, 1000, 150, 1000, 150, 1000}),
         I32s({9, 13}),
-        Repeat(Hex("7F 00"), 8), Hex("55 00 80 10"),
+        Repeat(Hex("7F 00"), 8),
+        Hex("55 00 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
     EXPECT_NO_THROW(testing::DecodeJef(actual));
@@ -128,10 +137,10 @@ TEST(JefWriter, HoopCodes) {
     struct Row {
         std::int32_t w, h, code;
     };
-    for (const Row& r : {Row{0, 0, 1}, Row{499, 499, 1}, Row{500, 10, 3}, Row{10, 500, 3},
-                         Row{1259, 1099, 3}, Row{1260, 10, 2}, Row{10, 1100, 2},
-                         Row{1300, 900, 2}, Row{1399, 1999, 2}, Row{1400, 10, 4},
-                         Row{1999, 1999, 4}, Row{2000, 10, 0}, Row{10, 2000, 0}}) {
+    for (const Row& r :
+         {Row{0, 0, 1}, Row{499, 499, 1}, Row{500, 10, 3}, Row{10, 500, 3}, Row{1259, 1099, 3},
+          Row{1260, 10, 2}, Row{10, 1100, 2}, Row{1300, 900, 2}, Row{1399, 1999, 2},
+          Row{1400, 10, 4}, Row{1999, 1999, 4}, Row{2000, 10, 0}, Row{10, 2000, 0}}) {
         EXPECT_EQ(GetJefHoopCode(r.w, r.h), r.code) << r.w << " x " << r.h;
     }
 }
@@ -143,19 +152,26 @@ TEST(JefWriter, Refuses) {
         const char* message;
     };
     const std::vector<Row> rows = {
-        {{"Stitch;128;0;", "End;"}, 1,
+        {{"Stitch;128;0;", "End;"},
+         1,
          "JEF files cannot hold a Stitch component outside -127..127: Stitch;128;0; (line 1)"},
-        {{"Stitch;1;1;", "Jump;0;-128;", "End;"}, 1,
+        {{"Stitch;1;1;", "Jump;0;-128;", "End;"},
+         1,
          "JEF files cannot hold a Jump component outside -127..127: Jump;0;-128; (line 2)"},
-        {{"Hint;Stitch;", "Stitch;-200;5;", "End;"}, 1,
+        {{"Hint;Stitch;", "Stitch;-200;5;", "End;"},
+         1,
          "JEF files cannot hold a Stitch component outside -127..127: Stitch;-200;5; (line 2)"},
-        {{"Trim;1;0;", "End;"}, 1,
+        {{"Trim;1;0;", "End;"},
+         1,
          "JEF files cannot hold a Trim that moves the needle: Trim;1;0; (line 1)"},
-        {{"Stitch;1;1;", "ColorChange;", "End;"}, 1,
+        {{"Stitch;1;1;", "ColorChange;", "End;"},
+         1,
          "The color list has 1 entry, but the stitch plan has 2 color blocks"},
-        {{"Stitch;1;1;", "End;", "ColorChange;"}, 2,
+        {{"Stitch;1;1;", "End;", "ColorChange;"},
+         2,
          "The color list has 2 entries, but the stitch plan has 1 color block"},
-        {{"Jump;0.500000;1.000000;", "End;"}, 1,
+        {{"Jump;0.500000;1.000000;", "End;"},
+         1,
          "The stitch plan is not converted to whole tenths of a millimetre: "
          "Jump;0.500000;1.000000; (line 1)"},
     };
@@ -170,8 +186,9 @@ TEST(JefWriter, Refuses) {
 }
 
 TEST(JefWriter, RefusesAnInvalidDate) {
-    for (const JefDateTime& d : {JefDateTime{2026, 13, 1, 0, 0, 0}, JefDateTime{10000, 1, 1, 0, 0, 0},
-                                 JefDateTime{2026, 1, 1, 24, 0, 0}}) {
+    for (const JefDateTime& d :
+         {JefDateTime{2026, 13, 1, 0, 0, 0}, JefDateTime{10000, 1, 1, 0, 0, 0},
+          JefDateTime{2026, 1, 1, 24, 0, 0}}) {
         try {
             WriteJefFile(ParsePlan({"End;"}), Colors({1}), d);
             ADD_FAILURE() << "no error";

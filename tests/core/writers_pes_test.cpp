@@ -88,16 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "01 01 | AF FB A1 2C | 00 05 | 01 01 | FF"},
         // Jumps and trims after a trim write nothing; the drop waits for the next stitch.
         PesCase{"PendingDropSurvivesJumpsAndTrims",
-                {"Stitch;1;1;", "Trim;0;0;", "Jump;30;0;", "Jump;-130;40;", "Stitch;2;3;",
-                 "End;"},
+                {"Stitch;1;1;", "Trim;0;0;", "Jump;30;0;", "Jump;-130;40;", "Stitch;2;3;", "End;"},
                 {0x01},
                 "82 00 2B 00 E0 01 B0 01 90 63 9F FF",
                 "01 01 | C0 00 C0 00 | A0 1E A0 00 | AF 7E A0 28 | 00 00 | 02 03 | FF"},
         // A trim right before a colour change: 00 00 before FE B0; toggles 02, 01, 02.
         PesCase{"ColorToggles",
                 {"Hint;Stitch;", "Stitch;4;4;", "Trim;0;0;", "ColorChange;", "Stitch;4;4;",
-                 "ColorChange;", "Stitch;-8;0;", "ColorChange;", "Jump;0;8;", "Hint;None;",
-                 "End;"},
+                 "ColorChange;", "Stitch;-8;0;", "ColorChange;", "Jump;0;8;", "Hint;None;", "End;"},
                 {0x01, 0x14, 0x40, 0x05},
                 "08 00 0C 00 E0 01 B0 01 90 00 9F FC",
                 "04 04 | C0 00 C0 00 | 00 00 FE B0 02 | 04 04 | FE B0 01 | 78 00 | FE B0 02 |"
@@ -126,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PesWriter, LowByteOfStitchIdIsTheColorIndex) {
     const Bytes actual = WritePesFile(ParsePlan({"Stitch;1;1;", "End;"}), Colors({-1}));
-    const Bytes expected = ExpectedPes({0xFF}, "00 00 00 00 E0 01 B0 01 9F FF 9F FF", Hex("01 01 FF"));
+    const Bytes expected =
+        ExpectedPes({0xFF}, "00 00 00 00 E0 01 B0 01 9F FF 9F FF", Hex("01 01 FF"));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
     EXPECT_NO_THROW(testing::DecodePes(actual));
 }
@@ -171,29 +170,43 @@ std::vector<std::string> ManyLines(const std::string& line, int n, bool end) {
 INSTANTIATE_TEST_SUITE_P(
     Pes, PesWriterRefuses,
     ::testing::Values(
-        PesErrorCase{"StitchTooLong", {"Stitch;2048;0;", "End;"}, 1,
+        PesErrorCase{"StitchTooLong",
+                     {"Stitch;2048;0;", "End;"},
+                     1,
                      "PES files cannot hold a Stitch component outside -2048..2047: "
                      "Stitch;2048;0; (line 1)"},
-        PesErrorCase{"JumpTooLong", {"Stitch;1;1;", "Jump;0;-2049;", "End;"}, 1,
+        PesErrorCase{"JumpTooLong",
+                     {"Stitch;1;1;", "Jump;0;-2049;", "End;"},
+                     1,
                      "PES files cannot hold a Jump component outside -2048..2047: "
                      "Jump;0;-2049; (line 2)"},
-        PesErrorCase{"TrimMoveTooLong", {"Trim;3000;0;", "End;"}, 1,
+        PesErrorCase{"TrimMoveTooLong",
+                     {"Trim;3000;0;", "End;"},
+                     1,
                      "PES files cannot hold a Trim component outside -2048..2047: "
                      "Trim;3000;0; (line 1)"},
         PesErrorCase{"TooManyColorChanges", ManyLines("ColorChange;", 256, true), 257,
                      "PES files cannot hold more than 255 color changes (the stitch plan has "
                      "256)"},
-        PesErrorCase{"MoreColorsThanBlocks", {"Stitch;1;1;", "End;"}, 2,
+        PesErrorCase{"MoreColorsThanBlocks",
+                     {"Stitch;1;1;", "End;"},
+                     2,
                      "The color list has 2 entries, but the stitch plan has 1 color block"},
-        PesErrorCase{"FewerColorsThanBlocks", {"Stitch;1;1;", "ColorChange;", "End;"}, 1,
+        PesErrorCase{"FewerColorsThanBlocks",
+                     {"Stitch;1;1;", "ColorChange;", "End;"},
+                     1,
                      "The color list has 1 entry, but the stitch plan has 2 color blocks"},
-        PesErrorCase{"NotConverted", {"Stitch;1.500000;2.000000;", "End;"}, 1,
+        PesErrorCase{"NotConverted",
+                     {"Stitch;1.500000;2.000000;", "End;"},
+                     1,
                      "The stitch plan is not converted to whole tenths of a millimetre: "
                      "Stitch;1.500000;2.000000; (line 1)"},
         PesErrorCase{"WiderThan16Bits", ManyLines("Stitch;2047;0;", 34, true), 1,
                      "PES files cannot hold a design width of 67551 tenths of a millimetre "
                      "(at most 65535)"}),
-    [](const ::testing::TestParamInfo<PesErrorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PesErrorCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace loomgate

@@ -35,12 +35,14 @@ Bytes I32s(std::initializer_list<std::int32_t> values) {
 
 // 00 tag 00, the content's length (32-bit BE), the content.
 Bytes Nested(std::uint8_t tag, const Bytes& content) {
-    return Cat({Bytes{0x00, tag, 0x00}, I32s({static_cast<std::int32_t>(content.size())}), content});
+    return Cat(
+        {Bytes{0x00, tag, 0x00}, I32s({static_cast<std::int32_t>(content.size())}), content});
 }
 
 Bytes Text8(const std::string& s) {
-    return Cat({Bytes{static_cast<std::uint8_t>(s.size() >> 8), static_cast<std::uint8_t>(s.size())},
-                Bytes(s.begin(), s.end())});
+    return Cat(
+        {Bytes{static_cast<std::uint8_t>(s.size() >> 8), static_cast<std::uint8_t>(s.size())},
+         Bytes(s.begin(), s.end())});
 }
 
 TStitchColorInfo Thread(TAlphaColor color, std::string no, std::string name, std::string palette) {
@@ -56,7 +58,8 @@ TStitchColorInfo Thread(TAlphaColor color, std::string no, std::string name, std
 
 Bytes ThreadBytes(const char* rgb, const std::string& no, const std::string& name,
                   const std::string& palette) {
-    return Cat({Hex("01 00"), Hex(rgb), Hex("00 00 00 05 28"), Text8(no), Text8(name), Text8(palette)});
+    return Cat(
+        {Hex("01 00"), Hex(rgb), Hex("00 00 00 05 28"), Text8(no), Text8(name), Text8(palette)});
 }
 
 Bytes ColorBlock(std::int32_t startX, std::int32_t startY, const Bytes& thread, std::int32_t dispX,
@@ -74,8 +77,9 @@ Bytes File(std::initializer_list<std::int32_t> extremes, std::int32_t records, s
                 I32s({static_cast<std::int32_t>(body.size())}), body});
 }
 
-Bytes DesignBlock(std::initializer_list<std::int32_t> centre, std::initializer_list<std::int32_t> sizes,
-                  std::uint16_t k, const Bytes& colorBlocks) {
+Bytes DesignBlock(std::initializer_list<std::int32_t> centre,
+                  std::initializer_list<std::int32_t> sizes, std::uint16_t k,
+                  const Bytes& colorBlocks) {
     return Nested(0x03, Cat({I32s(centre), Hex("00 00 00"), I32s(sizes), Hex("00 00 | 64 64"),
                              I32s({4096, 0, 0, 4096}), Hex("78 78 50 50 01 00"), Hex(kProducer),
                              Bytes{static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)},
@@ -85,27 +89,33 @@ Bytes DesignBlock(std::initializer_list<std::int32_t> centre, std::initializer_l
 TEST(Vp3Writer, OneStitchFile) {
     const StitchColorList colors = {Thread(0xFF123456, "310", "Gr\xC3\xBCn", "Kestrun Floss")};
     const Bytes actual = WriteVp3File(ParsePlan({"Stitch;10;20;", "End;"}), colors);
-    const Bytes expected = File(
-        {1000, 0, 0, -2000}, 1, 1,
-        DesignBlock({500, -1000}, {-500, 500, -1000, 1000, 1000, 2000}, 1,
-                    ColorBlock(-500, 1000, ThreadBytes("12 34 56", "310", "Gr\xC3\xBCn", "Kestrun Floss"),
-                               1000, -2000, "0A 14 80 03")));
+    const Bytes expected =
+        File({1000, 0, 0, -2000}, 1, 1,
+             DesignBlock({500, -1000}, {-500, 500, -1000, 1000, 1000, 2000}, 1,
+                         ColorBlock(-500, 1000,
+                                    ThreadBytes("12 34 56", "310", "Gr\xC3\xBCn", "Kestrun Floss"),
+                                    1000, -2000, "0A 14 80 03")));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
     EXPECT_NO_THROW(testing::DecodeVp3(actual));
     // The nested lengths, counted by hand: stitch block 7, colour block 68, design block 196,
     // file 230 from offset 71.
     ASSERT_EQ(actual.size(), 301u);
-    EXPECT_EQ(FirstByteDifference(Hex("00 00 00 E6"), Bytes(actual.begin() + 67, actual.begin() + 71)), "");
-    EXPECT_EQ(FirstByteDifference(Hex("00 03 00 00 00 00 C4"), Bytes(actual.begin() + 98, actual.begin() + 105)), "");
+    EXPECT_EQ(
+        FirstByteDifference(Hex("00 00 00 E6"), Bytes(actual.begin() + 67, actual.begin() + 71)),
+        "");
+    EXPECT_EQ(FirstByteDifference(Hex("00 03 00 00 00 00 C4"),
+                                  Bytes(actual.begin() + 98, actual.begin() + 105)),
+              "");
 }
 
 TEST(Vp3Writer, OddExtentsBlocksAndEmptyColorList) {
-    const StitchPlan plan = ParsePlan({"Hint;Stitch;", "Stitch;11;0;", "Stitch;0;-3;", "Trim;0;0;",
-                                       "Jump;-301;40;", "ColorChange;", "Jump;5;5;", "Stitch;-4;2;",
-                                       "ColorChange;", "ColorChange;", "Stitch;1;2;", "End;",
-                                       "Stitch;5;5;"});
-    const StitchColorList colors = {Thread(0xFF0000FF, "1", "Blue", "P"), Thread(0xFFFFFFFF, "", "", ""),
-                                    Thread(0xFF808080, "22", "Grey", "P"), Thread(0xFFA0B0C0, "3", "X", "Q")};
+    const StitchPlan plan =
+        ParsePlan({"Hint;Stitch;", "Stitch;11;0;", "Stitch;0;-3;", "Trim;0;0;", "Jump;-301;40;",
+                   "ColorChange;", "Jump;5;5;", "Stitch;-4;2;", "ColorChange;", "ColorChange;",
+                   "Stitch;1;2;", "End;", "Stitch;5;5;"});
+    const StitchColorList colors = {
+        Thread(0xFF0000FF, "1", "Blue", "P"), Thread(0xFFFFFFFF, "", "", ""),
+        Thread(0xFF808080, "22", "Grey", "P"), Thread(0xFFA0B0C0, "3", "X", "Q")};
     const Bytes actual = WriteVp3File(plan, colors);
     // Extent x -290..11 (W 301), y -3..46 (H 49): centre (-139.5, 21.5).
     const Bytes blocks = Cat({
@@ -116,9 +126,9 @@ TEST(Vp3Writer, OddExtentsBlocksAndEmptyColorList) {
         ColorBlock(13950, 2150, ThreadBytes("80 80 80", "22", "Grey", "P"), 0, 0, ""),
         ColorBlock(-14850, -2450, ThreadBytes("A0 B0 C0", "3", "X", "Q"), 0, 0, "00 00 | 80 03"),
     });
-    const Bytes expected = File({1100, 300, -29000, -4600}, 10, 4,
-                                DesignBlock({-13950, -2150}, {-15050, 15050, -2450, 2450, 30100, 4900}, 4,
-                                            blocks));
+    const Bytes expected =
+        File({1100, 300, -29000, -4600}, 10, 4,
+             DesignBlock({-13950, -2150}, {-15050, 15050, -2450, 2450, 30100, 4900}, 4, blocks));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
     EXPECT_NO_THROW(testing::DecodeVp3(actual));
 }
@@ -132,21 +142,28 @@ TEST(Vp3Writer, Refuses) {
     std::vector<std::string> manyBlocks(255, "ColorChange;");
     manyBlocks.push_back("End;");
     const std::vector<Row> rows = {
-        {{"Stitch;128;0;", "End;"}, 1,
+        {{"Stitch;128;0;", "End;"},
+         1,
          "VP3 files cannot hold a Stitch component outside -127..127: Stitch;128;0; (line 1)"},
-        {{"Stitch;1;1;", "Stitch;0;-128;", "End;"}, 1,
+        {{"Stitch;1;1;", "Stitch;0;-128;", "End;"},
+         1,
          "VP3 files cannot hold a Stitch component outside -127..127: Stitch;0;-128; (line 2)"},
-        {{"Jump;32768;0;", "End;"}, 1,
+        {{"Jump;32768;0;", "End;"},
+         1,
          "VP3 files cannot hold a Jump component outside -32768..32767: Jump;32768;0; (line 1)"},
-        {{"Trim;0;-2;", "End;"}, 1,
+        {{"Trim;0;-2;", "End;"},
+         1,
          "VP3 files cannot hold a Trim that moves the needle: Trim;0;-2; (line 1)"},
-        {{"Stitch;1;1;", "ColorChange;", "End;"}, 1,
+        {{"Stitch;1;1;", "ColorChange;", "End;"},
+         1,
          "The color list has 1 entry, but the stitch plan has 2 color blocks"},
-        {{"Stitch;1;1;", "End;"}, 2,
+        {{"Stitch;1;1;", "End;"},
+         2,
          "The color list has 2 entries, but the stitch plan has 1 color block"},
         {manyBlocks, 256,
          "VP3 files cannot hold more than 255 color blocks (the stitch plan has 256)"},
-        {{"Stitch;1.000000;1.000000;", "End;"}, 1,
+        {{"Stitch;1.000000;1.000000;", "End;"},
+         1,
          "The stitch plan is not converted to whole tenths of a millimetre: "
          "Stitch;1.000000;1.000000; (line 1)"},
     };
@@ -172,13 +189,15 @@ TEST(Vp3Writer, RefusesAThreadTextLongerThan16Bits) {
 
 TEST(Vp3Writer, JumpLimitsAreInclusive) {
     const StitchColorList colors = {Thread(0xFF000000, "", "", "")};
-    const Bytes actual = WriteVp3File(ParsePlan({"Jump;-32768;32767;", "Stitch;-127;127;", "End;"}), colors);
+    const Bytes actual =
+        WriteVp3File(ParsePlan({"Jump;-32768;32767;", "Stitch;-127;127;", "End;"}), colors);
     // Extent x -32895..0, y 0..32894.
-    const Bytes expected = File(
-        {0, 0, -3289500, -3289400}, 2, 1,
-        DesignBlock({-1644750, -1644700}, {-1644750, 1644750, -1644700, 1644700, 3289500, 3289400}, 1,
-                    ColorBlock(1644750, 1644700, ThreadBytes("00 00 00", "", "", ""), -3289500, -3289400,
-                               "80 01 80 00 7F FF 80 02 | 81 7F | 80 03")));
+    const Bytes expected =
+        File({0, 0, -3289500, -3289400}, 2, 1,
+             DesignBlock({-1644750, -1644700},
+                         {-1644750, 1644750, -1644700, 1644700, 3289500, 3289400}, 1,
+                         ColorBlock(1644750, 1644700, ThreadBytes("00 00 00", "", "", ""), -3289500,
+                                    -3289400, "80 01 80 00 7F FF 80 02 | 81 7F | 80 03")));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
     EXPECT_NO_THROW(testing::DecodeVp3(actual));
 }

@@ -38,15 +38,21 @@ TEST(FitPicture, WideSourceIsCentredVerticallyWithGreyBands) {
     QImage target;
     FitPicture(100, 80, Solid(200, 100, kRed), target);  // s = 0.5: 100 x 50 at top 15
     ASSERT_EQ(target.size(), QSize(100, 80));
-    ExpectPixels(target, {{50, 0, kFitPictureBackground}, {50, 14, kFitPictureBackground},
-                          {0, 15, kRed}, {50, 40, kRed}, {99, 64, kRed},
-                          {50, 65, kFitPictureBackground}, {99, 79, kFitPictureBackground}});
+    ExpectPixels(target, {{50, 0, kFitPictureBackground},
+                          {50, 14, kFitPictureBackground},
+                          {0, 15, kRed},
+                          {50, 40, kRed},
+                          {99, 64, kRed},
+                          {50, 65, kFitPictureBackground},
+                          {99, 79, kFitPictureBackground}});
 }
 
 TEST(FitPicture, TallSourceIsCentredHorizontallyAndEnlarged) {
     QImage target;
     FitPicture(100, 80, Solid(10, 20, kBlue), target);  // s = 4: 40 x 80 at left 30
-    ExpectPixels(target, {{29, 40, kFitPictureBackground}, {30, 0, kBlue}, {69, 79, kBlue},
+    ExpectPixels(target, {{29, 40, kFitPictureBackground},
+                          {30, 0, kBlue},
+                          {69, 79, kBlue},
                           {70, 40, kFitPictureBackground}});
 }
 
@@ -54,24 +60,31 @@ TEST(FitPicture, DrawnSizeIsRoundedHalvesToEven) {
     QImage target;
     // 5 x 2 at s = 0.5: 2.5 rounds down to 2, so columns 4 and 5 only.
     FitPicture(10, 1, Solid(5, 2, kRed), target);
-    ExpectPixels(target, {{3, 0, kFitPictureBackground}, {4, 0, kRed}, {5, 0, kRed}, {6, 0, kFitPictureBackground}});
+    ExpectPixels(
+        target,
+        {{3, 0, kFitPictureBackground}, {4, 0, kRed}, {5, 0, kRed}, {6, 0, kFitPictureBackground}});
     // 7 x 2 at s = 0.5: 3.5 rounds up to 4, columns 3 to 6.
     FitPicture(10, 1, Solid(7, 2, kRed), target);
-    ExpectPixels(target, {{2, 0, kFitPictureBackground}, {3, 0, kRed}, {6, 0, kRed}, {7, 0, kFitPictureBackground}});
+    ExpectPixels(
+        target,
+        {{2, 0, kFitPictureBackground}, {3, 0, kRed}, {6, 0, kRed}, {7, 0, kFitPictureBackground}});
 }
 
 TEST(FitPicture, ScaleIsA32BitFloat) {
-    // s = 100 / 600 as a float is slightly above 1/6, so 3 x s is just above 0.5 and rounds to one row;
-    // in double precision it would be exactly 0.5 and round to none.
+    // s = 100 / 600 as a float is slightly above 1/6, so 3 x s is just above 0.5 and rounds to one
+    // row; in double precision it would be exactly 0.5 and round to none.
     QImage target;
     FitPicture(100, 11, Solid(600, 3, kRed), target);
-    ExpectPixels(target, {{50, 4, kFitPictureBackground}, {50, 5, kRed}, {50, 6, kFitPictureBackground}});
+    ExpectPixels(target,
+                 {{50, 4, kFitPictureBackground}, {50, 5, kRed}, {50, 6, kFitPictureBackground}});
 }
 
 TEST(FitPicture, FractionalEdgeCoversItsPixelPartly) {
     QImage target;
     FitPicture(11, 4, Solid(2, 2, kRed), target);  // s = 2: 4 x 4 at left 3.5
-    ExpectPixels(target, {{2, 1, kFitPictureBackground}, {4, 1, kRed}, {6, 1, kRed}, {8, 1, kFitPictureBackground}});
+    ExpectPixels(
+        target,
+        {{2, 1, kFitPictureBackground}, {4, 1, kRed}, {6, 1, kRed}, {8, 1, kFitPictureBackground}});
     const QImage argb = target.convertToFormat(QImage::Format_ARGB32);
     for (const int x : {3, 7}) {
         const QRgb edge = argb.pixel(x, 1);
@@ -120,7 +133,8 @@ TEST(PreviewPng, HalfSizeDeterministicAndReplacedAtomically) {
     const QImage saved = QImage::fromData(bytes, "png");
     ASSERT_EQ(saved.size(), QSize(32, 16));
     ExpectPixels(saved, {{4, 8, kRed}, {28, 8, kBlue}});
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rose_Preview.png"});
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"rose_Preview.png"});
 }
 
 TEST(PreviewPng, Failures) {
@@ -133,7 +147,8 @@ TEST(PreviewPng, Failures) {
         EXPECT_STREQ(e.what(), "The preview picture of 1 x 40 pixels is too small to be saved");
     }
     EXPECT_THROW(SavePreviewPng(Solid(4, 4, kRed), temp.filePath("missing/p.png")), FileSaveError);
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{});
 }
 
 }  // namespace

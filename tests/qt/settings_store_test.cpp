@@ -30,7 +30,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 class SettingsStoreTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(temp_.isValid());
         dir_ = temp_.filePath("Kestrun Media/Loomgate");
@@ -59,7 +59,8 @@ TEST_F(SettingsStoreTest, FirstStartCreatesFoldersAndAnEmptyFileThenSavesAllKeys
 
     store.save(result.settings);
     EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(), WriteSettingsText(TSettingsCore(kNow)));
-    EXPECT_EQ(QDir(dir_).entryList(QDir::Files), QStringList{"Config.cfg"});  // no temporary file left
+    EXPECT_EQ(QDir(dir_).entryList(QDir::Files),
+              QStringList{"Config.cfg"});  // no temporary file left
 }
 
 TEST_F(SettingsStoreTest, RoundTripKeepsEveryFieldIncludingNonAsciiPaths) {
@@ -72,7 +73,10 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryFieldIncludingNonAsciiPaths) {
     settings.FAddFrameDistance = false;
     settings.FMachineFrameSizeX = 200;
     settings.FMaxStitchLengthRho = 7.25;
-    settings.FRecentFiles = {"C:\\Entw\xC3\xBC" "rfe\\r\xC3\xB6se.csd", "/home/\xE6\x9D\xB1/\xF0\x9F\x8C\xB9.pad"};
+    settings.FRecentFiles = {
+        "C:\\Entw\xC3\xBC"
+        "rfe\\r\xC3\xB6se.csd",
+        "/home/\xE6\x9D\xB1/\xF0\x9F\x8C\xB9.pad"};
     settings.FRecentThumbs = {"a.png", "b.png"};
     settings.FRecentSaveDates = {45678.5834722222, 0};
     settings.FRecentTitles = {"R\"o\\se\n", ""};
@@ -90,7 +94,8 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryFieldIncludingNonAsciiPaths) {
     const SettingsLoadResult result = store.load(0.0);
     EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
     EXPECT_EQ(result.settings, settings);
-    EXPECT_EQ(QString::fromStdString(result.settings.FRecentFiles[0]), QString::fromUtf8("C:\\Entwürfe\\röse.csd"));
+    EXPECT_EQ(QString::fromStdString(result.settings.FRecentFiles[0]),
+              QString::fromUtf8("C:\\Entwürfe\\röse.csd"));
 }
 
 TEST_F(SettingsStoreTest, KeyNamesIgnoreCaseAndTheLeadingF) {
@@ -122,7 +127,8 @@ TEST_F(SettingsStoreTest, FileHoldingOnlyStyleLookKeepsAllOtherDefaults) {
 
 TEST_F(SettingsStoreTest, ReadsTheDateAndToleratesNullsAndUnknownKeys) {
     const SettingsLoadResult result =
-        StoreWith(R"({"updateCheckerLastDateTimeChecked":"2024-02-29T18:00:00.000Z","languageCode":null,"other":[1]})")
+        StoreWith(
+            R"({"updateCheckerLastDateTimeChecked":"2024-02-29T18:00:00.000Z","languageCode":null,"other":[1]})")
             .load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
     EXPECT_EQ(result.settings.FUpdateCheckerLastDateTimeChecked, 45351.75);
@@ -131,8 +137,9 @@ TEST_F(SettingsStoreTest, ReadsTheDateAndToleratesNullsAndUnknownKeys) {
 
 TEST_F(SettingsStoreTest, RecentListsOfDifferentLengthsAreCutToTheShortest) {
     const SettingsLoadResult result =
-        StoreWith(R"({"recentFiles":["a","b"],"recentThumbs":["a.png"],"recentSaveDates":[0,0],"recentTitles":["",""],)"
-                  R"("recentColors":[1,2],"recentXSizes":[1,2],"recentYSizes":[1,2],"recentGridSizes":[1,2]})")
+        StoreWith(
+            R"({"recentFiles":["a","b"],"recentThumbs":["a.png"],"recentSaveDates":[0,0],"recentTitles":["",""],)"
+            R"("recentColors":[1,2],"recentXSizes":[1,2],"recentYSizes":[1,2],"recentGridSizes":[1,2]})")
             .load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
     EXPECT_EQ(result.settings.FRecentFiles, std::vector<std::string>{"a"});
@@ -147,12 +154,17 @@ TEST_F(SettingsStoreTest, TextEncodings) {
         {"Utf8", QByteArray("{\"styleLook\":\"Bl\xC3\xBC\"}")},
         {"Utf8Bom", QByteArray("\xEF\xBB\xBF{\"styleLook\":\"Bl\xC3\xBC\"}")},
         {"Latin1WithoutBom", QByteArray("{\"styleLook\":\"Bl\xFC\"}")},
-        {"Utf16LeBom", QByteArray("\xFF\xFE{\0\"\0s\0t\0y\0l\0e\0L\0o\0o\0k\0\"\0:\0\"\0B\0l\0\xFC\0\"\0}\0", 40)},
-        {"Utf16BeBom", QByteArray("\xFE\xFF\0{\0\"\0s\0t\0y\0l\0e\0L\0o\0o\0k\0\"\0:\0\"\0B\0l\0\xFC\0\"\0}", 40)},
+        {"Utf16LeBom",
+         QByteArray("\xFF\xFE{\0\"\0s\0t\0y\0l\0e\0L\0o\0o\0k\0\"\0:\0\"\0B\0l\0\xFC\0\"\0}\0",
+                    40)},
+        {"Utf16BeBom",
+         QByteArray("\xFE\xFF\0{\0\"\0s\0t\0y\0l\0e\0L\0o\0o\0k\0\"\0:\0\"\0B\0l\0\xFC\0\"\0}",
+                    40)},
     };
     for (const auto& c : cases) {
         const SettingsLoadResult result = StoreWith(c.bytes).load(kNow);
-        EXPECT_EQ(result.status, SettingsLoadStatus::Loaded) << c.name << ": " << result.message.toStdString();
+        EXPECT_EQ(result.status, SettingsLoadStatus::Loaded)
+            << c.name << ": " << result.message.toStdString();
         EXPECT_EQ(result.settings.FStyleLook, "Bl\xC3\xBC") << c.name;
     }
 }
@@ -165,13 +177,17 @@ TEST_F(SettingsStoreTest, BrokenFileIsKeptAsBackupEmptiedAndDefaultsTakeOver) {
     } cases[] = {
         {"Truncated", R"({"recentFiles":["C:\\a.csd")", "The settings file is not valid JSON"},
         {"Array", "[1,2]", "The settings file does not hold a JSON object"},
-        // Older JSON readers refuse a bare string as a document, newer ones read it as a non-object.
+        // Older JSON readers refuse a bare string as a document, newer ones read it as a
+        // non-object.
         {"String", "\"Dark\"", "The settings file "},
         {"Binary", QByteArray("\x00\x01\xFF\xFE\x02", 5), "The settings file is not valid JSON"},
         {"WrongStringType", R"({"styleLook":5})", "Settings value \"styleLook\" is not a string"},
-        {"WrongBoolType", R"({"addFrameAround":"yes"})", "Settings value \"addFrameAround\" is not true or false"},
-        {"FractionalInteger", R"({"recentColors":[1.5]})", "Settings value \"recentColors\" is not a whole number"},
-        {"IntegerOutOfRange", R"({"recentXSizes":[2147483648]})", "Settings value \"recentXSizes\" is not a whole number"},
+        {"WrongBoolType", R"({"addFrameAround":"yes"})",
+         "Settings value \"addFrameAround\" is not true or false"},
+        {"FractionalInteger", R"({"recentColors":[1.5]})",
+         "Settings value \"recentColors\" is not a whole number"},
+        {"IntegerOutOfRange", R"({"recentXSizes":[2147483648]})",
+         "Settings value \"recentXSizes\" is not a whole number"},
         {"NotAList", R"({"recentFiles":"a.csd"})", "Settings value \"recentFiles\" is not a list"},
         {"BadDate", R"({"updateCheckerLastDateTimeChecked":"yesterday"})",
          "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
@@ -188,8 +204,10 @@ TEST_F(SettingsStoreTest, BrokenFileIsKeptAsBackupEmptiedAndDefaultsTakeOver) {
         const SettingsLoadResult result = store.load(kNow);
         EXPECT_EQ(result.status, SettingsLoadStatus::Invalid) << c.name;
         EXPECT_EQ(result.settings, TSettingsCore(kNow)) << c.name;
-        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.message))) << c.name << ": " << result.message.toStdString();
-        EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() + "\"; the default settings are used."))
+        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.message)))
+            << c.name << ": " << result.message.toStdString();
+        EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() +
+                                            "\"; the default settings are used."))
             << result.message.toStdString();
         EXPECT_EQ(ReadAll(store.backupFile()), c.bytes) << c.name;
         EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray("")) << c.name;
@@ -213,7 +231,8 @@ TEST_F(SettingsStoreTest, UnreadableFileIsLeftAlone) {
     const SettingsLoadResult result = store.load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Invalid);
     EXPECT_EQ(result.settings, TSettingsCore(kNow));
-    EXPECT_TRUE(result.message.startsWith("The settings file can not be read")) << result.message.toStdString();
+    EXPECT_TRUE(result.message.startsWith("The settings file can not be read"))
+        << result.message.toStdString();
     EXPECT_FALSE(QFile::exists(store.backupFile()));
     EXPECT_TRUE(QFileInfo(store.settingsFile()).isDir());
     EXPECT_THROW(store.save(TSettingsCore(kNow)), SettingsError);
@@ -226,7 +245,8 @@ TEST_F(SettingsStoreTest, FolderThatCannotBeCreatedGivesTheStartUpMessage) {
     EXPECT_EQ(result.status, SettingsLoadStatus::FolderError);
     EXPECT_EQ(result.message.toStdString(),
               ("Can not create folder: \n" + folder + "\nError: " + QString::number(ENOTDIR) +
-               "\n Application will be closed.").toStdString());
+               "\n Application will be closed.")
+                  .toStdString());
     EXPECT_THROW(SettingsStore(folder).save(TSettingsCore(kNow)), SettingsError);
 }
 
@@ -245,14 +265,13 @@ TEST(SettingsStartUpMessages, ExactTextsAndWhatIsTranslated) {
 TEST(SettingsFolder, EnvironmentOverridesThePerUserFolder) {
     const QByteArray saved = qgetenv(kSettingsDirEnvironmentVariable);
     qunsetenv(kSettingsDirEnvironmentVariable);
-    EXPECT_TRUE(DefaultSettingsDir().endsWith("/Kestrun Media/Loomgate")) << DefaultSettingsDir().toStdString();
+    EXPECT_TRUE(DefaultSettingsDir().endsWith("/Kestrun Media/Loomgate"))
+        << DefaultSettingsDir().toStdString();
     qputenv(kSettingsDirEnvironmentVariable, "/tmp/elsewhere");
     EXPECT_EQ(DefaultSettingsDir(), "/tmp/elsewhere");
     EXPECT_EQ(SettingsStore().settingsFile(), "/tmp/elsewhere/Config.cfg");
-    if (saved.isNull())
-        qunsetenv(kSettingsDirEnvironmentVariable);
-    else
-        qputenv(kSettingsDirEnvironmentVariable, saved);
+    if (saved.isNull()) qunsetenv(kSettingsDirEnvironmentVariable);
+    else qputenv(kSettingsDirEnvironmentVariable, saved);
 }
 
 TEST(SettingsClock, CurrentLocalDateTimeIsToTheMillisecond) {

@@ -64,11 +64,11 @@ TEST(StitchPreview, SingleCellShowsStitchesRingsAndRunMarkers) {
     const QImage& image = preview.image();
     ASSERT_EQ(image.size(), QSize(32, 32));
 
-    ExpectPixel(image, 1, 1, kWhite);            // start and end dot at (0, 0)
+    ExpectPixel(image, 1, 1, kWhite);  // start and end dot at (0, 0)
     // Pixel centres lie at +0.5; the opaque rings (radius 4, pen 10) cover 1 to 9 pixels out.
-    ExpectPixel(image, 20, 16, kThread);         // ring around the centre stitch end (16, 16)
-    ExpectPixel(image, 5, 5, kThread);           // ring around the last stitch end (0, 0)
-    ExpectPixel(image, 31, 1, kThread);          // ring at (32, 0)
+    ExpectPixel(image, 20, 16, kThread);  // ring around the centre stitch end (16, 16)
+    ExpectPixel(image, 5, 5, kThread);    // ring around the last stitch end (0, 0)
+    ExpectPixel(image, 31, 1, kThread);   // ring at (32, 0)
     // On the diagonal between the rings: two stitch lines at opacity 0.3.
     ExpectPixel(image, 8, 8, Blend(kOpaqueBackground, kThread, 1.0 - 0.7 * 0.7));
     ExpectPixel(image, 16, 3, kOpaqueBackground);  // between the diagonals: untouched

@@ -38,13 +38,14 @@ QByteArray WrappedBase64(const QByteArray& bytes) {
 }
 
 QByteArray Document(const QByteArray& fileName, const QByteArray& base64) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DesignExport>\n  <Info>\n    <FileName>" + fileName +
-           "</FileName>\n    <DateTime>2025-01-31 14:05:09</DateTime>\n  </Info>\n  <BinaryData>" + base64 +
-           "</BinaryData>\n</DesignExport>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DesignExport>\n  <Info>\n    <FileName>" +
+           fileName +
+           "</FileName>\n    <DateTime>2025-01-31 14:05:09</DateTime>\n  </Info>\n  <BinaryData>" +
+           base64 + "</BinaryData>\n</DesignExport>\n";
 }
 
 class XmlImportTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(temp_.isValid());
         folder_ = temp_.filePath("designs/out");
@@ -56,18 +57,23 @@ protected:
         f.write(xml);
         return path;
     }
-    QString Import(const QByteArray& xml) { return ImportXmlDesign(WriteXml(xml), folder_, kSuffix); }
+    QString Import(const QByteArray& xml) {
+        return ImportXmlDesign(WriteXml(xml), folder_, kSuffix);
+    }
     // The message of a failing import; also checks that nothing was written.
     std::string FailureOf(const QByteArray& xml) {
         try {
             const QString path = Import(xml);
             return "no error, wrote " + path.toStdString();
         } catch (const XmlImportError& e) {
-            EXPECT_FALSE(QFileInfo::exists(folder_)) << "the output folder was created for a refused document";
+            EXPECT_FALSE(QFileInfo::exists(folder_))
+                << "the output folder was created for a refused document";
             return e.what();
         }
     }
-    QStringList FilesIn(const QString& dir) const { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+    QStringList FilesIn(const QString& dir) const {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    }
 
     QTemporaryDir temp_;
     QString folder_;
@@ -90,7 +96,8 @@ TEST_F(XmlImportTest, ImportingAgainReplacesTheFile) {
 }
 
 TEST_F(XmlImportTest, EmptyBinaryDataWritesAnEmptyFile) {
-    EXPECT_EQ(ReadAll(Import("<r><Info><FileName>a.pad</FileName></Info><BinaryData/></r>")), QByteArray(""));
+    EXPECT_EQ(ReadAll(Import("<r><Info><FileName>a.pad</FileName></Info><BinaryData/></r>")),
+              QByteArray(""));
 }
 
 TEST_F(XmlImportTest, FailuresGiveTheirMessagesWordForWord) {
@@ -100,22 +107,28 @@ TEST_F(XmlImportTest, FailuresGiveTheirMessagesWordForWord) {
         const char* message;
     } cases[] = {
         {"EmptyFile", "", "Invalid XML format: Missing root node."},
-        {"OnlyProlog", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "Invalid XML format: Missing root node."},
-        {"NoInfo", "<r><BinaryData>QQ==</BinaryData></r>", "Invalid XML format: Missing Info node."},
+        {"OnlyProlog", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n",
+         "Invalid XML format: Missing root node."},
+        {"NoInfo", "<r><BinaryData>QQ==</BinaryData></r>",
+         "Invalid XML format: Missing Info node."},
         {"InfoNotUnderRoot", "<r><x><Info><FileName>a.csd</FileName></Info></x><BinaryData/></r>",
          "Invalid XML format: Missing Info node."},
         {"InfoIsCaseSensitive", "<r><info><FileName>a.csd</FileName></info><BinaryData/></r>",
          "Invalid XML format: Missing Info node."},
-        {"NoFileName", "<r><Info><DateTime>x</DateTime></Info><BinaryData/></r>", "Invalid XML: Missing file name."},
+        {"NoFileName", "<r><Info><DateTime>x</DateTime></Info><BinaryData/></r>",
+         "Invalid XML: Missing file name."},
         {"EmptyInfo", "<r><Info/><BinaryData/></r>", "Invalid XML: Missing file name."},
         {"BlankFileName", "<r><Info><FileName> \n\t </FileName></Info><BinaryData/></r>",
          "Invalid XML: Missing file name."},
         {"FileNameNotUnderInfo", "<r><Info/><FileName>a.csd</FileName><BinaryData/></r>",
          "Invalid XML: Missing file name."},
-        {"BinaryDataInsideInfo", "<r><Info><FileName>a.csd</FileName><BinaryData>QQ==</BinaryData></Info></r>",
+        {"BinaryDataInsideInfo",
+         "<r><Info><FileName>a.csd</FileName><BinaryData>QQ==</BinaryData></Info></r>",
          "Invalid XML format: Missing BinaryData node."},
-        {"NoBinaryData", "<r><Info><FileName>a.csd</FileName></Info></r>", "Invalid XML format: Missing BinaryData node."},
-        {"Truncated", "<r><Info><FileName>a.csd</FileName></Info><BinaryData>QQ==", "Premature end of document."},
+        {"NoBinaryData", "<r><Info><FileName>a.csd</FileName></Info></r>",
+         "Invalid XML format: Missing BinaryData node."},
+        {"Truncated", "<r><Info><FileName>a.csd</FileName></Info><BinaryData>QQ==",
+         "Premature end of document."},
         {"TwoRoots", "<r><Info><FileName>a.csd</FileName></Info><BinaryData/></r><r/>",
          "Extra content at end of document."},
         {"Mismatched", "<r><Info></r>", "Opening and ending tag mismatch."},
@@ -156,12 +169,15 @@ TEST_F(XmlImportTest, OnlyTheFileNamePartIsUsedInsideTheGivenFolder) {
         EXPECT_EQ(FilesIn(folder_), QStringList{c.written}) << c.fileName;
         EXPECT_EQ(ReadAll(path), QByteArray("ABC")) << c.fileName;
         EXPECT_EQ(FilesIn(temp_.path()), around) << c.fileName;
-        EXPECT_EQ(QDir(temp_.filePath("designs")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"out"});
+        EXPECT_EQ(
+            QDir(temp_.filePath("designs")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"out"});
     }
 }
 
 TEST_F(XmlImportTest, NamesThatAreNotDesignFilesAreRefused) {
-    for (const char* fileName : {"rose", "rose.txt", "..", "designs/", "rose.csd.exe", "rose.csd.", "C:", "rose.csdx"}) {
+    for (const char* fileName :
+         {"rose", "rose.txt", "..", "designs/", "rose.csd.exe", "rose.csd.", "C:", "rose.csdx"}) {
         EXPECT_EQ(FailureOf(Document(fileName, "QUJD")),
                   std::string("Invalid XML: The file name \"") + fileName +
                       "\" is not the name of a design file (.csd, .pad, .csc or .cscp).");
@@ -172,20 +188,29 @@ TEST_F(XmlImportTest, NamesAreMatchedAsWrittenWithNamespaces) {
     const QByteArray body = "<Info><FileName>a.csd</FileName></Info><BinaryData>QUJD</BinaryData>";
     // A default namespace does not hide the names; the root's own name does not matter.
     EXPECT_EQ(ReadAll(Import("<r xmlns=\"urn:x\">" + body + "</r>")), QByteArray("ABC"));
-    EXPECT_EQ(ReadAll(Import("<q:Export xmlns:q=\"urn:q\">" + body + "</q:Export>")), QByteArray("ABC"));
+    EXPECT_EQ(ReadAll(Import("<q:Export xmlns:q=\"urn:q\">" + body + "</q:Export>")),
+              QByteArray("ABC"));
     QDir(folder_).removeRecursively();
-    EXPECT_EQ(FailureOf("<r xmlns:p=\"urn:p\"><p:Info><p:FileName>a.csd</p:FileName></p:Info><BinaryData/></r>"),
-              "Invalid XML format: Missing Info node.");
-    EXPECT_EQ(FailureOf("<r xmlns:p=\"urn:p\"><Info><p:FileName>a.csd</p:FileName></Info><BinaryData/></r>"),
-              "Invalid XML: Missing file name.");
-    EXPECT_EQ(FailureOf("<r xmlns:p=\"urn:p\"><Info><FileName>a.csd</FileName></Info><p:BinaryData/></r>"),
-              "Invalid XML format: Missing BinaryData node.");
+    EXPECT_EQ(
+        FailureOf(
+            "<r "
+            "xmlns:p=\"urn:p\"><p:Info><p:FileName>a.csd</p:FileName></p:Info><BinaryData/></r>"),
+        "Invalid XML format: Missing Info node.");
+    EXPECT_EQ(
+        FailureOf(
+            "<r xmlns:p=\"urn:p\"><Info><p:FileName>a.csd</p:FileName></Info><BinaryData/></r>"),
+        "Invalid XML: Missing file name.");
+    EXPECT_EQ(
+        FailureOf(
+            "<r xmlns:p=\"urn:p\"><Info><FileName>a.csd</FileName></Info><p:BinaryData/></r>"),
+        "Invalid XML format: Missing BinaryData node.");
 }
 
 TEST_F(XmlImportTest, TextIsAllCharacterDataInsideTheElement) {
     const QString path = Import(
         "<r><Info><FileName>ro<b>se</b><!-- note -->.csd</FileName></Info>"
-        "<BinaryData>&#x5A;m9v<!-- x --><part>YmFy</part><?pi skipped?><![CDATA[YmF6]]></BinaryData></r>");
+        "<BinaryData>&#x5A;m9v<!-- x --><part>YmFy</part><?pi "
+        "skipped?><![CDATA[YmF6]]></BinaryData></r>");
     EXPECT_EQ(path, folder_ + "/rose_FromXML.csd");
     EXPECT_EQ(ReadAll(path), QByteArray("foobarbaz"));
 }
@@ -196,18 +221,20 @@ TEST_F(XmlImportTest, Base64SkipsEverythingOutsideTheAlphabet) {
         QByteArray bytes;
     } cases[] = {
         {"Zm9v\nYmFy", "foobar"},
-        {"Zm9vYg", "foob"},           // last group of 2: one byte, no padding needed
-        {"Zm9vYmE", "fooba"},         // last group of 3: two bytes
-        {"Zg==Zg==", "f\x06`"},       // "=" is skipped like any other outside character
+        {"Zm9vYg", "foob"},      // last group of 2: one byte, no padding needed
+        {"Zm9vYmE", "fooba"},    // last group of 3: two bytes
+        {"Zg==Zg==", "f\x06`"},  // "=" is skipped like any other outside character
         {" Z m 9 v * Y - g = ", "foob"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadAll(Import(Document("a.csd", c.base64))), c.bytes) << c.base64;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadAll(Import(Document("a.csd", c.base64))), c.bytes) << c.base64;
 }
 
 TEST_F(XmlImportTest, TheFirstMatchingElementCounts) {
-    const QString path =
-        Import("<r><Info><FileName>first.csd</FileName><FileName>second.csd</FileName></Info>"
-               "<Info><FileName>third.csd</FileName></Info><BinaryData>QUJD</BinaryData><BinaryData>WFla</BinaryData></r>");
+    const QString path = Import(
+        "<r><Info><FileName>first.csd</FileName><FileName>second.csd</FileName></Info>"
+        "<Info><FileName>third.csd</FileName></Info><BinaryData>QUJD</BinaryData><BinaryData>WFla</"
+        "BinaryData></r>");
     EXPECT_EQ(path, folder_ + "/first_FromXML.csd");
     EXPECT_EQ(ReadAll(path), QByteArray("ABC"));
 }
@@ -218,7 +245,10 @@ TEST_F(XmlImportTest, FailedWriteLeavesNoFileBehind) {
         Import(Document("rose.csd", "QUJD"));
         FAIL() << "no error";
     } catch (const XmlImportError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Can not write \"" + (folder_ + "/rose_FromXML.csd").toStdString() + "\": ", 0), 0u)
+        EXPECT_EQ(
+            std::string(e.what()).rfind(
+                "Can not write \"" + (folder_ + "/rose_FromXML.csd").toStdString() + "\": ", 0),
+            0u)
             << e.what();
     }
     EXPECT_EQ(FilesIn(folder_), QStringList{});
@@ -232,7 +262,9 @@ TEST_F(XmlImportTest, FolderThatCannotBeCreatedIsReported) {
         Import(Document("rose.csd", "QUJD"));
         FAIL() << "no error";
     } catch (const XmlImportError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Can not create folder \"" + folder_.toStdString() + "\": ", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "Can not create folder \"" + folder_.toStdString() + "\": ", 0),
+                  0u)
             << e.what();
     }
 }

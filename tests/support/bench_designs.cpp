@@ -15,7 +15,9 @@ CountedDesign CountDesign(cscFile design) {
     return counted;
 }
 
-CountedDesign MakeLargeBenchDesign() { return CountDesign(MakeRandomDesign(20261211u, 500, 500, 64)); }
+CountedDesign MakeLargeBenchDesign() {
+    return CountDesign(MakeRandomDesign(20261211u, 500, 500, 64));
+}
 
 double PeakResidentMiB() {
     rusage usage{};

@@ -15,7 +15,7 @@ std::string Show(const T& v) {
 std::string Show(const TPoint& p) { return "(" + Show(p.X) + ", " + Show(p.Y) + ")"; }
 
 class Differ {
-public:
+  public:
     template <typename T>
     void field(const std::string& name, const T& a, const T& b) {
         if (result.empty() && !(a == b)) result = name + ": " + Show(a) + " != " + Show(b);

@@ -19,7 +19,7 @@ TBlockHeader Header(const char (&id)[5], std::uint8_t version = 1) {
 // SplitMix64: a small generator whose output is the same everywhere (the standard
 // distributions are not).
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -34,7 +34,7 @@ public:
     std::int32_t between(std::int32_t lo, std::int32_t hi) { return lo + below(hi - lo + 1); }
     double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -216,10 +216,14 @@ cscFile MakeFlowerDesign() {
         for (std::int32_t x = 0; x < d.width; ++x) {
             const auto v = d.Pixels.at(x, y);
             if (v != Red && v != Pink) continue;
-            if (d.Pixels.at(x, y - 1) == -1) d.BackStitches.push_back(Stitch(2 * x, 2 * y, 2 * x + 2, 2 * y, black));
-            if (d.Pixels.at(x + 1, y) == -1) d.BackStitches.push_back(Stitch(2 * x + 2, 2 * y, 2 * x + 2, 2 * y + 2, black));
-            if (d.Pixels.at(x, y + 1) == -1) d.BackStitches.push_back(Stitch(2 * x + 2, 2 * y + 2, 2 * x, 2 * y + 2, black));
-            if (d.Pixels.at(x - 1, y) == -1) d.BackStitches.push_back(Stitch(2 * x, 2 * y + 2, 2 * x, 2 * y, black));
+            if (d.Pixels.at(x, y - 1) == -1)
+                d.BackStitches.push_back(Stitch(2 * x, 2 * y, 2 * x + 2, 2 * y, black));
+            if (d.Pixels.at(x + 1, y) == -1)
+                d.BackStitches.push_back(Stitch(2 * x + 2, 2 * y, 2 * x + 2, 2 * y + 2, black));
+            if (d.Pixels.at(x, y + 1) == -1)
+                d.BackStitches.push_back(Stitch(2 * x + 2, 2 * y + 2, 2 * x, 2 * y + 2, black));
+            if (d.Pixels.at(x - 1, y) == -1)
+                d.BackStitches.push_back(Stitch(2 * x, 2 * y + 2, 2 * x, 2 * y, black));
         }
     }
     // Leaf veins in the second black (cell middles, diagonal).
@@ -314,18 +318,19 @@ cscFile MakeRandomDesign(std::uint32_t seed, std::int32_t width, std::int32_t he
         }
     }
     if (v >= 6) {
-        const std::int32_t n = options.frenchKnots >= 0 ? options.frenchKnots : (width + height) / 8;
+        const std::int32_t n =
+            options.frenchKnots >= 0 ? options.frenchKnots : (width + height) / 8;
         for (std::int32_t i = 0; i < n; ++i) {
-            d.frenchKnots.push_back(
-                TFrenchKnot{{rnd.between(0, 2 * width), rnd.between(0, 2 * height)}, colorValue(), 0});
+            d.frenchKnots.push_back(TFrenchKnot{
+                {rnd.between(0, 2 * width), rnd.between(0, 2 * height)}, colorValue(), 0});
         }
     }
     const std::int32_t rhodes =
         options.rhodes >= 0 ? options.rhodes : static_cast<std::int32_t>(1 + cells / 2500);
     for (std::int32_t i = 0; i < rhodes; ++i) {
         const std::int32_t size = rnd.between(1, std::max(1, std::min({3, width, height})));
-        d.Rhodes.push_back(Fan(rnd.between(0, width - size), rnd.between(0, height - size), size,
-                               colorValue()));
+        d.Rhodes.push_back(
+            Fan(rnd.between(0, width - size), rnd.between(0, height - size), size, colorValue()));
     }
     return d;
 }

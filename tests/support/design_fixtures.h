@@ -42,13 +42,13 @@ std::vector<std::uint8_t> MakeFlowerSampleBytes();
 // the design size"; the element kinds the version cannot hold are left out.
 struct RandomDesignOptions {
     int version = 10;
-    std::int32_t regions = -1;        // rectangles and discs of one colour (-1: about 1 per 150 cells)
-    double scatter = 0.03;            // share of cells set to a random colour (or emptied)
-    double quarterStitches = 0.02;    // share of quarter positions of empty cells with a stitch
-    std::int32_t backStitches = -1;   // short straight stitches (-1: width + height)
-    std::int32_t frenchKnots = -1;    // (-1: (width + height) / 8)
-    std::int32_t rhodes = -1;         // fans over 1 to 3 cells (-1: 1 + cells / 2500)
-    bool sharedMatchColor = false;    // the last colour repeats the first one's matchColor
+    std::int32_t regions = -1;  // rectangles and discs of one colour (-1: about 1 per 150 cells)
+    double scatter = 0.03;      // share of cells set to a random colour (or emptied)
+    double quarterStitches = 0.02;   // share of quarter positions of empty cells with a stitch
+    std::int32_t backStitches = -1;  // short straight stitches (-1: width + height)
+    std::int32_t frenchKnots = -1;   // (-1: (width + height) / 8)
+    std::int32_t rhodes = -1;        // fans over 1 to 3 cells (-1: 1 + cells / 2500)
+    bool sharedMatchColor = false;   // the last colour repeats the first one's matchColor
 };
 
 // A reproducible random design: the same arguments give the same design on every platform.

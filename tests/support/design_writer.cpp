@@ -10,7 +10,7 @@ namespace loomgate::testsupport {
 namespace {
 
 class ByteSink {
-public:
+  public:
     void u8(std::uint8_t v) { bytes_.push_back(v); }
     void u16(std::uint16_t v) { little(v, 2); }
     void u32(std::uint32_t v) { little(v, 4); }
@@ -19,7 +19,7 @@ public:
     void raw(const std::string& s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
-private:
+  private:
     void little(std::uint64_t v, int count) {
         for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
@@ -27,7 +27,7 @@ private:
 };
 
 class DesignFileWriter {
-public:
+  public:
     DesignFileWriter(const cscFile& design, const DesignFileExtras& extras)
         : d_(design), extras_(extras), v_(design.MainBlockHeader.version) {}
 
@@ -62,7 +62,7 @@ public:
         return out_.take();
     }
 
-private:
+  private:
     [[noreturn]] void refuse(const std::string& what) const {
         throw DesignWriteError("format version " + std::to_string(v_) + " cannot hold " + what);
     }
@@ -281,7 +281,8 @@ void WriteDesignFile(const std::filesystem::path& path, const cscFile& design,
                      const DesignFileExtras& extras) {
     const auto bytes = WriteDesignBytes(design, extras);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     if (!file) throw DesignWriteError("cannot write " + path.string());
 }
 

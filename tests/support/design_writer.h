@@ -24,7 +24,7 @@ struct DesignFileExtras {
 // A design the chosen format version cannot hold exactly (for instance French knots in a
 // version 5 file, a text outside Windows-1252, an odd back stitch point in versions 3 to 5).
 class DesignWriteError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -12,7 +12,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class Reader {
-public:
+  public:
     Reader(const Bytes& b, const char* format) : b_(b), format_(format) {}
 
     std::size_t pos() const { return pos_; }
@@ -28,11 +28,26 @@ public:
         return b_[pos_++];
     }
     std::int8_t i8() { return static_cast<std::int8_t>(u8()); }
-    std::uint16_t u16le() { const std::uint16_t lo = u8(); return static_cast<std::uint16_t>(lo | (u8() << 8)); }
-    std::uint16_t u16be() { const std::uint16_t hi = u8(); return static_cast<std::uint16_t>((hi << 8) | u8()); }
-    std::uint32_t u24le() { const std::uint32_t lo = u16le(); return lo | (std::uint32_t{u8()} << 16); }
-    std::uint32_t u32le() { const std::uint32_t lo = u16le(); return lo | (std::uint32_t{u16le()} << 16); }
-    std::uint32_t u32be() { const std::uint32_t hi = u16be(); return (hi << 16) | u16be(); }
+    std::uint16_t u16le() {
+        const std::uint16_t lo = u8();
+        return static_cast<std::uint16_t>(lo | (u8() << 8));
+    }
+    std::uint16_t u16be() {
+        const std::uint16_t hi = u8();
+        return static_cast<std::uint16_t>((hi << 8) | u8());
+    }
+    std::uint32_t u24le() {
+        const std::uint32_t lo = u16le();
+        return lo | (std::uint32_t{u8()} << 16);
+    }
+    std::uint32_t u32le() {
+        const std::uint32_t lo = u16le();
+        return lo | (std::uint32_t{u16le()} << 16);
+    }
+    std::uint32_t u32be() {
+        const std::uint32_t hi = u16be();
+        return (hi << 16) | u16be();
+    }
     std::int32_t i32le() { return static_cast<std::int32_t>(u32le()); }
     std::int32_t i32be() { return static_cast<std::int32_t>(u32be()); }
     std::int16_t i16be() { return static_cast<std::int16_t>(u16be()); }
@@ -47,17 +62,21 @@ public:
     void expect(std::initializer_list<std::uint8_t> want, const char* what) {
         for (std::uint8_t w : want) {
             const std::size_t at = pos_;
-            if (u8() != w) Fail(std::string(what) + " does not match at offset " + std::to_string(at));
+            if (u8() != w)
+                Fail(std::string(what) + " does not match at offset " + std::to_string(at));
         }
     }
     void expectText(std::string_view want, const char* what) {
         const std::size_t at = pos_;
-        if (text(want.size()) != want) Fail(std::string(what) + " does not match at offset " + std::to_string(at));
+        if (text(want.size()) != want)
+            Fail(std::string(what) + " does not match at offset " + std::to_string(at));
     }
 
-    [[noreturn]] void Fail(const std::string& why) const { throw DecodeError(std::string(format_) + ": " + why); }
+    [[noreturn]] void Fail(const std::string& why) const {
+        throw DecodeError(std::string(format_) + ": " + why);
+    }
 
-private:
+  private:
     const Bytes& b_;
     const char* format_;
     std::size_t pos_ = 0;
@@ -187,21 +206,23 @@ DecodedStitchFile DecodePes(const Bytes& bytes) {
             x += dx;
             y += dy;
             moved.add(x, y);
-            out.commands.push_back({flags == 0x20 ? DecodedOp::Jump : flags == 0x40 ? DecodedOp::Trim
-                                                                                    : DecodedOp::Stitch,
+            out.commands.push_back({flags == 0x20   ? DecodedOp::Jump
+                                    : flags == 0x40 ? DecodedOp::Trim
+                                                    : DecodedOp::Stitch,
                                     x, y});
         }
     }
     Check(r, r.pos() == dataEnd, "stitch data runs past the block length");
     Check(r, !out.commands.empty() && out.commands.back().op == DecodedOp::End,
           "stitch data does not end with FF");
-    Check(r, colorChanges + 1 == blocks, "colour count byte says " + Num(blocks) + " blocks, data has " +
-                                             Num(colorChanges + 1));
+    Check(r, colorChanges + 1 == blocks,
+          "colour count byte says " + Num(blocks) + " blocks, data has " + Num(colorChanges + 1));
     Check(r, width == moved.maxX - moved.minX && height == moved.maxY - moved.minY,
           "header extent " + Num(width) + " x " + Num(height) + " differs from the stitches' " +
               Num(moved.maxX - moved.minX) + " x " + Num(moved.maxY - moved.minY));
-    Check(r, originX == (0x9000 | (static_cast<std::uint32_t>(-moved.minX) & 0x0FFF)) &&
-                 originY == (0x9000 | (static_cast<std::uint32_t>(-moved.minY) & 0x0FFF)),
+    Check(r,
+          originX == (0x9000 | (static_cast<std::uint32_t>(-moved.minX) & 0x0FFF)) &&
+              originY == (0x9000 | (static_cast<std::uint32_t>(-moved.minY) & 0x0FFF)),
           "origin fields do not match the minimum position");
     for (std::size_t i = 0; i < blocks + 1; ++i) CheckBlankThumbnail(r);
     r.expect({0x01, 0x05, 0x38, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}, "trailer");
@@ -237,7 +258,9 @@ DecodedStitchFile DecodeJef(const Bytes& bytes) {
     const std::int32_t dataOffset = r.i32le();
     Check(r, r.i32le() == 20, "second field is not 20");
     out.jefDate = r.text(14);
-    Check(r, std::all_of(out.jefDate.begin(), out.jefDate.end(), [](char c) { return c >= '0' && c <= '9'; }),
+    Check(r,
+          std::all_of(out.jefDate.begin(), out.jefDate.end(),
+                      [](char c) { return c >= '0' && c <= '9'; }),
           "date is not 14 digits");
     r.expect({0, 0}, "bytes after the date");
     const std::int32_t n = r.i32le();
@@ -299,11 +322,14 @@ DecodedStitchFile DecodeJef(const Bytes& bytes) {
         all.add(x, y);
     }
     Check(r, r.atEnd(), "bytes after 80 10");
-    Check(r, static_cast<std::size_t>(points) == units, "point count " + Num(points) + ", data has " + Num(units));
-    Check(r, static_cast<std::size_t>(n) == colorChanges + 1, "colour count does not match the colour changes");
+    Check(r, static_cast<std::size_t>(points) == units,
+          "point count " + Num(points) + ", data has " + Num(units));
+    Check(r, static_cast<std::size_t>(n) == colorChanges + 1,
+          "colour count does not match the colour changes");
     const std::int64_t width = all.maxX - all.minX, height = all.maxY - all.minY;
     Check(r, halfW == width / 2 && halfH == height / 2, "half extents do not match the stitches");
-    Check(r, out.jefHoopCode == JefHoopCodeFor(width, height), "hoop code does not match the extent");
+    Check(r, out.jefHoopCode == JefHoopCodeFor(width, height),
+          "hoop code does not match the extent");
     out.colorBlocks = colorChanges + 1;
     return out;
 }
@@ -346,7 +372,8 @@ DecodedStitchFile DecodeVp3(const Bytes& bytes) {
     const std::uint32_t fileLength = r.u32be();
     Check(r, r.pos() + fileLength == bytes.size(), "file length field");
     ExpectText16(r, "", "file comment");
-    const std::int64_t hMaxX = r.i32be(), hNegMinY = r.i32be(), hMinX = r.i32be(), hNegMaxY = r.i32be();
+    const std::int64_t hMaxX = r.i32be(), hNegMinY = r.i32be(), hMinX = r.i32be(),
+                       hNegMaxY = r.i32be();
     const std::uint32_t recordCount = r.u32be();
     r.expect({0x00}, "colour count high byte");
     const std::size_t k = r.u8();
@@ -355,7 +382,8 @@ DecodedStitchFile DecodeVp3(const Bytes& bytes) {
     const std::size_t designEnd = OpenBlock(r, 0x03);
     const std::int64_t cx100 = r.i32be(), cy100 = -std::int64_t{r.i32be()};
     r.expect({0, 0, 0}, "design block");
-    const std::int64_t negHalfW = r.i32be(), halfW = r.i32be(), negHalfH = r.i32be(), halfH = r.i32be();
+    const std::int64_t negHalfW = r.i32be(), halfW = r.i32be(), negHalfH = r.i32be(),
+                       halfH = r.i32be();
     const std::int64_t w100 = r.i32be(), h100 = r.i32be();
     Check(r, negHalfW == -halfW && negHalfH == -halfH && w100 == 2 * halfW && h100 == 2 * halfH,
           "design block sizes");
@@ -380,7 +408,8 @@ DecodedStitchFile DecodeVp3(const Bytes& bytes) {
         const std::size_t colorEnd = OpenBlock(r, 0x05);
         const std::int64_t firstX = Whole(r, std::int64_t{r.i32be()} + cx100, "block start x");
         const std::int64_t firstY = Whole(r, -std::int64_t{r.i32be()} + cy100, "block start y");
-        Check(r, block > 0 || (firstX == 0 && firstY == 0), "first colour block does not start at the origin");
+        Check(r, block > 0 || (firstX == 0 && firstY == 0),
+              "first colour block does not start at the origin");
         r.expect({0x01, 0x00}, "thread block");
         DecodedThread t;
         t.rgb = std::uint32_t{r.u8()} << 16;
@@ -428,7 +457,8 @@ DecodedStitchFile DecodeVp3(const Bytes& bytes) {
         }
         Check(r, r.pos() == stitchEnd, "stitch data runs past its block length");
         const std::int64_t lastX = empty ? 0 : x, lastY = empty ? 0 : y;
-        Check(r, !empty || (firstX == 0 && firstY == 0), "empty colour block does not start at the origin");
+        Check(r, !empty || (firstX == 0 && firstY == 0),
+              "empty colour block does not start at the origin");
         if (empty) {  // nothing sewn: the needle stays where the previous block left it
             x = prevX;
             y = prevY;
@@ -438,9 +468,11 @@ DecodedStitchFile DecodeVp3(const Bytes& bytes) {
         Check(r, r.pos() == colorEnd, "colour block length");
     }
     Check(r, r.pos() == designEnd && r.atEnd(), "design block length");
-    Check(r, recordCount == counted, "record count " + Num(recordCount) + ", data has " + Num(counted));
-    Check(r, hMaxX == all.maxX * 100 && hNegMinY == -all.minY * 100 && hMinX == all.minX * 100 &&
-                 hNegMaxY == -all.maxY * 100,
+    Check(r, recordCount == counted,
+          "record count " + Num(recordCount) + ", data has " + Num(counted));
+    Check(r,
+          hMaxX == all.maxX * 100 && hNegMinY == -all.minY * 100 && hMinX == all.minX * 100 &&
+              hNegMaxY == -all.maxY * 100,
           "header extremes do not match the stitches");
     Check(r, w100 == (all.maxX - all.minX) * 100 && h100 == (all.maxY - all.minY) * 100,
           "design size does not match the stitches");

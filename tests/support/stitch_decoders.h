@@ -29,7 +29,7 @@
 namespace loomgate::testing {
 
 class DecodeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -54,7 +54,7 @@ struct DecodedThread {
 
 struct DecodedStitchFile {
     std::vector<DecodedCommand> commands;
-    std::size_t colorBlocks = 0;        // colour changes + 1
+    std::size_t colorBlocks = 0;         // colour changes + 1
     std::vector<std::int32_t> colorIds;  // PES: colour index bytes; JEF: colour codes; VP3: none
     std::vector<DecodedThread> threads;  // VP3: one per colour block
     std::string jefDate;                 // JEF: the 14 date digits

@@ -14,8 +14,7 @@ int Red(TAlphaColor c) { return static_cast<int>((c >> 16) & 0xFFu); }
 int Green(TAlphaColor c) { return static_cast<int>((c >> 8) & 0xFFu); }
 int Blue(TAlphaColor c) { return static_cast<int>(c & 0xFFu); }
 
-int NearestFreeThread(TAlphaColor color, const std::vector<bool>& used,
-                      TStitchFileFormat format) {
+int NearestFreeThread(TAlphaColor color, const std::vector<bool>& used, TStitchFileFormat format) {
     int best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (int j = 1; j <= MachineThreadCount(format); ++j) {

@@ -11,9 +11,9 @@
 namespace loomgate {
 
 struct TColorReplaceEntry {
-    TAlphaColor AlphaColor = 0;            // the design colour (key of TStitch.Colors)
-    std::int32_t AmountOfAlphaColor = 0;   // stitch elements of the design in this colour
-    std::int32_t PesID = -1;               // 1-based index into the format's table; -1 unset
+    TAlphaColor AlphaColor = 0;           // the design colour (key of TStitch.Colors)
+    std::int32_t AmountOfAlphaColor = 0;  // stitch elements of the design in this colour
+    std::int32_t PesID = -1;              // 1-based index into the format's table; -1 unset
     friend bool operator==(const TColorReplaceEntry&, const TColorReplaceEntry&) = default;
 };
 

@@ -29,8 +29,8 @@ std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat f
     } else {
         line += "Janome Embroidery, ";
     }
-    line += c.Stitch_ThreadNo + ", " + c.Stitch_ColorName + " ---> " + ThreadBrandText(c) +
-            ", " + c.Orig_OrderNumber + ", " + c.Orig_ColorName;
+    line += c.Stitch_ThreadNo + ", " + c.Stitch_ColorName + " ---> " + ThreadBrandText(c) + ", " +
+            c.Orig_OrderNumber + ", " + c.Orig_ColorName;
     return line;
 }
 

@@ -10,8 +10,8 @@ double SubUnitsToTenths(int n, double usedCrossSize) {
     return static_cast<double>(n) / SubUnitsPerCell * usedCrossSize * 10;
 }
 
-void AddSide(StitchPlan& plan, double toX, double toY, double alongX, double alongY,
-             double backX, double backY) {
+void AddSide(StitchPlan& plan, double toX, double toY, double alongX, double alongY, double backX,
+             double backY) {
     plan.push_back(plan_numbers::SixDecimalMove(PlanOp::Jump, toX, toY));
     plan.push_back(plan_numbers::SixDecimalMove(PlanOp::Stitch, alongX, alongY));
     plan.push_back(plan_numbers::SixDecimalMove(PlanOp::Jump, backX, backY));

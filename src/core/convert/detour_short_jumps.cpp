@@ -54,8 +54,10 @@ StitchPlan DetourShortJumps(const StitchPlan& plan) {
         } else if (std::fabs(dx) < kShortJumpThreshold && std::fabs(dy) < kShortJumpThreshold) {
             const double ex = ccx - px;
             const double ey = ccy - py;
-            const double stepX = std::fabs(ex) >= std::fabs(ey) ? Sign(ex) * kShortJumpThreshold : 0;
-            const double stepY = std::fabs(ex) >= std::fabs(ey) ? 0 : Sign(ey) * kShortJumpThreshold;
+            const double stepX =
+                std::fabs(ex) >= std::fabs(ey) ? Sign(ex) * kShortJumpThreshold : 0;
+            const double stepY =
+                std::fabs(ex) >= std::fabs(ey) ? 0 : Sign(ey) * kShortJumpThreshold;
             if (area.contains(px + stepX, py + stepY)) {
                 result.push_back(plan_numbers::SixDecimalMove(PlanOp::Jump, stepX, stepY));
                 result.push_back(

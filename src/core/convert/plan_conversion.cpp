@@ -33,8 +33,7 @@ PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings)
     plan = InsertTrims(plan);
     ScaleToTenthMillimetresInPlace(plan, settings.usedCrossSize);
     if (settings.addFrameAround) {
-        plan = AddCuttingFrame(plan, -last.x, -last.y,
-                               SubUnitsPerCell * settings.pieceWidth,
+        plan = AddCuttingFrame(plan, -last.x, -last.y, SubUnitsPerCell * settings.pieceWidth,
                                SubUnitsPerCell * settings.pieceHeight, settings.frameDistanceMm,
                                settings.usedCrossSize, settings.neighbors);
     }

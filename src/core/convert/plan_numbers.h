@@ -25,7 +25,8 @@ inline std::string NumberText(const PlanLine& line, double v) {
 // An integer field: integer form, whole, within 32 bits.
 inline int ReadInteger(const PlanLine& line, double v) {
     // In range first (NaN is not), so the cast is defined; whole when it casts back unchanged.
-    const bool inRange = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    const bool inRange =
+        v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
     if (line.form != NumberForm::Integer || !inRange ||
         static_cast<double>(static_cast<int>(v)) != v) {
         ThrowNotAnInteger(line, v);

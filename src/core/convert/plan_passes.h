@@ -37,7 +37,7 @@ struct RelativePlan {
 };
 
 struct PlanSize {
-    double width = 0;   // millimetres
+    double width = 0;  // millimetres
     double height = 0;
 };
 

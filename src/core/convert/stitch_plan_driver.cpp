@@ -19,10 +19,13 @@ namespace loomgate {
 namespace {
 
 class PlanBuilder {
-public:
+  public:
     PlanBuilder(const StitchPlanContext& ctx, GeneratedStitchPlan& result)
-        : ctx_(ctx), result_(result), routing_(result.plan, ctx.preview),
-          counts_(ctx.design, ctx.model), regions_(ctx.design, ctx.model, ctx.rotateLeft),
+        : ctx_(ctx),
+          result_(result),
+          routing_(result.plan, ctx.preview),
+          counts_(ctx.design, ctx.model),
+          regions_(ctx.design, ctx.model, ctx.rotateLeft),
           total_(2 * ctx.model.fUsedColors) {}
 
     void Build() {
@@ -32,17 +35,18 @@ public:
         for (const auto& [col, info] : ctx_.model.Colors) BackStitches(col, info);
     }
 
-private:
+  private:
     // About the number of plan lines the design needs (a cross is four stitches and a share
     // of its run's jump), so the plan grows without copying.
     std::size_t ExpectedLines() const {
         std::size_t lines = 0;
         for (const auto& [col, info] : ctx_.model.Colors) {
             const ColourElementCounts::Counts& c = counts_.of(col);
-            lines += 4 * (static_cast<std::size_t>(c.crosses) + static_cast<std::size_t>(c.quarters)) +
-                     3 * (static_cast<std::size_t>(c.backStitches) +
-                          static_cast<std::size_t>(c.rhodeSegments)) +
-                     10 * static_cast<std::size_t>(c.frenchKnots) + 8;
+            lines +=
+                4 * (static_cast<std::size_t>(c.crosses) + static_cast<std::size_t>(c.quarters)) +
+                3 * (static_cast<std::size_t>(c.backStitches) +
+                     static_cast<std::size_t>(c.rhodeSegments)) +
+                10 * static_cast<std::size_t>(c.frenchKnots) + 8;
         }
         return lines;
     }
@@ -93,7 +97,8 @@ private:
     void FrenchKnots(TAlphaColor col) {
         routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, false);
         StitchGraph graph;
-        if (AddFrenchKnotEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph) > 0) {
+        if (AddFrenchKnotEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph) >
+            0) {
             AddHint(result_.plan, PlanHint::FrenchKnot);
             RouteGraph(routing_, graph, col, false);
             AddHint(result_.plan, PlanHint::None);
@@ -123,7 +128,7 @@ private:
     GeneratedStitchPlan& result_;
     RoutingContext routing_;
     const ColourElementCounts counts_;  // of the piece, every colour from one pass
-    ColourRegions regions_;              // of the piece, every colour's cells sorted once
+    ColourRegions regions_;             // of the piece, every colour's cells sorted once
     bool first_ = true;
     int done_ = 0;
     int total_ = 0;

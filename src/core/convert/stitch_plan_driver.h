@@ -29,17 +29,17 @@ struct StitchPlanContext {
     double usedCrossSize = 3.0;  // millimetres per cell edge
     // Built once per generation run by CreateColorReplaceList (not read for sffVP3).
     const ColorReplaceEntries& ColorReplaceList;
-    PreviewSink* preview = nullptr;                   // may be null
-    std::function<void(int percent)> progress;        // the overlay's bar; may be empty
+    PreviewSink* preview = nullptr;                     // may be null
+    std::function<void(int percent)> progress;          // the overlay's bar; may be empty
     std::function<void(const std::string&)> showError;  // one message per failure; may be empty
 };
 
 struct StitchPlanResult {
-    StitchPlan plan;                           // converted, ending in "End;" when all went well
-    StitchColorList StitchColorsFinallyUsed;   // entry i describes colour block i
-    std::optional<PlanSize> size;              // millimetres; empty when the conversion failed
-    bool generated = false;                    // the generation completed without a failure
-    bool converted = false;                    // the conversion completed without a failure
+    StitchPlan plan;                          // converted, ending in "End;" when all went well
+    StitchColorList StitchColorsFinallyUsed;  // entry i describes colour block i
+    std::optional<PlanSize> size;             // millimetres; empty when the conversion failed
+    bool generated = false;                   // the generation completed without a failure
+    bool converted = false;                   // the conversion completed without a failure
     bool sewsDesign = false;  // the generated plan (before conversion) holds a Stitch line
 };
 

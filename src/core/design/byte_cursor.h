@@ -12,7 +12,7 @@
 namespace loomgate {
 
 class ByteCursor {
-public:
+  public:
     explicit ByteCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t offset() const { return pos_; }
@@ -36,7 +36,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::uint8_t byteAt(std::size_t at) const { return at < bytes_.size() ? bytes_[at] : 0; }
 
     std::uint64_t little(int count) {

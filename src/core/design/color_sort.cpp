@@ -22,14 +22,18 @@ int DigitValue(char c, int base) {
 // followed by the trailing one. Malformed bytes compare as their own value.
 std::uint32_t NextUnitKey(std::string_view s, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(s[pos]);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-                                  : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra < 0 || (extra > 0 && pos + static_cast<std::size_t>(extra) >= s.size())) {
         ++pos;
         return lead;
     }
     std::uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+    for (int i = 1; i <= extra; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
     pos += static_cast<std::size_t>(extra) + 1;
     if (cp < 0x10000) return cp << 16;
     const std::uint32_t v = cp - 0x10000;
@@ -47,7 +51,8 @@ std::optional<std::int32_t> ParseColorNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         i += 1;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -74,7 +79,9 @@ int CompareUtf16Ordinal(std::string_view a, std::string_view b) {
     return 0;
 }
 
-void arrColorsSort(ColorSymbolList& list, const TStitch& model) { arrColorsSort(list, model.Colors); }
+void arrColorsSort(ColorSymbolList& list, const TStitch& model) {
+    arrColorsSort(list, model.Colors);
+}
 
 void arrColorsSort(ColorSymbolList& list, const ColorTable<TColorInfo>& colors) {
     struct Keyed {

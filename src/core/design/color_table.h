@@ -13,7 +13,7 @@ namespace loomgate {
 
 template <typename Value>
 class ColorTable {
-public:
+  public:
     using Entry = std::pair<std::uint32_t, Value>;
 
     bool contains(std::uint32_t key) const { return index_.count(key) != 0; }
@@ -50,7 +50,7 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::unordered_map<std::uint32_t, std::size_t> index_;
 };

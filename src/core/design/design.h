@@ -86,10 +86,11 @@ struct TBlockHeader {
 // "no stitch". Positions outside the stored area (and a map without entries) read as -1,
 // which is how every consumer treats a missing entry.
 class CellMap {
-public:
+  public:
     CellMap() = default;
     CellMap(std::int32_t width, std::int32_t height)
-        : width_(width), height_(height),
+        : width_(width),
+          height_(height),
           values_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1) {}
 
     std::int32_t width() const { return width_; }
@@ -110,7 +111,7 @@ public:
 
     friend bool operator==(const CellMap&, const CellMap&) = default;
 
-private:
+  private:
     std::size_t index(std::int32_t x, std::int32_t y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);

@@ -8,19 +8,19 @@ namespace loomgate {
 
 // Every failure of the design layer; the text is what the user sees.
 class DesignError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A design file that cannot be opened, or is damaged beyond what the reader accepts.
 class DesignReadError : public DesignError {
-public:
+  public:
     using DesignError::DesignError;
 };
 
 // A stitch whose colour is missing from the colour table ("Eintrag nicht gefunden").
 class ColorLookupError : public DesignError {
-public:
+  public:
     using DesignError::DesignError;
 };
 

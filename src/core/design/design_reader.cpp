@@ -25,7 +25,7 @@ struct ReadExtras {
 };
 
 class DesignFileReader {
-public:
+  public:
     explicit DesignFileReader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
 
     cscFile read(ReadExtras& extras) {
@@ -58,7 +58,7 @@ public:
         return design;
     }
 
-private:
+  private:
     static int version(const cscFile& design) { return design.MainBlockHeader.version; }
 
     void readHeader(cscFile& d) {
@@ -242,7 +242,8 @@ private:
     std::string string() {
         const std::size_t at = in_.offset();
         const std::int32_t n = in_.i32();
-        if (n < 0) Damaged("negative text length " + std::to_string(n) + " at byte " + std::to_string(at));
+        if (n < 0)
+            Damaged("negative text length " + std::to_string(n) + " at byte " + std::to_string(at));
         if (n > kMaxDesignStringBytes) {
             Damaged("text length " + std::to_string(n) + " at byte " + std::to_string(at) +
                     " is above " + std::to_string(kMaxDesignStringBytes));
@@ -278,8 +279,10 @@ private:
 
     TPoint point(std::int32_t scale) {
         TPoint p;
-        p.X = static_cast<std::int32_t>(static_cast<std::uint32_t>(in_.i32()) * static_cast<std::uint32_t>(scale));
-        p.Y = static_cast<std::int32_t>(static_cast<std::uint32_t>(in_.i32()) * static_cast<std::uint32_t>(scale));
+        p.X = static_cast<std::int32_t>(static_cast<std::uint32_t>(in_.i32()) *
+                                        static_cast<std::uint32_t>(scale));
+        p.Y = static_cast<std::int32_t>(static_cast<std::uint32_t>(in_.i32()) *
+                                        static_cast<std::uint32_t>(scale));
         return p;
     }
 
@@ -304,7 +307,8 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
     std::error_code ec;
     std::ifstream file;
     if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::binary);
-    if (!file.is_open()) throw DesignReadError("Cannot open the design file \"" + path.string() + "\"");
+    if (!file.is_open())
+        throw DesignReadError("Cannot open the design file \"" + path.string() + "\"");
     std::vector<std::uint8_t> bytes;
     char chunk[65536];
     while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {

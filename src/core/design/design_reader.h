@@ -38,8 +38,7 @@ struct DesignPictures {
 // model's Title and comment (appended); the pictures the file holds go to pictures.
 // Throws DesignReadError when the file cannot be read or is damaged; model and pictures are
 // then unchanged.
-cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
-                       DesignPictures& pictures);
+cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model, DesignPictures& pictures);
 
 // The same from the bytes of a design file held in memory.
 cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,

@@ -28,7 +28,7 @@ struct ColourIndexRange {
 // never matched (such positions are skipped like empty cells); neither is a colour equal to
 // the model's BackGroundColor. With onlyColour false every other colour matches.
 class ColorIndexFilter {
-public:
+  public:
     ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColour,
                      TAlphaColor colour);
 
@@ -43,7 +43,7 @@ public:
         return elementColour != model.BackGroundColor && (!onlyColour || elementColour == colour);
     }
 
-private:
+  private:
     // matching_[i] tells about index range_.lowest + i; it spans the design's colour indexes
     // only, so building a filter costs little.
     ColourIndexRange range_;

@@ -18,21 +18,21 @@ namespace loomgate {
 // same positions, same grid size. Building costs one pass over the two lattices; the regions
 // of a colour cost time in the number of its positions, not in the size of the design.
 class ColourRegions {
-public:
+  public:
     ColourRegions(const cscFile& design, const TStitch& model, bool rotateLeft);
 
     // The regions of the colour's full crosses (full true) or quarter stitches; none for the
     // background colour or a colour without positions.
     std::vector<GridRegion> Regions(TAlphaColor colour, bool full);
 
-private:
+  private:
     // One lattice in routing axis order: rows x cols positions, position p = i * cols + j.
     struct Lattice {
         std::size_t rows = 0;
         std::size_t cols = 0;
-        std::vector<std::int32_t> slotAt;                  // colour slot per position, -1: none
+        std::vector<std::int32_t> slotAt;                   // colour slot per position, -1: none
         std::vector<std::vector<std::uint32_t>> positions;  // per slot, ascending
-        std::vector<std::uint32_t> label;                  // region per position while searching
+        std::vector<std::uint32_t> label;                   // region per position while searching
     };
 
     void Fill(Lattice& lattice, const CellMap& map, std::int32_t width, std::int32_t height,
@@ -40,7 +40,7 @@ private:
     static std::vector<GridRegion> Search(Lattice& lattice, std::int32_t slot);
 
     ColourIndexRange range_;
-    std::vector<std::int32_t> slotOfIndex_;     // place in range_ -> colour slot or -1
+    std::vector<std::int32_t> slotOfIndex_;       // place in range_ -> colour slot or -1
     std::map<TAlphaColor, std::int32_t> slotOf_;  // colour -> slot
     Lattice cross_;
     Lattice quarter_;

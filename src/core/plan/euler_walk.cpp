@@ -13,7 +13,7 @@ namespace {
 // or at its back (the last entry of x's list is taken and names y), so the live positions
 // stay one contiguous range.
 class OccurrenceIndex {
-public:
+  public:
     explicit OccurrenceIndex(const DenseAdjacency& adj) {
         const std::uint32_t n = adj.VertexCount();
         const auto total = static_cast<std::uint32_t>(adj.entries.size());
@@ -54,7 +54,8 @@ public:
                 const auto first = groups_.begin() + firstGroupOf_[y];
                 const auto last = groups_.begin() + firstGroupOf_[y + 1];
                 const auto it = std::lower_bound(
-                    first, last, x, [](const Group& gr, std::uint32_t v) { return gr.neighbour < v; });
+                    first, last, x,
+                    [](const Group& gr, std::uint32_t v) { return gr.neighbour < v; });
                 groups_[g].twin = static_cast<std::uint32_t>(it - groups_.begin());
             }
         }
@@ -70,7 +71,7 @@ public:
         return sorted_[twin.front++];
     }
 
-private:
+  private:
     struct Group {
         std::uint32_t front;
         std::uint32_t back;

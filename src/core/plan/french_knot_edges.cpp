@@ -46,7 +46,8 @@ bool AddFrenchKnotLines(const RoutingContext& ctx, const cscFile& design, int x,
                         StitchGraph& graph) {
     KnotCentre c{};
     if (!PlaceKnot(design, x, y, rot, c)) return false;
-    static constexpr int kLines[4][4] = {{-1, 0, 1, 0}, {0, -1, 0, 1}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
+    static constexpr int kLines[4][4] = {
+        {-1, 0, 1, 0}, {0, -1, 0, 1}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
     for (const auto& line : kLines) {
         graph.AddEdge(ctx.VertexId(c.a + line[0], c.b + line[1]),
                       ctx.VertexId(c.a + line[2], c.b + line[3]));
@@ -60,8 +61,10 @@ std::int32_t AddFrenchKnotEdges(const RoutingContext& ctx, const cscFile& design
     std::int32_t added = 0;
     for (const TFrenchKnot& knot : design.frenchKnots) {
         if (!ColorIndexFilter::ColourCounts(knot.Color, model, true, colour)) continue;
-        const bool spokes = AddFrenchKnotSpokes(ctx, design, knot.Center.X, knot.Center.Y, rot, graph);
-        const bool lines = AddFrenchKnotLines(ctx, design, knot.Center.X, knot.Center.Y, rot, graph);
+        const bool spokes =
+            AddFrenchKnotSpokes(ctx, design, knot.Center.X, knot.Center.Y, rot, graph);
+        const bool lines =
+            AddFrenchKnotLines(ctx, design, knot.Center.X, knot.Center.Y, rot, graph);
         if (spokes && lines) ++added;
     }
     return added;

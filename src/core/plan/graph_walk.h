@@ -35,11 +35,12 @@ void FindComponentsDense(const DenseAdjacency& adjacency, std::vector<std::uint3
 
 // EulerWalkDense with its working lists kept between walks, for many walks in a row.
 class EulerWalker {
-public:
+  public:
     // The walk of EulerWalkDense(adjacency, start), into `path` (overwritten).
-    void Walk(const DenseAdjacency& adjacency, std::uint32_t start, std::vector<std::uint32_t>& path);
+    void Walk(const DenseAdjacency& adjacency, std::uint32_t start,
+              std::vector<std::uint32_t>& path);
 
-private:
+  private:
     std::vector<std::uint8_t> live_;
     std::vector<std::uint32_t> tail_;
     std::vector<std::uint32_t> stack_;

@@ -12,7 +12,8 @@ std::int32_t BuildGrid(const CellMap& map, std::int32_t cols, std::int32_t rows,
                        const ColorIndexFilter& filter, TGrid& grid) {
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
-    grid.assign(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(cols), 0));
+    grid.assign(static_cast<std::size_t>(rows),
+                std::vector<int>(static_cast<std::size_t>(cols), 0));
     std::int32_t count = 0;
     for (std::int32_t y = 0; y < rows; ++y) {
         auto& row = grid[static_cast<std::size_t>(y)];

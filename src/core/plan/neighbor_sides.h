@@ -11,7 +11,7 @@ enum TNeighborSide : std::uint8_t { nsLeft = 0, nsTop = 1, nsRight = 2, nsBottom
 // A set of TNeighborSide in one byte: bit 1 nsLeft, 2 nsTop, 4 nsRight, 8 nsBottom. The empty
 // set stands for a design that fits one hoop.
 class TNeighborSides {
-public:
+  public:
     constexpr TNeighborSides() = default;
     constexpr TNeighborSides(std::initializer_list<TNeighborSide> sides) {
         for (auto side : sides) include(side);
@@ -26,7 +26,9 @@ public:
         return static_cast<std::uint8_t>(1u << static_cast<unsigned>(side));
     }
     constexpr bool contains(TNeighborSide side) const { return (bits_ & Bit(side)) != 0; }
-    constexpr void include(TNeighborSide side) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(side)); }
+    constexpr void include(TNeighborSide side) {
+        bits_ = static_cast<std::uint8_t>(bits_ | Bit(side));
+    }
     constexpr void exclude(TNeighborSide side) {
         bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(side));
     }
@@ -35,7 +37,7 @@ public:
 
     friend constexpr bool operator==(TNeighborSides, TNeighborSides) = default;
 
-private:
+  private:
     std::uint8_t bits_ = 0;
 };
 

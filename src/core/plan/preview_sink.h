@@ -7,7 +7,7 @@
 namespace loomgate {
 
 class PreviewSink {
-public:
+  public:
     virtual ~PreviewSink() = default;
 
     // Sizes the picture for a piece of widthCells x heightCells (swapped when rotateLeft)

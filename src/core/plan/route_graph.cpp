@@ -16,12 +16,10 @@ struct PlanPoint {
 PlanPoint Decode(const RoutingContext& ctx, GraphVertex id, VertexLayout layout) {
     const VertexPair p = ctx.VertexCoords(id);
     switch (layout) {
-        case VertexLayout::CrossXY:
-            return {static_cast<int>(p.a), static_cast<int>(p.b)};
+        case VertexLayout::CrossXY: return {static_cast<int>(p.a), static_cast<int>(p.b)};
         case VertexLayout::SpecialYXHalf:
             return {static_cast<int>(2 * p.b), static_cast<int>(2 * p.a)};
-        case VertexLayout::SpecialYXUnit:
-            break;
+        case VertexLayout::SpecialYXUnit: break;
     }
     return {static_cast<int>(p.b), static_cast<int>(p.a)};
 }

@@ -30,9 +30,7 @@ struct RoutingContext {
     std::int64_t GraphStride = 1;
 
     GraphVertex VertexId(std::int64_t a, std::int64_t b) const { return a * GraphStride + b; }
-    VertexPair VertexCoords(GraphVertex id) const {
-        return {id / GraphStride, id % GraphStride};
-    }
+    VertexPair VertexCoords(GraphVertex id) const { return {id / GraphStride, id % GraphStride}; }
 };
 
 }  // namespace loomgate

@@ -16,8 +16,8 @@ std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool only
 std::int32_t CountQuarterStitches(const cscFile& design, const TStitch& model, bool onlyColour,
                                   TAlphaColor colour) {
     const ColorIndexFilter filter(design, model, onlyColour, colour);
-    return CountMatchingPositions(design.QuarterStitchesPixels, 2 * design.width,
-                                  2 * design.height, filter);
+    return CountMatchingPositions(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height,
+                                  filter);
 }
 
 std::int32_t CountBackStitches(const cscFile& design, const TStitch& model, bool onlyColour,

@@ -34,7 +34,7 @@ namespace loomgate {
 // The one-colour counts above (onlyColour true) for every colour at once, from one pass over
 // the cell and quarter maps and the element lists, instead of one pass per colour.
 class ColourElementCounts {
-public:
+  public:
     struct Counts {
         std::int32_t crosses = 0;
         std::int32_t quarters = 0;
@@ -51,7 +51,7 @@ public:
     // The counts of `colour`; all zero for the background colour or a colour not in use.
     const Counts& of(TAlphaColor colour) const;
 
-private:
+  private:
     std::map<TAlphaColor, Counts> counts_;
 };
 

@@ -93,7 +93,8 @@ void SortByUpperHalf(std::vector<std::uint64_t>& items, int keyBits) {
         std::fill(count.begin(), count.end(), 0);
         for (const std::uint64_t item : items) ++count[((item >> shift) & (kDigits - 1)) + 1];
         for (std::size_t d = 0; d < kDigits; ++d) count[d + 1] += count[d];
-        for (const std::uint64_t item : items) buffer[count[(item >> shift) & (kDigits - 1)]++] = item;
+        for (const std::uint64_t item : items)
+            buffer[count[(item >> shift) & (kDigits - 1)]++] = item;
         items.swap(buffer);
     }
 }
@@ -122,7 +123,8 @@ void NumberByBitmap(const std::vector<GraphVertex>& ends, GraphVertex lowest, st
         before[w] = marked;
         for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
             const int bit = std::countr_zero(word);
-            indexed.ids.push_back(lowest + static_cast<GraphVertex>(64 * w + static_cast<std::size_t>(bit)));
+            indexed.ids.push_back(lowest +
+                                  static_cast<GraphVertex>(64 * w + static_cast<std::size_t>(bit)));
             ++marked;
         }
     }

@@ -13,7 +13,7 @@
 namespace loomgate {
 
 class StitchGraph {
-public:
+  public:
     // Appends v to u's list, then u to v's (a loop u-u lists u twice in u's list).
     void AddEdge(GraphVertex u, GraphVertex v) { edges_.emplace_back(u, v); }
     // Makes sure the vertex exists, with an empty list when it has no edges.
@@ -29,7 +29,7 @@ public:
     // The vertex's list in insertion order (a linear scan over the edges; for inspection).
     std::vector<GraphVertex> Neighbors(GraphVertex v) const;
 
-private:
+  private:
     std::vector<std::pair<GraphVertex, GraphVertex>> edges_;
     std::vector<GraphVertex> vertices_;
 };
@@ -44,8 +44,8 @@ struct DenseAdjacency {
 };
 
 // Builds the lists of vertexCount dense vertices from edges given in insertion order.
-DenseAdjacency BuildDenseAdjacency(std::uint32_t vertexCount,
-                                   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges);
+DenseAdjacency BuildDenseAdjacency(
+    std::uint32_t vertexCount, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges);
 // The same into `adjacency`, reusing its storage.
 void BuildDenseAdjacency(std::uint32_t vertexCount,
                          const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges,

@@ -183,7 +183,8 @@ PlanLine ParsePlanLine(std::string_view text) {
         NumberForm fx{}, fy{};
         line.x = ParseNumber(f[1], fx, text);
         line.y = ParseNumber(f[2], fy, text);
-        if (fx != fy) throw PlanFormatError("mixed number forms in plan line '" + std::string(text) + "'");
+        if (fx != fy)
+            throw PlanFormatError("mixed number forms in plan line '" + std::string(text) + "'");
         line.form = fx;
         return line;
     }

@@ -36,7 +36,7 @@ using StitchPlan = std::vector<PlanLine>;
 
 // A line that cannot be parsed, or a number not in the form a step expects.
 class PlanFormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -156,10 +156,9 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
     ColorReplaceEntries replaceList;
     CreateColorReplaceList(request.design, request.model, request.format, replaceList);
 
-    const PieceSplit split =
-        SplitIntoPieces(request.design.width, request.design.height,
-                        request.settings.FMachineFrameSizeX, request.settings.FMachineFrameSizeY,
-                        request.usedCrossSize, request.rotateLeft);
+    const PieceSplit split = SplitIntoPieces(
+        request.design.width, request.design.height, request.settings.FMachineFrameSizeX,
+        request.settings.FMachineFrameSizeY, request.usedCrossSize, request.rotateLeft);
     const std::string base = OutputBase(request);
     if (!request.outputDir.empty()) std::filesystem::create_directories(request.outputDir);
 
@@ -172,10 +171,10 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             hooks.preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
                                                request.model.BackGroundColor);
         }
-        const StitchPlanContext context{piece,          request.model,   request.settings,
-                                        request.format, request.rotateLeft,
-                                        request.usedCrossSize,           replaceList,
-                                        hooks.preview,  hooks.progress,  hooks.showError};
+        const StitchPlanContext context{piece,          request.model,      request.settings,
+                                        request.format, request.rotateLeft, request.usedCrossSize,
+                                        replaceList,    hooks.preview,      hooks.progress,
+                                        hooks.showError};
         const StitchPlanResult plan = CreateStitchPlan(context, rect.neighbors);
 
         PieceReport report;

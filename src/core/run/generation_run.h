@@ -44,9 +44,9 @@ struct GenerationHooks {
     // Saves the preview picture of the current piece (scaled to half size) as PNG.
     std::function<void(const std::string& path)> savePreview;
     std::function<void(int k, int total)> pieceStarted;
-    std::function<void(int percent)> progress;           // within the current piece
-    std::function<void(const std::string&)> showError;   // the driver's reports; the run goes on
-    std::function<bool()> stopRequested;                 // asked after every piece
+    std::function<void(int percent)> progress;          // within the current piece
+    std::function<void(const std::string&)> showError;  // the driver's reports; the run goes on
+    std::function<bool()> stopRequested;                // asked after every piece
 };
 
 struct PlanCounts {
@@ -85,14 +85,15 @@ double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits);
 
 // Throws GenerationError for a design with more than 64 colours or a hoop smaller than one
 // cell, and whatever cropping or writing a piece throws (the files of earlier pieces stay).
-GenerationResult GenerateStitchFiles(const GenerationRequest& request, const GenerationHooks& hooks);
+GenerationResult GenerateStitchFiles(const GenerationRequest& request,
+                                     const GenerationHooks& hooks);
 
 // The names of one piece's files, from its ".pes" pattern name.
 struct PieceFileNames {
-    std::string stitchFile;   // ".pes", ".jef" or ".vp3"
-    std::string colorDoc;     // "_pes.txt", "_jef.txt" or "_vp3.txt"
-    std::string preview;      // "_Preview.png"
-    std::string planDump;     // "_plan.txt" beside the stitch file
+    std::string stitchFile;  // ".pes", ".jef" or ".vp3"
+    std::string colorDoc;    // "_pes.txt", "_jef.txt" or "_vp3.txt"
+    std::string preview;     // "_Preview.png"
+    std::string planDump;    // "_plan.txt" beside the stitch file
 };
 PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format);
 

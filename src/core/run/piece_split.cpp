@@ -18,7 +18,8 @@ std::int32_t CellsPerHoopSide(double hoopMm, double crossSizeMm) {
 }
 
 std::int32_t PieceCount(std::int32_t designCells, std::int32_t cellsPerPiece) {
-    const std::int64_t n = (static_cast<std::int64_t>(designCells) + cellsPerPiece - 1) / cellsPerPiece;
+    const std::int64_t n =
+        (static_cast<std::int64_t>(designCells) + cellsPerPiece - 1) / cellsPerPiece;
     return static_cast<std::int32_t>(std::max<std::int64_t>(n, 0));
 }
 

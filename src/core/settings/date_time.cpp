@@ -43,7 +43,8 @@ long long ToLinearMilliseconds(TDateTime value) {
     if (!std::isfinite(value)) return 0;
     if (value > kMaxDays) value = kMaxDays;
     if (value < -kMaxDays) value = -kMaxDays;
-    if (value >= 0) return static_cast<long long>(std::nearbyint(value * static_cast<double>(kMsPerDay)));
+    if (value >= 0)
+        return static_cast<long long>(std::nearbyint(value * static_cast<double>(kMsPerDay)));
     const double day = std::trunc(value);
     const double time = std::nearbyint(std::fabs(value - day) * static_cast<double>(kMsPerDay));
     return static_cast<long long>(day) * kMsPerDay + static_cast<long long>(time);
@@ -56,7 +57,8 @@ TDateTime FromLinearMilliseconds(long long ms) {
 }
 
 long long TimeOfDayMilliseconds(const CalendarDateTime& f) {
-    return ((static_cast<long long>(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.millisecond;
+    return ((static_cast<long long>(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 +
+           f.millisecond;
 }
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -68,7 +70,7 @@ int DaysInMonth(int y, int m) {
 
 // A tiny cursor over the ISO text.
 class IsoCursor {
-public:
+  public:
     explicit IsoCursor(std::string_view text) : text_(text) {}
     bool AtEnd() const { return pos_ == text_.size(); }
     char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
@@ -103,7 +105,7 @@ public:
         return any;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
@@ -145,8 +147,8 @@ bool IsValidCalendarDateTime(const CalendarDateTime& f) {
 std::string FormatIsoDateTime(TDateTime value) {
     const CalendarDateTime f = DecodeDateTime(value);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", f.year, f.month, f.day,
-                  f.hour, f.minute, f.second, f.millisecond);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", f.year, f.month,
+                  f.day, f.hour, f.minute, f.second, f.millisecond);
     return buffer;
 }
 
@@ -167,10 +169,12 @@ std::optional<TDateTime> ParseIsoDateTime(std::string_view text) {
     long long offsetMinutes = 0;
     if (!in.AtEnd()) {
         if (!in.Accept('T') && !in.Accept('t') && !in.Accept(' ')) return std::nullopt;
-        if (!in.Digits(2, f.hour) || !in.Accept(':') || !in.Digits(2, f.minute)) return std::nullopt;
+        if (!in.Digits(2, f.hour) || !in.Accept(':') || !in.Digits(2, f.minute))
+            return std::nullopt;
         if (in.Accept(':')) {
             if (!in.Digits(2, f.second)) return std::nullopt;
-            if ((in.Accept('.') || in.Accept(',')) && !in.FractionMs(fractionMs)) return std::nullopt;
+            if ((in.Accept('.') || in.Accept(',')) && !in.FractionMs(fractionMs))
+                return std::nullopt;
         }
         if (in.Accept('Z') || in.Accept('z')) {
             // the value as written
@@ -191,8 +195,8 @@ std::optional<TDateTime> ParseIsoDateTime(std::string_view text) {
         if (!in.AtEnd()) return std::nullopt;
     }
     if (!IsValidCalendarDateTime(f)) return std::nullopt;
-    long long linear = DaysSinceDateTimeEpoch(f.year, f.month, f.day) * kMsPerDay + TimeOfDayMilliseconds(f) +
-                       static_cast<long long>(fractionMs);
+    long long linear = DaysSinceDateTimeEpoch(f.year, f.month, f.day) * kMsPerDay +
+                       TimeOfDayMilliseconds(f) + static_cast<long long>(fractionMs);
     linear -= offsetMinutes * 60'000;
     return FromLinearMilliseconds(linear);
 }

@@ -79,15 +79,13 @@ void AppendUnit(std::string& out, char16_t unit) {
         case u'\r': out += "\\r"; return;
         default: break;
     }
-    if (unit < 32 || unit > 127)
-        AppendUnicodeEscape(out, unit);
-    else
-        out += static_cast<char>(unit);
+    if (unit < 32 || unit > 127) AppendUnicodeEscape(out, unit);
+    else out += static_cast<char>(unit);
 }
 
 // Builds the object one member at a time: "key":value separated by commas.
 class ObjectWriter {
-public:
+  public:
     std::string Finish() { return std::move(text_) + "}"; }
 
     void String(SettingsKey key, const std::string& value) {
@@ -106,13 +104,14 @@ public:
         Array(key, values, [this](const std::string& v) { AppendJsonString(text_, v); });
     }
     void Doubles(SettingsKey key, const std::vector<double>& values) {
-        Array(key, values, [this, key](double v) { text_ += FormatSettingsDouble(v, SettingsKeyName(key)); });
+        Array(key, values,
+              [this, key](double v) { text_ += FormatSettingsDouble(v, SettingsKeyName(key)); });
     }
     void Integers(SettingsKey key, const std::vector<std::int32_t>& values) {
         Array(key, values, [this](std::int32_t v) { text_ += std::to_string(v); });
     }
 
-private:
+  private:
     void Key(SettingsKey key) {
         text_ += first_ ? "" : ",";
         first_ = false;
@@ -201,7 +200,8 @@ std::string WriteSettingsText(const TSettingsCore& s) {
     w.Integers(K::RecentXSizes, s.FRecentXSizes);
     w.Integers(K::RecentYSizes, s.FRecentYSizes);
     w.Doubles(K::RecentGridSizes, s.FRecentGridSizes);
-    w.String(K::UpdateCheckerLastDateTimeChecked, FormatIsoDateTime(s.FUpdateCheckerLastDateTimeChecked));
+    w.String(K::UpdateCheckerLastDateTimeChecked,
+             FormatIsoDateTime(s.FUpdateCheckerLastDateTimeChecked));
     return w.Finish();
 }
 
@@ -210,9 +210,10 @@ std::string WriteSettingsText(const TSettingsCore& s) {
 namespace loomgate {
 
 bool TrimRecentListsToCommonLength(TSettingsCore& s) {
-    const std::size_t n = std::min({s.FRecentFiles.size(), s.FRecentThumbs.size(), s.FRecentSaveDates.size(),
-                                    s.FRecentTitles.size(), s.FRecentColors.size(), s.FRecentXSizes.size(),
-                                    s.FRecentYSizes.size(), s.FRecentGridSizes.size()});
+    const std::size_t n =
+        std::min({s.FRecentFiles.size(), s.FRecentThumbs.size(), s.FRecentSaveDates.size(),
+                  s.FRecentTitles.size(), s.FRecentColors.size(), s.FRecentXSizes.size(),
+                  s.FRecentYSizes.size(), s.FRecentGridSizes.size()});
     bool cut = false;
     auto trim = [n, &cut](auto& list) {
         if (list.size() > n) {

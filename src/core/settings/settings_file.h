@@ -12,7 +12,7 @@
 namespace loomgate {
 
 class SettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -45,15 +45,19 @@ enum class SettingsKey {
 };
 
 inline constexpr std::array<std::string_view, 24> kSettingsKeyNames = {
-    "languageCode",      "threadThik",        "widthofCrosses",     "heightofCrosses",
-    "writeBackStitches", "stitchLikeCross",   "backStitchesAtEnd",  "styleLook",
-    "smallColorTable",   "addFrameAround",    "addFrameDistance",   "machineFrameSizeX",
-    "machineFrameSizeY", "maxStitchLengthGen", "maxStitchLengthRho", "recentFiles",
-    "recentThumbs",      "recentSaveDates",   "recentTitles",       "recentColors",
-    "recentXSizes",      "recentYSizes",      "recentGridSizes",    "updateCheckerLastDateTimeChecked",
+    "languageCode",      "threadThik",         "widthofCrosses",
+    "heightofCrosses",   "writeBackStitches",  "stitchLikeCross",
+    "backStitchesAtEnd", "styleLook",          "smallColorTable",
+    "addFrameAround",    "addFrameDistance",   "machineFrameSizeX",
+    "machineFrameSizeY", "maxStitchLengthGen", "maxStitchLengthRho",
+    "recentFiles",       "recentThumbs",       "recentSaveDates",
+    "recentTitles",      "recentColors",       "recentXSizes",
+    "recentYSizes",      "recentGridSizes",    "updateCheckerLastDateTimeChecked",
 };
 
-inline std::string_view SettingsKeyName(SettingsKey key) { return kSettingsKeyNames[static_cast<std::size_t>(key)]; }
+inline std::string_view SettingsKeyName(SettingsKey key) {
+    return kSettingsKeyNames[static_cast<std::size_t>(key)];
+}
 
 // The field a key of the file names: letter case is ignored and a leading "F" is optional
 // ("languageCode", "LanguageCode" and "FLanguageCode" all name FLanguageCode).

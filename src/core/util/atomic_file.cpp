@@ -49,7 +49,7 @@ std::FILE* CreateTemporary(const std::filesystem::path& target, std::filesystem:
 }
 
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(const std::filesystem::path& target)
         : target_(target), file_(CreateTemporary(target, path_)) {}
     ~TemporaryFile() {
@@ -82,7 +82,7 @@ public:
         committed_ = true;
     }
 
-private:
+  private:
     [[noreturn]] void FailWith(std::error_code ec) {
         if (!ec) ec = std::make_error_code(std::errc::io_error);
         Fail(target_, ec);

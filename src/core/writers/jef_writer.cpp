@@ -15,8 +15,8 @@ constexpr std::int64_t kMaxByteMove = 127;
 // "yyyymmddhhnnss"
 std::string FormatJefDate(const JefDateTime& d) {
     const bool valid = d.year >= 0 && d.year <= 9999 && d.month >= 1 && d.month <= 12 &&
-                       d.day >= 1 && d.day <= 31 && d.hour >= 0 && d.hour <= 23 &&
-                       d.minute >= 0 && d.minute <= 59 && d.second >= 0 && d.second <= 60;
+                       d.day >= 1 && d.day <= 31 && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 &&
+                       d.minute <= 59 && d.second >= 0 && d.second <= 60;
     if (!valid) throw WriteError("Invalid date for the JEF header");
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", d.year, d.month, d.day, d.hour,
@@ -86,9 +86,10 @@ void WriteStitchData(ByteWriter& w, const StitchPlan& plan, const StitchRecords&
             case kRecJump: {
                 const bool jump = rec.Cmd == kRecJump;
                 const std::size_t line = r.planLine[i];
-                CheckMoveRange({dx, dy}, -kMaxByteMove, kMaxByteMove,
-                               jump ? "JEF files cannot hold a Jump" : "JEF files cannot hold a Stitch",
-                               plan[line], line);
+                CheckMoveRange(
+                    {dx, dy}, -kMaxByteMove, kMaxByteMove,
+                    jump ? "JEF files cannot hold a Jump" : "JEF files cannot hold a Stitch",
+                    plan[line], line);
                 if (jump) {
                     w.u8(0x80);
                     w.u8(0x02);
@@ -109,8 +110,7 @@ void WriteStitchData(ByteWriter& w, const StitchPlan& plan, const StitchRecords&
                     w.u8(0x00);
                 }
                 break;
-            case kRecEnd:
-                return;
+            case kRecEnd: return;
         }
     }
 }

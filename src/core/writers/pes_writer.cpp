@@ -54,8 +54,9 @@ PesExtent MeasurePlan(const StitchPlan& plan) {
         if (!line.isMove()) continue;
         const IntMove m = ReadConvertedMove(line, i);
         if (m.dx < -2048 || m.dx > 2047 || m.dy < -2048 || m.dy > 2047) {
-            CheckMoveRange(m, -2048, 2047, std::string("PES files cannot hold a ") + PlanOpKeyword(line.op),
-                           line, i);
+            CheckMoveRange(m, -2048, 2047,
+                           std::string("PES files cannot hold a ") + PlanOpKeyword(line.op), line,
+                           i);
         }
         x += m.dx;
         y += m.dy;
@@ -153,8 +154,7 @@ void EncodePecStitches(ByteWriter& w, const StitchPlan& plan) {
                 w.u8(0xFF);
                 ended = true;
                 break;
-            case PlanOp::Hint:
-                break;
+            case PlanOp::Hint: break;
         }
     }
     // A plan without an End line still gets its end marker, so readers stop here and not in
@@ -209,12 +209,15 @@ std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColor
     CheckColorCount(colors.size(), blocks);
 
     ByteWriter w;
-    w.reserve(kPecOffset + 512 + 20 + plan.size() * 4 + (blocks + 1) * PecBlankThumbnail.size() + 10);
+    w.reserve(kPecOffset + 512 + 20 + plan.size() * 4 + (blocks + 1) * PecBlankThumbnail.size() +
+              10);
     WriteSignature(w);
     WritePecHeader(w, colors);
     WriteStitchBlock(w, plan, extent);
-    for (std::size_t i = 0; i < blocks + 1; ++i) w.raw(PecBlankThumbnail.data(), PecBlankThumbnail.size());
-    constexpr std::uint8_t kTrailer[] = {0x01, 0x05, 0x38, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
+    for (std::size_t i = 0; i < blocks + 1; ++i)
+        w.raw(PecBlankThumbnail.data(), PecBlankThumbnail.size());
+    constexpr std::uint8_t kTrailer[] = {0x01, 0x05, 0x38, 0x20, 0x20,
+                                         0x20, 0x20, 0x20, 0x20, 0x20};
     w.raw(kTrailer, sizeof kTrailer);
     return w.take();
 }

@@ -53,11 +53,8 @@ StitchRecords ParseStitchRecords(const StitchPlan& plan, std::string_view format
                 cmd = kRecColorChange;
                 ++out.colorChanges;
                 break;
-            case PlanOp::End:
-                cmd = kRecEnd;
-                break;
-            case PlanOp::Hint:
-                continue;
+            case PlanOp::End: cmd = kRecEnd; break;
+            case PlanOp::Hint: continue;
         }
         TStitchRec rec;
         rec.X = CheckedPosition(x, format, line, i);

@@ -35,7 +35,7 @@ void WriteText8(ByteWriter& w, const std::string& utf8) {
 
 // Opens a block: its 3-byte tag, then a length field filled in by Close.
 class Block {
-public:
+  public:
     Block(ByteWriter& w, std::uint8_t tag) : w_(w) {
         w_.u8(0x00);
         w_.u8(tag);
@@ -45,7 +45,7 @@ public:
     }
     void Close() { w_.patch32be(at_, static_cast<std::uint32_t>(w_.size() - at_ - 4)); }
 
-private:
+  private:
     ByteWriter& w_;
     std::size_t at_ = 0;
 };
@@ -104,7 +104,8 @@ void WriteStitches(ByteWriter& w, const StitchPlan& plan, const StitchRecords& r
             w.u8(static_cast<std::uint8_t>(dx));
             w.u8(static_cast<std::uint8_t>(dy));
         } else if (rec.Cmd == kRecJump) {
-            CheckMoveRange({dx, dy}, -32768, 32767, "VP3 files cannot hold a Jump", plan[line], line);
+            CheckMoveRange({dx, dy}, -32768, 32767, "VP3 files cannot hold a Jump", plan[line],
+                           line);
             w.u8(0x80);
             w.u8(0x01);
             w.i16be(static_cast<std::int16_t>(dx));

@@ -102,11 +102,13 @@ QString ImportXmlDesign(const QString& xmlPath, const QString& folder, const QSt
     if (!design.binaryData) Fail(QStringLiteral("Invalid XML format: Missing BinaryData node."));
 
     const FolderResult made = CreateFolderWithParents(folder);
-    if (!made.ok()) Fail(QStringLiteral("Can not create folder \"%1\": %2").arg(folder, made.message));
+    if (!made.ok())
+        Fail(QStringLiteral("Can not create folder \"%1\": %2").arg(folder, made.message));
     const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(name));
     const std::vector<std::uint8_t> bytes = DecodeBase64Lenient(design.binaryData->toStdString());
-    const QString error = WriteFileAtomically(
-        path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    const QString error =
+        WriteFileAtomically(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<qsizetype>(bytes.size())));
     if (!error.isEmpty()) Fail(QStringLiteral("Can not write \"%1\": %2").arg(path, error));
     return path;
 }

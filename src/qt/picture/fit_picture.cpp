@@ -59,7 +59,9 @@ QByteArray EncodePng(const QImage& source) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) throw WriteError("Could not encode the preview picture: " + writer.errorString().toStdString());
+    if (!writer.write(image))
+        throw WriteError("Could not encode the preview picture: " +
+                         writer.errorString().toStdString());
     return bytes;
 }
 

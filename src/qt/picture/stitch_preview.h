@@ -12,12 +12,12 @@
 namespace loomgate {
 
 class StitchPreview : public PreviewSink {
-public:
-    static constexpr int PreviewScale = 8;        // pixels per sub-unit (32 per cell)
-    static constexpr int PreviewStitchWidth = 10; // pen of stitches and markers, pixels
-    static constexpr int PreviewJumpWidth = 1;    // pen of jumps, pixels
-    static constexpr int PreviewDotRadius = 4;    // ring at each stitch end, white marker dot
-    static constexpr int PreviewRingRadius = 2;   // faint marker ring
+  public:
+    static constexpr int PreviewScale = 8;         // pixels per sub-unit (32 per cell)
+    static constexpr int PreviewStitchWidth = 10;  // pen of stitches and markers, pixels
+    static constexpr int PreviewJumpWidth = 1;     // pen of jumps, pixels
+    static constexpr int PreviewDotRadius = 4;     // ring at each stitch end, white marker dot
+    static constexpr int PreviewRingRadius = 2;    // faint marker ring
     static constexpr QRgb PreviewJumpColor = 0x18000000u;
 
     // Clears, resizes to widthCells x heightCells cells (swapped when rotateLeft), clears.
@@ -46,7 +46,7 @@ public:
     StitchPreview& operator=(const StitchPreview&) = delete;
     ~StitchPreview() override;
 
-private:
+  private:
     void DrawMark(TAlphaColor colour);
     // One painter stays active across the drawing calls of a plan (beginning one per call
     // costs more than most of the drawing); null when the picture has no pixels.

@@ -30,7 +30,8 @@ QString Translated(const TranslateFunction& translate, const char* text) {
 }
 
 [[noreturn]] void WrongType(SettingsKey key, const char* expected) {
-    throw SettingsError("Settings value \"" + std::string(SettingsKeyName(key)) + "\" is not " + expected);
+    throw SettingsError("Settings value \"" + std::string(SettingsKeyName(key)) + "\" is not " +
+                        expected);
 }
 
 std::string ReadString(SettingsKey key, const QJsonValue& v) {
@@ -93,30 +94,38 @@ void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
         case K::MaxStitchLengthRho: s.FMaxStitchLengthRho = ReadDouble(key, v); break;
         case K::RecentFiles: s.FRecentFiles = ReadArray<std::string>(key, v, ReadString); break;
         case K::RecentThumbs: s.FRecentThumbs = ReadArray<std::string>(key, v, ReadString); break;
-        case K::RecentSaveDates: s.FRecentSaveDates = ReadArray<TDateTime>(key, v, ReadDouble); break;
+        case K::RecentSaveDates:
+            s.FRecentSaveDates = ReadArray<TDateTime>(key, v, ReadDouble);
+            break;
         case K::RecentTitles: s.FRecentTitles = ReadArray<std::string>(key, v, ReadString); break;
         case K::RecentColors: s.FRecentColors = ReadArray<std::int32_t>(key, v, ReadInt32); break;
         case K::RecentXSizes: s.FRecentXSizes = ReadArray<std::int32_t>(key, v, ReadInt32); break;
         case K::RecentYSizes: s.FRecentYSizes = ReadArray<std::int32_t>(key, v, ReadInt32); break;
         case K::RecentGridSizes: s.FRecentGridSizes = ReadArray<double>(key, v, ReadDouble); break;
-        case K::UpdateCheckerLastDateTimeChecked: s.FUpdateCheckerLastDateTimeChecked = ReadDateTime(key, v); break;
+        case K::UpdateCheckerLastDateTimeChecked:
+            s.FUpdateCheckerLastDateTimeChecked = ReadDateTime(key, v);
+            break;
     }
 }
 
 // The message of a start-up failure; `closing` is appended after a line break as it is.
-QString StartupMessage(const QString& head, const QString& path, int errorCode, const QString& closing) {
-    return head + QStringLiteral(" \n") + path + QStringLiteral("\nError: ") + QString::number(errorCode) +
-           QStringLiteral("\n") + closing;
+QString StartupMessage(const QString& head, const QString& path, int errorCode,
+                       const QString& closing) {
+    return head + QStringLiteral(" \n") + path + QStringLiteral("\nError: ") +
+           QString::number(errorCode) + QStringLiteral("\n") + closing;
 }
 
 }  // namespace
 
-QString CannotCreateFolderMessage(const QString& folder, int errorCode, const TranslateFunction& translate) {
-    return StartupMessage(Translated(translate, kCannotCreateFolderText), folder, errorCode,
-                          QStringLiteral(" ") + Translated(translate, kApplicationWillBeClosedText));
+QString CannotCreateFolderMessage(const QString& folder, int errorCode,
+                                  const TranslateFunction& translate) {
+    return StartupMessage(
+        Translated(translate, kCannotCreateFolderText), folder, errorCode,
+        QStringLiteral(" ") + Translated(translate, kApplicationWillBeClosedText));
 }
 
-QString CannotCreateFileMessage(const QString& file, int errorCode, const TranslateFunction& translate) {
+QString CannotCreateFileMessage(const QString& file, int errorCode,
+                                const TranslateFunction& translate) {
     return StartupMessage(Translated(translate, kCannotCreateFileText), file, errorCode,
                           QStringLiteral(" Application will be closed."));
 }
@@ -133,8 +142,8 @@ TDateTime CurrentLocalDateTime() {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate date = now.date();
     const QTime time = now.time();
-    return EncodeDateTime({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
-                           time.msec()});
+    return EncodeDateTime({date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                           time.second(), time.msec()});
 }
 
 QString DecodeSettingsText(const QByteArray& bytes) {
@@ -151,8 +160,9 @@ TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
-        throw SettingsError("The settings file is not valid JSON: " + error.errorString().toStdString() +
-                            " at offset " + std::to_string(error.offset));
+        throw SettingsError(
+            "The settings file is not valid JSON: " + error.errorString().toStdString() +
+            " at offset " + std::to_string(error.offset));
     if (!document.isObject()) throw SettingsError("The settings file does not hold a JSON object");
     TSettingsCore settings(now);
     const QJsonObject object = document.object();
@@ -166,9 +176,15 @@ TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
 
 SettingsStore::SettingsStore(QString settingsDir) : settingsDir_(std::move(settingsDir)) {}
 
-QString SettingsStore::thumbnailsDir() const { return QDir(settingsDir_).filePath(kThumbnailsFolderName); }
-QString SettingsStore::settingsFile() const { return QDir(settingsDir_).filePath(kSettingsFileName); }
-QString SettingsStore::backupFile() const { return QDir(settingsDir_).filePath(kSettingsBackupFileName); }
+QString SettingsStore::thumbnailsDir() const {
+    return QDir(settingsDir_).filePath(kThumbnailsFolderName);
+}
+QString SettingsStore::settingsFile() const {
+    return QDir(settingsDir_).filePath(kSettingsFileName);
+}
+QString SettingsStore::backupFile() const {
+    return QDir(settingsDir_).filePath(kSettingsBackupFileName);
+}
 
 SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& translate) const {
     SettingsLoadResult result{TSettingsCore(now), SettingsLoadStatus::Loaded, {}};
@@ -187,7 +203,8 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& t
         errno = 0;
         if (!file.open(QIODevice::WriteOnly)) {
             result.status = SettingsLoadStatus::FileError;
-            result.message = CannotCreateFileMessage(path, errno != 0 ? errno : static_cast<int>(file.error()), translate);
+            result.message = CannotCreateFileMessage(
+                path, errno != 0 ? errno : static_cast<int>(file.error()), translate);
             return result;
         }
         result.status = SettingsLoadStatus::Created;
@@ -226,14 +243,15 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& t
 // Keeps a refused settings file as "Config.cfg.bak" and empties it; a file that could not be
 // read, or whose copy failed, is left as it is. Returns the rest of the message for the user.
 QString SettingsStore::KeepRefusedFile(bool readable, const QByteArray& bytes) const {
-    const QString backupError =
-        readable ? WriteFileAtomically(backupFile(), bytes) : QStringLiteral("the file could not be read");
+    const QString backupError = readable ? WriteFileAtomically(backupFile(), bytes)
+                                         : QStringLiteral("the file could not be read");
     if (!backupError.isEmpty())
         return QStringLiteral(". No copy could be kept (") + backupError +
                QStringLiteral("); the file was left as it is and the default settings are used.");
     const QString emptyError = WriteFileAtomically(settingsFile(), {});
     return QStringLiteral(". It was kept as \"") + backupFile() + QStringLiteral("\"") +
-           (emptyError.isEmpty() ? QString() : QStringLiteral(" but could not be emptied: ") + emptyError) +
+           (emptyError.isEmpty() ? QString()
+                                 : QStringLiteral(" but could not be emptied: ") + emptyError) +
            QStringLiteral("; the default settings are used.");
 }
 
@@ -241,11 +259,12 @@ void SettingsStore::save(const TSettingsCore& settings) const {
     const QByteArray bytes = QByteArray::fromStdString(WriteSettingsText(settings));
     const FolderResult made = CreateFolderWithParents(settingsDir_);
     if (!made.ok())
-        throw SettingsError("Can not create folder: " + settingsDir_.toStdString() + ": " + made.message.toStdString());
+        throw SettingsError("Can not create folder: " + settingsDir_.toStdString() + ": " +
+                            made.message.toStdString());
     const QString error = WriteFileAtomically(settingsFile(), bytes);
     if (!error.isEmpty())
-        throw SettingsError("Can not write the settings file " + settingsFile().toStdString() + ": " +
-                            error.toStdString());
+        throw SettingsError("Can not write the settings file " + settingsFile().toStdString() +
+                            ": " + error.toStdString());
 }
 
 }  // namespace loomgate

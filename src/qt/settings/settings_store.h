@@ -26,10 +26,12 @@ using TranslateFunction = std::function<QString(const QString&)>;
 
 // "Can not create folder: \n<folder>\nError: <code>\n Application will be closed.", the two
 // sentences passed through `translate`.
-QString CannotCreateFolderMessage(const QString& folder, int errorCode, const TranslateFunction& translate = {});
+QString CannotCreateFolderMessage(const QString& folder, int errorCode,
+                                  const TranslateFunction& translate = {});
 // "Can not create File: \n<file>\nError: <code>\n Application will be closed.", only the first
 // sentence translated.
-QString CannotCreateFileMessage(const QString& file, int errorCode, const TranslateFunction& translate = {});
+QString CannotCreateFileMessage(const QString& file, int errorCode,
+                                const TranslateFunction& translate = {});
 
 // The settings folder: $LOOMGATE_SETTINGS_DIR when set, else the per-user data folder, then
 // "Kestrun Media", then "Loomgate".
@@ -49,10 +51,10 @@ QString DecodeSettingsText(const QByteArray& bytes);
 TSettingsCore SettingsFromText(const QString& text, TDateTime now);
 
 enum class SettingsLoadStatus {
-    Loaded,       // the file was read
-    Created,      // no file yet: an empty one was created, defaults in force
-    Empty,        // the file was empty: defaults in force
-    Invalid,      // unreadable or not a settings object: kept as "Config.cfg.bak", emptied, defaults
+    Loaded,   // the file was read
+    Created,  // no file yet: an empty one was created, defaults in force
+    Empty,    // the file was empty: defaults in force
+    Invalid,  // unreadable or not a settings object: kept as "Config.cfg.bak", emptied, defaults
     FolderError,  // a folder could not be created: `message` is the start-up message
     FileError,    // the empty file could not be created: `message` is the start-up message
 };
@@ -64,7 +66,7 @@ struct SettingsLoadResult {
 };
 
 class SettingsStore {
-public:
+  public:
     explicit SettingsStore(QString settingsDir = DefaultSettingsDir());
 
     const QString& settingsDir() const { return settingsDir_; }
@@ -79,7 +81,7 @@ public:
     // Replaces "Config.cfg" atomically (temporary file, then rename). Throws SettingsError.
     void save(const TSettingsCore& settings) const;
 
-private:
+  private:
     QString KeepRefusedFile(bool readable, const QByteArray& bytes) const;
 
     QString settingsDir_;

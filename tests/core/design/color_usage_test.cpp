@@ -54,9 +54,9 @@ TEST(CountColorUsage, CountsCellsQuartersKnotsAndStitchLengths) {
     d.QuarterStitchesPixels.set(5, 3, 2);
     d.QuarterStitchesPixels.set(4, 3, -5);  // skipped
     const TAlphaColor A = 0xFFAA0000, B = 0xFF00BB00, C = 0xFF0000CC;
-    d.BackStitches = {{{0, 0}, {2, 0}, A, 0},   // along a side: 2
-                      {{0, 0}, {2, 2}, A, 0},   // one cell diagonal, sqrt 8: 2
-                      {{0, 0}, {3, 4}, B, 0},   // 5
+    d.BackStitches = {{{0, 0}, {2, 0}, A, 0},            // along a side: 2
+                      {{0, 0}, {2, 2}, A, 0},            // one cell diagonal, sqrt 8: 2
+                      {{0, 0}, {3, 4}, B, 0},            // 5
                       {{4, 4}, {4, 4}, 0xFF777777, 0}};  // 0
     d.frenchKnots = {{{1, 1}, C, 0}, {{2, 2}, C, 0}};
     TRhode r;
@@ -103,9 +103,16 @@ TEST(CountColorUsage, StitchWithAnUnknownColorFails) {
         const char* name;
         void (*spoil)(cscFile&);
     } cases[] = {
-        {"back stitch", [](cscFile& d) { d.BackStitches.push_back({{0, 0}, {0, 0}, unknown, 0}); }},
-        {"French knot", [](cscFile& d) { d.frenchKnots.push_back({{0, 0}, unknown, 0}); }},
-        {"Rhodes", [](cscFile& d) {
+        {"back stitch",
+         [](cscFile& d) {
+             d.BackStitches.push_back({{0, 0}, {0, 0}, unknown, 0});
+         }},
+        {"French knot",
+         [](cscFile& d) {
+             d.frenchKnots.push_back({{0, 0}, unknown, 0});
+         }},
+        {"Rhodes",
+         [](cscFile& d) {
              TRhode r;
              r.color = unknown;
              r.stitches.push_back({{0, 0}, {2, 2}, unknown, 0});

@@ -12,8 +12,8 @@ using testsupport::MakeEmptyDesign;
 using testsupport::MakeRandomDesign;
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-    const double table[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
-                               {2.875, 3}, {2.4999, 2}, {-0.5, 0}, {7, 7}, {-1.2, -1}};
+    const double table[][2] = {{2.5, 2},   {3.5, 4},    {-2.5, -2}, {-3.5, -4}, {0.5, 0},  {1.5, 2},
+                               {2.875, 3}, {2.4999, 2}, {-0.5, 0},  {7, 7},     {-1.2, -1}};
     for (const auto& row : table) EXPECT_EQ(RoundHalfEven(row[0]), row[1]) << row[0];
 }
 
@@ -34,8 +34,8 @@ TEST(CutSegment, ThreeByThreePieceAtTheOrigin) {
         {{6, 3}, {9, 3}, std::nullopt},        // border to outside
         {{-1, 3}, {9, 3}, std::nullopt},       // outside to outside across the piece
         {{7, 7}, {9, 9}, std::nullopt},
-        {{5, 5}, {9, 9}, {{{5, 5}, {6, 6}}}},  // through the corner: the right side first
-        {{1, 5}, {3, 8}, {{{1, 5}, {2, 6}}}},  // x = 1 + 2/3 rounds to 2
+        {{5, 5}, {9, 9}, {{{5, 5}, {6, 6}}}},   // through the corner: the right side first
+        {{1, 5}, {3, 8}, {{{1, 5}, {2, 6}}}},   // x = 1 + 2/3 rounds to 2
         {{1, 3}, {-1, 4}, {{{1, 3}, {0, 4}}}},  // left side, y = 3.5 rounds to 4
         {{1, 1}, {-1, 2}, {{{1, 1}, {0, 2}}}},  // left side, y = 1.5 rounds to 2
         {{3, 1}, {4, -1}, {{{3, 1}, {4, 0}}}},  // top side, x = 3.5 rounds to 4
@@ -109,9 +109,9 @@ TEST(CropCsc, FrenchKnotsBelongToTheLeftAndTopPiece) {
 TEST(CropCsc, BorderStitchesGoToBothPiecesAndRhodesAreCut) {
     cscFile source = MakeEmptyDesign(6, 3);
     const TAlphaColor c = 0xFF222222;
-    source.BackStitches = {{{6, 0}, {6, 6}, c, 0},   // along the line between the pieces
-                           {{6, 2}, {9, 2}, c, 0},   // border to the right piece's inside
-                           {{1, 1}, {11, 1}, c, 0}}; // crosses both
+    source.BackStitches = {{{6, 0}, {6, 6}, c, 0},    // along the line between the pieces
+                           {{6, 2}, {9, 2}, c, 0},    // border to the right piece's inside
+                           {{1, 1}, {11, 1}, c, 0}};  // crosses both
     TRhode outside;
     outside.color = c;
     outside.width = 1;

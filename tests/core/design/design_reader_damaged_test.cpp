@@ -44,18 +44,22 @@ std::vector<DamagedCase> DamagedCases() {
         b.u32(0).header("FILE", 1).header("MAIN", 10);
         const std::string at = At(b);
         b.i32(-1);
-        cases.push_back({"NegativeTextLength", b, "Damaged design file: negative text length -1 at byte " + at});
+        cases.push_back({"NegativeTextLength", b,
+                         "Damaged design file: negative text length -1 at byte " + at});
     }
     {
         Bytes b;
         b.u32(0).header("FILE", 1).header("MAIN", 10);
         const std::string at = At(b);
         b.i32(10001);
-        cases.push_back({"TextTooLong", b,
-                         "Damaged design file: text length 10001 at byte " + at + " is above 10000"});
+        cases.push_back(
+            {"TextTooLong", b,
+             "Damaged design file: text length 10001 at byte " + at + " is above 10000"});
     }
-    cases.push_back({"NegativeWidth", Prologue(10, -3, 1), "Damaged design file: negative width -3"});
-    cases.push_back({"NegativeHeight", Prologue(10, 1, -1), "Damaged design file: negative height -1"});
+    cases.push_back(
+        {"NegativeWidth", Prologue(10, -3, 1), "Damaged design file: negative width -3"});
+    cases.push_back(
+        {"NegativeHeight", Prologue(10, 1, -1), "Damaged design file: negative height -1"});
     cases.push_back({"WidthTooLarge", Prologue(10, 65537, 0),
                      "Damaged design file: width 65537 is above 65536"});
     cases.push_back({"HeightTooLarge", Prologue(0, 1, 70000),
@@ -72,7 +76,8 @@ std::vector<DamagedCase> DamagedCases() {
         Bytes b = colors();
         const std::string at = At(b);
         b.i32(-1);
-        cases.push_back({"NegativeColorCount", b, "Damaged design file: negative color count -1 at byte " + at});
+        cases.push_back({"NegativeColorCount", b,
+                         "Damaged design file: negative color count -1 at byte " + at});
     }
     auto cells = [&] { return colors().i32(0).header("PIXS", 1).u32(0).header("BACK", 1); };
     {
@@ -82,7 +87,10 @@ std::vector<DamagedCase> DamagedCases() {
         cases.push_back({"NegativeBackStitchCount", b,
                          "Damaged design file: negative back stitch count -2 at byte " + at});
     }
-    auto title = [&] { return cells().i32(0).header("QUAR", 1).u32(0).u32(0).u32(0).u32(0).header("TITL", 1).str("t"); };
+    auto title = [&] {
+        return cells().i32(0).header("QUAR", 1).u32(0).u32(0).u32(0).u32(0).header("TITL", 1).str(
+            "t");
+    };
     {
         Bytes b = title();
         const std::string at = At(b);
@@ -116,8 +124,9 @@ std::vector<DamagedCase> DamagedCases() {
         Bytes b = rhodes().i32(2).i32(1).i32(1).rgb(1, 2, 3);
         const std::string at = At(b);
         b.i32(-2147483647 - 1);
-        cases.push_back({"NegativeSegmentCount", b,
-                         "Damaged design file: negative Rhodes segment count -2147483648 at byte " + at});
+        cases.push_back(
+            {"NegativeSegmentCount", b,
+             "Damaged design file: negative Rhodes segment count -2147483648 at byte " + at});
     }
     return cases;
 }
@@ -273,17 +282,17 @@ TEST(CorruptDesignFile, RandomCorruptionOpensOrFailsCleanly) {
         try {
             const cscFile d = ReadDesignBytes(bytes, model, pictures);
             ASSERT_EQ(d.Pixels.size(), static_cast<std::size_t>(d.width) * d.height);
-        } catch (const DesignReadError&) {
-        }
+        } catch (const DesignReadError&) {}
     }
 }
 
 class DesignFilePath : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("loomgate-reader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("loomgate-reader-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -293,7 +302,8 @@ protected:
 
 TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
     const auto path = dir_ / "flower.csd";
-    testsupport::WriteDesignFile(path, testsupport::MakeFlowerDesign(), testsupport::MakeFlowerExtras());
+    testsupport::WriteDesignFile(path, testsupport::MakeFlowerDesign(),
+                                 testsupport::MakeFlowerExtras());
     TStitch model;
     DesignPictures pictures;
     const cscFile d = ReadDesignFile(path, model, pictures);
@@ -305,7 +315,8 @@ TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
             ReadDesignFile(bad, model, pictures);
             ADD_FAILURE() << bad;
         } catch (const DesignReadError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open the design file \"" + bad.string() + "\"");
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot open the design file \"" + bad.string() + "\"");
         }
     }
 }

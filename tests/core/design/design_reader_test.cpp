@@ -21,7 +21,8 @@ using testsupport::DesignFileExtras;
 using testsupport::MakeRandomDesign;
 using testsupport::WriteDesignBytes;
 
-std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+std::string FirstDifference(const std::vector<std::uint8_t>& a,
+                            const std::vector<std::uint8_t>& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (a[i] != b[i]) {
@@ -57,7 +58,8 @@ TEST_P(DesignFileVersion, RoundTripsEveryField) {
     }
     if (v >= 8) {
         design.origPictureAvailable = 1;
-        design.origPictureWidth = 70;  // not the size used: the source picture has the design's size
+        design.origPictureWidth =
+            70;  // not the size used: the source picture has the design's size
         design.origPictureHeight = 50;
         design.ghostPictureAvailable = 2;
         design.ghostPictureWidth = 3;
@@ -114,13 +116,13 @@ Bytes Version0Bytes(bool canonical) {
     Bytes b;
     b.u32(canonical ? 0 : 0x21474953).header("FILE", 3, 11, 22).header("MAIN", 0);
     b.str("Pal").str("Chars").str("F").u16(3).u16(4).i32(99).u32(0x01020304).u32(5);
-    b.i32(3).i32(1);                      // width, height
+    b.i32(3).i32(1);  // width, height
     b.str("T\x80\x9C").str("D").str("TF").i32(12).u16(1).u16(2).str("CF").i32(9).u16(5).u16(6);
-    b.header("CHRS", 1).str("AB");        // B1
-    b.header("COLS", 0).i32(2);           // B2 with version 0
+    b.header("CHRS", 1).str("AB");  // B1
+    b.header("COLS", 0).i32(2);     // B2 with version 0
     b.str("Black").i32(310).rgb(0x10, 0x20, 0x30, canonical ? 0 : 0x99).i32(4);
     b.str("Minus").i32(-7).rgb(1, 2, 3).i32(-1);
-    b.header("PIXS", 1);                  // B3
+    b.header("PIXS", 1);  // B3
     b.u32(canonical ? 0xFFFFFFFF : 0x0001FFFF).u32(canonical ? 2 : 0x00010002).u32(0xFFFF8000);
     return b;
 }
@@ -305,8 +307,11 @@ TEST(DesignFileBytes, SymbolFontIsNormalised) {
     const struct {
         const char* font;
         const char* expected;
-    } cases[] = {{"KestrunArtSymbols200", "KestrunArtSymbols200"}, {"Arial", "Arial"},
-                 {"Wingdings", "Verdana"}, {"arial", "Verdana"}, {"", "Verdana"},
+    } cases[] = {{"KestrunArtSymbols200", "KestrunArtSymbols200"},
+                 {"Arial", "Arial"},
+                 {"Wingdings", "Verdana"},
+                 {"arial", "Verdana"},
+                 {"", "Verdana"},
                  {"Verdana", "Verdana"}};
     for (const auto& c : cases) {
         cscFile design = testsupport::MakeEmptyDesign(1, 1, 9);

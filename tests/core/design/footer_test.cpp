@@ -49,10 +49,10 @@ TEST(PaletteText, StandardSeriesShowOnlyThePalette) {
         const char* palette;
         const char* series;
         const char* expected;
-    } table[] = {{"DMC", "Standard", "DMC"}, {"DMC", "STANDARD", "DMC"}, {"DMC", "Std", "DMC"},
-                 {"DMC", "std", "DMC"},      {"DMC", "Satin", "DMC-Satin"},
-                 {"Anchor", "Standards", "Anchor-Standards"}, {"DMC", "", "DMC-"},
-                 {"", "", "-"}};
+    } table[] = {{"DMC", "Standard", "DMC"},    {"DMC", "STANDARD", "DMC"},
+                 {"DMC", "Std", "DMC"},         {"DMC", "std", "DMC"},
+                 {"DMC", "Satin", "DMC-Satin"}, {"Anchor", "Standards", "Anchor-Standards"},
+                 {"DMC", "", "DMC-"},           {"", "", "-"}};
     for (const auto& row : table) {
         TColorInfo c;
         c.colorPalette = row.palette;

@@ -11,8 +11,11 @@
 namespace loomgate::handbytes {
 
 class Bytes {
-public:
-    Bytes& u8(std::uint8_t v) { data.push_back(v); return *this; }
+  public:
+    Bytes& u8(std::uint8_t v) {
+        data.push_back(v);
+        return *this;
+    }
     Bytes& u16(std::uint16_t v) { return u8(v & 0xFF).u8(v >> 8); }
     Bytes& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
     Bytes& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
@@ -30,7 +33,8 @@ public:
     Bytes& rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t unused = 0) {
         return u8(r).u8(g).u8(b).u8(unused);
     }
-    Bytes& header(const char (&id)[5], std::uint8_t version, std::int32_t l = 0, std::int32_t p = 0) {
+    Bytes& header(const char (&id)[5], std::uint8_t version, std::int32_t l = 0,
+                  std::int32_t p = 0) {
         for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(id[i]));
         return u8(version).u8(0).u8(0).u8(0).i32(l).i32(p);
     }

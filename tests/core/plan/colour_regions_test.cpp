@@ -34,7 +34,8 @@ void ExpectSameRegions(const std::vector<GridRegion>& actual,
 TStitch ModelOf(const cscFile& design, TAlphaColor background) {
     TStitch model;
     model.BackGroundColor = background;
-    for (const auto& [index, info] : design.Colors) model.Colors.insert_or_assign(info.matchColor, info);
+    for (const auto& [index, info] : design.Colors)
+        model.Colors.insert_or_assign(info.matchColor, info);
     return model;
 }
 
@@ -74,7 +75,8 @@ TEST(ColourRegions, SameRegionsAsTheBuiltAndTurnedGrids) {
                     SCOPED_TRACE(testing::Message() << c.name << ", colour " << std::hex << colour
                                                     << (full ? ", full" : ", quarter")
                                                     << (rotateLeft ? ", turned left" : ""));
-                    const auto expected = RegionsFromGrid(c.design, model, colour, full, rotateLeft);
+                    const auto expected =
+                        RegionsFromGrid(c.design, model, colour, full, rotateLeft);
                     ExpectSameRegions(regions.Regions(colour, full), expected);
                     ExpectSameRegions(regions.Regions(colour, full), expected);
                 }

@@ -69,7 +69,8 @@ TEST(GraphWalk, IndexedGraphNumbersVerticesAscending) {
         ASSERT_EQ(indexed.ids, graph.Vertices());
         for (std::uint32_t k = 0; k < indexed.adjacency.VertexCount(); k += 7) {
             std::vector<GraphVertex> list;
-            for (std::uint32_t p = indexed.adjacency.start[k]; p < indexed.adjacency.start[k + 1]; ++p) {
+            for (std::uint32_t p = indexed.adjacency.start[k]; p < indexed.adjacency.start[k + 1];
+                 ++p) {
                 list.push_back(indexed.ids[indexed.adjacency.entries[p]]);
             }
             ASSERT_EQ(list, graph.Neighbors(indexed.ids[k])) << "vertex " << indexed.ids[k];

@@ -161,9 +161,8 @@ TEST(StitchCounters, CountEachKindByColour) {
     t.design.Pixels.set(3, 3, 12);  // unknown index: skipped
     t.design.QuarterStitchesPixels.set(7, 7, 1);
     t.design.QuarterStitchesPixels.set(0, 1, 5);
-    t.design.BackStitches = {{{0, 0}, {2, 0}, kRed, 0},
-                             {{0, 0}, {0, 2}, kBlue, 0},
-                             {{1, 1}, {2, 2}, kBackground, 0}};
+    t.design.BackStitches = {
+        {{0, 0}, {2, 0}, kRed, 0}, {{0, 0}, {0, 2}, kBlue, 0}, {{1, 1}, {2, 2}, kBackground, 0}};
     TRhode rhode;
     rhode.color = kBlue;
     for (int k = 0; k < 12; ++k) rhode.stitches.push_back({{k % 8, 0}, {8, 8}, 0, 0});
@@ -214,10 +213,12 @@ TEST(StitchCounters, AllColoursAtOnceAgreeWithOneColourCounts) {
         const cscFile design = testsupport::MakeRandomDesign(seed, 37, 23, 12, options);
         TStitch model;
         model.BackGroundColor = design.Colors.begin()->second.matchColor;  // one colour unsewn
-        for (const auto& [index, info] : design.Colors) model.Colors.insert_or_assign(info.matchColor, info);
+        for (const auto& [index, info] : design.Colors)
+            model.Colors.insert_or_assign(info.matchColor, info);
         const ColourElementCounts counts(design, model);
         for (const auto& [colour, info] : model.Colors) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", colour " << std::hex << colour);
+            SCOPED_TRACE(testing::Message()
+                         << "seed " << seed << ", colour " << std::hex << colour);
             const ColourElementCounts::Counts& c = counts.of(colour);
             EXPECT_EQ(c.crosses, CountCrosses(design, model, true, colour));
             EXPECT_EQ(c.quarters, CountQuarterStitches(design, model, true, colour));

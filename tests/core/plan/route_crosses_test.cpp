@@ -14,10 +14,11 @@ using namespace plan_test;
 
 // Records what the routing tells the preview.
 class RecordingSink : public PreviewSink {
-public:
+  public:
     std::vector<std::string> calls;
     void ImagePreviewSetSize(int w, int h, bool rot, TAlphaColor) override {
-        calls.push_back("Size " + std::to_string(w) + " " + std::to_string(h) + (rot ? " rot" : ""));
+        calls.push_back("Size " + std::to_string(w) + " " + std::to_string(h) +
+                        (rot ? " rot" : ""));
     }
     void ClearStitchPreview(TAlphaColor) override { calls.push_back("Clear"); }
     void PreviewJump(int x, int y) override { calls.push_back(Point("Jump", x, y)); }
@@ -28,7 +29,7 @@ public:
     void PreviewMarkEnd(TAlphaColor c) override { calls.push_back("End" + Colour(c)); }
     void RequestRepaint() override { calls.push_back("Repaint"); }
 
-private:
+  private:
     static std::string Point(const char* what, int x, int y) {
         return std::string(what) + " " + std::to_string(x) + " " + std::to_string(y);
     }
@@ -65,9 +66,8 @@ TEST(RouteCrosses, SingleCellIsSewnAsTheWorkedRun) {
     EXPECT_EQ(r.stride, 5);
     EXPECT_EQ(r.stitches, 6u);
     const std::vector<std::string> calls = {
-        "Repaint",          "Jump 0 0",         "Start red",        "Stitch 2 2 red",
-        "Stitch 0 4 red",   "Stitch 4 0 red",   "Stitch 2 2 red",   "Stitch 4 4 red",
-        "Stitch 0 0 red",   "End red"};
+        "Repaint",        "Jump 0 0",       "Start red",      "Stitch 2 2 red", "Stitch 0 4 red",
+        "Stitch 4 0 red", "Stitch 2 2 red", "Stitch 4 4 red", "Stitch 0 0 red", "End red"};
     EXPECT_EQ(sink.calls, calls);
 }
 
@@ -115,8 +115,8 @@ TEST(RouteCrosses, PreviewHearsEveryRunInOrder) {
         if (call.rfind("Start", 0) == 0 || call.rfind("End", 0) == 0) continue;
         ASSERT_LT(line, r.plan.size());
         const PlanLine& pl = r.plan[line++];
-        const std::string where = std::to_string(static_cast<int>(pl.x)) + " " +
-                                  std::to_string(static_cast<int>(pl.y));
+        const std::string where =
+            std::to_string(static_cast<int>(pl.x)) + " " + std::to_string(static_cast<int>(pl.y));
         if (pl.op == PlanOp::Jump) {
             EXPECT_EQ(call, "Jump " + where);
             EXPECT_EQ(sink.calls[k + 1], "Start red");
@@ -163,7 +163,8 @@ TEST(RouteCrosses, DesignColoursAreSewnInPlaceAndTurnedLeft) {
             for (int x = 0; x < w; ++x) t.design.Pixels.set(x, y, static_cast<int>(rng() % 4) - 1);
         for (int y = 0; y < 2 * h; ++y)
             for (int x = 0; x < 2 * w; ++x)
-                if (rng() % 6 == 0) t.design.QuarterStitchesPixels.set(x, y, static_cast<int>(rng() % 2));
+                if (rng() % 6 == 0)
+                    t.design.QuarterStitchesPixels.set(x, y, static_cast<int>(rng() % 2));
 
         for (const bool rot : {false, true}) {
             for (const TAlphaColor colour : {kRed, kBlue}) {

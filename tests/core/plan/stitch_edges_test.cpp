@@ -64,7 +64,8 @@ std::vector<Segment> KnotSegments(int x, int y) {
                 Cell a{x, y}, b{x + dx, y + dy};
                 if (b < a) std::swap(a, b);
                 s.emplace_back(a, b);
-                if (dx < 0 || (dx == 0 && dy < 0)) s.push_back({{x + dx, y + dy}, {x - dx, y - dy}});
+                if (dx < 0 || (dx == 0 && dy < 0))
+                    s.push_back({{x + dx, y + dy}, {x - dx, y - dy}});
             }
     std::sort(s.begin(), s.end());
     return s;
@@ -75,7 +76,8 @@ TEST(BackStitches, OneStitchIsTheWorkedRun) {
     t.design.BackStitches = {{{0, 0}, {2, 0}, kRed, 0}};
     Result r = Sew(t, Kind::BackStitches, false);
     EXPECT_EQ(r.added, 2);
-    EXPECT_EQ(RenderPlan(r.plan), (std::vector<std::string>{"Jump;0;0;", "Stitch;4;0;", "Stitch;0;0;"}));
+    EXPECT_EQ(RenderPlan(r.plan),
+              (std::vector<std::string>{"Jump;0;0;", "Stitch;4;0;", "Stitch;0;0;"}));
 
     // Turned left in a piece 10 cells wide: (0, 0) -> (0, 40) and (2, 0) -> (0, 36); the
     // smaller id, (18, 0), starts the run.
@@ -87,17 +89,17 @@ TEST(BackStitches, OneStitchIsTheWorkedRun) {
 TEST(BackStitches, ColourFilterConnectedGroupsAndOutOfRangePoints) {
     auto t = MakeDesign(3, 2, {kRed, kBlue});
     t.design.BackStitches = {
-        {{0, 0}, {2, 2}, kRed, 0},   {{2, 2}, {6, 2}, kRed, 0},   // one group
-        {{0, 4}, {1, 4}, kRed, 0},                                 // a second group
-        {{6, 0}, {6, 4}, kBlue, 0},                                // another colour
-        {{6, 4}, {7, 4}, kRed, 0},   {{0, 1}, {0, -1}, kRed, 0},   // outside: left out
+        {{0, 0}, {2, 2}, kRed, 0},        {{2, 2}, {6, 2}, kRed, 0},   // one group
+        {{0, 4}, {1, 4}, kRed, 0},                                     // a second group
+        {{6, 0}, {6, 4}, kBlue, 0},                                    // another colour
+        {{6, 4}, {7, 4}, kRed, 0},        {{0, 1}, {0, -1}, kRed, 0},  // outside: left out
         {{1, 1}, {1, 1}, kBackground, 0},
     };
     const Result r = Sew(t, Kind::BackStitches, false);
     EXPECT_EQ(r.added, 6);
-    const std::vector<std::string> expected = {
-        "Jump;0;0;", "Stitch;4;4;", "Stitch;12;4;", "Stitch;4;4;", "Stitch;0;0;",
-        "Jump;0;8;", "Stitch;2;8;", "Stitch;0;8;"};
+    const std::vector<std::string> expected = {"Jump;0;0;",   "Stitch;4;4;", "Stitch;12;4;",
+                                               "Stitch;4;4;", "Stitch;0;0;", "Jump;0;8;",
+                                               "Stitch;2;8;", "Stitch;0;8;"};
     EXPECT_EQ(RenderPlan(r.plan), expected);
     EXPECT_EQ(Sew(t, Kind::BackStitches, false, kGreen).plan.size(), 0u);
 }
@@ -108,7 +110,8 @@ TEST(BackStitches, TurnedLeftMatchesTheCellTurn) {
     t.design.BackStitches = {{{1, 0}, {6, 3}, kRed, 0}, {{6, 3}, {0, 4}, kRed, 0}};
     std::vector<Segment> expected;
     for (const auto& b : t.design.BackStitches) {
-        Cell from{2 * b.FromPoint.Y, 12 - 2 * b.FromPoint.X}, to{2 * b.ToPoint.Y, 12 - 2 * b.ToPoint.X};
+        Cell from{2 * b.FromPoint.Y, 12 - 2 * b.FromPoint.X},
+            to{2 * b.ToPoint.Y, 12 - 2 * b.ToPoint.X};
         if (to < from) std::swap(from, to);
         expected.insert(expected.end(), 2, Segment{from, to});
     }
@@ -124,7 +127,9 @@ TEST(Rhodes, SegmentsOfMatchingRhodesOnly) {
     auto t = MakeDesign(2, 2, {kRed, kBlue});
     TRhode fan;
     fan.color = kRed;
-    fan.stitches = {{{0, 0}, {4, 4}, 0, 0}, {{0, 4}, {4, 0}, 0, 0}, {{2, 0}, {2, 4}, 0, 0},
+    fan.stitches = {{{0, 0}, {4, 4}, 0, 0},
+                    {{0, 4}, {4, 0}, 0, 0},
+                    {{2, 0}, {2, 4}, 0, 0},
                     {{9, 9}, {0, 0}, 0, 0}};  // the last one lies outside: left out
     TRhode blue = fan;
     blue.color = kBlue;
@@ -134,9 +139,9 @@ TEST(Rhodes, SegmentsOfMatchingRhodesOnly) {
     const Result r = Sew(t, Kind::Rhodes, false);
     EXPECT_EQ(r.added, 6);
     // Three lines sewn twice, not meeting at a vertex: three runs of three lines each.
-    const std::vector<std::string> expected = {
-        "Jump;0;0;", "Stitch;8;8;", "Stitch;0;0;", "Jump;4;0;", "Stitch;4;8;", "Stitch;4;0;",
-        "Jump;8;0;", "Stitch;0;8;", "Stitch;8;0;"};
+    const std::vector<std::string> expected = {"Jump;0;0;", "Stitch;8;8;", "Stitch;0;0;",
+                                               "Jump;4;0;", "Stitch;4;8;", "Stitch;4;0;",
+                                               "Jump;8;0;", "Stitch;0;8;", "Stitch;8;0;"};
     EXPECT_EQ(RenderPlan(r.plan), expected);
     EXPECT_EQ(Sew(t, Kind::Rhodes, false, kGreen).added, 0);
 }
@@ -162,8 +167,10 @@ TEST(FrenchKnots, BorderCentresArePulledInsideAndOutsideOnesLeftOut) {
         TPoint sewnAs;
     };
     const Row rows[] = {
-        {"left edge", {0, 1}, {1, 1}},        {"right edge", {2 * w, 3}, {2 * w - 1, 3}},
-        {"top edge", {3, 0}, {3, 1}},         {"bottom-right corner", {2 * w, 2 * h}, {2 * w - 1, 2 * h - 1}},
+        {"left edge", {0, 1}, {1, 1}},
+        {"right edge", {2 * w, 3}, {2 * w - 1, 3}},
+        {"top edge", {3, 0}, {3, 1}},
+        {"bottom-right corner", {2 * w, 2 * h}, {2 * w - 1, 2 * h - 1}},
         {"inside", {4, 2}, {4, 2}},
     };
     for (const bool rot : {false, true}) {
