@@ -1,0 +1,128 @@
+#include "app/translate_ui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QIcon>
+#include <QListWidget>
+#include <QMetaProperty>
+#include <QPixmap>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace loomgate {
+namespace {
+
+// Maps one text to its new form; returns the text itself to leave it alone.
+using TextMap = std::function<QString(const QString&)>;
+
+void MapText(const QString& text, const TextMap& map, const std::function<void(QString)>& set) {
+    if (text.isEmpty()) return;
+    QString mapped = map(text);
+    if (mapped != text) set(std::move(mapped));
+}
+
+// A readable and writable QString property of `object`, rewritten through `map`.
+void MapStringProperty(QObject* object, const char* name, const TextMap& map) {
+    const QMetaObject* meta = object->metaObject();
+    const int index = meta->indexOfProperty(name);
+    if (index < 0) return;
+    const QMetaProperty property = meta->property(index);
+    if (!property.isReadable() || !property.isWritable() ||
+        property.metaType().id() != QMetaType::QString)
+        return;
+    MapText(property.read(object).toString(), map,
+            [&](QString mapped) { property.write(object, mapped); });
+}
+
+void MapAction(QAction* action, const TextMap& map) {
+    MapText(action->text(), map, [&](QString t) { action->setText(t); });
+    MapText(action->toolTip(), map, [&](QString t) { action->setToolTip(t); });
+    MapText(action->statusTip(), map, [&](QString t) { action->setStatusTip(t); });
+    MapText(action->whatsThis(), map, [&](QString t) { action->setWhatsThis(t); });
+}
+
+void MapItemTexts(QWidget* widget, const TextMap& map) {
+    if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            MapText(tabs->tabText(i), map, [&](QString t) { tabs->setTabText(i, t); });
+            MapText(tabs->tabToolTip(i), map, [&](QString t) { tabs->setTabToolTip(i, t); });
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            MapText(combo->itemText(i), map, [&](QString t) { combo->setItemText(i, t); });
+    } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (QTableWidgetItem* item = table->horizontalHeaderItem(c))
+                MapText(item->text(), map, [&](QString t) { item->setText(t); });
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (QTableWidgetItem* item = table->verticalHeaderItem(r))
+                MapText(item->text(), map, [&](QString t) { item->setText(t); });
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+        if (QTreeWidgetItem* header = tree->headerItem())
+            for (int c = 0; c < header->columnCount(); ++c)
+                MapText(header->text(c), map, [&](QString t) { header->setText(c, t); });
+    }
+}
+
+void Visit(QObject* object, bool isForm, const TextMap& map) {
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (!isForm) MapStringProperty(widget, "text", map);
+        for (const char* name :
+             {"windowTitle", "toolTip", "statusTip", "whatsThis", "accessibleName",
+              "accessibleDescription", "placeholderText", "title"})
+            MapStringProperty(widget, name, map);
+        MapItemTexts(widget, map);
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        MapAction(action, map);
+    }
+    // A copy: translating may create or remove children (a tool tip, a style's helpers).
+    const QObjectList children = object->children();
+    for (QObject* child : children) Visit(child, false, map);
+}
+
+}  // namespace
+
+void TranslateUI(const TTranslationManager& manager, QWidget* form, bool backwards) {
+    if (form == nullptr) return;
+    Visit(form, true, [&](const QString& text) { return manager.TranslateText(text, backwards); });
+}
+
+QStringList CollectUITexts(QWidget* form) {
+    QStringList texts;
+    if (form == nullptr) return texts;
+    Visit(form, true, [&](const QString& text) {
+        texts.append(text);
+        return text;
+    });
+    return texts;
+}
+
+void FillLanguageListView(TTranslationManager& manager, QListWidget* view, const QStringList& codes,
+                          QString code) {
+    view->setViewMode(QListView::ListMode);
+    view->clear();
+    for (const QString& langCode : codes) {
+        auto* item = new QListWidgetItem(GetLanguageName(langCode), view);
+        const QImage flag = GetLanguageFlag(manager, langCode);
+        if (!flag.isNull()) item->setIcon(QIcon(QPixmap::fromImage(flag)));
+        item->setData(LangCodeRole, langCode);
+    }
+    if (code.isEmpty()) {
+        for (const char* preferred : {"en", "de"}) {
+            if (codes.contains(QLatin1String(preferred), Qt::CaseInsensitive)) {
+                code = QLatin1String(preferred);
+                break;
+            }
+        }
+        if (code.isEmpty() && !codes.isEmpty()) code = codes.first();
+    }
+    SetCurrentLanguage(manager, code);
+    if (view->count() > 0)
+        view->setCurrentRow(static_cast<int>(std::max<qsizetype>(codes.indexOf(code), 0)));
+}
+
+}  // namespace loomgate

@@ -1,0 +1,55 @@
+// Translating a window's texts in place and filling the language list, on top of the
+// translation manager (qt/translation/translation_manager.h).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+#include <functional>
+
+#include "qt/translation/translation_manager.h"
+
+class QListWidget;
+class QWidget;
+
+namespace loomgate {
+
+// The item data role that holds a language row's code (the row's "LangCode").
+inline constexpr int LangCodeRole = Qt::UserRole + 1;
+
+// Rewrites the user-visible texts of `form` and everything below it with
+// TranslateText(text, backwards). Because the controls then hold translated texts, switching
+// language means translating back with the old dictionary first, then forward with the new one.
+//
+// Visiting order: `form`, then depth-first its child objects, each before its own children,
+// children in their list order. What is translated:
+//  - the property "text" of every widget except `form` itself whose meta object has a readable
+//    and writable QString "text" (labels, buttons, check boxes, radio buttons, line edits with
+//    their current content, ...);
+//  - of every widget including `form`: "windowTitle", "toolTip", "statusTip", "whatsThis",
+//    "accessibleName", "accessibleDescription", and, where present as a readable and writable
+//    QString, "placeholderText" and "title" (group boxes, menus);
+//  - the tab texts and tab tool tips of tab bars (so of tab widgets), the item texts of combo
+//    boxes, and the header texts of tree and table widgets;
+//  - of every QAction met in the tree: "text", "toolTip", "statusTip" and "whatsThis".
+// Empty texts are skipped and a value is written back only when the translation differs.
+// Items of list, tree and table widgets are data (design titles, language names) and are left
+// as they are.
+void TranslateUI(const TTranslationManager& manager, QWidget* form, bool backwards);
+inline void TranslateForm(const TTranslationManager& manager, QWidget* form, bool backwards) {
+    TranslateUI(manager, form, backwards);
+}
+
+// Every text TranslateUI would pass through the manager, in visiting order, empty ones left
+// out. Language files are checked against this list.
+QStringList CollectUITexts(QWidget* form);
+
+// Fills `view` with one row per code: text GetLanguageName(code), icon its flag (none when the
+// language has no flag), data LangCodeRole = the code. An empty `code` becomes "en" when it is
+// among `codes` (letter case ignored), else "de" likewise, else the first code. Then makes
+// `code` the current language of `manager` and selects its row (exact match) or the first row.
+void FillLanguageListView(TTranslationManager& manager, QListWidget* view, const QStringList& codes,
+                          QString code);
+
+}  // namespace loomgate

@@ -1,0 +1,169 @@
+#include "qt/translation/translation_manager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace loomgate {
+namespace {
+
+struct LanguageName {
+    const char* code;
+    const char* name;
+};
+
+// Searched in this order.
+constexpr std::array<LanguageName, 29> kLanguageNames = {{
+    {"en", "English"},   {"de", "German"},    {"fr", "French"},    {"bg", "Bulgarian"},
+    {"cs", "Czech"},     {"da", "Danish"},    {"el", "Greek"},     {"es", "Spanish"},
+    {"et", "Estonian"},  {"fi", "Finnish"},   {"ga", "Irish"},     {"hr", "Croatian"},
+    {"hu", "Hungarian"}, {"it", "Italian"},   {"lv", "Latvian"},   {"lt", "Lithuanian"},
+    {"mt", "Maltese"},   {"nl", "Dutch"},     {"pl", "Polish"},    {"pt", "Portuguese"},
+    {"ro", "Romanian"},  {"sk", "Slovak"},    {"sl", "Slovenian"}, {"sv", "Swedish"},
+    {"ru", "Russian"},   {"uk", "Ukrainian"}, {"zh", "Chinese"},   {"ja", "Japanese"},
+    {"ko", "Korean"},
+}};
+
+constexpr char kDots[] = "...";
+
+// The members of a language file; throws TranslationError.
+QHash<QString, QString> ReadLanguageFile(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile())
+        throw TranslationError(
+            QStringLiteral("Language file not found: %1").arg(fileName).toStdString());
+    QByteArray bytes;
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw TranslationError("Invalid JSON format in language file.");
+    QHash<QString, QString> dictionary;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isString()) dictionary.insert(it.key(), value.toString());
+        else if (value.isDouble() || value.isBool())
+            dictionary.insert(it.key(), value.toVariant().toString());
+    }
+    return dictionary;
+}
+
+}  // namespace
+
+QString DefaultLanguagesDir() {
+    QString besideProgram = QStringLiteral(".");
+    if (QCoreApplication::instance() != nullptr)
+        besideProgram = QCoreApplication::applicationDirPath();
+    besideProgram = QDir(besideProgram).filePath(kLanguagesFolderName);
+    if (QFileInfo(besideProgram).isDir()) return besideProgram;
+#ifdef LOOMGATE_INSTALLED_LANGUAGES_DIR
+    const QString installed = QStringLiteral(LOOMGATE_INSTALLED_LANGUAGES_DIR);
+    if (QFileInfo(installed).isDir()) return installed;
+#endif
+    return besideProgram;
+}
+
+QString GetSystemLanguageCode() {
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C) return {};
+    const QStringList languages = system.uiLanguages();
+    return languages.isEmpty() ? QString() : languages.first().left(2);
+}
+
+QString GetFullLanguageName(const QString& langCode) {
+    for (const LanguageName& entry : kLanguageNames)
+        if (langCode.compare(QLatin1String(entry.code), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(entry.name);
+    return langCode;
+}
+
+TTranslationManager::TTranslationManager(QString languagesDir)
+    : languagesDir_(std::move(languagesDir)) {}
+
+void TTranslationManager::LoadLanguageFile(const QString& fileName) {
+    dictionary_.clear();
+    reverse_.clear();
+    dictionary_ = ReadLanguageFile(fileName);
+    // A translation shared by several base texts goes back to the one that sorts first:
+    // walk the base texts from the last to the first, so the first one is written last.
+    QStringList keys = dictionary_.keys();
+    std::sort(keys.begin(), keys.end());
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it)
+        reverse_.insert(dictionary_.value(*it), *it);
+}
+
+void TTranslationManager::SetLanguageCode(const QString& langCode) {
+    const QString fileName = QDir(languagesDir_).filePath(langCode + QStringLiteral(".json"));
+    try {
+        if (QFileInfo(fileName).isFile()) LoadLanguageFile(fileName);
+        else {
+            dictionary_.clear();
+            reverse_.clear();
+        }
+    } catch (const TranslationError&) {
+        dictionary_.clear();
+        reverse_.clear();
+    }
+    currentLang_ = langCode;
+}
+
+QString TTranslationManager::TranslateText(const QString& original, bool backwards) const {
+    QString s = original;
+    const bool dots = s.size() >= 3 && s.endsWith(QLatin1String(kDots));
+    if (dots) s.chop(3);
+    const bool colon = !s.isEmpty() && s.endsWith(QLatin1Char(':'));
+    if (colon) s.chop(1);
+    const QHash<QString, QString>& table = backwards ? reverse_ : dictionary_;
+    QString result = table.value(s, s);
+    if (colon) result += QLatin1Char(':');
+    if (dots) result += QLatin1String(kDots);
+    return result;
+}
+
+QStringList TTranslationManager::CheckLoadAvailableLanguages() {
+    languages_.clear();
+    const QDir folder(languagesDir_);
+    if (!QFileInfo(languagesDir_).isDir()) return {};
+    const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    QStringList codes;
+    for (const QString& file : files) {
+        const QString path = folder.filePath(file);
+        try {
+            (void)ReadLanguageFile(path);
+        } catch (const TranslationError& e) {
+            throw TranslationError(QStringLiteral("Failed to load JSON %1: %2")
+                                       .arg(path, QString::fromStdString(e.what()))
+                                       .toStdString());
+        }
+        const QString code = QFileInfo(file).completeBaseName();
+        const QString flagPath = folder.filePath(code + QStringLiteral(".png"));
+        QImage flag;
+        if (QFileInfo(flagPath).isFile()) flag.load(flagPath);
+        languages_.append({code, GetFullLanguageName(code), flag});
+        codes.append(code);
+    }
+    return codes;
+}
+
+QImage TTranslationManager::GetFlag(const QString& langCode) const {
+    for (const TLanguageInfo& info : languages_)
+        if (info.Code.compare(langCode, Qt::CaseInsensitive) == 0) return info.Flag;
+    return {};
+}
+
+std::function<QString(const QString&)> TTranslationManager::Translator() const {
+    return [this](const QString& text) { return TranslateText(text); };
+}
+
+}  // namespace loomgate

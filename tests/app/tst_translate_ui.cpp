@@ -1,0 +1,239 @@
+// TranslateUI and FillLanguageListView on small forms built in code.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/translate_ui.h"
+
+using namespace loomgate;
+
+// A widget whose "text" can only be read.
+class ReadOnlyText : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+  public:
+    using QWidget::QWidget;
+    QString text() const { return QStringLiteral("Settings"); }
+};
+
+// A widget whose readable and writable "text" is no string.
+class NumberText : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int text READ text WRITE setText)
+  public:
+    using QWidget::QWidget;
+    int text() const { return value_; }
+    void setText(int value) { value_ = value; }
+
+  private:
+    int value_ = 7;
+};
+
+class TestTranslateUi : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void visitsEveryTextParentBeforeChildrenInOrder();
+    void translatesForwardAndBack();
+    void leavesTextsItCannotOrMustNotWrite();
+    void fillLanguageListView_data();
+    void fillLanguageListView();
+
+  private:
+    void Write(const QString& name, const QByteArray& bytes);
+    QTemporaryDir temp_;
+};
+
+void TestTranslateUi::Write(const QString& name, const QByteArray& bytes) {
+    QFile f(temp_.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void TestTranslateUi::initTestCase() {
+    QVERIFY(temp_.isValid());
+    Write("de.json",
+          "{\"Settings\":\"Einstellungen\",\"Cross Size\":\"Kreuzgr\xC3\xB6\xC3\x9F"
+          "e\","
+          "\"Open Design from Folder\":\"Design aus Ordner \xC3\xB6"
+          "ffnen\","
+          "\"Page\":\"Seite\",\"Help\":\"Hilfe\",\"Style\":\"Stil\",\"Dark\":\"Dunkel\","
+          "\"Exit\":\"Beenden\",\"File name\":\"Dateiname\",\"Enter a name\":\"Name eingeben\","
+          "\"Language\":\"Sprache\",\"Colors\":\"Farben\",\"Kestrun Loomgate\":\"X\"}");
+    QImage flag(12, 8, QImage::Format_ARGB32);
+    flag.fill(Qt::red);
+    QVERIFY(flag.save(temp_.filePath("de.png"), "PNG"));
+}
+
+// A form holding one widget of each kind, texts as base texts.
+struct SampleForm {
+    QLabel form{QStringLiteral("Settings")};  // the form's own text is never touched
+    QLabel* size;
+    QPushButton* open;
+    QGroupBox* group;
+    QCheckBox* dark;
+    QLineEdit* edit;
+    QTabWidget* tabs;
+    QComboBox* combo;
+    QTableWidget* table;
+    QAction* exit;
+
+    SampleForm() {
+        form.setWindowTitle(QStringLiteral("Kestrun Loomgate"));
+        auto* layout = new QVBoxLayout(&form);
+        size = new QLabel(QStringLiteral("Cross Size:"), &form);
+        size->setToolTip(QStringLiteral("Help"));
+        layout->addWidget(size);
+        open = new QPushButton(QStringLiteral("Open Design from Folder..."), &form);
+        layout->addWidget(open);
+        group = new QGroupBox(QStringLiteral("Style"), &form);
+        dark = new QCheckBox(QStringLiteral("Dark"), group);
+        layout->addWidget(group);
+        edit = new QLineEdit(QStringLiteral("File name"), &form);
+        edit->setPlaceholderText(QStringLiteral("Enter a name"));
+        layout->addWidget(edit);
+        tabs = new QTabWidget(&form);
+        tabs->addTab(new QLabel(QStringLiteral("Help")), QStringLiteral("Page"));
+        layout->addWidget(tabs);
+        combo = new QComboBox(&form);
+        combo->addItems({QStringLiteral("Dark"), QStringLiteral("Language")});
+        layout->addWidget(combo);
+        table = new QTableWidget(1, 1, &form);
+        table->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Colors")));
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Settings")));  // data
+        layout->addWidget(table);
+        exit = new QAction(QStringLiteral("Exit"), &form);
+        exit->setStatusTip(QStringLiteral("Exit"));
+    }
+};
+
+void TestTranslateUi::visitsEveryTextParentBeforeChildrenInOrder() {
+    QWidget form;
+    auto* a = new QLabel(QStringLiteral("a"), &form);
+    auto* a1 = new QLabel(QStringLiteral("a1"), a);
+    new QLabel(QStringLiteral("a1x"), a1);
+    new QLabel(QStringLiteral("a2"), a);
+    auto* b = new QPushButton(QStringLiteral("b"), &form);
+    b->setToolTip(QStringLiteral("b tip"));
+    new QLabel(QStringLiteral("b1"), b);
+    new QLabel(QString(), &form);  // empty: not visited
+    new QCheckBox(QStringLiteral("c"), &form);
+    QCOMPARE(CollectUITexts(&form), (QStringList{"a", "a1", "a1x", "a2", "b", "b tip", "b1", "c"}));
+}
+
+void TestTranslateUi::translatesForwardAndBack() {
+    TTranslationManager manager(temp_.path());
+    manager.SetLanguageCode("de");
+    SampleForm f;
+    const QStringList before = CollectUITexts(&f.form);
+
+    TranslateForm(manager, &f.form, false);
+    QCOMPARE(f.form.text(), QStringLiteral("Settings"));
+    QCOMPARE(f.form.windowTitle(), QStringLiteral("X"));
+    QCOMPARE(f.size->text(), QStringLiteral("Kreuzgr\u00F6\u00DFe:"));
+    QCOMPARE(f.size->toolTip(), QStringLiteral("Hilfe"));
+    QCOMPARE(f.open->text(), QStringLiteral("Design aus Ordner \u00F6ffnen..."));
+    QCOMPARE(f.group->title(), QStringLiteral("Stil"));
+    QCOMPARE(f.dark->text(), QStringLiteral("Dunkel"));
+    QCOMPARE(f.edit->text(), QStringLiteral("Dateiname"));
+    QCOMPARE(f.edit->placeholderText(), QStringLiteral("Name eingeben"));
+    QCOMPARE(f.tabs->tabText(0), QStringLiteral("Seite"));
+    QCOMPARE(qobject_cast<QLabel*>(f.tabs->widget(0))->text(), QStringLiteral("Hilfe"));
+    QCOMPARE(f.combo->itemText(0), QStringLiteral("Dunkel"));
+    QCOMPARE(f.combo->itemText(1), QStringLiteral("Sprache"));
+    QCOMPARE(f.table->horizontalHeaderItem(0)->text(), QStringLiteral("Farben"));
+    QCOMPARE(f.table->item(0, 0)->text(), QStringLiteral("Settings"));
+    QCOMPARE(f.exit->text(), QStringLiteral("Beenden"));
+    QCOMPARE(f.exit->statusTip(), QStringLiteral("Beenden"));
+
+    TranslateUI(manager, &f.form, true);
+    QCOMPARE(CollectUITexts(&f.form), before);
+    QCOMPARE(f.size->text(), QStringLiteral("Cross Size:"));
+    QCOMPARE(f.open->text(), QStringLiteral("Open Design from Folder..."));
+}
+
+void TestTranslateUi::leavesTextsItCannotOrMustNotWrite() {
+    TTranslationManager manager(temp_.path());
+    manager.SetLanguageCode("de");
+    QWidget form;
+    auto* readOnly = new ReadOnlyText(&form);
+    auto* number = new NumberText(&form);
+    auto* progress = new QProgressBar(&form);
+    progress->setValue(50);
+    auto* list = new QListWidget(&form);
+    list->addItem(QStringLiteral("Settings"));
+    TranslateUI(manager, &form, false);
+    QCOMPARE(readOnly->text(), QStringLiteral("Settings"));
+    QCOMPARE(number->text(), 7);
+    QCOMPARE(progress->text(), QStringLiteral("50%"));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Settings"));
+    TranslateUI(manager, nullptr, false);  // nothing to do
+}
+
+void TestTranslateUi::fillLanguageListView_data() {
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("row");
+
+    const QStringList all{"de", "en", "fr"};
+    QTest::newRow("empty code takes en") << all << ""
+                                         << "en" << 1;
+    QTest::newRow("empty code takes de without en") << QStringList{"de", "fr"} << ""
+                                                    << "de" << 0;
+    QTest::newRow("empty code takes de second") << QStringList{"fr", "de"} << ""
+                                                << "de" << 1;
+    QTest::newRow("empty code takes the first") << QStringList{"fr", "it"} << ""
+                                                << "fr" << 0;
+    QTest::newRow("en found without regard to case, row by exact code")
+        << QStringList{"de", "EN"} << ""
+        << "en" << 0;
+    QTest::newRow("no languages") << QStringList{} << ""
+                                  << "" << -1;
+    QTest::newRow("stored code") << all << "fr"
+                                 << "fr" << 2;
+    QTest::newRow("unknown code selects the first row") << all << "it"
+                                                        << "it" << 0;
+}
+
+void TestTranslateUi::fillLanguageListView() {
+    QFETCH(QStringList, codes);
+    QFETCH(QString, code);
+    QFETCH(QString, current);
+    QFETCH(int, row);
+
+    TTranslationManager manager(temp_.path());
+    manager.CheckLoadAvailableLanguages();  // de with a flag
+    QListWidget view;
+    view.addItem(QStringLiteral("old row"));
+    FillLanguageListView(manager, &view, codes, code);
+
+    QCOMPARE(manager.GetLanguageCode(), current);
+    QCOMPARE(view.count(), codes.size());
+    QCOMPARE(view.currentRow(), row);
+    for (int i = 0; i < codes.size(); ++i) {
+        QCOMPARE(view.item(i)->text(), GetFullLanguageName(codes[i]));
+        QCOMPARE(view.item(i)->data(LangCodeRole).toString(), codes[i]);
+        QCOMPARE(view.item(i)->icon().isNull(), codes[i] != QStringLiteral("de"));
+    }
+    // The dictionary follows the chosen code.
+    QCOMPARE(manager.TranslateText("Settings"), current == QStringLiteral("de")
+                                                    ? QStringLiteral("Einstellungen")
+                                                    : QStringLiteral("Settings"));
+}
+
+QTEST_MAIN(TestTranslateUi)
+#include "tst_translate_ui.moc"
