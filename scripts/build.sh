@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ${BUILD_DIR:-build}.
+# Configures and builds everything into ${BUILD_DIR:-build}, one line per step (the output of
+# cmake and the compiler goes to the build folder's setup.log, shown when a step fails).
+# LOOMGATE_WERROR=ON turns warnings into errors (CI); further arguments go to cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/steps.sh
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@"
-cmake --build "$build_dir" -j"$(nproc)"
+steps_init "$build_dir"
+step "Configuring the build in $build_dir" \
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+  -DLOOMGATE_WERROR="${LOOMGATE_WERROR:-OFF}" "$@"
+step "Building (compiler output in $LOOMGATE_LOG)" cmake --build "$build_dir" -j"$(nproc)"
