@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/settings/date_time.h"
@@ -120,22 +121,26 @@ TEST(SettingsText, DoublesAlwaysCarryAFraction) {
         {1e20, "1.0e+20"},
         {0.00001, "1.0e-05"},
         {45678.5834722222, "45678.5834722222"},
+        // JSON has no form for these; they are stored as 0.
+        {std::numeric_limits<double>::infinity(), "0.0"},
+        {-std::numeric_limits<double>::infinity(), "0.0"},
+        {std::nan(""), "0.0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatSettingsDouble(c.value, "k"), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(FormatSettingsDouble(c.value), c.text) << c.value;
 }
 
-TEST(SettingsText, RefusesNumbersJsonCannotHold) {
+TEST(SettingsText, NumbersThatAreNotFiniteAreSavedAsZero) {
     TSettingsCore settings;
     settings.FMaxStitchLengthRho = std::numeric_limits<double>::infinity();
-    try {
-        WriteSettingsText(settings);
-        FAIL() << "no error";
-    } catch (const SettingsError& e) {
-        EXPECT_STREQ(e.what(), "Settings value \"maxStitchLengthRho\" is not a finite number");
-    }
-    settings = TSettingsCore();
-    settings.FRecentGridSizes = {std::nan("")};
-    EXPECT_THROW(WriteSettingsText(settings), SettingsError);
+    settings.FRecentFiles = {"a.csd", "b.csd", "c.csd"};
+    settings.FRecentGridSizes = {1.5, std::nan(""), -std::numeric_limits<double>::infinity()};
+    settings.FRecentSaveDates = {std::numeric_limits<double>::infinity(), 45678.5, 0};
+    const std::string text = WriteSettingsText(settings);
+    EXPECT_NE(text.find("\"maxStitchLengthGen\":5.7,\"maxStitchLengthRho\":0.0,"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"recentSaveDates\":[0.0,45678.5,0.0],"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"recentGridSizes\":[1.5,0.0,0.0],"), std::string::npos) << text;
 }
 
 TEST(SettingsKeys, MatchIgnoringCaseWithOrWithoutF) {
@@ -166,21 +171,31 @@ TEST(SettingsKeys, MatchIgnoringCaseWithOrWithoutF) {
 namespace loomgate {
 namespace {
 
-TEST(SettingsRecentLists, CutToTheShortestList) {
+TEST(SettingsRecentLists, PaddedOrCutToTheLengthOfTheFiles) {
     TSettingsCore s;
     s.FRecentFiles = {"a", "b", "c"};
     s.FRecentThumbs = {"a.png", "b.png"};
-    s.FRecentSaveDates = {1, 2, 3};
-    s.FRecentTitles = {"A", "B", "C"};
+    s.FRecentSaveDates = {1, 2, 3, 4};
+    s.FRecentTitles = {};
     s.FRecentColors = {1, 2, 3};
-    s.FRecentXSizes = {1, 2, 3};
-    s.FRecentYSizes = {1, 2, 3};
-    s.FRecentGridSizes = {1, 2, 3};
-    EXPECT_TRUE(TrimRecentListsToCommonLength(s));
-    EXPECT_EQ(s.FRecentFiles, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(s.FRecentGridSizes, (std::vector<double>{1, 2}));
-    EXPECT_EQ(s.FRecentYSizes.size(), 2u);
-    EXPECT_FALSE(TrimRecentListsToCommonLength(s));
+    s.FRecentXSizes = {1};
+    s.FRecentYSizes = {1, 2, 3, 4, 5};
+    s.FRecentGridSizes = {1.5, 2.5};
+    EXPECT_TRUE(FitRecentListsToRecentFiles(s));
+    EXPECT_EQ(s.FRecentFiles, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(s.FRecentThumbs, (std::vector<std::string>{"a.png", "b.png", ""}));
+    EXPECT_EQ(s.FRecentSaveDates, (std::vector<TDateTime>{1, 2, 3}));
+    EXPECT_EQ(s.FRecentTitles, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(s.FRecentColors, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(s.FRecentXSizes, (std::vector<std::int32_t>{1, 0, 0}));
+    EXPECT_EQ(s.FRecentYSizes, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(s.FRecentGridSizes, (std::vector<double>{1.5, 2.5, 0}));
+    EXPECT_FALSE(FitRecentListsToRecentFiles(s));
+
+    s.FRecentFiles.clear();
+    EXPECT_TRUE(FitRecentListsToRecentFiles(s));
+    EXPECT_TRUE(s.FRecentThumbs.empty());
+    EXPECT_TRUE(s.FRecentGridSizes.empty());
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
 
 #include "core/settings/date_time.h"
 
@@ -135,15 +139,47 @@ TEST_F(SettingsStoreTest, ReadsTheDateAndToleratesNullsAndUnknownKeys) {
     EXPECT_EQ(result.settings.FLanguageCode, "");
 }
 
-TEST_F(SettingsStoreTest, RecentListsOfDifferentLengthsAreCutToTheShortest) {
-    const SettingsLoadResult result =
-        StoreWith(
-            R"({"recentFiles":["a","b"],"recentThumbs":["a.png"],"recentSaveDates":[0,0],"recentTitles":["",""],)"
-            R"("recentColors":[1,2],"recentXSizes":[1,2],"recentYSizes":[1,2],"recentGridSizes":[1,2]})")
-            .load(kNow);
+TEST_F(SettingsStoreTest, RecentListsArePaddedToTheLengthOfTheFiles) {
+    const SettingsStore store = StoreWith(
+        R"({"recentFiles":["a","b"],"recentThumbs":["a.png"],"recentSaveDates":[0.5,1.5,2.5],)"
+        R"("recentColors":[1,2],"recentXSizes":[1,2],"recentYSizes":[3],"recentGridSizes":[1.5]})");
+    const SettingsLoadResult result = store.load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
-    EXPECT_EQ(result.settings.FRecentFiles, std::vector<std::string>{"a"});
-    EXPECT_EQ(result.settings.FRecentGridSizes, std::vector<double>{1});
+    const TSettingsCore& s = result.settings;
+    EXPECT_EQ(s.FRecentFiles, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.FRecentThumbs, (std::vector<std::string>{"a.png", ""}));
+    EXPECT_EQ(s.FRecentSaveDates, (std::vector<TDateTime>{0.5, 1.5}));
+    EXPECT_EQ(s.FRecentTitles, (std::vector<std::string>{"", ""}));  // missing key
+    EXPECT_EQ(s.FRecentColors, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(s.FRecentYSizes, (std::vector<std::int32_t>{3, 0}));
+    EXPECT_EQ(s.FRecentGridSizes, (std::vector<double>{1.5, 0}));
+    store.save(s);
+    EXPECT_NE(ReadAll(store.settingsFile())
+                  .indexOf(R"("recentFiles":["a","b"],"recentThumbs":["a.png",""],)"
+                           R"("recentSaveDates":[0.5,1.5],"recentTitles":["",""],)"
+                           R"("recentColors":[1,2],"recentXSizes":[1,2],"recentYSizes":[3,0],)"
+                           R"("recentGridSizes":[1.5,0.0],)"),
+              -1);
+}
+
+TEST_F(SettingsStoreTest, NumberThatIsNotFiniteIsSavedAsZero) {
+    const SettingsStore store(dir_);
+    TSettingsCore settings = store.load(kNow).settings;
+    settings.FRecentFiles = {"rose.csd"};
+    settings.FRecentThumbs = {"rose.png"};
+    settings.FRecentSaveDates = {45678.5};
+    settings.FRecentTitles = {"Rose"};
+    settings.FRecentColors = {12};
+    settings.FRecentXSizes = {100};
+    settings.FRecentYSizes = {80};
+    settings.FRecentGridSizes = {std::numeric_limits<double>::infinity()};
+    settings.FMachineFrameSizeX = std::nan("");
+    ASSERT_NO_THROW(store.save(settings));
+    const SettingsLoadResult again = store.load(kNow);
+    EXPECT_EQ(again.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(again.settings.FRecentGridSizes, std::vector<double>{0.0});
+    EXPECT_EQ(again.settings.FMachineFrameSizeX, 0.0);
+    EXPECT_EQ(again.settings.FRecentTitles, std::vector<std::string>{"Rose"});
 }
 
 TEST_F(SettingsStoreTest, TextEncodings) {
@@ -153,7 +189,7 @@ TEST_F(SettingsStoreTest, TextEncodings) {
     } cases[] = {
         {"Utf8", QByteArray("{\"styleLook\":\"Bl\xC3\xBC\"}")},
         {"Utf8Bom", QByteArray("\xEF\xBB\xBF{\"styleLook\":\"Bl\xC3\xBC\"}")},
-        {"Latin1WithoutBom", QByteArray("{\"styleLook\":\"Bl\xFC\"}")},
+        {"Windows1252WithoutBom", QByteArray("{\"styleLook\":\"Bl\xFC\"}")},
         {"Utf16LeBom",
          QByteArray("\xFF\xFE{\0\"\0s\0t\0y\0l\0e\0L\0o\0o\0k\0\"\0:\0\"\0B\0l\0\xFC\0\"\0}\0",
                     40)},
@@ -167,6 +203,15 @@ TEST_F(SettingsStoreTest, TextEncodings) {
             << c.name << ": " << result.message.toStdString();
         EXPECT_EQ(result.settings.FStyleLook, "Bl\xC3\xBC") << c.name;
     }
+    // Bytes that are not UTF-8 are Windows-1252, where 0x80..0x9F are letters and signs
+    // (Latin-1 would give control characters).
+    const SettingsLoadResult result =
+        StoreWith("{\"recentTitles\":[\"\x80 \x9F\x8A\x93\xE9\x94\"],\"recentFiles\":[\"a\"]}")
+            .load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Loaded) << result.message.toStdString();
+    EXPECT_EQ(
+        result.settings.FRecentTitles,
+        std::vector<std::string>{"\xE2\x82\xAC \xC5\xB8\xC5\xA0\xE2\x80\x9C\xC3\xA9\xE2\x80\x9D"});
 }
 
 TEST_F(SettingsStoreTest, BrokenFileIsKeptAsBackupEmptiedAndDefaultsTakeOver) {
@@ -225,18 +270,63 @@ TEST_F(SettingsStoreTest, EmptyFileUsesDefaultsWithoutBackup) {
     }
 }
 
-TEST_F(SettingsStoreTest, UnreadableFileIsLeftAlone) {
+// A settings file that cannot be read at all, made in ways that also stop a program running as
+// root: a folder in its place, and a link to a file whose reading fails with an I/O error.
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    std::function<bool(const QString& path)> isTheMovedFile;
+};
+
+class UnreadableSettingsTest : public SettingsStoreTest,
+                               public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
     const SettingsStore store(dir_);
-    ASSERT_TRUE(QDir().mkpath(store.settingsFile()));  // a folder where the file should be
+    ASSERT_TRUE(QDir().mkpath(dir_));
+    WriteAll(store.backupFile(), "an older backup");
+    GetParam().make(store.settingsFile());
+    if (HasFatalFailure() || IsSkipped()) return;
+
     const SettingsLoadResult result = store.load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Invalid);
     EXPECT_EQ(result.settings, TSettingsCore(kNow));
-    EXPECT_TRUE(result.message.startsWith("The settings file can not be read"))
+    EXPECT_TRUE(result.message.startsWith("The settings file can not be read: "))
         << result.message.toStdString();
-    EXPECT_FALSE(QFile::exists(store.backupFile()));
-    EXPECT_TRUE(QFileInfo(store.settingsFile()).isDir());
-    EXPECT_THROW(store.save(TSettingsCore(kNow)), SettingsError);
+    EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() +
+                                        "\"; the default settings are used."))
+        << result.message.toStdString();
+    EXPECT_TRUE(GetParam().isTheMovedFile(store.backupFile()));
+    EXPECT_TRUE(QFileInfo(store.settingsFile()).isFile());
+    EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray(""));
+
+    // The save at shutdown now succeeds.
+    ASSERT_NO_THROW(store.save(TSettingsCore(kNow)));
+    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(), WriteSettingsText(TSettingsCore(kNow)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableSettingsTest,
+    testing::Values(UnreadableCase{"FolderInItsPlace",
+                                   [](const QString& path) {
+                                       ASSERT_TRUE(QDir().mkpath(path));
+                                       WriteAll(path + "/inside.txt", "kept");
+                                   },
+                                   [](const QString& moved) {
+                                       return QFileInfo(moved).isDir() &&
+                                              ReadAll(moved + "/inside.txt") == "kept";
+                                   }},
+                    UnreadableCase{"ReadError",
+                                   [](const QString& path) {
+                                       // Reading a process's memory from address 0 fails with EIO.
+                                       if (!QFileInfo::exists("/proc/self/mem"))
+                                           GTEST_SKIP() << "no /proc";
+                                       ASSERT_TRUE(QFile::link("/proc/self/mem", path));
+                                   },
+                                   [](const QString& moved) {
+                                       return QFileInfo(moved).symLinkTarget() == "/proc/self/mem";
+                                   }}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, FolderThatCannotBeCreatedGivesTheStartUpMessage) {
     WriteAll(temp_.filePath("plain-file"), "x");

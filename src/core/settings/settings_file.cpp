@@ -98,14 +98,13 @@ class ObjectWriter {
     }
     void Double(SettingsKey key, double value) {
         Key(key);
-        text_ += FormatSettingsDouble(value, SettingsKeyName(key));
+        text_ += FormatSettingsDouble(value);
     }
     void Strings(SettingsKey key, const std::vector<std::string>& values) {
         Array(key, values, [this](const std::string& v) { AppendJsonString(text_, v); });
     }
     void Doubles(SettingsKey key, const std::vector<double>& values) {
-        Array(key, values,
-              [this, key](double v) { text_ += FormatSettingsDouble(v, SettingsKeyName(key)); });
+        Array(key, values, [this](double v) { text_ += FormatSettingsDouble(v); });
     }
     void Integers(SettingsKey key, const std::vector<std::int32_t>& values) {
         Array(key, values, [this](std::int32_t v) { text_ += std::to_string(v); });
@@ -160,10 +159,8 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-std::string FormatSettingsDouble(double value, std::string_view key) {
-    if (!std::isfinite(value))
-        throw SettingsError("Settings value \"" + std::string(key) + "\" is not a finite number");
-    if (value == 0.0) value = 0.0;  // no "-0.0"
+std::string FormatSettingsDouble(double value) {
+    if (!std::isfinite(value) || value == 0.0) value = 0.0;  // no "-0.0"
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     std::string text = buffer;
@@ -209,27 +206,23 @@ std::string WriteSettingsText(const TSettingsCore& s) {
 
 namespace loomgate {
 
-bool TrimRecentListsToCommonLength(TSettingsCore& s) {
-    const std::size_t n =
-        std::min({s.FRecentFiles.size(), s.FRecentThumbs.size(), s.FRecentSaveDates.size(),
-                  s.FRecentTitles.size(), s.FRecentColors.size(), s.FRecentXSizes.size(),
-                  s.FRecentYSizes.size(), s.FRecentGridSizes.size()});
-    bool cut = false;
-    auto trim = [n, &cut](auto& list) {
-        if (list.size() > n) {
-            list.resize(n);
-            cut = true;
+bool FitRecentListsToRecentFiles(TSettingsCore& s) {
+    const std::size_t n = s.FRecentFiles.size();
+    bool changed = false;
+    auto fit = [n, &changed](auto& list) {
+        if (list.size() != n) {
+            list.resize(n);  // empty texts and zeros
+            changed = true;
         }
     };
-    trim(s.FRecentFiles);
-    trim(s.FRecentThumbs);
-    trim(s.FRecentSaveDates);
-    trim(s.FRecentTitles);
-    trim(s.FRecentColors);
-    trim(s.FRecentXSizes);
-    trim(s.FRecentYSizes);
-    trim(s.FRecentGridSizes);
-    return cut;
+    fit(s.FRecentThumbs);
+    fit(s.FRecentSaveDates);
+    fit(s.FRecentTitles);
+    fit(s.FRecentColors);
+    fit(s.FRecentXSizes);
+    fit(s.FRecentYSizes);
+    fit(s.FRecentGridSizes);
+    return changed;
 }
 
 }  // namespace loomgate

@@ -70,9 +70,9 @@ std::optional<SettingsKey> FindSettingsKey(std::string_view name);
 void AppendJsonString(std::string& out, std::string_view utf8);
 
 // A double in general format with at most 15 significant digits that always carries a
-// fraction: 130 -> "130.0", 5.7 -> "5.7", 1e20 -> "1.0e+20". Throws SettingsError for values
-// JSON cannot hold (NaN, infinities); `key` names the field in that message.
-std::string FormatSettingsDouble(double value, std::string_view key);
+// fraction: 130 -> "130.0", 5.7 -> "5.7", 1e20 -> "1.0e+20". A value JSON cannot hold (NaN,
+// infinities) is written as "0.0", so saving the settings never fails on a number.
+std::string FormatSettingsDouble(double value);
 
 // The whole content of "Config.cfg" for `settings` (no line break at the end).
 std::string WriteSettingsText(const TSettingsCore& settings);
@@ -82,7 +82,9 @@ std::string WriteSettingsText(const TSettingsCore& settings);
 namespace loomgate {
 
 // The eight recent arrays belong together entry by entry; a file edited by hand may give them
-// different lengths. Cuts all of them to the shortest length; returns whether anything was cut.
-bool TrimRecentListsToCommonLength(TSettingsCore& settings);
+// different lengths. Brings the other seven to the length of `FRecentFiles`: missing entries
+// become empty texts and zeros, entries beyond the last file are dropped. Returns whether
+// anything changed.
+bool FitRecentListsToRecentFiles(TSettingsCore& settings);
 
 }  // namespace loomgate

@@ -16,8 +16,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <string_view>
+#include <system_error>
 
+#include "core/design/windows1252.h"
 #include "core/settings/date_time.h"
 #include "qt/util/file_io.h"
 
@@ -153,7 +157,9 @@ QString DecodeSettingsText(const QByteArray& bytes) {
     }
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    if (!utf8.hasError()) return text;
+    return QString::fromStdString(
+        DecodeWindows1252(std::string_view(bytes.constData(), bytes.size())));
 }
 
 TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
@@ -170,7 +176,7 @@ TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
         const auto key = FindSettingsKey(it.key().toStdString());
         if (key && !it.value().isNull()) ApplyValue(settings, *key, it.value());
     }
-    TrimRecentListsToCommonLength(settings);
+    FitRecentListsToRecentFiles(settings);
     return settings;
 }
 
@@ -240,11 +246,25 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& t
     return result;
 }
 
-// Keeps a refused settings file as "Config.cfg.bak" and empties it; a file that could not be
-// read, or whose copy failed, is left as it is. Returns the rest of the message for the user.
+// Keeps a refused settings file as "Config.cfg.bak" and leaves an empty "Config.cfg": the
+// bytes of a file that could be read are copied, a file that could not be read (or whatever
+// stands in its place) is moved. When that fails the file is left as it is. Returns the rest of
+// the message for the user.
 QString SettingsStore::KeepRefusedFile(bool readable, const QByteArray& bytes) const {
-    const QString backupError = readable ? WriteFileAtomically(backupFile(), bytes)
-                                         : QStringLiteral("the file could not be read");
+    QString backupError;
+    if (readable) {
+        backupError = WriteFileAtomically(backupFile(), bytes);
+    } else {
+        // An older backup file is replaced, as a copy would replace it; a folder is not.
+        namespace fs = std::filesystem;
+        const fs::path backup = ToFsPath(backupFile());
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(backup, error)) &&
+            !fs::is_directory(fs::symlink_status(backup, error)))
+            fs::remove(backup, error);
+        if (!error) fs::rename(ToFsPath(settingsFile()), backup, error);
+        if (error) backupError = QString::fromStdString(error.message());
+    }
     if (!backupError.isEmpty())
         return QStringLiteral(". No copy could be kept (") + backupError +
                QStringLiteral("); the file was left as it is and the default settings are used.");

@@ -41,20 +41,21 @@ QString DefaultSettingsDir();
 TDateTime CurrentLocalDateTime();
 
 // The text of a settings file: a byte-order mark selects the encoding; without one UTF-8,
-// and Latin-1 when the bytes are not valid UTF-8.
+// and Windows-1252 (the code page of the design files) when the bytes are not valid UTF-8.
 QString DecodeSettingsText(const QByteArray& bytes);
 
 // Settings from the text of a settings file: the defaults (update-check date from `now`), each
 // field overwritten whose key is present (letter case ignored, leading "F" optional; a null
-// value counts as missing). Throws SettingsError for text that is not a JSON object or a value
-// of the wrong type.
+// value counts as missing), the recent lists fitted to the length of the recent files.
+// Throws SettingsError for text that is not a JSON object or a value of the wrong type.
 TSettingsCore SettingsFromText(const QString& text, TDateTime now);
 
 enum class SettingsLoadStatus {
-    Loaded,   // the file was read
-    Created,  // no file yet: an empty one was created, defaults in force
-    Empty,    // the file was empty: defaults in force
-    Invalid,  // unreadable or not a settings object: kept as "Config.cfg.bak", emptied, defaults
+    Loaded,       // the file was read
+    Created,      // no file yet: an empty one was created, defaults in force
+    Empty,        // the file was empty: defaults in force
+    Invalid,      // unreadable or not a settings object: kept as "Config.cfg.bak" (copied, or moved
+                  // when it could not be read), an empty file in its place, defaults in force
     FolderError,  // a folder could not be created: `message` is the start-up message
     FileError,    // the empty file could not be created: `message` is the start-up message
 };
