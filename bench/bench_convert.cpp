@@ -74,7 +74,7 @@ const Piece& ThePiece() {
 }
 
 StitchPlanContext Context(const Piece& p) {
-    return {p.design, p.model, p.settings, sffPES, false, kCrossSize, p.replace, nullptr, {}, {}};
+    return {p.design, p.model, p.settings, sffPES, false, kCrossSize, p.replace, nullptr, {}};
 }
 
 void BM_ConvertFullHoopPiece(benchmark::State& state) {

@@ -53,7 +53,7 @@ std::vector<PlannedPiece> PlanAllPieces(TStitchFileFormat format,
     for (const PieceRect& rect : Split().pieces) {
         const cscFile piece = CropCsc(large.design, rect.X, rect.Y, rect.W, rect.H);
         const StitchPlanContext context{piece,      large.model, Settings(), format, false,
-                                        kCrossSize, replaceList, nullptr,    {},     {}};
+                                        kCrossSize, replaceList, nullptr,    {}};
         planned.push_back({rect, GenerateStitchPlan(context)});
     }
     return planned;

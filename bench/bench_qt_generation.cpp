@@ -30,8 +30,9 @@ void RunWithPreviews(benchmark::State& state, const testsupport::CountedDesign& 
         StitchPreview preview;
         GenerationHooks hooks;
         hooks.preview = &preview;
-        hooks.savePreview = [&preview](const std::string& path) {
-            SavePreviewPng(preview.image(), QString::fromStdString(path));
+        hooks.writePreview = [&preview](const ByteSink& sink) {
+            const QByteArray png = PreviewPngBytes(preview.image());
+            sink(png.constData(), static_cast<std::size_t>(png.size()));
         };
         const GenerationRequest request{counted.design,
                                         counted.model,

@@ -54,7 +54,6 @@ void GenerateFormat(const cscFile& design, const TStitch& model, const TSettings
                         settings.FMachineFrameSizeY, crossSize, rotateLeft);
     for (const PieceRect& piece : split.pieces) {
         const cscFile cut = CropCsc(design, piece.X, piece.Y, piece.W, piece.H);
-        std::string errors;
         const StitchPlanContext ctx{.design = cut,
                                     .model = model,
                                     .settings = settings,
@@ -63,11 +62,10 @@ void GenerateFormat(const cscFile& design, const TStitch& model, const TSettings
                                     .usedCrossSize = crossSize,
                                     .ColorReplaceList = replaceList,
                                     .preview = nullptr,
-                                    .progress = {},
-                                    .showError = [&](const std::string& m) { errors += m + "\n"; }};
+                                    .progress = {}};
         const StitchPlanResult result = CreateStitchPlan(ctx, piece.neighbors);
-        if (!result.generated || !result.converted || !errors.empty())
-            Fail("the plan reported a failure:", errors);
+        if (!result.generated || !result.converted || !result.failure.empty())
+            Fail("the plan reported a failure:", result.failure);
         if (!result.sewsDesign) continue;  // the run writes no files for such a piece
         try {
             const std::vector<std::uint8_t> bytes = WriteFile(format, result);

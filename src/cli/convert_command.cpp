@@ -109,11 +109,11 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened, std::os
     GenerationHooks hooks;
     if (!options.noPreview) {
         hooks.preview = &preview;
-        hooks.savePreview = [&preview](const std::string& path) {
-            SavePreviewPng(preview.image(), QString::fromStdString(path));
+        hooks.writePreview = [&preview](const ByteSink& sink) {
+            const QByteArray png = PreviewPngBytes(preview.image());
+            sink(png.constData(), static_cast<std::size_t>(png.size()));
         };
     }
-    hooks.showError = [&err](const std::string& message) { err << message << '\n'; };
     if (!options.quiet) {
         hooks.pieceStarted = [&err](int k, int total) {
             if (total > 1) err << "Piece " << (k + 1) << " of " << total << '\n';

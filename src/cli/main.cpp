@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,15 @@ int main(int argc, char** argv) {
     } catch (const loomgate::cli::UsageError& e) {
         std::cerr << "loomgate-cli: " << e.what() << "\nTry 'loomgate-cli --help'.\n";
         return kExitUsage;
-    } catch (const std::exception& e) {
+    } catch (const loomgate::LoomgateError& e) {
         std::cerr << "loomgate-cli: " << e.what() << '\n';
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "loomgate-cli: Not enough memory\n";
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        // Not one of the program's messages: a fault of the program itself.
+        std::cerr << "loomgate-cli: internal error: " << e.what() << '\n';
         return kExitFailure;
     }
 }

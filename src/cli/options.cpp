@@ -22,24 +22,30 @@ double ParseMillimetres(const std::string& option, const std::string& text) {
     return value;
 }
 
-// Stitch length limits take 0 too: a limit below 0.1 mm is reported by the conversion itself,
-// as it is for an edited settings file.
+// The stitch length limits keep the bounds of the settings page.
 double ParseLengthLimit(const std::string& option, const std::string& text) {
     double value = 0;
-    if (!ReadNumber(text, value) || value < 0) {
-        throw UsageError(option + " needs a number of millimetres of 0 or more, not \"" + text +
-                         "\"");
+    if (!ReadNumber(text, value) || value < kMinStitchLimitMm || value > kMaxStitchLimitMm) {
+        throw UsageError(option + " must be between 3.0 and 10.0 mm, not \"" + text + "\"");
     }
     return value;
 }
 
+// Both sides within the bounds of the settings page.
 HoopSize ParseHoop(const std::string& option, const std::string& text) {
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos) {
         throw UsageError(option + " needs WIDTHxHEIGHT in millimetres, not \"" + text + "\"");
     }
-    return {ParseMillimetres(option, text.substr(0, x)),
-            ParseMillimetres(option, text.substr(x + 1))};
+    const HoopSize hoop{ParseMillimetres(option, text.substr(0, x)),
+                        ParseMillimetres(option, text.substr(x + 1))};
+    for (double side : {hoop.width, hoop.height}) {
+        if (side < kMinHoopSideMm || side > kMaxHoopSideMm) {
+            throw UsageError(option + " sides must be between 20 and 2000 mm, not \"" + text +
+                             "\"");
+        }
+    }
+    return hoop;
 }
 
 TStitchFileFormat ParseFormat(const std::string& option, const std::string& text) {
@@ -150,15 +156,15 @@ JEF) and a preview picture, named after the design, into the design's folder.
   --cross-size MM          edge length of one cross in millimetres (default: the design's grid,
                            kept within 1.5..5.0, or 3.0..5.0 with quarter stitches or French
                            knots; a value outside these limits is refused)
-  --hoop WxH               hoop size in millimetres, for example 130x180
+  --hoop WxH               hoop size in millimetres, for example 130x180 (sides 20..2000)
   --rotate-left            sew the design turned left by 90 degrees
   --frame, --no-frame      with or without the cutting frame around each piece
   --frame-distance, --no-frame-distance
                            with or without a quarter inch between piece and cutting frame
   --special-stitches, --no-special-stitches
                            with or without French knots and Rhodes stitches
-  --max-stitch MM          longest stitch in millimetres
-  --max-rhodes MM          longest Rhodes stitch segment in millimetres
+  --max-stitch MM          longest stitch in millimetres (3.0..10.0)
+  --max-rhodes MM          longest Rhodes stitch segment in millimetres (3.0..10.0)
   --config FILE            take the settings from this Config.cfg (default: the user's
                            Config.cfg when it exists, else the built-in defaults)
   -o, --output-dir DIR     folder for the files written (default: the design's folder)
@@ -170,8 +176,11 @@ JEF) and a preview picture, named after the design, into the design's folder.
   -h, --help               show this help
   --version                show the program version
 
-Messages of the stitch planning go to stderr and the run goes on. Ctrl-C stops the run after
-the piece being written.
+A piece whose stitch plan fails ends the run: its message goes to stderr, that piece's files
+are neither written nor removed, and the files of earlier pieces stay. Each piece's files are
+renamed into place together once all of them are complete. Ctrl-C (SIGINT), SIGTERM and
+SIGHUP stop the run after the piece being written; a second one stops it at once, removing
+the files being written.
 
 Exit status: 0 on success, 1 when the design cannot be read or processed, 2 for a command
 line that cannot be understood, 130 when stopped.

@@ -3,18 +3,24 @@
 
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "core/convert/machine_colors.h"
+#include "core/util/loomgate_error.h"
 
 namespace loomgate::cli {
 
 // A command line that cannot be understood; main reports it with exit status 2.
-class UsageError : public std::runtime_error {
+class UsageError : public LoomgateError {
   public:
-    using std::runtime_error::runtime_error;
+    using LoomgateError::LoomgateError;
 };
+
+// The bounds of the settings page, which the options keep too.
+inline constexpr double kMinHoopSideMm = 20.0;
+inline constexpr double kMaxHoopSideMm = 2000.0;
+inline constexpr double kMinStitchLimitMm = 3.0;
+inline constexpr double kMaxStitchLimitMm = 10.0;
 
 struct HoopSize {
     double width = 0;   // millimetres

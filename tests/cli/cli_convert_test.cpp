@@ -79,9 +79,11 @@ TEST_F(CliTest, ConvertsEachFormatBesideTheDesign) {
 TEST_F(CliTest, PiecesOutputFolderPlanDumpAndNoPreview) {
     const fs::path design = WriteTinyDesign("tiny.csd");
     const fs::path out = dir_ / "out" / "sub";
-    // A 6 mm hoop holds 2 x 2 cells of 3 mm: the 4 x 2 design becomes two pieces.
-    const Result r = Run({"--hoop", "6x6", "--cross-size", "3", "-o", out.string(), "--no-preview",
-                          "--dump-plan", design.string()});
+    // A 6 mm hoop (from a settings file: the option keeps the settings page's bounds) holds
+    // 2 x 2 cells of 3 mm: the 4 x 2 design becomes two pieces.
+    WriteText(dir_ / "small-hoop.cfg", R"({"machineFrameSizeX":6.0,"MachineFrameSizeY":6.0})");
+    const Result r = Run({"--config", (dir_ / "small-hoop.cfg").string(), "--cross-size", "3", "-o",
+                          out.string(), "--no-preview", "--dump-plan", design.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Piece 1 of 2\nPiece 2 of 2\n");
     const std::vector<std::string> lines = Lines(r.out);
@@ -131,16 +133,11 @@ TEST_F(CliTest, FailuresAndLimits) {
               "loomgate-cli: --cross-size 2.50 is outside 3.00..5.00 mm for this design (it has "
               "quarter stitches or French knots)\nTry 'loomgate-cli --help'.\n");
 
-    const Result hoop = Run({"--hoop", "1x1", design.string()});
+    WriteText(dir_ / "tiny-hoop.cfg", R"({"MachineFrameSizeX":1.0,"MachineFrameSizeY":1.0})");
+    const Result hoop = Run({"--config", (dir_ / "tiny-hoop.cfg").string(), design.string()});
     EXPECT_EQ(hoop.status, 1);
     EXPECT_EQ(hoop.err, "loomgate-cli: Frame size too small for even one stitch\n");
     EXPECT_FALSE(fs::exists(dir_ / "tiny.pes"));
-
-    // A limit below 0.1 mm is the conversion's own failure: reported, and the run goes on.
-    const Result limit = Run({"-q", "--max-stitch", "0", design.string()});
-    EXPECT_EQ(limit.status, 0) << limit.err;
-    EXPECT_EQ(limit.err,
-              "Error while converting Stitch Plan: The maximum stitch length is below 0.1 mm\n");
 }
 
 TEST_F(CliTest, SameDesignAndSettingsGiveIdenticalFiles) {

@@ -73,7 +73,8 @@ TEST(ColorTranslationDoc, JefLinesByteForByte) {
         "\r\n"
         "1. Janome Embroidery, 225, Red ---> DMC, 321, Red\r\n"
         "2. Janome Embroidery, 267, Wine ---> Ariadna-Mouline, 3024, Wine \xC3\x9C\r\n";
-    ExpectSameBytes(BuildColorTranslationDoc("C:\\Designs\\Rose_02.jef", colors, sffJEF), expected);
+    ExpectSameBytes(BuildColorTranslationDoc("/home/u/Designs/Rose_02.jef", colors, sffJEF),
+                    expected);
 }
 
 TEST(ColorTranslationDoc, OneColourBlockGivesSixLines) {
@@ -129,7 +130,7 @@ TEST_F(ColorTranslationDocFile, MissingFolderIsReported) {
         WriteColorTranslationDoc(doc.string(), "Rose.jef", kColors, sffJEF);
         FAIL() << "expected FileSaveError";
     } catch (const FileSaveError& e) {
-        const std::string prefix = "Could not save \"" + doc.string() + "\": ";
+        const std::string prefix = "Cannot save \"" + doc.string() + "\": ";
         EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
     }
     EXPECT_FALSE(std::filesystem::exists(doc));

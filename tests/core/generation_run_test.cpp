@@ -8,10 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/convert/convert_error.h"
 #include "core/design/color_usage.h"
 #include "support/byte_fixtures.h"
 #include "support/design_fixtures.h"
@@ -71,16 +75,20 @@ class GenerationRun : public ::testing::Test {
                                   format,
                                   rotateLeft,
                                   crossSize,
-                                  (dir_ / "rose.csd").string(),
+                                  (dir_ / designName).string(),
                                   outputDir,
-                                  JefDateTime{2026, 12, 11, 9, 30, 5}};
+                                  JefDateTime{2026, 12, 11, 9, 30, 5},
+                                  dumpPlan};
         GenerationHooks hooks;
-        hooks.savePreview = [this](const std::string& path) {
-            previews.push_back(path);
-            std::ofstream(path, std::ios::binary) << "png";
-        };
+        hooks.preview = preview;
+        if (withPreview) {
+            hooks.writePreview = [this](const ByteSink& sink) {
+                ++previews;
+                if (failPreview) throw FileSaveError("No space left on device");
+                sink("png", 3);
+            };
+        }
         hooks.pieceStarted = [this](int k, int total) { started.emplace_back(k, total); };
-        hooks.showError = [this](const std::string& m) { errors.push_back(m); };
         hooks.stopRequested = [this] { return stopAfterFirst; };
         return GenerateStitchFiles(request, hooks);
     }
@@ -99,9 +107,13 @@ class GenerationRun : public ::testing::Test {
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     fs::path dir_;
-    std::vector<std::string> previews;
+    std::string designName = "rose.csd";
+    bool withPreview = true;
+    bool failPreview = false;  // the preview hook fails: no room left for it
+    bool dumpPlan = false;
+    PreviewSink* preview = nullptr;
+    int previews = 0;  // pictures asked for
     std::vector<std::pair<int, int>> started;
-    std::vector<std::string> errors;
     bool stopAfterFirst = false;
 };
 
@@ -115,9 +127,9 @@ TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
     EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.pes\n(and color translation doc)");
     EXPECT_EQ(Files(dir_),
               (std::vector<std::string>{"rose.pes", "rose_Preview.png", "rose_pes.txt"}));
-    EXPECT_EQ(previews, std::vector<std::string>{Path("rose_Preview.png")});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(ReadBytes(dir_ / "rose_Preview.png"), (std::vector<std::uint8_t>{'p', 'n', 'g'}));
     EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 1}}));
-    EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(result.pieces.size(), 1u);
     EXPECT_EQ(result.pieces[0].stitchFile, Path("rose.pes"));
     EXPECT_TRUE(result.pieces[0].written);
@@ -202,11 +214,9 @@ TEST_F(GenerationRun, APieceThatSewsNothingWritesNoFilesAndRemovesStaleOnes) {
     EXPECT_EQ(Files(dir_),
               (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt",
                                         "rose_5.pes", "rose_5_Preview.png", "rose_5_pes.txt"}));
-    EXPECT_EQ(previews,
-              (std::vector<std::string>{Path("rose_0_Preview.png"), Path("rose_5_Preview.png")}));
+    EXPECT_EQ(previews, 2);
     ASSERT_EQ(result.pieces.size(), 6u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(result.pieces[k].written, k == 0 || k == 5) << k;
-    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(GenerationRun, FrenchKnotsAloneSewOnlyWithSpecialStitchesOn) {
@@ -322,8 +332,241 @@ TEST_F(GenerationRun, MissingOutputFolderIsCreated) {
     EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.jef\n(and color translation doc)");
     EXPECT_EQ(Files(out),
               (std::vector<std::string>{"rose.jef", "rose_Preview.png", "rose_jef.txt"}));
-    EXPECT_EQ(previews, std::vector<std::string>{(out / "rose_Preview.png").string()});
+    EXPECT_EQ(ReadBytes(out / "rose_Preview.png"), (std::vector<std::uint8_t>{'p', 'n', 'g'}));
     EXPECT_EQ(Files(dir_), std::vector<std::string>{});  // nothing beside the design
+}
+
+std::string ReadText(const fs::path& p) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(p);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Fails inside the plan of piece `failAt` (its first stage, the cleared preview), with one of the
+// program's own errors or by running out of memory.
+class FailingPreview : public PreviewSink {
+  public:
+    void ImagePreviewSetSize(int, int, bool, TAlphaColor) override { ++piece; }
+    void ClearStitchPreview(TAlphaColor) override {
+        if (piece != failAt) return;
+        if (outOfMemory) throw std::bad_alloc();
+        throw ConvertError("no room for the preview");
+    }
+    void PreviewJump(int, int) override {}
+    void PreviewStitch(int, int, TAlphaColor) override {}
+    void PreviewMarkStart(TAlphaColor) override {}
+    void PreviewMarkEnd(TAlphaColor) override {}
+
+    int piece = -1;
+    int failAt = -1;
+    bool outOfMemory = false;
+};
+
+TEST_F(GenerationRun, APieceWhosePlanFailsEndsTheRunAndKeepsItsOldFiles) {
+    const struct {
+        const char* name;
+        int failAt;
+        bool outOfMemory;
+        double maxStitch;
+        std::string message;
+    } cases[] = {
+        {"generation fails in piece 1", 1, false, 3.0,
+         "Error while generating Stitch Plan: no room for the preview"},
+        {"out of memory in piece 1", 1, true, 3.0, "Not enough memory to generate the stitch plan"},
+        {"conversion fails in piece 0", -1, false, 0.0,
+         "Error while converting Stitch Plan: The maximum stitch length is below 0.1 mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const int failing = c.failAt < 0 ? 0 : c.failAt;
+        const std::string stale = "rose_" + std::to_string(failing);
+        for (const std::string suffix : {".pes", "_pes.txt", "_Preview.png", "_plan.txt"})
+            Touch(stale + suffix);
+        FailingPreview failingPreview;
+        failingPreview.failAt = c.failAt;
+        failingPreview.outOfMemory = c.outOfMemory;
+        preview = &failingPreview;
+        dumpPlan = true;
+        Job job(TwoColorDesign(100, 100));
+        job.settings.FMaxStitchLengthGen = c.maxStitch;
+        try {
+            Run(job, sffPES);
+            FAIL() << "expected GenerationError";
+        } catch (const GenerationError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        std::vector<std::string> expected;
+        for (int k = 0; k <= failing; ++k) {
+            const std::string stem = "rose_" + std::to_string(k);
+            for (const std::string suffix : {".pes", "_pes.txt", "_Preview.png", "_plan.txt"}) {
+                expected.push_back(stem + suffix);
+                EXPECT_EQ(ReadText(dir_ / (stem + suffix)) == "stale", k == failing)
+                    << stem + suffix;
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Files(dir_), expected);
+        EXPECT_EQ(started.back(), std::make_pair(failing, 6));
+        started.clear();
+    }
+}
+
+TEST_F(GenerationRun, APieceThatCannotBeWrittenCompletelyChangesNone) {
+    const struct {
+        const char* name;
+        bool failPreview;
+        bool previewIsFolder;
+        std::string message;
+    } cases[] = {
+        {"no room for the preview", true, false, "No space left on device"},
+        {"a folder where the preview goes", false, true,
+         "Cannot save \"PREVIEW\": " + std::make_error_code(std::errc::is_a_directory).message()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::vector<std::string> names = {"rose.pes", "rose_pes.txt", "rose_plan.txt"};
+        for (const std::string& name : names) Touch(name);
+        if (c.previewIsFolder) {
+            fs::create_directories(dir_ / "rose_Preview.png");
+        } else {
+            Touch("rose_Preview.png");
+            names.push_back("rose_Preview.png");
+        }
+        std::sort(names.begin(), names.end());
+        failPreview = c.failPreview;
+        dumpPlan = true;
+        const Job job(TwoColorDesign(10, 10));
+        try {
+            Run(job, sffPES);
+            FAIL() << "expected FileSaveError";
+        } catch (const FileSaveError& e) {
+            std::string message = c.message;
+            if (const auto at = message.find("PREVIEW"); at != std::string::npos)
+                message.replace(at, 7, Path("rose_Preview.png"));
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_EQ(Files(dir_), names);  // no temporary file left either
+        for (const std::string& name : names) EXPECT_EQ(ReadText(dir_ / name), "stale") << name;
+    }
+}
+
+TEST_F(GenerationRun, OutputsNeverReplaceTheDesign) {
+    fs::create_directories(dir_ / "sub");
+    fs::create_directory_symlink(dir_, dir_ / "same");
+    const struct {
+        const char* design;
+        TStitchFileFormat format;
+        std::string outputDir;  // relative to the test folder; empty: the design's folder
+        std::string output;     // the output named in the refusal
+    } cases[] = {
+        {"x.pes", sffPES, "", "x.pes"},
+        {"x.jef", sffJEF, "sub/..", "sub/../x.jef"},
+        {"x.vp3", sffVP3, "same", "same/x.vp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.design);
+        designName = c.design;
+        Touch(c.design);
+        const Job job(TwoColorDesign(10, 10));
+        const std::string outputDir = c.outputDir.empty() ? "" : Path(c.outputDir);
+        try {
+            Run(job, c.format, false, 3.0, outputDir);
+            FAIL() << "expected GenerationError";
+        } catch (const GenerationError& e) {
+            EXPECT_EQ(e.what(),
+                      "The output would replace the design file \"" + Path(c.output) + "\" itself");
+        }
+        EXPECT_EQ(Files(dir_), std::vector<std::string>{c.design});
+        EXPECT_EQ(ReadText(dir_ / c.design), "stale");
+        EXPECT_EQ(previews, 0);
+        fs::remove(dir_ / c.design);
+    }
+    // Another format of the same name is fine.
+    designName = "x.pes";
+    Touch("x.pes");
+    EXPECT_EQ(Run(Job(TwoColorDesign(10, 10)), sffJEF).written, 1);
+    EXPECT_EQ(ReadText(dir_ / "x.pes"), "stale");
+}
+
+TEST_F(GenerationRun, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten) {
+    const long nameMax = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 20);
+    const auto n = static_cast<std::size_t>(nameMax);
+    const struct {
+        std::size_t stem;
+        bool preview;
+        std::string refused;  // the name in the refusal; empty: the run writes its files
+    } cases[] = {
+        {n - 12, true, ""}, {n - 11, true, "_Preview.png"}, {n - 11, false, ""},
+        {n - 8, false, ""}, {n - 7, false, "_pes.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stem) + (c.preview ? " with preview" : " without preview"));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string stem(c.stem, 'r');
+        designName = stem + ".csd";
+        withPreview = c.preview;
+        const Job job(TwoColorDesign(10, 10));
+        if (c.refused.empty()) {
+            EXPECT_EQ(Run(job, sffPES).written, 1);
+            EXPECT_EQ(Files(dir_).size(), c.preview ? 3u : 2u);
+            continue;
+        }
+        const std::string name = stem + c.refused;
+        try {
+            Run(job, sffPES);
+            FAIL() << "expected GenerationError";
+        } catch (const GenerationError& e) {
+            EXPECT_EQ(e.what(), "File name too long for the output folder: \"" + name + "\" (" +
+                                    std::to_string(name.size()) + " bytes, at most " +
+                                    std::to_string(n) + ")");
+        }
+        EXPECT_TRUE(Files(dir_).empty());
+    }
+}
+
+TEST_F(GenerationRun, FileNamesKeepTheDesignsBytes) {
+    const struct {
+        std::string design;
+        std::string stem;
+    } cases[] = {
+        {"old\\rose.csd", "old\\rose"},  // "\" is an ordinary character here
+        {"r\xE9se.csd", "r\xE9se"},      // Latin-1, not UTF-8
+    };
+    Touch("rose.pes");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        designName = c.design;
+        const GenerationResult result = Run(Job(TwoColorDesign(10, 10)), sffPES);
+        EXPECT_EQ(result.resultText,
+                  "1 file(s) saved: \n" + c.stem + ".pes\n(and color translation doc)");
+        for (const std::string suffix : {".pes", "_pes.txt", "_Preview.png"})
+            EXPECT_TRUE(fs::is_regular_file(dir_ / (c.stem + suffix))) << suffix;
+        EXPECT_NE(ReadText(dir_ / (c.stem + "_pes.txt")).find("\r\n" + c.stem + ".pes\r\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ReadText(dir_ / "rose.pes"), "stale");
+}
+
+TEST_F(GenerationRun, ASymbolicLinkAtAnOutputIsReplacedNotFollowed) {
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "victim") << "keep";
+    fs::create_symlink(outside / "victim", dir_ / "rose.pes");
+    EXPECT_EQ(Run(Job(TwoColorDesign(10, 10)), sffPES).written, 1);
+    EXPECT_FALSE(fs::is_symlink(dir_ / "rose.pes"));
+    EXPECT_GT(fs::file_size(dir_ / "rose.pes"), 100u);
+    EXPECT_EQ(ReadText(outside / "victim"), "keep");
+}
+
+TEST(GenerationFailureText, PrefixLineBreakAndMessage) {
+    EXPECT_EQ(GenerationFailureText("Frame size too small for even one stitch"),
+              "Error generating stitch plan:\r\nFrame size too small for even one stitch");
+    EXPECT_EQ(GenerationFailureText("m", "Fehler:"), "Fehler:\r\nm");
 }
 
 TEST(GenerationPieceFileNames, FormatExtensionsAndDocuments) {

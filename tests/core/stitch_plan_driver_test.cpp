@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,13 +33,22 @@ std::size_t CountStitches(const StitchPlan& plan) {
     return n;
 }
 
+// What the preview throws when it draws a stitch of the colour `failOn`.
+enum class PreviewFailure { OwnError, OutOfMemory, ProgrammingError };
+
 class RecordingPreview : public PreviewSink {
   public:
     void ImagePreviewSetSize(int, int, bool, TAlphaColor) override {}
     void ClearStitchPreview(TAlphaColor background) override { clears.push_back(background); }
     void PreviewJump(int, int) override {}
     void PreviewStitch(int, int, TAlphaColor colour) override {
-        if (colour == failOn) throw std::runtime_error("preview failed");
+        if (colour == failOn) {
+            switch (failure) {
+                case PreviewFailure::OwnError: throw LoomgateError("preview failed");
+                case PreviewFailure::OutOfMemory: throw std::bad_alloc();
+                case PreviewFailure::ProgrammingError: throw std::logic_error("broken assumption");
+            }
+        }
         ++stitches;
     }
     void PreviewMarkStart(TAlphaColor) override {}
@@ -47,6 +57,7 @@ class RecordingPreview : public PreviewSink {
     std::vector<TAlphaColor> clears;
     int stitches = 0;
     TAlphaColor failOn = 0;
+    PreviewFailure failure = PreviewFailure::OwnError;
 };
 
 // A piece with its colours and everything the driver reads.
@@ -65,17 +76,12 @@ struct DriverFixture {
 
     StitchPlanResult Run(TNeighborSides neighbors = {}) {
         CreateColorReplaceList(t.design, t.model, format, replace);
-        StitchPlanContext ctx{t.design,
-                              t.model,
-                              settings,
-                              format,
-                              rotateLeft,
-                              3.0,
-                              replace,
-                              &preview,
-                              [this](int p) { progress.push_back(p); },
-                              [this](const std::string& m) { errors.push_back(m); }};
-        return CreateStitchPlan(ctx, neighbors);
+        StitchPlanContext ctx{t.design, t.model,    settings,
+                              format,   rotateLeft, 3.0,
+                              replace,  &preview,   [this](int p) { progress.push_back(p); }};
+        StitchPlanResult result = CreateStitchPlan(ctx, neighbors);
+        if (!result.failure.empty()) errors.push_back(result.failure);
+        return result;
     }
 
     void BackStitch(TAlphaColor c, TPoint from, TPoint to) {
@@ -257,6 +263,22 @@ TEST(CreateStitchPlan, GenerationFailureIsReportedAndThePartialPlanConverted) {
     EXPECT_EQ(r.StitchColorsFinallyUsed.size(), 2u);
     EXPECT_EQ(Skeleton(r.plan),
               (Lines{"Hint;Stitch;", "Hint;None;", "ColorChange;", "Hint;Stitch;", "End;"}));
+}
+
+TEST(CreateStitchPlan, OutOfMemoryIsAMessageOfItsOwnAndProgrammingErrorsPassThrough) {
+    DriverFixture f(3, 1, {kRed, kBlue});
+    f.t.design.Pixels.set(0, 0, 0);
+    f.t.design.Pixels.set(2, 0, 1);
+    f.preview.failOn = kBlue;
+    f.preview.failure = PreviewFailure::OutOfMemory;
+    const StitchPlanResult r = f.Run();
+    EXPECT_EQ(f.errors, (Lines{"Not enough memory to generate the stitch plan"}));
+    EXPECT_FALSE(r.generated);
+
+    f.errors.clear();
+    f.preview.failure = PreviewFailure::ProgrammingError;
+    EXPECT_THROW(f.Run(), std::logic_error);
+    EXPECT_TRUE(f.errors.empty());
 }
 
 TEST(CreateStitchPlan, ConversionFailureIsReportedAndLeavesNoSize) {

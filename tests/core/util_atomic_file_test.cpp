@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -46,8 +48,7 @@ class AtomicFile : public ::testing::Test {
     }
 
     static std::string Message(const fs::path& target, std::errc reason) {
-        return "Could not save \"" + target.string() +
-               "\": " + std::make_error_code(reason).message();
+        return "Cannot save \"" + target.string() + "\": " + std::make_error_code(reason).message();
     }
 
     fs::path dir_;
@@ -145,13 +146,89 @@ TEST_F(AtomicFile, UnwritableFolderLeavesTheOldFile) {
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"a.pes"});
 }
 
-TEST_F(AtomicFile, StaleTemporaryNamesAreNotOverwritten) {
+TEST_F(AtomicFile, ManyFailedSavesLeaveNothingBehind) {
     const fs::path target = dir_ / "a.pes";
-    std::ofstream(dir_ / "a.pes.tmp0") << "someone else's";
+    SaveFileAtomically(target, std::string_view("old"));
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_THROW(SaveFileAtomically(target,
+                                        [](const ByteSink& sink) {
+                                            sink("new", 3);
+                                            throw std::runtime_error("stopped");
+                                        }),
+                     std::runtime_error);
+    }
     SaveFileAtomically(target, std::string_view("new"));
     EXPECT_EQ(Read(target), "new");
-    EXPECT_EQ(Read(dir_ / "a.pes.tmp0"), "someone else's");
-    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"a.pes", "a.pes.tmp0"}));
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"a.pes"});
+}
+
+TEST_F(AtomicFile, TemporaryNamesAreShortUniqueAndBesideTheTarget) {
+    const fs::path target = dir_ / std::string(250, 'n');
+    StagedFile first(target);
+    StagedFile second(target);
+    for (const StagedFile* staged : {&first, &second}) {
+        const std::string name = staged->temporary().filename().string();
+        EXPECT_EQ(name.size(), kTemporaryNameLength) << name;
+        EXPECT_EQ(name.rfind(".lg", 0), 0u) << name;
+        EXPECT_EQ(staged->temporary().parent_path(), dir_);
+        EXPECT_TRUE(fs::is_regular_file(staged->temporary()));
+    }
+    EXPECT_NE(first.temporary(), second.temporary());
+    first.Write("1", 1);
+    first.Commit();
+    EXPECT_EQ(Read(target), "1");
+    EXPECT_EQ(Entries(dir_).size(), 2u);  // the target and the second, unfinished file
+}
+
+TEST_F(AtomicFile, SymbolicLinkAtTheTargetIsReplacedNotFollowed) {
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "victim") << "keep";
+    fs::create_directories(dir_ / "out");
+    const fs::path target = dir_ / "out" / "rose_FromXML.csd";
+    fs::create_symlink(outside / "victim", target);
+    SaveFileAtomically(target, std::string_view("new"));
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Read(outside / "victim"), "keep");
+}
+
+TEST_F(AtomicFile, CommitNewNeverReplacesWhatIsThere) {
+    const fs::path taken = dir_ / "taken.csd";
+    std::ofstream(taken) << "other";
+    const fs::path link = dir_ / "link.csd";
+    fs::create_symlink(dir_ / "nowhere", link);
+    for (const fs::path& target : {taken, link}) {
+        StagedFile staged(target);
+        staged.Write("new", 3);
+        EXPECT_FALSE(staged.CommitNew()) << target;
+    }
+    EXPECT_EQ(Read(taken), "other");
+    EXPECT_TRUE(fs::is_symlink(link));
+    StagedFile fresh(dir_ / "free.csd");
+    fresh.Write("new", 3);
+    EXPECT_TRUE(fresh.CommitNew());
+    EXPECT_EQ(Read(dir_ / "free.csd"), "new");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"free.csd", "link.csd", "taken.csd"}));
+}
+
+TEST_F(AtomicFile, RegistryRemovesTheFilesInFlight) {
+    TemporaryFiles registry;
+    auto first = std::make_unique<StagedFile>(dir_ / "a.pes", &registry);
+    auto second = std::make_unique<StagedFile>(dir_ / "b.pes", &registry);
+    first->Write("a", 1);
+    EXPECT_EQ(registry.size(), 2u);
+    second->Write("b", 1);
+    second->Commit();
+    EXPECT_EQ(registry.size(), 1u);
+    {
+        const auto held = registry.RemoveAll();
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"b.pes"});
+    }
+    EXPECT_EQ(registry.size(), 0u);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"b.pes"});
 }
 
 }  // namespace

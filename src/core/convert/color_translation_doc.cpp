@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/util/atomic_file.h"
+#include "core/util/file_names.h"
 
 namespace loomgate {
 
@@ -15,11 +16,6 @@ std::string LowerAscii(std::string s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return s;
-}
-
-std::string LastPathComponent(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat format) {
@@ -50,7 +46,7 @@ std::string BuildColorTranslationDoc(const std::string& stitchFileName,
         doc += kLineEnd;
     };
     line("Embroidery Machine Color Translation Docu for");
-    line(LastPathComponent(stitchFileName));
+    line(FileNamePart(stitchFileName));
     line("");
     line("Color shown on machine ---> Color to be used");
     line("");

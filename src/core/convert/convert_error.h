@@ -2,13 +2,13 @@
 // cannot be applied, a colour document that cannot be saved.
 #pragma once
 
-#include <stdexcept>
+#include "core/util/loomgate_error.h"
 
 namespace loomgate {
 
-class ConvertError : public std::runtime_error {
+class ConvertError : public LoomgateError {
   public:
-    using std::runtime_error::runtime_error;
+    using LoomgateError::LoomgateError;
 };
 
 }  // namespace loomgate

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include "core/convert/machine_threads.h"
 #include "core/convert/plan_conversion.h"
@@ -134,8 +135,18 @@ class PlanBuilder {
     int total_ = 0;
 };
 
-void Report(const StitchPlanContext& ctx, const char* prefix, const std::exception& e) {
-    if (ctx.showError) ctx.showError(prefix + std::string(e.what()));
+// Runs `step`; returns the message of a failure the driver traps (the program's own errors and
+// running out of memory), or an empty string.
+template <typename Step>
+std::string Trap(const char* prefix, Step step) {
+    try {
+        step();
+    } catch (const LoomgateError& e) {
+        return prefix + std::string(e.what());
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemoryText;
+    }
+    return {};
 }
 
 }  // namespace
@@ -166,12 +177,8 @@ TStitchColorInfo MakeStitchColorInfo(TAlphaColor col, const TColorInfo& info,
 
 GeneratedStitchPlan GenerateStitchPlan(const StitchPlanContext& ctx) {
     GeneratedStitchPlan generated;
-    try {
-        PlanBuilder(ctx, generated).Build();
-        generated.ok = true;
-    } catch (const std::exception& e) {
-        Report(ctx, "Error while generating Stitch Plan: ", e);
-    }
+    generated.failure = Trap(kGeneratingFailedPrefix, [&] { PlanBuilder(ctx, generated).Build(); });
+    generated.ok = generated.failure.empty();
     return generated;
 }
 
@@ -183,15 +190,15 @@ StitchPlanResult CreateStitchPlan(const StitchPlanContext& ctx, TNeighborSides n
     result.generated = generated.ok;
     result.sewsDesign = std::any_of(result.plan.begin(), result.plan.end(),
                                     [](const PlanLine& line) { return line.op == PlanOp::Stitch; });
-    try {
+    result.failure = std::move(generated.failure);
+    const std::string failure = Trap(kConvertingFailedPrefix, [&] {
         const ConversionSettings conversion =
             MakeConversionSettings(ctx.settings, ctx.format, ctx.usedCrossSize, ctx.design.width,
                                    ctx.design.height, ctx.rotateLeft, neighbors);
         result.size = ConvertStitchPlan(result.plan, conversion);
-        result.converted = true;
-    } catch (const std::exception& e) {
-        Report(ctx, "Error while converting Stitch Plan: ", e);
-    }
+    });
+    result.converted = failure.empty();
+    if (result.failure.empty()) result.failure = failure;
     return result;
 }
 

@@ -1,15 +1,16 @@
 // Errors of the design layer: reading a design file and deriving its colour table.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "core/util/loomgate_error.h"
 
 namespace loomgate {
 
 // Every failure of the design layer; the text is what the user sees.
-class DesignError : public std::runtime_error {
+class DesignError : public LoomgateError {
   public:
-    using std::runtime_error::runtime_error;
+    using LoomgateError::LoomgateError;
 };
 
 // A design file that cannot be opened, or is damaged beyond what the reader accepts.

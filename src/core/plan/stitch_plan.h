@@ -7,10 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/plan/plan_error.h"
 
 namespace loomgate {
 
@@ -33,12 +34,6 @@ struct PlanLine {
 };
 
 using StitchPlan = std::vector<PlanLine>;
-
-// A line that cannot be parsed, or a number not in the form a step expects.
-class PlanFormatError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The value "%.6f" prints for v, read back as a double.
 double RoundToSixDecimals(double v);

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cerrno>
+#include <memory>
 #include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 #include "core/convert/color_matching.h"
 #include "core/convert/color_translation_doc.h"
@@ -63,18 +69,45 @@ std::string PlanText(const StitchPlan& plan) {
 }
 
 // The files of one piece: stitch file, colour document (a stale one removed for VP3),
-// preview picture and, on request, the plan as text.
+// preview picture and, on request, the plan as text. All are written under temporary names
+// first and renamed into place only when every one is complete.
 void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
                     const GenerationRequest& request, const GenerationHooks& hooks) {
-    SaveFileAtomically(names.stitchFile, WriteStitchFile(plan, request.format, request.jefDate));
-    if (HasColorDoc(request.format)) {
-        WriteColorTranslationDoc(names.colorDoc, names.stitchFile, plan.StitchColorsFinallyUsed,
-                                 request.format);
-    } else {
-        RemoveIfPresent(names.colorDoc);
+    const std::vector<std::uint8_t> stitchBytes =
+        WriteStitchFile(plan, request.format, request.jefDate);
+    // A folder in the way would stop the renames half-way; it is found before any of them.
+    for (const std::string* name :
+         {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(*name, ec).type() ==
+            std::filesystem::file_type::directory) {
+            throw FileSaveError(
+                CannotSaveMessage(*name, std::make_error_code(std::errc::is_a_directory)));
+        }
     }
-    if (hooks.savePreview) hooks.savePreview(names.preview);
-    if (request.dumpPlan) SaveFileAtomically(names.planDump, PlanText(plan.plan));
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    auto stage = [&](const std::string& target, const std::function<void(const ByteSink&)>& fill) {
+        staged.push_back(std::make_unique<StagedFile>(target, hooks.temporaryFiles));
+        fill(staged.back()->Sink());
+        staged.back()->Finish();
+    };
+    stage(names.stitchFile,
+          [&](const ByteSink& sink) { sink(stitchBytes.data(), stitchBytes.size()); });
+    if (HasColorDoc(request.format)) {
+        const std::string doc = BuildColorTranslationDoc(
+            names.stitchFile, plan.StitchColorsFinallyUsed, request.format);
+        stage(names.colorDoc, [&](const ByteSink& sink) { sink(doc.data(), doc.size()); });
+    }
+    if (hooks.writePreview) stage(names.preview, hooks.writePreview);
+    if (request.dumpPlan) {
+        const std::string text = PlanText(plan.plan);
+        stage(names.planDump, [&](const ByteSink& sink) { sink(text.data(), text.size()); });
+    }
+
+    std::unique_lock<std::recursive_mutex> hold;
+    if (hooks.temporaryFiles) hold = hooks.temporaryFiles->Hold();
+    for (const auto& file : staged) file->Commit();
+    if (!HasColorDoc(request.format)) RemoveIfPresent(names.colorDoc);
 }
 
 // A piece with nothing of the design to sew writes nothing; files of its names from an
@@ -86,12 +119,88 @@ void RemovePieceFiles(const PieceFileNames& names) {
     RemoveIfPresent(names.planDump);
 }
 
+std::filesystem::path OutputFolder(const GenerationRequest& request) {
+    return request.outputDir.empty() ? std::filesystem::path(request.designPath).parent_path()
+                                     : std::filesystem::path(request.outputDir);
+}
+
 std::string OutputBase(const GenerationRequest& request) {
     const std::string stem = StripExtension(FileNamePart(request.designPath));
-    std::filesystem::path folder = request.outputDir.empty()
-                                       ? std::filesystem::path(request.designPath).parent_path()
-                                       : std::filesystem::path(request.outputDir);
-    return (folder / stem).string();
+    return (OutputFolder(request) / stem).string();
+}
+
+// The longest file name the folder (or, while it does not exist yet, its nearest existing
+// parent) can hold, in bytes.
+std::size_t NameMax(std::filesystem::path folder) {
+    constexpr std::size_t kDefault = 255;
+#if defined(__unix__) || defined(__APPLE__)
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    while (!std::filesystem::is_directory(folder, ec) && folder.has_relative_path()) {
+        folder = folder.parent_path();
+        if (folder.empty()) folder = ".";
+    }
+    errno = 0;
+    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (max > 0) return static_cast<std::size_t>(max);
+#else
+    (void)folder;
+#endif
+    return kDefault;
+}
+
+// Whether writing (or removing) `output` would touch the design file itself: the same file
+// where both exist, or the same path in normal form. A symbolic link at `output` is replaced,
+// not followed, and so never counts.
+bool IsDesignFile(const std::filesystem::path& output, const std::filesystem::path& design) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(output, ec);
+    if (status.type() == std::filesystem::file_type::symlink) return false;
+    if (std::filesystem::exists(status) && std::filesystem::equivalent(output, design, ec) && !ec)
+        return true;
+    const auto normal = [](const std::filesystem::path& p) {
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(p, ignored);
+        return (absolute.empty() ? p : absolute).lexically_normal();
+    };
+    return normal(output) == normal(design);
+}
+
+// Every name the run will write or remove, checked before anything is written: the names it
+// writes must fit the folder, and none may be the design file.
+void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& hooks,
+                      const std::vector<PieceFileNames>& all) {
+    const std::size_t nameMax = NameMax(OutputFolder(request));
+    const std::filesystem::path design(request.designPath);
+    for (const PieceFileNames& names : all) {
+        for (const std::string* name :
+             {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
+            const std::string part = FileNamePart(*name);
+            const bool written = (name != &names.preview || hooks.writePreview) &&
+                                 (name != &names.planDump || request.dumpPlan);
+            if (written && part.size() > nameMax) {
+                throw GenerationError(std::string(kNameTooLongText) + ": \"" + part + "\" (" +
+                                      std::to_string(part.size()) + " bytes, at most " +
+                                      std::to_string(nameMax) + ")");
+            }
+            if (IsDesignFile(*name, design)) {
+                throw GenerationError(std::string(kOutputIsDesignText) + " \"" + *name +
+                                      "\" itself");
+            }
+        }
+    }
+}
+
+void CreateOutputFolder(const GenerationRequest& request) {
+    if (request.outputDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(request.outputDir, ec);
+    if (!ec && !std::filesystem::is_directory(request.outputDir, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) {
+        throw GenerationError(std::string(kCannotCreateOutputFolderText) + " \"" +
+                              request.outputDir + "\": " + ec.message());
+    }
 }
 
 std::string ResultText(int written, const std::string& base, int total, TStitchFileFormat format) {
@@ -102,6 +211,10 @@ std::string ResultText(int written, const std::string& base, int total, TStitchF
 }
 
 }  // namespace
+
+std::string GenerationFailureText(const std::string& message, const std::string& prefix) {
+    return prefix + "\r\n" + message;
+}
 
 CrossSizeLimits GetCrossSizeLimits(const cscFile& design, const TStitch& /*model*/) {
     CrossSizeLimits limits;
@@ -160,7 +273,14 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
         request.design.width, request.design.height, request.settings.FMachineFrameSizeX,
         request.settings.FMachineFrameSizeY, request.usedCrossSize, request.rotateLeft);
     const std::string base = OutputBase(request);
-    if (!request.outputDir.empty()) std::filesystem::create_directories(request.outputDir);
+    std::vector<PieceFileNames> allNames;
+    allNames.reserve(split.pieces.size());
+    for (const PieceRect& rect : split.pieces) {
+        allNames.push_back(
+            GetPieceFileNames(PieceFileName(base, rect.index, split.total()), request.format));
+    }
+    CheckOutputNames(request, hooks, allNames);
+    CreateOutputFolder(request);
 
     GenerationResult result;
     result.total = split.total();
@@ -173,14 +293,13 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
         }
         const StitchPlanContext context{piece,          request.model,      request.settings,
                                         request.format, request.rotateLeft, request.usedCrossSize,
-                                        replaceList,    hooks.preview,      hooks.progress,
-                                        hooks.showError};
+                                        replaceList,    hooks.preview,      hooks.progress};
         const StitchPlanResult plan = CreateStitchPlan(context, rect.neighbors);
+        if (!plan.failure.empty()) throw GenerationError(plan.failure);
 
         PieceReport report;
         report.rect = rect;
-        const PieceFileNames names =
-            GetPieceFileNames(PieceFileName(base, rect.index, result.total), request.format);
+        const PieceFileNames& names = allNames[static_cast<std::size_t>(rect.index)];
         report.stitchFile = names.stitchFile;
         report.counts = CountPlanLines(plan.plan);
         report.size = plan.size;

@@ -16,6 +16,7 @@
 #include "core/plan/stitch_plan.h"
 #include "core/run/piece_split.h"
 #include "core/settings/settings_core.h"
+#include "core/util/atomic_file.h"
 #include "core/writers/jef_date.h"
 
 namespace loomgate {
@@ -23,6 +24,17 @@ namespace loomgate {
 inline constexpr const char* kTooManyColors =
     "The design must not have more than 64 colors, for Stitch File generation";
 inline constexpr int kMaxStitchFileColors = 64;
+
+// The window's text for a failed run: this, a line break (CR LF) and the failure's message.
+inline constexpr const char* kGenerationFailedText = "Error generating stitch plan:";
+// The start of the refusals a run makes before it writes anything.
+inline constexpr const char* kNameTooLongText = "File name too long for the output folder";
+inline constexpr const char* kOutputIsDesignText = "The output would replace the design file";
+inline constexpr const char* kCannotCreateOutputFolderText = "Cannot create the output folder";
+
+// "Error generating stitch plan:" (or its translation, `prefix`), CR LF and `message`.
+std::string GenerationFailureText(const std::string& message,
+                                  const std::string& prefix = kGenerationFailedText);
 
 struct GenerationRequest {
     const cscFile& design;  // the full design
@@ -41,12 +53,14 @@ struct GenerationRequest {
 // How the run reaches its surroundings. Every member may be left empty.
 struct GenerationHooks {
     PreviewSink* preview = nullptr;  // drawn while each piece is planned
-    // Saves the preview picture of the current piece (scaled to half size) as PNG.
-    std::function<void(const std::string& path)> savePreview;
+    // Gives the PNG bytes of the current piece's preview picture (scaled to half size); empty:
+    // no preview file is written.
+    std::function<void(const ByteSink&)> writePreview;
     std::function<void(int k, int total)> pieceStarted;
-    std::function<void(int percent)> progress;          // within the current piece
-    std::function<void(const std::string&)> showError;  // the driver's reports; the run goes on
-    std::function<bool()> stopRequested;                // asked after every piece
+    std::function<void(int percent)> progress;  // within the current piece
+    std::function<bool()> stopRequested;        // asked after every piece
+    // Where the run registers its temporary files, so that a stop at once can remove them.
+    TemporaryFiles* temporaryFiles = nullptr;
 };
 
 struct PlanCounts {
@@ -83,8 +97,13 @@ CrossSizeLimits GetCrossSizeLimits(const cscFile& design, const TStitch& model);
 // The design's grid clamped to the limits (a grid that is not a number counts as 0).
 double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits);
 
-// Throws GenerationError for a design with more than 64 colours or a hoop smaller than one
-// cell, and whatever cropping or writing a piece throws (the files of earlier pieces stay).
+// Before anything is written, throws GenerationError for a design with more than 64 colours, a
+// hoop smaller than one cell, a file name the output folder cannot hold, or an output file that
+// would be the design file itself. Then, per piece, the plan is made and all of the piece's
+// files are written under temporary names and renamed into place together. A piece whose plan
+// fails ends the run with GenerationError (its message); a piece that cannot be written ends it
+// with the writer's or the file system's error. Either way that piece's files are neither
+// written nor removed, and the files of earlier pieces stay.
 GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                      const GenerationHooks& hooks);
 

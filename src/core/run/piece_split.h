@@ -2,18 +2,14 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/plan/neighbor_sides.h"
+#include "core/run/generation_error.h"
+#include "core/util/file_names.h"
 
 namespace loomgate {
-
-class GenerationError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 struct PieceRect {
     int index = 0;  // k, row by row from the top, left to right within a row
@@ -45,11 +41,5 @@ std::string PieceFileName(const std::string& base, int k, int total);
 
 // "", "_n", "_nn" or "_nnn": the placeholder in the result text's summary name.
 std::string PiecePlaceholder(int total);
-
-// The path without its extension: everything up to the last "." of the file-name part.
-std::string StripExtension(const std::string& path);
-
-// The file-name part of a path (after the last "/" or "\").
-std::string FileNamePart(const std::string& path);
 
 }  // namespace loomgate

@@ -3,18 +3,13 @@
 
 #include <array>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "core/settings/settings_core.h"
+#include "core/settings/settings_error.h"
 
 namespace loomgate {
-
-class SettingsError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The keys of "Config.cfg", in the order of the fields of TSettingsCore.
 enum class SettingsKey {

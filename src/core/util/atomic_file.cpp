@@ -1,24 +1,16 @@
 #include "core/util/atomic_file.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <string>
+#include <random>
 #include <system_error>
 
 namespace loomgate {
 
 namespace {
 
-constexpr int kTempNameAttempts = 100;
-
-std::string PathText(const std::filesystem::path& p) {
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
-
-[[noreturn]] void Fail(const std::filesystem::path& target, const std::error_code& ec) {
-    throw FileSaveError("Could not save \"" + PathText(target) + "\": " + ec.message());
-}
+// Random names are tried until one is free; running out means something is badly wrong with
+// the folder (or the random source).
+constexpr int kTempNameAttempts = 64;
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
@@ -30,85 +22,175 @@ std::FILE* OpenExclusive(const std::filesystem::path& p) {
 #endif
 }
 
-// A new file "<name>.tmpN" beside the target, created exclusively so that no other file is
-// overwritten.
-std::FILE* CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temp) {
-    std::error_code ec;
-    for (int n = 0; n < kTempNameAttempts; ++n) {
-        temp = target;
-        temp += ".tmp" + std::to_string(n);
-        errno = 0;
-        if (std::FILE* f = OpenExclusive(temp)) return f;
-        if (errno != EEXIST) {
-            ec = LastError();
-            break;
-        }
-        ec = std::make_error_code(std::errc::file_exists);
+std::string RandomName() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::string name = ".lg";
+    while (name.size() < kTemporaryNameLength) {
+        name += kLetters[source() % (sizeof kLetters - 1)];
     }
-    Fail(target, ec);
+    return name;
 }
-
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(const std::filesystem::path& target)
-        : target_(target), file_(CreateTemporary(target, path_)) {}
-    ~TemporaryFile() {
-        if (file_) std::fclose(file_);
-        if (!committed_) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    void Write(const void* data, std::size_t size) {
-        errno = 0;
-        if (size > 0 && std::fwrite(data, 1, size, file_) != size) FailWith(LastError());
-    }
-
-    void Commit() {
-        errno = 0;
-        const bool flushed = std::fflush(file_) == 0;
-        const std::error_code flushError = LastError();
-        const bool closed = std::fclose(file_) == 0;
-        const std::error_code closeError = LastError();
-        file_ = nullptr;
-        if (!flushed) FailWith(flushError);
-        if (!closed) FailWith(closeError);
-        std::error_code ec;
-        std::filesystem::rename(path_, target_, ec);
-        if (ec) FailWith(ec);
-        committed_ = true;
-    }
-
-  private:
-    [[noreturn]] void FailWith(std::error_code ec) {
-        if (!ec) ec = std::make_error_code(std::errc::io_error);
-        Fail(target_, ec);
-    }
-
-    std::filesystem::path target_;
-    std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
-    bool committed_ = false;
-};
 
 }  // namespace
 
+std::string PathText(const std::filesystem::path& p) {
+#if defined(_WIN32)
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+#else
+    return p.native();
+#endif
+}
+
+std::string CannotSaveMessage(const std::filesystem::path& target, const std::error_code& ec) {
+    return "Cannot save \"" + PathText(target) + "\": " + ec.message();
+}
+
+std::unique_lock<std::recursive_mutex> TemporaryFiles::RemoveAll() {
+    std::unique_lock<std::recursive_mutex> lock(mutex_);
+    for (const auto& path : files_) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    files_.clear();
+    return lock;
+}
+
+std::size_t TemporaryFiles::size() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return files_.size();
+}
+
+std::unique_lock<std::recursive_mutex> StagedFile::Lock() const {
+    if (!registry_) return {};
+    return std::unique_lock<std::recursive_mutex>(registry_->mutex_);
+}
+
+StagedFile::StagedFile(std::filesystem::path target, TemporaryFiles* registry)
+    : target_(std::move(target)), registry_(registry) {
+    const std::filesystem::path folder = target_.parent_path();
+    std::error_code ec = std::make_error_code(std::errc::file_exists);
+    for (int n = 0; n < kTempNameAttempts && !file_; ++n) {
+        const std::filesystem::path candidate = folder / RandomName();
+        const auto lock = Lock();
+        errno = 0;
+        file_ = OpenExclusive(candidate);
+        if (file_) {
+            temp_ = candidate;
+            if (registry_) registry_->files_.push_back(temp_);
+        } else {
+            ec = LastError();
+        }
+        if (!file_ && ec != std::errc::file_exists) break;
+    }
+    if (!file_) {
+        done_ = true;
+        FailWith(ec);
+    }
+}
+
+StagedFile::~StagedFile() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!done_) Discard();
+}
+
+void StagedFile::Discard() {
+    const auto lock = Lock();
+    std::error_code ignored;
+    std::filesystem::remove(temp_, ignored);
+    if (registry_) std::erase(registry_->files_, temp_);
+    done_ = true;
+}
+
+void StagedFile::FailWith(std::error_code ec) const {
+    if (!ec) ec = std::make_error_code(std::errc::io_error);
+    throw FileSaveError(CannotSaveMessage(target_, ec));
+}
+
+void StagedFile::Write(const void* data, std::size_t size) {
+    if (!file_) FailWith(std::make_error_code(std::errc::bad_file_descriptor));
+    errno = 0;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) FailWith(LastError());
+}
+
+void StagedFile::Finish() {
+    if (!file_) return;
+    errno = 0;
+    const bool flushed = std::fflush(file_) == 0;
+    const std::error_code flushError = LastError();
+    errno = 0;
+    const bool closed = std::fclose(file_) == 0;
+    const std::error_code closeError = LastError();
+    file_ = nullptr;
+    if (!flushed) FailWith(flushError);
+    if (!closed) FailWith(closeError);
+}
+
+void StagedFile::Commit() {
+    Finish();
+    std::error_code ec;
+    {
+        const auto lock = Lock();
+        std::filesystem::rename(temp_, target_, ec);
+        if (!ec) {
+            if (registry_) std::erase(registry_->files_, temp_);
+            done_ = true;
+        }
+    }
+    if (ec) FailWith(ec);
+}
+
+bool StagedFile::CommitNew() {
+    Finish();
+    std::error_code ec;
+    bool placed = false;
+    {
+        const auto lock = Lock();
+        // A hard link never replaces anything; where the file system has none, a rename after
+        // a last look is the best there is.
+        std::filesystem::create_hard_link(temp_, target_, ec);
+        placed = !ec;
+        if (ec && ec != std::errc::file_exists) {
+            std::error_code look;
+            if (std::filesystem::symlink_status(target_, look).type() ==
+                std::filesystem::file_type::not_found) {
+                ec.clear();
+                std::filesystem::rename(temp_, target_, ec);
+                if (!ec) {
+                    placed = true;
+                    if (registry_) std::erase(registry_->files_, temp_);
+                    done_ = true;
+                }
+            } else {
+                ec = std::make_error_code(std::errc::file_exists);
+            }
+        }
+        if (!done_) Discard();
+    }
+    if (ec && ec != std::errc::file_exists) FailWith(ec);
+    return placed;
+}
+
 void SaveFileAtomically(const std::filesystem::path& target,
-                        const std::function<void(const ByteSink&)>& produce) {
-    TemporaryFile temp(target);
-    produce([&temp](const void* data, std::size_t size) { temp.Write(data, size); });
-    temp.Commit();
+                        const std::function<void(const ByteSink&)>& produce,
+                        TemporaryFiles* registry) {
+    StagedFile staged(target, registry);
+    produce(staged.Sink());
+    staged.Commit();
 }
 
-void SaveFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-    SaveFileAtomically(target, [bytes](const ByteSink& sink) { sink(bytes.data(), bytes.size()); });
+void SaveFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                        TemporaryFiles* registry) {
+    SaveFileAtomically(
+        target, [bytes](const ByteSink& sink) { sink(bytes.data(), bytes.size()); }, registry);
 }
 
-void SaveFileAtomically(const std::filesystem::path& target, std::string_view text) {
-    SaveFileAtomically(target, [text](const ByteSink& sink) { sink(text.data(), text.size()); });
+void SaveFileAtomically(const std::filesystem::path& target, std::string_view text,
+                        TemporaryFiles* registry) {
+    SaveFileAtomically(
+        target, [text](const ByteSink& sink) { sink(text.data(), text.size()); }, registry);
 }
 
 }  // namespace loomgate

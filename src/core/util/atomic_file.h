@@ -1,34 +1,105 @@
-// Saving a whole file so that readers see either the old file or the complete new one: the
-// bytes go to a temporary file in the same folder, which is then renamed onto the target.
-// On any failure the temporary file is removed and an existing target stays as it was.
+// Saving whole files so that readers see either the old file or the complete new one: the bytes
+// go to a temporary file in the target's folder, which is then renamed onto the target. The
+// temporary file has a short random name (".lg" and eight letters or digits), is created
+// exclusively (never an existing file or link), and is removed on every failure path. A
+// symbolic link at the target is replaced by the file, never followed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <span>
-#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/util/file_save_error.h"
 
 namespace loomgate {
-
-class FileSaveError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // Receives the file's bytes in order, in any number of pieces.
 using ByteSink = std::function<void(const void* data, std::size_t size)>;
 
-// Calls `produce` with a sink into the temporary file, then renames it onto `target`. Throws
-// FileSaveError ("Could not save \"<target>\": <reason>") when the file cannot be created,
-// written or renamed; an exception thrown by `produce` is passed on unchanged. Either way
-// nothing of the attempt is left behind.
-void SaveFileAtomically(const std::filesystem::path& target,
-                        const std::function<void(const ByteSink&)>& produce);
+// The length of a temporary name in bytes.
+inline constexpr std::size_t kTemporaryNameLength = 11;
 
-void SaveFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
-void SaveFileAtomically(const std::filesystem::path& target, std::string_view text);
+// The temporary files being written, so that a stop at once (asked from another thread) can
+// remove them. Creating, renaming and removing a registered file happen under its lock.
+class TemporaryFiles {
+  public:
+    // Removes every registered file and returns with the registry locked: no temporary file
+    // is created, renamed or removed until the lock is released (or the process ends).
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> RemoveAll();
+
+    // Locks the registry while a group of files is renamed into place.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> Hold() {
+        return std::unique_lock<std::recursive_mutex>(mutex_);
+    }
+
+    std::size_t size();
+
+  private:
+    friend class StagedFile;
+    std::recursive_mutex mutex_;
+    std::vector<std::filesystem::path> files_;
+};
+
+// A file being written under a temporary name beside its target. Destroying it before Commit
+// removes the temporary file.
+class StagedFile {
+  public:
+    // Creates the temporary file. Throws FileSaveError ("Cannot save \"<target>\": <reason>").
+    explicit StagedFile(std::filesystem::path target, TemporaryFiles* registry = nullptr);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporary() const { return temp_; }
+
+    void Write(const void* data, std::size_t size);
+    ByteSink Sink() {
+        return [this](const void* data, std::size_t size) { Write(data, size); };
+    }
+    // Flushes and closes the temporary file; throws FileSaveError.
+    void Finish();
+    // Finishes and renames the temporary file onto the target, replacing what is there.
+    void Commit();
+    // Finishes and gives the temporary file the target's name only when nothing is there.
+    // Returns false (and removes the temporary file) when something appeared at the target.
+    bool CommitNew();
+
+  private:
+    [[noreturn]] void FailWith(std::error_code ec) const;
+    std::unique_lock<std::recursive_mutex> Lock() const;
+    void Discard();
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    TemporaryFiles* registry_ = nullptr;
+    std::FILE* file_ = nullptr;
+    bool done_ = false;
+};
+
+// Calls `produce` with a sink into the temporary file, then renames it onto `target`. Throws
+// FileSaveError when the file cannot be created, written or renamed; an exception thrown by
+// `produce` is passed on unchanged. Either way nothing of the attempt is left behind.
+void SaveFileAtomically(const std::filesystem::path& target,
+                        const std::function<void(const ByteSink&)>& produce,
+                        TemporaryFiles* registry = nullptr);
+
+void SaveFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                        TemporaryFiles* registry = nullptr);
+void SaveFileAtomically(const std::filesystem::path& target, std::string_view text,
+                        TemporaryFiles* registry = nullptr);
+
+// "Cannot save \"<target>\": <reason>".
+std::string CannotSaveMessage(const std::filesystem::path& target, const std::error_code& ec);
+
+// A path as the bytes it names (for messages).
+std::string PathText(const std::filesystem::path& path);
 
 }  // namespace loomgate

@@ -2,13 +2,13 @@
 // chosen format. The text is the one the user sees; no bytes are produced.
 #pragma once
 
-#include <stdexcept>
+#include "core/util/loomgate_error.h"
 
 namespace loomgate {
 
-class WriteError : public std::runtime_error {
+class WriteError : public LoomgateError {
   public:
-    using std::runtime_error::runtime_error;
+    using LoomgateError::LoomgateError;
 };
 
 }  // namespace loomgate

@@ -60,17 +60,21 @@ QByteArray EncodePng(const QImage& source) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
-        throw WriteError("Could not encode the preview picture: " +
+        throw WriteError("Cannot encode the preview picture: " +
                          writer.errorString().toStdString());
     return bytes;
 }
 
-void SavePreviewPng(const QImage& preview, const QString& path) {
+QByteArray PreviewPngBytes(const QImage& preview) {
     const QImage half = HalfSizePreview(preview);
     if (half.isNull())
         throw WriteError("The preview picture of " + std::to_string(preview.width()) + " x " +
                          std::to_string(preview.height()) + " pixels is too small to be saved");
-    const QByteArray png = EncodePng(half);
+    return EncodePng(half);
+}
+
+void SavePreviewPng(const QImage& preview, const QString& path) {
+    const QByteArray png = PreviewPngBytes(preview);
     SaveFileAtomically(ToFsPath(path), [&png](const ByteSink& sink) {
         sink(png.constData(), static_cast<std::size_t>(png.size()));
     });

@@ -22,6 +22,10 @@ QImage HalfSizePreview(const QImage& preview);
 // `image` as PNG bytes; the same image always gives the same bytes. Throws WriteError.
 QByteArray EncodePng(const QImage& image);
 
+// HalfSizePreview(preview) as PNG bytes. Throws WriteError for a preview smaller than 2 x 2
+// pixels.
+QByteArray PreviewPngBytes(const QImage& preview);
+
 // Saves HalfSizePreview(preview) as PNG at `path`, replacing an existing file atomically.
 // Throws WriteError for a preview smaller than 2 x 2 pixels, FileSaveError when the file cannot
 // be written.

@@ -1,7 +1,8 @@
 #include "qt/util/file_io.h"
 
+#include "core/util/atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <system_error>
 
@@ -26,15 +27,22 @@ FolderResult CreateFolderWithParents(const QString& path) {
 }
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
+    try {
+        SaveFileAtomically(
+            ToFsPath(path),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const FileSaveError& e) {
+        return QString::fromLocal8Bit(e.what());
     }
-    if (!file.commit()) return file.errorString();
     return {};
+}
+
+QString FromFsPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
 }
 
 }  // namespace loomgate
