@@ -16,12 +16,16 @@
 namespace loomgate {
 namespace {
 
-// Maps one text to its new form; returns the text itself to leave it alone.
-using TextMap = std::function<QString(const QString&)>;
+// Maps one text, found at `place` of `object`, to its new form; returns the text itself to
+// leave it alone.
+using TextMap = std::function<QString(QObject* object, const QString& place, const QString&)>;
 
-void MapText(const QString& text, const TextMap& map, const std::function<void(QString)>& set) {
+// Passes a non-empty text through `map` and stores the result when it differs.
+template <typename Set>
+void MapText(QObject* object, const QString& place, const QString& text, const TextMap& map,
+             Set set) {
     if (text.isEmpty()) return;
-    QString mapped = map(text);
+    QString mapped = map(object, place, text);
     if (mapped != text) set(std::move(mapped));
 }
 
@@ -34,37 +38,51 @@ void MapStringProperty(QObject* object, const char* name, const TextMap& map) {
     if (!property.isReadable() || !property.isWritable() ||
         property.metaType().id() != QMetaType::QString)
         return;
-    MapText(property.read(object).toString(), map,
+    MapText(object, QString::fromLatin1(name), property.read(object).toString(), map,
             [&](QString mapped) { property.write(object, mapped); });
 }
 
+QString Numbered(const char* place, int index) {
+    return QString::fromLatin1(place) + QLatin1Char(' ') + QString::number(index);
+}
+
 void MapAction(QAction* action, const TextMap& map) {
-    MapText(action->text(), map, [&](QString t) { action->setText(t); });
-    MapText(action->toolTip(), map, [&](QString t) { action->setToolTip(t); });
-    MapText(action->statusTip(), map, [&](QString t) { action->setStatusTip(t); });
-    MapText(action->whatsThis(), map, [&](QString t) { action->setWhatsThis(t); });
+    MapText(action, QStringLiteral("text"), action->text(), map,
+            [&](QString t) { action->setText(t); });
+    MapText(action, QStringLiteral("toolTip"), action->toolTip(), map,
+            [&](QString t) { action->setToolTip(t); });
+    MapText(action, QStringLiteral("statusTip"), action->statusTip(), map,
+            [&](QString t) { action->setStatusTip(t); });
+    MapText(action, QStringLiteral("whatsThis"), action->whatsThis(), map,
+            [&](QString t) { action->setWhatsThis(t); });
 }
 
 void MapItemTexts(QWidget* widget, const TextMap& map) {
     if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
-            MapText(tabs->tabText(i), map, [&](QString t) { tabs->setTabText(i, t); });
-            MapText(tabs->tabToolTip(i), map, [&](QString t) { tabs->setTabToolTip(i, t); });
+            MapText(tabs, Numbered("tab", i), tabs->tabText(i), map,
+                    [&](QString t) { tabs->setTabText(i, t); });
+            MapText(tabs, Numbered("tab tip", i), tabs->tabToolTip(i), map,
+                    [&](QString t) { tabs->setTabToolTip(i, t); });
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         for (int i = 0; i < combo->count(); ++i)
-            MapText(combo->itemText(i), map, [&](QString t) { combo->setItemText(i, t); });
+            MapText(combo, Numbered("item", i), combo->itemText(i), map,
+                    [&](QString t) { combo->setItemText(i, t); });
     } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
         for (int c = 0; c < table->columnCount(); ++c)
             if (QTableWidgetItem* item = table->horizontalHeaderItem(c))
-                MapText(item->text(), map, [&](QString t) { item->setText(t); });
+                MapText(table, Numbered("column", c), item->text(), map,
+                        [&](QString t) { item->setText(t); });
         for (int r = 0; r < table->rowCount(); ++r)
             if (QTableWidgetItem* item = table->verticalHeaderItem(r))
-                MapText(item->text(), map, [&](QString t) { item->setText(t); });
+                MapText(table, Numbered("row", r), item->text(), map,
+                        [&](QString t) { item->setText(t); });
     } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
         if (QTreeWidgetItem* header = tree->headerItem())
             for (int c = 0; c < header->columnCount(); ++c)
-                MapText(header->text(c), map, [&](QString t) { header->setText(c, t); });
+                MapText(tree, Numbered("column", c), header->text(c), map,
+                        [&](QString t) { header->setText(c, t); });
     }
 }
 
@@ -88,16 +106,24 @@ void Visit(QObject* object, bool isForm, const TextMap& map) {
 
 void TranslateUI(const TTranslationManager& manager, QWidget* form, bool backwards) {
     if (form == nullptr) return;
-    Visit(form, true, [&](const QString& text) { return manager.TranslateText(text, backwards); });
+    Visit(form, true, [&](QObject*, const QString&, const QString& text) {
+        return manager.TranslateText(text, backwards);
+    });
+}
+
+QList<UIText> CollectUITextPlaces(QWidget* form) {
+    QList<UIText> texts;
+    if (form == nullptr) return texts;
+    Visit(form, true, [&](QObject* object, const QString& place, const QString& text) {
+        texts.append({object, place, text});
+        return text;
+    });
+    return texts;
 }
 
 QStringList CollectUITexts(QWidget* form) {
     QStringList texts;
-    if (form == nullptr) return texts;
-    Visit(form, true, [&](const QString& text) {
-        texts.append(text);
-        return text;
-    });
+    for (const UIText& text : CollectUITextPlaces(form)) texts.append(text.text);
     return texts;
 }
 

@@ -2,6 +2,7 @@
 // translation manager (qt/translation/translation_manager.h).
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -11,6 +12,7 @@
 #include "qt/translation/translation_manager.h"
 
 class QListWidget;
+class QObject;
 class QWidget;
 
 namespace loomgate {
@@ -41,8 +43,18 @@ inline void TranslateForm(const TTranslationManager& manager, QWidget* form, boo
     TranslateUI(manager, form, backwards);
 }
 
+// One text TranslateUI passes through the manager: the object that shows it, where (a property
+// name such as "text" or "toolTip", or "tab 2", "item 0", "column 1", "row 3") and the text.
+struct UIText {
+    const QObject* object;
+    QString place;
+    QString text;
+};
+
 // Every text TranslateUI would pass through the manager, in visiting order, empty ones left
-// out. Language files are checked against this list.
+// out. Language files are checked against this list. (Showing a page of a stacked widget
+// raises it, which moves it to the end of its parent's children: the order follows.)
+QList<UIText> CollectUITextPlaces(QWidget* form);
 QStringList CollectUITexts(QWidget* form);
 
 // Fills `view` with one row per code: text GetLanguageName(code), icon its flag (none when the

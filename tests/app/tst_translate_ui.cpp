@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ class TestTranslateUi : public QObject {
     void initTestCase();
     void visitsEveryTextParentBeforeChildrenInOrder();
     void translatesForwardAndBack();
+    void placesNameWhereEachTextIs();
     void leavesTextsItCannotOrMustNotWrite();
     void fillLanguageListView_data();
     void fillLanguageListView();
@@ -163,6 +165,36 @@ void TestTranslateUi::translatesForwardAndBack() {
     QCOMPARE(CollectUITexts(&f.form), before);
     QCOMPARE(f.size->text(), QStringLiteral("Cross Size:"));
     QCOMPARE(f.open->text(), QStringLiteral("Open Design from Folder..."));
+}
+
+void TestTranslateUi::placesNameWhereEachTextIs() {
+    SampleForm f;
+    QStringList places;
+    for (const UIText& text : CollectUITextPlaces(&f.form)) {
+        // The tab bar's own scroll buttons carry Qt's names, which differ between versions.
+        if (qobject_cast<QTabBar*>(text.object->parent())) continue;
+        const QString name = text.object == &f.form
+                                 ? QStringLiteral("form")
+                                 : QString::fromLatin1(text.object->metaObject()->className());
+        places.append(name + QLatin1Char('.') + text.place + QLatin1Char('=') + text.text);
+    }
+    const QStringList expected{"form.windowTitle=Kestrun Loomgate",
+                               "QLabel.text=Cross Size:",
+                               "QLabel.toolTip=Help",
+                               "QPushButton.text=Open Design from Folder...",
+                               "QGroupBox.title=Style",
+                               "QCheckBox.text=Dark",
+                               "QLineEdit.text=File name",
+                               "QLineEdit.placeholderText=Enter a name",
+                               "QLabel.text=Help",
+                               "QTabBar.tab 0=Page",
+                               "QComboBox.item 0=Dark",
+                               "QComboBox.item 1=Language",
+                               "QTableWidget.column 0=Colors",
+                               "QAction.text=Exit",
+                               "QAction.toolTip=Exit",
+                               "QAction.statusTip=Exit"};
+    QCOMPARE(places.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 }
 
 void TestTranslateUi::leavesTextsItCannotOrMustNotWrite() {
