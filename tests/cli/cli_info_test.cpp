@@ -31,10 +31,12 @@ TEST_F(CliTest, DesignErrorsExitWithStatusOne) {
         std::string err;
     } cases[] = {
         {{"--info", missing.string()},
-         "loomgate-cli: Cannot open the design file \"" + missing.string() + "\"\n"},
+         "loomgate-cli: Cannot open the design file \"" + missing.string() +
+             "\": No such file or directory\n"},
         {{"--info", (dir_ / "negative.csd").string()},
          "loomgate-cli: Damaged design file: negative width -3\n"},
-        {{"--info", (dir_ / "unknown.csd").string()}, "loomgate-cli: Eintrag nicht gefunden\n"},
+        {{"--info", (dir_ / "unknown.csd").string()},
+         "loomgate-cli: The French knot color #FF123456 is not in the design's color list\n"},
     };
     for (const auto& c : cases) {
         const Result r = Run(c.args);

@@ -16,6 +16,7 @@ class ByteCursor {
     explicit ByteCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t offset() const { return pos_; }
+    std::size_t size() const { return bytes_.size(); }
     // True when the next item would start past the last byte.
     bool atEnd() const { return pos_ >= bytes_.size(); }
 

@@ -93,7 +93,7 @@ void arrColorsSort(ColorSymbolList& list, const ColorTable<TColorInfo>& colors) 
     keyed.reserve(list.size());
     for (const auto& entry : list) {
         const TColorInfo* info = colors.find(entry.Color);
-        if (!info) throw ColorLookupError(kEntryNotFound);
+        if (!info) throw ColorLookupError(ColorNotInListMessage("", entry.Color));
         keyed.push_back({entry, info, ParseColorNumber(info->colorID)});
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& l, const Keyed& r) {

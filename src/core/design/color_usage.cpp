@@ -1,6 +1,7 @@
 #include "core/design/color_usage.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -29,9 +30,9 @@ void Add(std::int32_t& count, std::int64_t amount) {
     count = static_cast<std::int32_t>(std::min(kCountMax, count + amount));
 }
 
-TColorInfo& Lookup(ColorTable<TColorInfo>& table, TAlphaColor color) {
+TColorInfo& Lookup(ColorTable<TColorInfo>& table, TAlphaColor color, const char* kind) {
     TColorInfo* info = table.find(color);
-    if (!info) throw ColorLookupError(kEntryNotFound);
+    if (!info) throw ColorLookupError(ColorNotInListMessage(kind, color));
     return *info;
 }
 
@@ -41,13 +42,15 @@ TColorInfo& Lookup(ColorTable<TColorInfo>& table, TAlphaColor color) {
 struct CellTarget {
     bool isColor = false;
     TColorInfo* entry = nullptr;
+    TAlphaColor color = 0;
 };
 
 std::vector<CellTarget> TargetsByCellValue(const cscFile& design, ColorTable<TColorInfo>& table) {
     std::vector<CellTarget> targets(65536);
     for (const auto& [index, color] : design.Colors) {
         if (index >= -32768 && index <= 32767) {
-            targets[static_cast<std::size_t>(index + 32768)] = {true, table.find(color.matchColor)};
+            targets[static_cast<std::size_t>(index + 32768)] = {true, table.find(color.matchColor),
+                                                                color.matchColor};
         }
     }
     return targets;
@@ -59,20 +62,28 @@ void CountCells(const CellMap& map, std::int32_t width, std::int32_t height,
         for (std::int32_t x = 0; x < width; ++x) {
             const CellTarget& t = targets[static_cast<std::size_t>(map.at(x, y) + 32768)];
             if (!t.isColor) continue;
-            if (!t.entry) throw ColorLookupError(kEntryNotFound);
+            if (!t.entry) throw ColorLookupError(ColorNotInListMessage("cross", t.color));
             Add(t.entry->colorCount, 1);
         }
     }
 }
 
-void CountStitch(const TBackStitch& s, TAlphaColor color, ColorTable<TColorInfo>& table) {
-    TColorInfo& info = Lookup(table, color);
+void CountStitch(const TBackStitch& s, TAlphaColor color, ColorTable<TColorInfo>& table,
+                 const char* kind) {
+    TColorInfo& info = Lookup(table, color, kind);
     const std::int64_t length = StitchLength(s);
     Add(info.colorCount, length);
     Add(info.backStitchesCount, length);
 }
 
 }  // namespace
+
+std::string ColorNotInListMessage(const std::string& kind, TAlphaColor color) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "#%08X", static_cast<unsigned>(color));
+    return "The " + (kind.empty() ? std::string() : kind + " ") + "color " + hex + " " +
+           kColorNotInListText;
+}
 
 void BuildColorTable(const cscFile& design, TStitch& model) {
     model.BackGroundColor = static_cast<TAlphaColor>(design.bg);
@@ -95,10 +106,12 @@ void CountColorUsage(cscFile& design, TStitch& model, ColorSymbolList& list) {
     const auto targets = TargetsByCellValue(design, table);
     CountCells(design.Pixels, design.width, design.height, targets);
     CountCells(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, targets);
-    for (const auto& s : design.BackStitches) CountStitch(s, s.Color, table);
-    for (const auto& knot : design.frenchKnots) Add(Lookup(table, knot.Color).colorCount, 1);
+    for (const auto& s : design.BackStitches) CountStitch(s, s.Color, table, "back stitch");
+    for (const auto& knot : design.frenchKnots)
+        Add(Lookup(table, knot.Color, "French knot").colorCount, 1);
     for (const auto& rhode : design.Rhodes) {
-        for (const auto& segment : rhode.stitches) CountStitch(segment, rhode.color, table);
+        for (const auto& segment : rhode.stitches)
+            CountStitch(segment, rhode.color, table, "Rhodes stitch");
     }
 
     ColorSymbolList used;

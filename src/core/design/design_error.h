@@ -19,7 +19,7 @@ class DesignReadError : public DesignError {
     using DesignError::DesignError;
 };
 
-// A stitch whose colour is missing from the colour table ("Eintrag nicht gefunden").
+// A stitch whose colour is missing from the colour table.
 class ColorLookupError : public DesignError {
   public:
     using DesignError::DesignError;

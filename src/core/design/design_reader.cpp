@@ -1,6 +1,9 @@
 #include "core/design/design_reader.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
 #include <optional>
 #include <utility>
 
@@ -29,6 +32,7 @@ class DesignFileReader {
     explicit DesignFileReader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
 
     cscFile read(ReadExtras& extras) {
+        if (in_.size() == 0) Damaged("the file is empty");
         cscFile design;
         readHeader(design);
         const int v = version(design);
@@ -39,10 +43,12 @@ class DesignFileReader {
         readColors(design, v);
         design.PixelsBlockHeader = blockHeader();
         design.Pixels = cellMap(design.width, design.height);
+        requireBlockEnd("cell block");
         if (v >= 3) readBackStitches(design, v <= 5);
         if (v >= 4) {
             design.QuarterStitchesBlockHeader = blockHeader();
             design.QuarterStitchesPixels = cellMap(2 * design.width, 2 * design.height);
+            requireBlockEnd("quarter stitch block");
         }
         if (v >= 5) readTitleBlock(design, extras);
         if (v >= 6) readFrenchKnots(design);
@@ -60,6 +66,14 @@ class DesignFileReader {
 
   private:
     static int version(const cscFile& design) { return design.MainBlockHeader.version; }
+
+    // The cells (and from version 4 the quarter positions) must be in the file: a file that
+    // ends before the last byte of such a block is cut off, not a design with empty cells.
+    void requireBlockEnd(const char* block) {
+        if (in_.offset() <= in_.size()) return;
+        Damaged("the file ends at byte " + std::to_string(in_.size()) + ", before the end of its " +
+                block + " at byte " + std::to_string(in_.offset()));
+    }
 
     void readHeader(cscFile& d) {
         in_.raw(4);  // signature: any value is accepted and none is kept
@@ -289,10 +303,16 @@ class DesignFileReader {
     ByteCursor in_;
 };
 
+std::string TooLargeMessage(std::uintmax_t size) {
+    return "The design file is too large: " + std::to_string(size) + " bytes, at most " +
+           std::to_string(kMaxDesignFileBytes);
+}
+
 }  // namespace
 
 cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
                         DesignPictures& pictures) {
+    if (bytes.size() > kMaxDesignFileBytes) throw DesignReadError(TooLargeMessage(bytes.size()));
     ReadExtras extras;
     cscFile design = DesignFileReader(bytes).read(extras);
     model.Title = std::move(extras.title);
@@ -304,17 +324,33 @@ cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
 
 cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
                        DesignPictures& pictures) {
+    const std::string quoted = "\"" + path.string() + "\"";
+    auto fail = [&](const char* what, int error) {
+        throw DesignReadError(std::string(what) + " " + quoted + ": " +
+                              std::generic_category().message(error));
+    };
     std::error_code ec;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, ec)) file.open(path, std::ios::binary);
-    if (!file.is_open())
-        throw DesignReadError("Cannot open the design file \"" + path.string() + "\"");
+    if (std::filesystem::is_directory(path, ec)) fail(kCannotOpenDesignText, EISDIR);
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) fail(kCannotOpenDesignText, errno != 0 ? errno : ENOENT);
+    // The size is known before anything is read; the reading below stops at the limit too, for
+    // a file that grows meanwhile.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxDesignFileBytes) throw DesignReadError(TooLargeMessage(size));
     std::vector<std::uint8_t> bytes;
-    char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+    std::uint8_t chunk[65536];
+    while (true) {
+        errno = 0;
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > kMaxDesignFileBytes)
+            throw DesignReadError(TooLargeMessage(bytes.size()));
+        if (got < sizeof chunk) break;
     }
-    if (file.bad()) throw DesignReadError("Cannot read the design file \"" + path.string() + "\"");
+    if (std::ferror(file.get())) fail(kCannotReadDesignText, errno != 0 ? errno : EIO);
     return ReadDesignBytes(bytes, model, pictures);
 }
 

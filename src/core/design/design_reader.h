@@ -17,6 +17,13 @@ inline constexpr std::int32_t kMaxDesignStringBytes = 10000;
 inline constexpr std::int32_t kMaxDesignSide = 65536;
 inline constexpr std::int64_t kMaxDesignCells = 4194304;
 inline constexpr std::int64_t kMaxGhostPixels = 4194304;
+// A larger design file is refused before it is read.
+inline constexpr std::uintmax_t kMaxDesignFileBytes = 268435456;
+
+// The starts of the messages of a file that cannot be opened or read; the quoted path and the
+// system's reason follow.
+inline constexpr const char* kCannotOpenDesignText = "Cannot open the design file";
+inline constexpr const char* kCannotReadDesignText = "Cannot read the design file";
 
 // A picture stored in a design file: width x height ARGB pixels, row by row from the top.
 struct DesignPicture {
@@ -36,8 +43,10 @@ struct DesignPictures {
 
 // Reads a design from the file at path. The title and comment lines of the file go to the
 // model's Title and comment (appended); the pictures the file holds go to pictures.
-// Throws DesignReadError when the file cannot be read or is damaged; model and pictures are
-// then unchanged.
+// Throws DesignReadError when the file cannot be read, is larger than kMaxDesignFileBytes or is
+// damaged (empty, or ending before the end of its cell block or, from version 4, of its quarter
+// stitch block; lists after those stop at the end of the file); model and pictures are then
+// unchanged.
 cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model, DesignPictures& pictures);
 
 // The same from the bytes of a design file held in memory.

@@ -139,7 +139,7 @@ TEST(ArrColorsSort, UnknownColorFails) {
         arrColorsSort(list, model);
         FAIL() << "no failure";
     } catch (const ColorLookupError& e) {
-        EXPECT_STREQ(e.what(), "Eintrag nicht gefunden");
+        EXPECT_STREQ(e.what(), "The color #FF0000FF is not in the design's color list");
     }
 }
 

@@ -101,17 +101,18 @@ TEST(CountColorUsage, StitchWithAnUnknownColorFails) {
     const TAlphaColor unknown = 0xFF010101;
     const struct {
         const char* name;
+        const char* kind;  // as the message names it
         void (*spoil)(cscFile&);
     } cases[] = {
-        {"back stitch",
+        {"back stitch", "back stitch",
          [](cscFile& d) {
              d.BackStitches.push_back({{0, 0}, {0, 0}, unknown, 0});
          }},
-        {"French knot",
+        {"French knot", "French knot",
          [](cscFile& d) {
              d.frenchKnots.push_back({{0, 0}, unknown, 0});
          }},
-        {"Rhodes",
+        {"Rhodes", "Rhodes stitch",
          [](cscFile& d) {
              TRhode r;
              r.color = unknown;
@@ -133,7 +134,8 @@ TEST(CountColorUsage, StitchWithAnUnknownColorFails) {
             CountColorUsage(d, model, list);
             ADD_FAILURE() << c.name << " did not fail";
         } catch (const ColorLookupError& e) {
-            EXPECT_STREQ(e.what(), "Eintrag nicht gefunden") << c.name;
+            EXPECT_EQ(e.what(), "The " + std::string(c.kind) +
+                                    " color #FF010101 is not in the design's color list");
         }
         // Nothing was changed by the failed count.
         EXPECT_EQ(model.Colors.find(0xFF102030)->colorCount, 1) << c.name;

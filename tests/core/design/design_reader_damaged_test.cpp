@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <system_error>
 
 #include "core/design/design_reader.h"
 #include "hand_bytes.h"
@@ -153,14 +154,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedDesignFile, ::testing::ValuesIn(DamagedCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesignFileLimits, ValuesAtTheLimitsAreAccepted) {
-    // 65536 x 64 cells is exactly the limit; the missing cells read as colour index 0.
+    // 65536 x 64 cells is exactly the limit.
     TStitch model;
     DesignPictures pictures;
-    const cscFile big = ReadDesignBytes(Prologue(0, 65536, 64).data, model, pictures);
+    Bytes limit = Prologue(0, 65536, 64).header("CHAR", 1).str("").header("COLS", 1).i32(0);
+    limit.header("PIXS", 1);
+    limit.data.resize(limit.size() + 4 * 4194304, 0);
+    limit.data[limit.size() - 4] = 0x07;  // the last cell, read from the file
+    const cscFile big = ReadDesignBytes(limit.data, model, pictures);
     EXPECT_EQ(big.Pixels.size(), 4194304u);
-    EXPECT_EQ(big.Pixels.at(65535, 63), 0);
+    EXPECT_EQ(big.Pixels.at(65535, 63), 7);
+    EXPECT_EQ(big.Pixels.at(65534, 63), 0);
     // A ghost picture that is not available is not checked.
-    EXPECT_EQ(ReadError(Prologue(10, 1, 1, 0, -1, -1).data), "");
+    EXPECT_EQ(ReadError(Prologue(10, 1, 1, 0, -1, -1)
+                            .header("COLS", 1)
+                            .i32(0)
+                            .header("PIXS", 1)
+                            .u32(0)
+                            .header("BACK", 1)
+                            .i32(0)
+                            .header("QUAR", 1)
+                            .u32(0)
+                            .u32(0)
+                            .u32(0)
+                            .u32(0)
+                            .data),
+              "");
     // A text of 10000 bytes.
     cscFile d = testsupport::MakeEmptyDesign(1, 1);
     d.Description = std::string(10000, 'x');
@@ -168,46 +187,69 @@ TEST(DesignFileLimits, ValuesAtTheLimitsAreAccepted) {
     EXPECT_EQ(read.Description.size(), 10000u);
 }
 
-TEST(ShortDesignFile, EmptyFileOpensAsAnEmptyVersion0Design) {
-    TStitch model;
-    DesignPictures pictures;
-    const cscFile d = ReadDesignBytes({}, model, pictures);
-    EXPECT_EQ(d.MainBlockHeader.version, 0);
-    EXPECT_EQ(d.width, 0);
-    EXPECT_TRUE(d.Colors.empty());
-    EXPECT_EQ(d.SaveDateTime, "30.12.1899 00:00:00");
+// A hand-made 2 x 1 design of version v without colours or stitches, and where its cell block
+// and (from version 4) its quarter stitch block end.
+struct ShortFile {
+    Bytes bytes;
+    std::size_t cellsEnd = 0;
+    std::size_t quartersEnd = 0;
+};
+
+ShortFile MakeShortFile(std::uint8_t v) {
+    ShortFile f;
+    Bytes& b = f.bytes;
+    b = handbytes::Prologue(v, 2, 1);
+    if (v < 9) b.header("CHAR", 1).str("");
+    b.header("COLS", 1).i32(0);
+    b.header("PIXS", 1).u32(0xFFFF).u32(0xFFFF);
+    f.cellsEnd = b.size();
+    if (v >= 3) b.header("BACK", 1).i32(0);
+    if (v >= 4) {
+        b.header("QUAR", 1);
+        for (int i = 0; i < 8; ++i) b.u32(0xFFFF);
+        f.quartersEnd = b.size();
+    }
+    if (v >= 5) b.header("TITL", 1).str("").i32(0);
+    if (v >= 6) b.header("KNOT", 1).i32(0);
+    b.header("RHOD", 1).i32(0);
+    return f;
 }
 
-TEST(ShortDesignFile, EndingInsideTheColorsKeepsTheColorsReadSoFar) {
-    const cscFile full = testsupport::MakeRandomDesign(11, 4, 3, 5);
-    const auto bytes = testsupport::WriteDesignBytes(full);
-    TStitch model;
-    DesignPictures pictures;
-    // The third colour's record starts where the shortest prefix holding three colours ends.
-    std::size_t thirdColorStart = 0;
-    for (std::size_t n = 1; n < bytes.size(); ++n) {
-        const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + n);
-        if (ReadDesignBytes(prefix, model, pictures).Colors.size() == 3) {
-            thirdColorStart = n - 1;
-            break;
-        }
+TEST(ShortDesignFile, EndingBeforeTheCellsOrQuarterStitchesEndIsDamaged) {
+    const std::string cells = "Damaged design file: the file ends at byte ";
+    const struct {
+        const char* name;
+        std::uint8_t version;
+        // Where the file is cut: the end of the cells or quarter positions plus this.
+        bool atQuarters;
+        std::ptrdiff_t plus;
+        const char* block;  // the block named in the message; empty: the file opens
+    } cases[] = {
+        {"v3 inside the cells", 3, false, -1, "cell block"},
+        {"v3 right after the cells, no back stitch list", 3, false, 0, ""},
+        {"v10 inside the cells", 10, false, -4, "cell block"},
+        {"v10 right after the cells", 10, false, 0, "quarter stitch block"},
+        {"v10 inside the quarter positions", 10, true, -1, "quarter stitch block"},
+        {"v10 right after the quarter positions", 10, true, 0, ""},
+        {"v4 right after the quarter positions", 4, true, 0, ""},
+        {"v10 inside the knot list", 10, true, 30, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShortFile f = MakeShortFile(c.version);
+        const std::size_t end = c.atQuarters ? f.quartersEnd : f.cellsEnd;
+        const auto cut = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + c.plus);
+        ASSERT_LE(cut, f.bytes.size());
+        const std::vector<std::uint8_t> prefix(f.bytes.data.begin(), f.bytes.data.begin() + cut);
+        const std::string block = c.block;
+        const std::size_t blockEnd = block == "cell block" ? f.cellsEnd : f.quartersEnd;
+        EXPECT_EQ(ReadError(prefix), block.empty() ? ""
+                                                   : cells + std::to_string(cut) +
+                                                         ", before the end of its " + block +
+                                                         " at byte " + std::to_string(blockEnd));
     }
-    ASSERT_GT(thirdColorStart, 0u);
-    // Keep the name's length and two bytes of the name.
-    const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + thirdColorStart + 6);
-    const cscFile d = ReadDesignBytes(prefix, model, pictures);
-    ASSERT_EQ(d.Colors.size(), 3u);
-    EXPECT_EQ(d.Colors.at(0), full.Colors.at(0));
-    EXPECT_EQ(d.Colors.at(1), full.Colors.at(1));
-    EXPECT_EQ(d.Colors.at(2).colorName.size(), full.Colors.at(2).colorName.size());
-    EXPECT_EQ(d.Colors.at(2).charID, 0);  // past the end
-    EXPECT_EQ(d.Pixels.size(), 12u);
-    for (auto v : d.Pixels.values()) EXPECT_EQ(v, 0);  // cells past the end: colour index 0
-    for (auto v : d.QuarterStitchesPixels.values()) EXPECT_EQ(v, 0);
-    EXPECT_TRUE(d.BackStitches.empty());
-    EXPECT_TRUE(d.frenchKnots.empty());
-    EXPECT_TRUE(d.Rhodes.empty());
-    EXPECT_EQ(d.PixelsBlockHeader, TBlockHeader{});
+    EXPECT_EQ(ReadError({}), "Damaged design file: the file is empty");
+    EXPECT_EQ(ReadError(MakeShortFile(10).bytes.data), "");
 }
 
 // Every element list read from a prefix is a prefix of the full list, except that its last
@@ -238,6 +280,13 @@ TEST(ShortDesignFile, EveryTruncationOpensOrFailsCleanly) {
     extras.pictures.GhostBitmap = {2, 1, {7, 8}};
     const auto bytes = testsupport::WriteDesignBytes(full, extras);
 
+    // The quarter positions of the 3 x 2 design end where its shortest readable prefix ends.
+    std::size_t quartersEnd = 0;
+    const std::string cutOff = "Damaged design file: the file ends at byte ";
+    for (std::size_t n = 1; n <= bytes.size() && quartersEnd == 0; ++n) {
+        if (ReadError({bytes.begin(), bytes.begin() + n}).empty()) quartersEnd = n;
+    }
+    ASSERT_GT(quartersEnd, 6u * 4u + 24u * 4u);
     int opened = 0;
     for (std::size_t n = 0; n <= bytes.size(); ++n) {
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + n);
@@ -246,9 +295,15 @@ TEST(ShortDesignFile, EveryTruncationOpensOrFailsCleanly) {
         cscFile d;
         try {
             d = ReadDesignBytes(prefix, model, pictures);
-        } catch (const DesignReadError&) {
-            continue;  // a length cut in half can read as an absurd one
+        } catch (const DesignReadError& e) {
+            if (n == 0) {
+                EXPECT_STREQ(e.what(), "Damaged design file: the file is empty");
+            } else if (n < quartersEnd) {
+                EXPECT_EQ(std::string(e.what()).rfind(cutOff, 0), 0u) << n << ": " << e.what();
+            }
+            continue;  // past the quarter positions, a length cut in half can read as absurd
         }
+        EXPECT_GE(n, quartersEnd);
         ++opened;
         ASSERT_EQ(d.Pixels.size(), static_cast<std::size_t>(d.width) * d.height) << n;
         ASSERT_LE(d.Colors.size(), full.Colors.size()) << n;
@@ -262,7 +317,7 @@ TEST(ShortDesignFile, EveryTruncationOpensOrFailsCleanly) {
             EXPECT_EQ(pictures.GhostBitmap, extras.pictures.GhostBitmap);
         }
     }
-    EXPECT_GT(opened, static_cast<int>(bytes.size()) / 2);
+    EXPECT_GT(opened, static_cast<int>(bytes.size() - quartersEnd) / 2);
 }
 
 TEST(CorruptDesignFile, RandomCorruptionOpensOrFailsCleanly) {
@@ -310,13 +365,26 @@ TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
     EXPECT_EQ(testsupport::DescribeDesignDifference(d, testsupport::MakeFlowerDesign()), "");
     EXPECT_EQ(model.Title, "Flower");
 
+    // Too large: refused from its size, before a byte is read (the file is sparse).
+    const auto large = dir_ / "large.csd";
+    std::ofstream(large).put('x');
+    std::filesystem::resize_file(large, kMaxDesignFileBytes + 1);
+    try {
+        ReadDesignFile(large, model, pictures);
+        ADD_FAILURE() << "read a file above the limit";
+    } catch (const DesignReadError& e) {
+        EXPECT_STREQ(e.what(), "The design file is too large: 268435457 bytes, at most 268435456");
+    }
+    EXPECT_EQ(model.Title, "Flower");  // unchanged
+
     for (const auto& bad : {dir_ / "missing.csd", dir_}) {
         try {
             ReadDesignFile(bad, model, pictures);
             ADD_FAILURE() << bad;
         } catch (const DesignReadError& e) {
             EXPECT_EQ(std::string(e.what()),
-                      "Cannot open the design file \"" + bad.string() + "\"");
+                      "Cannot open the design file \"" + bad.string() +
+                          "\": " + std::generic_category().message(bad == dir_ ? EISDIR : ENOENT));
         }
     }
 }
