@@ -1,0 +1,349 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/drawn_icons.h"
+#include "app/help_links.h"
+#include "app/pages/about_page.h"
+#include "app/pages/cross_preview_page.h"
+#include "app/pages/image_page.h"
+#include "app/pages/language_page.h"
+#include "app/pages/open_file_page.h"
+#include "app/pages/settings_page.h"
+#include "app/product.h"
+#include "app/shadow_frame.h"
+#include "app/style_books.h"
+#include "app/translate_ui.h"
+#include "app/widgets/status_dot.h"
+
+namespace loomgate {
+
+namespace {
+constexpr int kPaneCollapsedWidth = 48;
+constexpr int kPaneExpandedWidth = 200;
+constexpr int kPaneButtonHeight = 40;
+constexpr QSize kMinimumSize{800, 520};
+constexpr QSize kDesignedSize{1252, 684};
+const QColor kNetworkUnknownColor(0xFF808080u);
+
+template <typename T>
+T* Named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+}  // namespace
+
+TFMain::TFMain(const MainWindowOptions& options, QWidget* parent)
+    : QWidget(parent),
+      context_(std::make_unique<AppContext>(options.settingsDir, options.languagesDir)) {
+    setObjectName(QStringLiteral("FMain"));
+    FormCreate();
+}
+
+TFMain::~TFMain() { FormDestroy(); }
+
+void TFMain::BuildActions() {
+    const auto make = [this](const char* name, const char* text, QKeySequence shortcut = {}) {
+        auto* action = Named(new QAction(QString::fromLatin1(text), this), name);
+        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+        addAction(action);
+        return action;
+    };
+    ActionHome = make("ActionHome", "Home");
+    ActionRecent = make("ActionRecent", "Open Design");
+    ActionSettings = make("ActionSettings", "Settings");
+    ActionAbout = make("ActionAbout", "About");
+    ActionExit = make("ActionExit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ActionHelp = make("ActionHelp", "Help", QKeySequence(Qt::Key_F1));
+    actOpenDesign =
+        make("actOpenDesign", "Open Design from Folder...", QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    connect(ActionHome, &QAction::triggered, this, [this] { ShowPage(tabImage); });
+    connect(ActionRecent, &QAction::triggered, this, [this] { ShowPage(tabOpenFile); });
+    connect(ActionSettings, &QAction::triggered, this, [this] { ShowPage(TabSettings); });
+    connect(ActionAbout, &QAction::triggered, this, [this] { ShowPage(tabAbout); });
+    connect(ActionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ActionHelp, &QAction::triggered, this, &TFMain::sbHelpClick);
+    connect(actOpenDesign, &QAction::triggered, this, &TFMain::actOpenDesignExecute);
+}
+
+QToolButton* TFMain::AddPaneButton(const char* name, QAction* action) {
+    auto* button = Named(new QToolButton(MultiView1), name);
+    if (action) button->setDefaultAction(action);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setFixedHeight(kPaneButtonHeight);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setIconSize(QSize(22, 22));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+void TFMain::BuildPane() {
+    MultiView1 = Named(new QFrame(this), "MultiView1");
+    auto* layout = new QVBoxLayout(MultiView1);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(2);
+    sbDetails = AddPaneButton("sbDetails", nullptr);
+    sbDetails->setCheckable(true);
+    connect(sbDetails, &QToolButton::toggled, this, &TFMain::SetPaneExpanded);
+    sbMonitor = AddPaneButton("sbMonitor", ActionHome);
+    sbOpenFile = AddPaneButton("sbOpenFile", ActionRecent);
+    sbSettings = AddPaneButton("sbSettings", ActionSettings);
+    sbAbout = AddPaneButton("sbAbout", ActionAbout);
+    sbExit = AddPaneButton("sbExit", ActionExit);
+    layout->addWidget(sbDetails);
+    layout->addSpacing(8);
+    for (QToolButton* b : {sbMonitor, sbOpenFile, sbSettings, sbAbout}) layout->addWidget(b);
+    layout->addStretch(1);
+    layout->addWidget(sbExit);
+}
+
+void TFMain::BuildFooter() {
+    LayoutFooter = Named(new QFrame(this), "LayoutFooter");
+    auto* layout = new QHBoxLayout(LayoutFooter);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->setSpacing(8);
+    LabelFooter = Named(new QLabel(LayoutFooter), "LabelFooter");
+    LabelFooter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ImageLogoFooter = Named(new QLabel(LayoutFooter), "ImageLogoFooter");
+    ImageLogoFooter->setPixmap(ProductLogo(18, devicePixelRatioF()));
+    lbProductNameShort = Named(new QLabel(LayoutFooter), "lbProductNameShort");
+    CircleNetwork = Named(new StatusDot(LayoutFooter), "CircleNetwork");
+    LabelStatusInfo = Named(new QLabel(LayoutFooter), "LabelStatusInfo");
+    layout->addWidget(LabelFooter, 1);
+    layout->addWidget(ImageLogoFooter);
+    layout->addWidget(lbProductNameShort);
+    layout->addWidget(CircleNetwork);
+    layout->addWidget(LabelStatusInfo);
+}
+
+void TFMain::FormCreate() {
+    // The progress overlay comes first; it stays hidden until a long operation shows it.
+    FShadowFrame = new TframeShadow(this);
+
+    BuildActions();
+    BuildPane();
+    TabControl1 = Named(new QStackedWidget(this), "TabControl1");
+    AppContext& ctx = *context_;
+    tabImage = new ImagePage(ctx, TabControl1);
+    tabOpenFile = new OpenFilePage(ctx, TabControl1);
+    TabSettings = new SettingsPage(ctx, TabControl1);
+    tabLanguage = new LanguagePage(ctx, TabControl1);
+    tabAbout = new AboutPage(ctx, TabControl1);
+    tabCrossPreview = new CrossPreviewPage(ctx, TabControl1);
+    for (QWidget* page : std::initializer_list<QWidget*>{tabImage, tabOpenFile, TabSettings,
+                                                         tabLanguage, tabAbout, tabCrossPreview})
+        TabControl1->addWidget(page);
+    BuildFooter();
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(TabControl1, 1);
+    column->addWidget(LayoutFooter);
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(MultiView1);
+    root->addLayout(column, 1);
+
+    // Every page header's help button runs the help action.
+    for (QToolButton* help : TabControl1->findChildren<QToolButton*>()) {
+        if (!help->objectName().startsWith(QLatin1String("sbHelp"))) continue;
+        help->setDefaultAction(ActionHelp);
+        help->setIconSize(QSize(22, 22));
+        help->setFocusPolicy(Qt::StrongFocus);
+    }
+    connect(tabOpenFile->openButton(), &QPushButton::clicked, actOpenDesign, &QAction::trigger);
+    connect(TabSettings, &SettingsPage::settingsApplied, this, &TFMain::SettingsApplied);
+    connect(TabSettings, &SettingsPage::changeLanguageRequested, this,
+            [this] { ShowPage(tabLanguage); });
+    connect(tabLanguage, &LanguagePage::languageConfirmed, this, &TFMain::sbLanguageOkClick);
+    connect(tabLanguage, &LanguagePage::cancelled, this, [this] { ShowPage(TabSettings); });
+    connect(TabControl1, &QStackedWidget::currentChanged, this, &TFMain::MarkCurrentPaneButton);
+
+    // Rows and buttons nobody uses are hidden; no run and no device link at start.
+    TabSettings->HideUnofferedRows();
+    tabImage->findChild<QWidget*>(QStringLiteral("btnSendFileTether"))->hide();
+    ctx.run.TetherConnected = false;
+    ctx.run.PesGenerationInterrupt = false;
+    tabCrossPreview->ShowIdle();
+
+    SetPaneExpanded(false);
+
+    LabelFooter->clear();
+    lbProductNameShort->setText(QString::fromLatin1(kProductNameShort));
+    setWindowTitle(QString::fromLatin1(kProductName));
+    setWindowIcon(QIcon(ProductLogo(64, 2.0)));
+    tabAbout->ShowProductInfo();
+    LabelStatusInfo->clear();
+
+    startupMessage_ = ctx.LoadSettings();
+    if (startupFailed()) return;
+
+    TabSettings->FillSettings();
+    const bool firstStart = ctx.settings().FLanguageCode.empty();
+    ApplyLanguageAtStart();
+    TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
+                                             : static_cast<QWidget*>(tabOpenFile));
+    MarkCurrentPaneButton();
+
+    setMinimumSize(kMinimumSize);
+    QSize size = kDesignedSize;
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        size = size.boundedTo(available.size() * 0.92).expandedTo(kMinimumSize);
+        resize(size);
+        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(size);
+    }
+}
+
+void TFMain::ApplyLanguageAtStart() {
+    AppContext& ctx = *context_;
+    TTranslationManager& translation = ctx.translation();
+    QString language = QString::fromStdString(ctx.settings().FLanguageCode);
+    if (language.isEmpty()) language = GetSystemLanguageCode();
+    try {
+        ctx.LangCodes = GetAvailableLanguages(translation);
+    } catch (const TranslationError& e) {
+        // The languages before the broken file stay on offer.
+        qWarning().noquote() << e.what();
+        ctx.LangCodes.clear();
+        for (const TLanguageInfo& info : translation.Languages()) ctx.LangCodes << info.Code;
+    }
+    SetCurrentLanguage(translation, language);
+    ctx.settings().FLanguageCode = language.toStdString();
+    tabLanguage->FillLanguages(ctx.LangCodes, language);
+    TabSettings->ShowActualLanguage();
+    TranslateForm(translation, this, false);
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TFMain::FormShow() {
+    SetInterfaceStyle();
+    SetTableSize();
+    tabImage->colorTable()->hide();
+    CircleNetwork->setColor(kNetworkUnknownColor);
+    TabControl1->currentWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void TFMain::closeEvent(QCloseEvent* event) {
+    // A running generation stops after its current piece.
+    context_->run.PesGenerationInterrupt = true;
+    event->accept();
+}
+
+void TFMain::FormDestroy() {
+    if (!context_->SettingsUsable()) return;
+    try {
+        context_->SaveSettings();
+    } catch (const SettingsError& e) {
+        qCritical().noquote() << e.what();
+    }
+}
+
+void TFMain::SetInterfaceStyle() {
+    const StyleBook& book = StyleBookFor(context_->settings().FStyleLook);
+    const QString name = QString::fromLatin1(book.name);
+    if (name == styleBook_) return;
+    styleBook_ = name;
+    setStyleSheet(StyleSheetText(book));
+    setProperty("styleBook", styleBook_);
+    UpdatePaneIcons();
+}
+
+void TFMain::UpdatePaneIcons() {
+    const QColor color = StyleBookFor(context_->settings().FStyleLook).iconColor;
+    sbDetails->setIcon(DrawnIcon(IconKind::Menu, color));
+    ActionHome->setIcon(DrawnIcon(IconKind::Home, color));
+    ActionRecent->setIcon(DrawnIcon(IconKind::OpenFile, color));
+    ActionSettings->setIcon(DrawnIcon(IconKind::Settings, color));
+    ActionAbout->setIcon(DrawnIcon(IconKind::About, color));
+    ActionExit->setIcon(DrawnIcon(IconKind::Exit, color));
+    ActionHelp->setIcon(DrawnIcon(IconKind::Help, color));
+}
+
+void TFMain::SetTableSize() { tabImage->SetTableSize(context_->settings().FSmallColorTable); }
+
+void TFMain::ShowPage(QWidget* page) {
+    TabControl1->setCurrentWidget(page);
+    if (sbDetails->isChecked()) sbDetails->setChecked(false);
+    page->setFocus(Qt::OtherFocusReason);
+}
+
+void TFMain::SetPaneExpanded(bool expanded) {
+    paneExpanded_ = expanded;
+    MultiView1->setFixedWidth(expanded ? kPaneExpandedWidth : kPaneCollapsedWidth);
+    const Qt::ToolButtonStyle style =
+        expanded ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton* b : {sbMonitor, sbOpenFile, sbSettings, sbAbout, sbExit})
+        b->setToolButtonStyle(style);
+    if (sbDetails->isChecked() != expanded) sbDetails->setChecked(expanded);
+}
+
+void TFMain::MarkCurrentPaneButton() {
+    QWidget* current = TabControl1->currentWidget();
+    const std::pair<QToolButton*, QWidget*> pairs[] = {{sbMonitor, tabImage},
+                                                       {sbOpenFile, tabOpenFile},
+                                                       {sbSettings, TabSettings},
+                                                       {sbAbout, tabAbout}};
+    for (const auto& [button, page] : pairs) {
+        const bool isCurrent = page == current;
+        if (button->property("current").toBool() == isCurrent) continue;
+        button->setProperty("current", isCurrent);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+}
+
+void TFMain::sbHelpClick() {
+    OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(context_->translation())), false, this);
+}
+
+void TFMain::actOpenDesignExecute() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QString(),
+        QStringLiteral("Design files (*.csd *.pad *.csc *.cscp *.xml)"));
+    if (path.isEmpty()) return;
+    emit designFileChosen(path);
+}
+
+void TFMain::sbLanguageOkClick(const QString& langCode) {
+    TTranslationManager& translation = context_->translation();
+    TranslateForm(translation, this, true);
+    SetCurrentLanguage(translation, langCode);
+    TabSettings->SettingsChange();
+    ShowPage(TabSettings);
+}
+
+void TFMain::SettingsApplied() {
+    SetTableSize();
+    SetInterfaceStyle();
+    TranslateForm(context_->translation(), this, false);
+}
+
+}  // namespace loomgate

@@ -1,0 +1,128 @@
+// The main window: the navigation pane, the page area and the footer. The pages do their own
+// work; the window switches between them and applies what concerns the whole window (style,
+// language, the progress overlay).
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+namespace loomgate {
+
+class AboutPage;
+class AppContext;
+class CrossPreviewPage;
+class ImagePage;
+class LanguagePage;
+class OpenFilePage;
+class SettingsPage;
+class StatusDot;
+class TframeShadow;
+
+struct MainWindowOptions {
+    QString settingsDir;   // empty: $LOOMGATE_SETTINGS_DIR, else the per-user folder
+    QString languagesDir;  // empty: "Languages" beside the program, else the installed one
+};
+
+class TFMain : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TFMain(const MainWindowOptions& options = {}, QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    AppContext& context() { return *context_; }
+    TframeShadow* shadowFrame() const { return FShadowFrame; }
+    QStackedWidget* pages() const { return TabControl1; }
+
+    // Whether creating the window failed (a settings folder or file could not be made); the
+    // window then closes at once.
+    bool startupFailed() const { return !startupMessage_.isEmpty(); }
+    const QString& startupMessage() const { return startupMessage_; }
+
+    // The style book in use: "StyleBookSlateGray", "StyleBookBlue" or "StyleBookLight".
+    const QString& currentStyleBook() const { return styleBook_; }
+
+    // Applies the colour style of the settings to the window.
+    void SetInterfaceStyle();
+    // Applies the colour-table width of the settings to the design page.
+    void SetTableSize();
+
+    // Shows a page and collapses the navigation pane.
+    void ShowPage(QWidget* page);
+
+    // Whether the navigation pane shows its captions.
+    bool paneExpanded() const { return paneExpanded_; }
+    void SetPaneExpanded(bool expanded);
+
+  signals:
+    // A design file was chosen in the open dialog.
+    void designFileChosen(const QString& path);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void BuildPane();
+    void BuildFooter();
+    void BuildActions();
+    QToolButton* AddPaneButton(const char* name, QAction* action);
+    void UpdatePaneIcons();
+    void MarkCurrentPaneButton();
+    void ApplyLanguageAtStart();
+    void sbHelpClick();
+    void actOpenDesignExecute();
+    void sbLanguageOkClick(const QString& langCode);
+    void SettingsApplied();
+
+    std::unique_ptr<AppContext> context_;
+    QString startupMessage_;
+    QString styleBook_;
+    bool shownOnce_ = false;
+    bool paneExpanded_ = false;
+
+    TframeShadow* FShadowFrame = nullptr;
+    QFrame* MultiView1 = nullptr;
+    QStackedWidget* TabControl1 = nullptr;
+    QFrame* LayoutFooter = nullptr;
+    QLabel* LabelFooter = nullptr;
+    QLabel* lbProductNameShort = nullptr;
+    StatusDot* CircleNetwork = nullptr;
+    QLabel* LabelStatusInfo = nullptr;
+    QLabel* ImageLogoFooter = nullptr;
+
+    QToolButton* sbDetails = nullptr;
+    QToolButton* sbMonitor = nullptr;
+    QToolButton* sbOpenFile = nullptr;
+    QToolButton* sbSettings = nullptr;
+    QToolButton* sbAbout = nullptr;
+    QToolButton* sbExit = nullptr;
+
+    QAction* ActionHome = nullptr;
+    QAction* ActionRecent = nullptr;
+    QAction* ActionSettings = nullptr;
+    QAction* ActionAbout = nullptr;
+    QAction* ActionExit = nullptr;
+    QAction* ActionHelp = nullptr;
+    QAction* actOpenDesign = nullptr;
+
+    ImagePage* tabImage = nullptr;
+    OpenFilePage* tabOpenFile = nullptr;
+    SettingsPage* TabSettings = nullptr;
+    LanguagePage* tabLanguage = nullptr;
+    AboutPage* tabAbout = nullptr;
+    CrossPreviewPage* tabCrossPreview = nullptr;
+};
+
+}  // namespace loomgate

@@ -1,0 +1,169 @@
+#include "app/pages/settings_page.h"
+
+#include "app/app_context.h"
+#include "ui_settings_page.h"
+
+namespace loomgate {
+
+SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), ui_(std::make_unique<Ui::SettingsPage>()) {
+    ui_->setupUi(this);
+    setFocusProxy(ui_->btnLangSelection);
+    for (const char* item : kFrameQuickSetItems)
+        ui_->ComboBoxSettingsFrameQuickSet->addItem(QString::fromLatin1(item));
+    ui_->ComboBoxSettingsFrameQuickSet->setCurrentIndex(0);
+
+    connect(ui_->btnLangSelection, &QPushButton::clicked, this,
+            &SettingsPage::changeLanguageRequested);
+
+    for (SwitchButton* sw :
+         {ui_->SwitchSmallColorTable, ui_->SwitchLikeCross, ui_->SwitchBackStitches,
+          ui_->SwitchBsCombinedAtEnd, ui_->SwitchFrameAround, ui_->SwitchAddFrameDistance})
+        connect(sw, &QAbstractButton::toggled, this, [this] { SettingsChange(); });
+    for (QAbstractButton* rb : {ui_->rbStyleDark, ui_->rbStyleBlue, ui_->rbStyleBright})
+        connect(rb, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on) SettingsChange();
+        });
+
+    ConnectStepButton(ui_->btnCrossStitchSizeXm, &SettingsPage::AdjustCrossStitchXSpinSetting);
+    ConnectStepButton(ui_->btnCrossStitchSizeXp, &SettingsPage::AdjustCrossStitchXSpinSetting);
+    ConnectStepButton(ui_->btnCrossStitchSizeYm, &SettingsPage::AdjustCrossStitchYSpinSetting);
+    ConnectStepButton(ui_->btnCrossStitchSizeYp, &SettingsPage::AdjustCrossStitchYSpinSetting);
+    ConnectStepButton(ui_->btnThreadThicknessM, &SettingsPage::AdjustStitchThreadSpinSetting);
+    ConnectStepButton(ui_->btnThreadThicknessP, &SettingsPage::AdjustStitchThreadSpinSetting);
+    for (QAbstractButton* b :
+         {ui_->btnFrameSizeXm, ui_->btnFrameSizeXp, ui_->btnFrameSizeYm, ui_->btnFrameSizeYp})
+        ConnectStepButton(b, &SettingsPage::AdjustMachineFrameSpinSetting);
+    for (QAbstractButton* b :
+         {ui_->btnStLenghGenM, ui_->btnStLenghGenP, ui_->btnStLenghRhoM, ui_->btnStLenghRhoP})
+        ConnectStepButton(b, &SettingsPage::AdjustMaxStitchLengthSpinSetting);
+
+    connect(ui_->ComboBoxSettingsFrameQuickSet, &QComboBox::currentIndexChanged, this,
+            &SettingsPage::ComboBoxSettingsFrameQuickSetChange);
+}
+
+SettingsPage::~SettingsPage() = default;
+
+QToolButton* SettingsPage::helpButton() const { return ui_->sbHelpSettings; }
+
+void SettingsPage::ConnectStepButton(QAbstractButton* button,
+                                     void (SettingsPage::*adjuster)(QObject*)) {
+    button->setAutoRepeat(true);
+    connect(button, &QAbstractButton::clicked, this, [this, button, adjuster] {
+        (this->*adjuster)(button);
+        SettingsChange();
+    });
+}
+
+void SettingsPage::HideUnofferedRows() {
+    ui_->LbiBackStitchEnd->hide();
+    ui_->LbiStitchLike->hide();
+    ui_->lbiCrossSize->hide();
+    ui_->LbiThread->hide();
+}
+
+void SettingsPage::FillSettings() {
+    fillSettings_ = true;
+    const TSettingsCore& s = context_.settings();
+    ui_->lbCrossStitchSizeX->setText(FormatSettingValue(s.FWidthofCrosses, 1));
+    ui_->lbCrossStitchSizeY->setText(FormatSettingValue(s.FHeightofCrosses, 1));
+    ui_->lbThreadThickness->setText(FormatSettingValue(s.FThreadThik, 1));
+    ui_->lbStLenghGen->setText(FormatSettingValue(s.FMaxStitchLengthGen, 1));
+    ui_->lbStLenghRho->setText(FormatSettingValue(s.FMaxStitchLengthRho, 1));
+    ui_->lbFrameSizeX->setText(FormatSettingValue(s.FMachineFrameSizeX, 0));
+    ui_->lbFrameSizeY->setText(FormatSettingValue(s.FMachineFrameSizeY, 0));
+
+    ui_->SwitchBackStitches->setChecked(s.FWriteBackStitches);
+    ui_->SwitchBsCombinedAtEnd->setChecked(s.FBackStitchesAtEnd);
+    ui_->SwitchLikeCross->setChecked(s.FStitchLikeCross);
+    ui_->SwitchFrameAround->setChecked(s.FAddFrameAround);
+    ui_->SwitchAddFrameDistance->setChecked(s.FAddFrameDistance);
+    ui_->SwitchSmallColorTable->setChecked(s.FSmallColorTable);
+
+    // Any other value leaves the radio buttons as they are ("Dark" from the start).
+    if (s.FStyleLook == "Dark") ui_->rbStyleDark->setChecked(true);
+    if (s.FStyleLook == "Blue") ui_->rbStyleBlue->setChecked(true);
+    if (s.FStyleLook == "Bright") ui_->rbStyleBright->setChecked(true);
+    fillSettings_ = false;
+}
+
+void SettingsPage::SettingsChange() {
+    if (fillSettings_) return;
+    TSettingsCore& s = context_.settings();
+    const TSettingsCore defaults;
+    s.FLanguageCode = GetCurrentLanguage(context_.translation()).toStdString();
+
+    const auto read = [](const QLabel* label, double fallback) {
+        return ParseSettingValue(label->text()).value_or(fallback);
+    };
+    s.FWidthofCrosses = read(ui_->lbCrossStitchSizeX, defaults.FWidthofCrosses);
+    s.FHeightofCrosses = read(ui_->lbCrossStitchSizeY, defaults.FHeightofCrosses);
+    s.FThreadThik = read(ui_->lbThreadThickness, defaults.FThreadThik);
+    s.FMachineFrameSizeX = read(ui_->lbFrameSizeX, defaults.FMachineFrameSizeX);
+    s.FMachineFrameSizeY = read(ui_->lbFrameSizeY, defaults.FMachineFrameSizeY);
+    s.FMaxStitchLengthGen = read(ui_->lbStLenghGen, defaults.FMaxStitchLengthGen);
+    s.FMaxStitchLengthRho = read(ui_->lbStLenghRho, defaults.FMaxStitchLengthRho);
+
+    s.FWriteBackStitches = ui_->SwitchBackStitches->isChecked();
+    s.FBackStitchesAtEnd = ui_->SwitchBsCombinedAtEnd->isChecked();
+    s.FStitchLikeCross = ui_->SwitchLikeCross->isChecked();
+    s.FAddFrameAround = ui_->SwitchFrameAround->isChecked();
+    s.FAddFrameDistance = ui_->SwitchAddFrameDistance->isChecked();
+    s.FSmallColorTable = ui_->SwitchSmallColorTable->isChecked();
+
+    if (ui_->rbStyleDark->isChecked()) s.FStyleLook = "Dark";
+    if (ui_->rbStyleBright->isChecked()) s.FStyleLook = "Bright";
+    if (ui_->rbStyleBlue->isChecked()) s.FStyleLook = "Blue";
+
+    emit settingsApplied();
+    ShowActualLanguage();
+}
+
+void SettingsPage::ShowActualLanguage() {
+    ui_->LabelActualLanguage->setText(GetLanguageName(GetCurrentLanguage(context_.translation())));
+}
+
+void SettingsPage::Adjust(QLabel* label, const StepRule& rule, QObject* sender, QObject* minus,
+                          QObject* plus) {
+    if (sender != minus && sender != plus) return;
+    label->setText(StepSettingValue(label->text(), rule,
+                                    sender == plus ? StepDirection::Plus : StepDirection::Minus));
+}
+
+void SettingsPage::AdjustCrossStitchXSpinSetting(QObject* sender) {
+    Adjust(ui_->lbCrossStitchSizeX, kCrossSizeStep, sender, ui_->btnCrossStitchSizeXm,
+           ui_->btnCrossStitchSizeXp);
+}
+
+void SettingsPage::AdjustCrossStitchYSpinSetting(QObject* sender) {
+    Adjust(ui_->lbCrossStitchSizeY, kCrossSizeStep, sender, ui_->btnCrossStitchSizeYm,
+           ui_->btnCrossStitchSizeYp);
+}
+
+void SettingsPage::AdjustStitchThreadSpinSetting(QObject* sender) {
+    Adjust(ui_->lbThreadThickness, kThreadThicknessStep, sender, ui_->btnThreadThicknessM,
+           ui_->btnThreadThicknessP);
+}
+
+void SettingsPage::AdjustMachineFrameSpinSetting(QObject* sender) {
+    Adjust(ui_->lbFrameSizeX, kMachineFrameStep, sender, ui_->btnFrameSizeXm, ui_->btnFrameSizeXp);
+    Adjust(ui_->lbFrameSizeY, kMachineFrameStep, sender, ui_->btnFrameSizeYm, ui_->btnFrameSizeYp);
+}
+
+void SettingsPage::AdjustMaxStitchLengthSpinSetting(QObject* sender) {
+    Adjust(ui_->lbStLenghGen, kMaxStitchLengthStep, sender, ui_->btnStLenghGenM,
+           ui_->btnStLenghGenP);
+    Adjust(ui_->lbStLenghRho, kMaxStitchLengthStep, sender, ui_->btnStLenghRhoM,
+           ui_->btnStLenghRhoP);
+}
+
+void SettingsPage::ComboBoxSettingsFrameQuickSetChange(int index) {
+    if (index <= 0) return;
+    const auto parts = SplitFramePreset(ui_->ComboBoxSettingsFrameQuickSet->itemText(index));
+    if (!parts) return;
+    ui_->lbFrameSizeX->setText(parts->first);
+    ui_->lbFrameSizeY->setText(parts->second);
+    SettingsChange();
+}
+
+}  // namespace loomgate

@@ -1,0 +1,107 @@
+#include "app/shadow_frame.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace loomgate {
+
+namespace {
+constexpr int kBandHeight = 79;
+constexpr int kInfoHeight = 32;
+constexpr int kProgressHeight = 20;
+constexpr int kBarHeight = 10;
+constexpr int kSideMargin = 5;
+
+// The overlay keeps its own look in every style book.
+constexpr char kOverlayStyle[] = R"(
+#rectShadow { background-color: rgba(0, 0, 0, 128); }
+#Rectangle1 { background: transparent; border: none; }
+#rectShadowInfo { background-color: #020202; border-radius: 5px; }
+#lblShadowInfo { color: #ffffff; background: transparent; font-weight: 600; }
+#rectShadowProgress { background-color: #020202; border-radius: 10px; }
+#progressShadow { background-color: #3a3f44; border: none; border-radius: 5px; }
+#progressShadow::chunk { background-color: #4fa3e3; border-radius: 5px; }
+)";
+}  // namespace
+
+TframeShadow::TframeShadow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FShadowFrame"));
+    setStyleSheet(QString::fromLatin1(kOverlayStyle));
+
+    rectShadow_ = new QWidget(this);
+    rectShadow_->setObjectName(QStringLiteral("rectShadow"));
+    rectShadow_->setAttribute(Qt::WA_StyledBackground);
+
+    band_ = new QWidget(this);
+    band_->setObjectName(QStringLiteral("Rectangle1"));
+
+    rectShadowInfo_ = new QFrame(band_);
+    rectShadowInfo_->setObjectName(QStringLiteral("rectShadowInfo"));
+    lblShadowInfo_ = new QLabel(rectShadowInfo_);
+    lblShadowInfo_->setObjectName(QStringLiteral("lblShadowInfo"));
+    lblShadowInfo_->setAlignment(Qt::AlignCenter);
+    auto* infoLayout = new QVBoxLayout(rectShadowInfo_);
+    infoLayout->setContentsMargins(8, 0, 8, 0);
+    infoLayout->addWidget(lblShadowInfo_);
+
+    rectShadowProgress_ = new QFrame(band_);
+    rectShadowProgress_->setObjectName(QStringLiteral("rectShadowProgress"));
+    progressShadow_ = new QProgressBar(rectShadowProgress_);
+    progressShadow_->setObjectName(QStringLiteral("progressShadow"));
+    progressShadow_->setRange(0, 100);
+    progressShadow_->setValue(0);
+    progressShadow_->setTextVisible(false);
+
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+    Arrange();
+    hide();
+}
+
+bool TframeShadow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        Arrange();  // also while hidden, when no resize event reaches the overlay
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TframeShadow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Arrange();
+}
+
+void TframeShadow::Arrange() {
+    rectShadow_->setGeometry(rect());
+    band_->setGeometry(0, (height() - kBandHeight) / 2, width(), kBandHeight);
+    const int inner = width() - 2 * kSideMargin;
+    rectShadowInfo_->setGeometry(kSideMargin, 0, inner, kInfoHeight);
+    rectShadowProgress_->setGeometry(kSideMargin, kBandHeight - kProgressHeight, inner,
+                                     kProgressHeight);
+    progressShadow_->setGeometry(kSideMargin * 2, (kProgressHeight - kBarHeight) / 2,
+                                 inner - kSideMargin * 4, kBarHeight);
+}
+
+void TframeShadow::ShowShadowProgess(bool isVisible, bool isProgressVisible, const QString& info) {
+    setVisible(isVisible);
+    if (isVisible) {
+        raise();
+        setFocus();
+    }
+    lblShadowInfo_->setText(info);
+    rectShadowProgress_->setVisible(isProgressVisible);
+    progressShadow_->setValue(0);
+    rectShadowInfo_->setVisible(!info.isEmpty());
+}
+
+void TframeShadow::SetShadowProgress(float percent, const QString& info) {
+    if (percent != -1.0f) progressShadow_->setValue(static_cast<int>(std::lround(percent)));
+    if (!info.isEmpty()) lblShadowInfo_->setText(info);
+}
+
+}  // namespace loomgate

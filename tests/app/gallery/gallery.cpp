@@ -1,0 +1,121 @@
+// The gallery: draws the window offscreen, with a fresh settings folder, on every page in each
+// style and each shipped language, and saves one PNG per view into the folder named on the
+// command line. For looking at, not for checking.
+//
+//   loomgate_gallery OUTPUT_FOLDER
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "app/app_context.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/pages/language_page.h"
+#include "app/shadow_frame.h"
+#include "app/translate_ui.h"
+
+using namespace loomgate;
+
+namespace {
+
+struct Style {
+    const char* radio;
+    const char* name;
+};
+constexpr Style kStyles[] = {
+    {"rbStyleDark", "dark"}, {"rbStyleBlue", "blue"}, {"rbStyleBright", "bright"}};
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+bool Save(QWidget& window, const QDir& out, const QString& name, int& count) {
+    Settle();
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+// Switches the language the way the language page's "OK" does.
+void ChooseLanguage(TFMain& window, const QString& code) {
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListViewLanguage"));
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(LangCodeRole).toString() != code) continue;
+        list->setCurrentRow(row);
+        window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
+        return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: loomgate_gallery OUTPUT_FOLDER\n");
+        return 2;
+    }
+    QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "gallery: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    QTemporaryDir settingsDir;
+    if (!settingsDir.isValid()) return 1;
+
+    TFMain window({settingsDir.path(), {}});
+    if (window.startupFailed()) {
+        std::fprintf(stderr, "gallery: %s\n", qPrintable(window.startupMessage()));
+        return 1;
+    }
+    window.resize(1252, 684);
+    window.show();
+    Settle();
+
+    int count = 0;
+    bool ok = true;
+    const QStringList languages = window.context().LangCodes;
+    QStackedWidget* pages = window.pages();
+    for (const Style& style : kStyles) {
+        window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
+        for (const QString& language : languages) {
+            ChooseLanguage(window, language);
+            for (const QSize size : {QSize(1252, 684), QSize(800, 520)}) {
+                window.resize(size);
+                const QString prefix = QStringLiteral("%1_%2_%3x%4_")
+                                           .arg(QLatin1String(style.name), language)
+                                           .arg(size.width())
+                                           .arg(size.height());
+                for (int i = 0; i < pages->count(); ++i) {
+                    pages->setCurrentIndex(i);
+                    ok &= Save(window, out, prefix + pages->widget(i)->objectName(), count);
+                }
+            }
+            window.resize(1252, 684);
+            // The navigation pane with its captions, and the progress overlay.
+            pages->setCurrentIndex(2);
+            window.SetPaneExpanded(true);
+            ok &= Save(window, out, QStringLiteral("%1_%2_pane").arg(style.name, language), count);
+            window.SetPaneExpanded(false);
+            window.shadowFrame()->ShowShadowProgess(true, true, QStringLiteral("File 3"));
+            window.shadowFrame()->SetShadowProgress(40, {});
+            ok &=
+                Save(window, out, QStringLiteral("%1_%2_overlay").arg(style.name, language), count);
+            window.shadowFrame()->ShowShadowProgess(false, false, {});
+        }
+    }
+    QTextStream(stdout) << "gallery: " << count << " pictures in " << out.absolutePath() << "\n";
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,285 @@
+// The main window: first start and the language page, navigation, the window's fixed texts,
+// keyboard shortcuts and the settings written when the window is destroyed.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/app_context.h"
+#include "app/translate_ui.h"
+#include "app/widgets/status_dot.h"
+#include "window_fixture.h"
+
+using namespace loomgate;
+using loomgate::testing::WindowFixture;
+
+namespace {
+
+QString CurrentPage(TFMain& window) { return window.pages()->currentWidget()->objectName(); }
+
+// Selects the language row holding `code`; false when there is none.
+bool SelectLanguage(QListWidget* list, const QString& code) {
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(LangCodeRole).toString() == code) {
+            list->setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void firstStartShowsLanguagePageThenOpenPage();
+    void okWithoutSelectedRowDoesNothing();
+    void cancelShowsSettingsAndKeepsLanguage();
+    void windowTextsAndStartState();
+    void documentControlsExist_data();
+    void documentControlsExist();
+    void paneButtonsShowTheirPages_data();
+    void paneButtonsShowTheirPages();
+    void paneTogglesBetweenCollapsedAndCaptions();
+    void shortcuts_data();
+    void shortcuts();
+    void exitClosesAndStopsARun();
+    void settingsReachTheFileOnlyWhenTheWindowIsDestroyed();
+};
+
+void TestMainWindow::firstStartShowsLanguagePageThenOpenPage() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QCOMPARE(CurrentPage(window), QStringLiteral("tabLanguage"));
+    QVERIFY(QFile::exists(fixture.configPath()));
+    QCOMPARE(fixture.ReadConfig(), QByteArray());  // created empty at start
+
+    auto* list = fixture.Find<QListWidget>("ListViewLanguage");
+    QVERIFY(SelectLanguage(list, "fr"));
+    QTest::mouseClick(fixture.Find<QAbstractButton>("sbLanguageOk"), Qt::LeftButton);
+    QCOMPARE(CurrentPage(window), QStringLiteral("TabSettings"));
+    QCOMPARE(window.context().settings().FLanguageCode, std::string("fr"));
+    QCOMPARE(GetCurrentLanguage(window.context().translation()), QStringLiteral("fr"));
+    QCOMPARE(fixture.Find<QLabel>("LabelActualLanguage")->text(), QStringLiteral("French"));
+
+    fixture.Close();
+    QVERIFY(fixture.ReadConfig().startsWith(R"({"languageCode":"fr","threadThik":0.3,)"));
+
+    TFMain& again = fixture.Open();
+    QCOMPARE(CurrentPage(again), QStringLiteral("tabOpenFile"));
+    QCOMPARE(again.context().settings().FLanguageCode, std::string("fr"));
+}
+
+void TestMainWindow::okWithoutSelectedRowDoesNothing() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    const std::string before = window.context().settings().FLanguageCode;
+    auto* list = fixture.Find<QListWidget>("ListViewLanguage");
+    QVERIFY(SelectLanguage(list, "de"));
+    list->clearSelection();
+    QTest::mouseClick(fixture.Find<QAbstractButton>("sbLanguageOk"), Qt::LeftButton);
+    QCOMPARE(CurrentPage(window), QStringLiteral("tabLanguage"));
+    QCOMPARE(window.context().settings().FLanguageCode, before);
+}
+
+void TestMainWindow::cancelShowsSettingsAndKeepsLanguage() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    TFMain& window = fixture.Open();
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnLangSelection"), Qt::LeftButton);
+    QCOMPARE(CurrentPage(window), QStringLiteral("tabLanguage"));
+    QVERIFY(SelectLanguage(fixture.Find<QListWidget>("ListViewLanguage"), "de"));
+    QTest::mouseClick(fixture.Find<QAbstractButton>("sbLanguageCancel"), Qt::LeftButton);
+    QCOMPARE(CurrentPage(window), QStringLiteral("TabSettings"));
+    QCOMPARE(window.context().settings().FLanguageCode, std::string("en"));
+    QCOMPARE(GetCurrentLanguage(window.context().translation()), QStringLiteral("en"));
+}
+
+void TestMainWindow::windowTextsAndStartState() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    TFMain& window = fixture.Open();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kestrun Loomgate"));
+    QCOMPARE(window.minimumSize(), QSize(800, 520));
+    QCOMPARE(fixture.Find<QLabel>("lbProductName")->text(), QStringLiteral("Kestrun Loomgate"));
+    QCOMPARE(fixture.Find<QLabel>("lbProductNameShort")->text(), QStringLiteral("Loomgate"));
+    QCOMPARE(fixture.Find<QLabel>("lbVersion")->text(), QStringLiteral("Version: 1.1.2"));
+    QCOMPARE(fixture.Find<QLabel>("LabelFooter")->text(), QString());
+    QCOMPARE(fixture.Find<QLabel>("LabelStatusInfo")->text(), QString());
+    QCOMPARE(fixture.Find<StatusDot>("CircleNetwork")->color(), QColor(0xFF808080u));
+    QCOMPARE(fixture.Find<QWidget>("MultiView1")->width(), 48);
+    QVERIFY(!window.paneExpanded());
+    for (const char* hidden : {"btnSendFileTether", "btnCreatePesInterrupt", "AniIndicator1",
+                               "GridColors", "FShadowFrame"})
+        QVERIFY2(fixture.Find<QWidget>(hidden)->isHidden(), hidden);
+    QVERIFY(!window.context().run.PesGenerationInterrupt);
+    QVERIFY(!window.context().run.TetherConnected);
+    QVERIFY(!window.context().run.DesignIsLoaded);
+
+    // Every page has its 60-pixel header and a help button bound to the help action.
+    auto* help = fixture.Find<QAction>("ActionHelp");
+    QStackedWidget* pages = window.pages();
+    QCOMPARE(pages->count(), 6);
+    for (int i = 0; i < pages->count(); ++i) {
+        const QString page = pages->widget(i)->objectName();
+        const QList<QToolButton*> helpButtons = pages->widget(i)->findChildren<QToolButton*>(
+            QRegularExpression(QStringLiteral("^sbHelp")));
+        QCOMPARE(helpButtons.size(), 1);
+        QCOMPARE(helpButtons.first()->defaultAction(), help);
+        QCOMPARE(helpButtons.first()->parentWidget()->height(), 60);
+    }
+}
+
+void TestMainWindow::documentControlsExist_data() {
+    QTest::addColumn<QString>("name");
+    const char* names[] = {
+        // window, pane, page area, footer
+        "MultiView1", "sbDetails", "sbMonitor", "sbOpenFile", "sbSettings", "sbAbout", "sbExit",
+        "TabControl1", "LayoutFooter", "LabelFooter", "lbProductNameShort", "CircleNetwork",
+        "LabelStatusInfo", "FShadowFrame",
+        // pages
+        "tabImage", "tabOpenFile", "TabSettings", "tabLanguage", "tabAbout", "tabCrossPreview",
+        // design page
+        "ImageDesign", "GridColors", "btnSendFileTether",
+        // open page
+        "btnOpenDesign", "ListBoxRecentFiles",
+        // settings page
+        "lbSettings", "LbiLanguage", "LabelActualLanguage", "btnLangSelection", "LbiStyle",
+        "rbStyleDark", "rbStyleBlue", "rbStyleBright", "LbiSmallColorTable",
+        "SwitchSmallColorTable", "lbiCrossSize", "lbCrossStitchSizeX", "btnCrossStitchSizeXm",
+        "btnCrossStitchSizeXp", "lbCrossStitchSizeY", "btnCrossStitchSizeYm",
+        "btnCrossStitchSizeYp", "LbiThread", "lbThreadThickness", "btnThreadThicknessM",
+        "btnThreadThicknessP", "LbiMaxLength", "lbStLenghGen", "btnStLenghGenM", "btnStLenghGenP",
+        "lbStLenghRho", "btnStLenghRhoM", "btnStLenghRhoP", "LbiStitchLike", "SwitchLikeCross",
+        "LbiStitchKinds", "SwitchBackStitches", "LbiBackStitchEnd", "SwitchBsCombinedAtEnd",
+        "LbiFrameAround", "SwitchFrameAround", "SwitchAddFrameDistance", "LbiEmbFrameSize",
+        "lbFrameSizeX", "btnFrameSizeXm", "btnFrameSizeXp", "lbFrameSizeY", "btnFrameSizeYm",
+        "btnFrameSizeYp", "ComboBoxSettingsFrameQuickSet",
+        // language and about pages
+        "ListViewLanguage", "sbLanguageOk", "sbLanguageCancel", "lbProductName", "lbVersion",
+        "lbHomepageUrl",
+        // generation page
+        "ScrollBoxImageStitchPreview", "ImageStitchPreview", "LayoutGeneratePesBtns",
+        "btnUsedCrossSizeM", "btnUsedCrossSizeMM", "lbUsedCrossSize", "btnUsedCrossSizePP",
+        "btnUsedCrossSizeP", "lbCrossSizeHead", "lbQSizeHead", "lbQSize", "cbRotateLeft90",
+        "cbPreviewFit", "lbFinalStitchFileSize", "lbPesResult", "btnGenerateStitchPlan",
+        "btnGenerateStitchPlanJEF", "btnGenerateStitchPlanVP3", "btnCreatePesInterrupt",
+        "AniIndicator1",
+        // progress overlay
+        "rectShadow", "Rectangle1", "rectShadowInfo", "lblShadowInfo", "rectShadowProgress",
+        "progressShadow"};
+    for (const char* name : names) QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::documentControlsExist() {
+    QFETCH(QString, name);
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QCOMPARE(window.findChildren<QWidget*>(name).size(), 1);
+}
+
+void TestMainWindow::paneButtonsShowTheirPages_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Home") << "sbMonitor"
+                          << "tabImage";
+    QTest::newRow("Open Design") << "sbOpenFile"
+                                 << "tabOpenFile";
+    QTest::newRow("Settings") << "sbSettings"
+                              << "TabSettings";
+    QTest::newRow("About") << "sbAbout"
+                           << "tabAbout";
+}
+
+void TestMainWindow::paneButtonsShowTheirPages() {
+    QFETCH(QString, button);
+    QFETCH(QString, page);
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    TFMain& window = fixture.Open();
+    window.SetPaneExpanded(true);
+    QTest::mouseClick(window.findChild<QToolButton*>(button), Qt::LeftButton);
+    QCOMPARE(CurrentPage(window), page);
+    QVERIFY(!window.paneExpanded());
+    QCOMPARE(fixture.Find<QWidget>("MultiView1")->width(), 48);
+}
+
+void TestMainWindow::paneTogglesBetweenCollapsedAndCaptions() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    auto* details = fixture.Find<QToolButton>("sbDetails");
+    auto* settings = fixture.Find<QToolButton>("sbSettings");
+    QCOMPARE(settings->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QTest::mouseClick(details, Qt::LeftButton);
+    QVERIFY(window.paneExpanded());
+    QVERIFY(fixture.Find<QWidget>("MultiView1")->width() > 48);
+    QCOMPARE(settings->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QTest::mouseClick(details, Qt::LeftButton);
+    QVERIFY(!window.paneExpanded());
+    QCOMPARE(fixture.Find<QWidget>("MultiView1")->width(), 48);
+}
+
+void TestMainWindow::shortcuts_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("open") << "actOpenDesign" << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("help") << "ActionHelp" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("quit") << "ActionExit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+}
+
+void TestMainWindow::shortcuts() {
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    auto* found = window.findChild<QAction*>(action);
+    QVERIFY(found);
+    QCOMPARE(found->shortcut(), keys);
+    QCOMPARE(found->shortcutContext(), Qt::WindowShortcut);
+    QVERIFY(window.actions().contains(found));
+}
+
+void TestMainWindow::exitClosesAndStopsARun() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QVERIFY(window.isVisible());
+    QTest::mouseClick(fixture.Find<QToolButton>("sbExit"), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QVERIFY(window.context().run.PesGenerationInterrupt);
+}
+
+void TestMainWindow::settingsReachTheFileOnlyWhenTheWindowIsDestroyed() {
+    WindowFixture fixture;
+    const QByteArray start = R"({"languageCode":"en"})";
+    QVERIFY(fixture.WriteConfig(start));
+    fixture.Open();
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnStLenghGenP"), Qt::LeftButton);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnStLenghRhoM"), Qt::LeftButton);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchFrameAround"), Qt::LeftButton);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchBackStitches"), Qt::LeftButton);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBright"), Qt::LeftButton);
+    fixture.Find<QComboBox>("ComboBoxSettingsFrameQuickSet")->setCurrentIndex(1);
+    QCOMPARE(fixture.ReadConfig(), start);  // nothing written before shutdown
+
+    fixture.Close();
+    const QByteArray saved = fixture.ReadConfig();
+    QVERIFY2(saved.startsWith(R"({"languageCode":"en","threadThik":0.3,"widthofCrosses":3.0,)"
+                              R"("heightofCrosses":3.0,"writeBackStitches":false,)"
+                              R"("stitchLikeCross":true,"backStitchesAtEnd":true,)"
+                              R"("styleLook":"Bright","smallColorTable":false,)"
+                              R"("addFrameAround":true,"addFrameDistance":true,)"
+                              R"("machineFrameSizeX":160.0,"machineFrameSizeY":260.0,)"
+                              R"("maxStitchLengthGen":5.8,"maxStitchLengthRho":8.9,)"
+                              R"("recentFiles":[],)"),
+             saved.constData());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,317 @@
+// The settings page: rows and their order, filling from the settings, the step buttons with
+// their bounds and formats, the hoop presets, the colour styles and the colour-table width.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
+
+#include "app/app_context.h"
+#include "app/pages/settings_page.h"
+#include "window_fixture.h"
+
+using namespace loomgate;
+using loomgate::testing::WindowFixture;
+
+using Field = double TSettingsCore::*;
+Q_DECLARE_METATYPE(Field)
+
+enum class Adjuster { CrossX, CrossY, Thread, Frame, Length };
+Q_DECLARE_METATYPE(Adjuster)
+
+class TestSettingsPage : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void rowsInOrderWithHiddenOnes();
+    void fillingShowsTheSettingsAndWritesNothingBack();
+    void adjusters_data();
+    void adjusters();
+    void adjusterIgnoresOtherButtons();
+    void stepButtonsChangeLabelAndField();
+    void hoopPresets_data();
+    void hoopPresets();
+    void quickSetItemChangesNothing();
+    void unparsableLabelGivesTheDefault();
+    void styles_data();
+    void styles();
+    void unknownStyleLookSelectsBlueAndKeepsDarkChecked();
+    void colorTableWidth();
+};
+
+void TestSettingsPage::rowsInOrderWithHiddenOnes() {
+    WindowFixture fixture;
+    fixture.Open();
+    auto* content = fixture.Find<QWidget>("lbSettingsContent");
+    QStringList rows;
+    for (int i = 0; i < content->layout()->count(); ++i)
+        if (QWidget* w = content->layout()->itemAt(i)->widget()) rows << w->objectName();
+    QCOMPARE(rows, (QStringList{"LbiLanguage", "LbiStyle", "LbiSmallColorTable", "lbiCrossSize",
+                                "LbiThread", "LbiMaxLength", "LbiStitchLike", "LbiStitchKinds",
+                                "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize"}));
+    for (const QString& row : rows) {
+        const bool hidden = row == "lbiCrossSize" || row == "LbiThread" || row == "LbiStitchLike" ||
+                            row == "LbiBackStitchEnd";
+        QCOMPARE(fixture.window().findChild<QWidget*>(row)->isHidden(), hidden);
+    }
+    QVERIFY(!fixture.Find<QWidget>("LbiThread")->isEnabled());
+    QVERIFY(!fixture.Find<QWidget>("SwitchLikeCross")->isEnabled());
+    QVERIFY(!fixture.Find<QWidget>("SwitchBsCombinedAtEnd")->isEnabled());
+    auto* combo = fixture.Find<QComboBox>("ComboBoxSettingsFrameQuickSet");
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->itemText(0), QStringLiteral("Quick Set"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("160x260"));
+    QCOMPARE(combo->itemText(2), QStringLiteral("130x180"));
+    QCOMPARE(combo->itemText(3), QStringLiteral("100x100"));
+    QCOMPARE(combo->currentIndex(), 0);
+}
+
+void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(
+        R"({"languageCode":"en","threadThik":0.45,"widthofCrosses":2.25,"heightofCrosses":4.0,)"
+        R"("writeBackStitches":false,"stitchLikeCross":false,"backStitchesAtEnd":false,)"
+        R"("styleLook":"Bright","smallColorTable":true,"addFrameAround":true,)"
+        R"("addFrameDistance":false,"machineFrameSizeX":155.4,"machineFrameSizeY":100.5,)"
+        R"("maxStitchLengthGen":7.25,"maxStitchLengthRho":3.04})"));
+    TFMain& window = fixture.Open();
+    const auto text = [&](const char* name) { return fixture.Find<QLabel>(name)->text(); };
+    QCOMPARE(text("lbThreadThickness"), QStringLiteral("0.5"));
+    QCOMPARE(text("lbCrossStitchSizeX"), QStringLiteral("2.2"));
+    QCOMPARE(text("lbCrossStitchSizeY"), QStringLiteral("4.0"));
+    QCOMPARE(text("lbFrameSizeX"), QStringLiteral("155"));
+    QCOMPARE(text("lbFrameSizeY"), QStringLiteral("100"));
+    QCOMPARE(text("lbStLenghGen"), QStringLiteral("7.2"));
+    QCOMPARE(text("lbStLenghRho"), QStringLiteral("3.0"));
+    const auto checked = [&](const char* name) {
+        return fixture.Find<QAbstractButton>(name)->isChecked();
+    };
+    QVERIFY(!checked("SwitchBackStitches"));
+    QVERIFY(!checked("SwitchLikeCross"));
+    QVERIFY(!checked("SwitchBsCombinedAtEnd"));
+    QVERIFY(checked("SwitchSmallColorTable"));
+    QVERIFY(checked("SwitchFrameAround"));
+    QVERIFY(!checked("SwitchAddFrameDistance"));
+    QVERIFY(checked("rbStyleBright"));
+    QVERIFY(!checked("rbStyleDark"));
+
+    // The fields keep their unrounded values: filling wrote nothing back.
+    const TSettingsCore& s = window.context().settings();
+    QCOMPARE(s.FMachineFrameSizeX, 155.4);
+    QCOMPARE(s.FMaxStitchLengthRho, 3.04);
+    QCOMPARE(s.FThreadThik, 0.45);
+    QCOMPARE(window.currentStyleBook(), QStringLiteral("StyleBookLight"));
+}
+
+void TestSettingsPage::adjusters_data() {
+    QTest::addColumn<Adjuster>("adjuster");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<double>("stored");
+    using A = Adjuster;
+    const Field crossX = &TSettingsCore::FWidthofCrosses;
+    const Field crossY = &TSettingsCore::FHeightofCrosses;
+    const Field thread = &TSettingsCore::FThreadThik;
+    const Field frameX = &TSettingsCore::FMachineFrameSizeX;
+    const Field frameY = &TSettingsCore::FMachineFrameSizeY;
+    const Field gen = &TSettingsCore::FMaxStitchLengthGen;
+    const Field rho = &TSettingsCore::FMaxStitchLengthRho;
+    // clang-format off
+    QTest::newRow("cross width up")        << A::CrossX << "btnCrossStitchSizeXp" << "lbCrossStitchSizeX" << "3.0" << "3.1" << crossX << 3.1;
+    QTest::newRow("cross width down")      << A::CrossX << "btnCrossStitchSizeXm" << "lbCrossStitchSizeX" << "3.0" << "2.9" << crossX << 2.9;
+    QTest::newRow("cross width at 6.0")    << A::CrossX << "btnCrossStitchSizeXp" << "lbCrossStitchSizeX" << "6.0" << "6.0" << crossX << 6.0;
+    QTest::newRow("cross width at 1.5")    << A::CrossX << "btnCrossStitchSizeXm" << "lbCrossStitchSizeX" << "1.5" << "1.5" << crossX << 1.5;
+    QTest::newRow("cross height up")       << A::CrossY << "btnCrossStitchSizeYp" << "lbCrossStitchSizeY" << "5.95" << "6.0" << crossY << 6.0;
+    QTest::newRow("cross height at 1.5")   << A::CrossY << "btnCrossStitchSizeYm" << "lbCrossStitchSizeY" << "1.55" << "1.5" << crossY << 1.5;
+    QTest::newRow("thread up")             << A::Thread << "btnThreadThicknessP" << "lbThreadThickness" << "0.3" << "0.4" << thread << 0.4;
+    QTest::newRow("thread at 0.3")         << A::Thread << "btnThreadThicknessM" << "lbThreadThickness" << "0.3" << "0.3" << thread << 0.3;
+    QTest::newRow("thread at 1.0")         << A::Thread << "btnThreadThicknessP" << "lbThreadThickness" << "1.0" << "1.0" << thread << 1.0;
+    QTest::newRow("hoop width up")         << A::Frame << "btnFrameSizeXp" << "lbFrameSizeX" << "130" << "135" << frameX << 135.0;
+    QTest::newRow("hoop width at 20")      << A::Frame << "btnFrameSizeXm" << "lbFrameSizeX" << "20" << "20" << frameX << 20.0;
+    QTest::newRow("hoop width near 20")    << A::Frame << "btnFrameSizeXm" << "lbFrameSizeX" << "23" << "20" << frameX << 20.0;
+    QTest::newRow("hoop height at 2000")   << A::Frame << "btnFrameSizeYp" << "lbFrameSizeY" << "2000" << "2000" << frameY << 2000.0;
+    QTest::newRow("hoop height down")      << A::Frame << "btnFrameSizeYm" << "lbFrameSizeY" << "180" << "175" << frameY << 175.0;
+    QTest::newRow("hoop unparsable")       << A::Frame << "btnFrameSizeXp" << "lbFrameSizeX" << "wide" << "25" << frameX << 25.0;
+    QTest::newRow("general 5.7 up")        << A::Length << "btnStLenghGenP" << "lbStLenghGen" << "5.7" << "5.8" << gen << 5.8;
+    QTest::newRow("general at 3.0")        << A::Length << "btnStLenghGenM" << "lbStLenghGen" << "3.0" << "3.0" << gen << 3.0;
+    QTest::newRow("general at 10.0")       << A::Length << "btnStLenghGenP" << "lbStLenghGen" << "10.0" << "10.0" << gen << 10.0;
+    QTest::newRow("general unparsable")    << A::Length << "btnStLenghGenM" << "lbStLenghGen" << "-" << "3.0" << gen << 3.0;
+    QTest::newRow("Rhodes at 10.0")        << A::Length << "btnStLenghRhoP" << "lbStLenghRho" << "10.0" << "10.0" << rho << 10.0;
+    QTest::newRow("Rhodes 9.0 down")       << A::Length << "btnStLenghRhoM" << "lbStLenghRho" << "9.0" << "8.9" << rho << 8.9;
+    QTest::newRow("Rhodes above the top")  << A::Length << "btnStLenghRhoM" << "lbStLenghRho" << "12.5" << "10.0" << rho << 10.0;
+    // clang-format on
+}
+
+void TestSettingsPage::adjusters() {
+    QFETCH(Adjuster, adjuster);
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(Field, field);
+    QFETCH(double, stored);
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    auto* page = fixture.Find<SettingsPage>("TabSettings");
+    auto* valueLabel = window.findChild<QLabel*>(label);
+    auto* sender = window.findChild<QAbstractButton*>(button);
+    QVERIFY(page && valueLabel && sender);
+    valueLabel->setText(before);
+    // The handlers of the step buttons: the adjuster, then the change handler (the thread
+    // row is disabled, so its buttons are driven through the same calls).
+    switch (adjuster) {
+        case Adjuster::CrossX: page->AdjustCrossStitchXSpinSetting(sender); break;
+        case Adjuster::CrossY: page->AdjustCrossStitchYSpinSetting(sender); break;
+        case Adjuster::Thread: page->AdjustStitchThreadSpinSetting(sender); break;
+        case Adjuster::Frame: page->AdjustMachineFrameSpinSetting(sender); break;
+        case Adjuster::Length: page->AdjustMaxStitchLengthSpinSetting(sender); break;
+    }
+    page->SettingsChange();
+    QCOMPARE(valueLabel->text(), after);
+    QCOMPARE(window.context().settings().*field, stored);
+}
+
+void TestSettingsPage::adjusterIgnoresOtherButtons() {
+    WindowFixture fixture;
+    fixture.Open();
+    auto* page = fixture.Find<SettingsPage>("TabSettings");
+    page->AdjustMaxStitchLengthSpinSetting(fixture.Find<QAbstractButton>("btnFrameSizeXp"));
+    page->AdjustMachineFrameSpinSetting(fixture.Find<QAbstractButton>("btnStLenghGenP"));
+    page->AdjustCrossStitchXSpinSetting(fixture.Find<QAbstractButton>("btnCrossStitchSizeYp"));
+    QCOMPARE(fixture.Find<QLabel>("lbStLenghGen")->text(), QStringLiteral("5.7"));
+    QCOMPARE(fixture.Find<QLabel>("lbStLenghRho")->text(), QStringLiteral("9.0"));
+    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), QStringLiteral("130"));
+    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeY")->text(), QStringLiteral("180"));
+    QCOMPARE(fixture.Find<QLabel>("lbCrossStitchSizeX")->text(), QStringLiteral("3.0"));
+}
+
+void TestSettingsPage::stepButtonsChangeLabelAndField() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnStLenghGenP"), Qt::LeftButton);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnFrameSizeYm"), Qt::LeftButton);
+    QCOMPARE(fixture.Find<QLabel>("lbStLenghGen")->text(), QStringLiteral("5.8"));
+    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeY")->text(), QStringLiteral("175"));
+    QCOMPARE(window.context().settings().FMaxStitchLengthGen, 5.8);
+    QCOMPARE(window.context().settings().FMachineFrameSizeY, 175.0);
+}
+
+void TestSettingsPage::hoopPresets_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::newRow("160x260") << 1 << "160"
+                             << "260";
+    QTest::newRow("130x180") << 2 << "130"
+                             << "180";
+    QTest::newRow("100x100") << 3 << "100"
+                             << "100";
+}
+
+void TestSettingsPage::hoopPresets() {
+    QFETCH(int, index);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"machineFrameSizeX":55.0,"machineFrameSizeY":65.0})"));
+    TFMain& window = fixture.Open();
+    auto* combo = fixture.Find<QComboBox>("ComboBoxSettingsFrameQuickSet");
+    combo->setCurrentIndex(index);
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), width);
+    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeY")->text(), height);
+    QCOMPARE(window.context().settings().FMachineFrameSizeX, width.toDouble());
+    QCOMPARE(window.context().settings().FMachineFrameSizeY, height.toDouble());
+}
+
+void TestSettingsPage::quickSetItemChangesNothing() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    auto* combo = fixture.Find<QComboBox>("ComboBoxSettingsFrameQuickSet");
+    combo->setCurrentIndex(1);
+    fixture.Find<QLabel>("lbFrameSizeX")->setText(QStringLiteral("40"));
+    combo->setCurrentIndex(0);
+    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), QStringLiteral("40"));
+    QCOMPARE(window.context().settings().FMachineFrameSizeX, 160.0);
+}
+
+void TestSettingsPage::unparsableLabelGivesTheDefault() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"maxStitchLengthRho":4.0,"machineFrameSizeX":300.0})"));
+    TFMain& window = fixture.Open();
+    fixture.Find<QLabel>("lbStLenghRho")->setText(QStringLiteral("n/a"));
+    fixture.Find<QLabel>("lbFrameSizeX")->setText(QString());
+    fixture.Find<SettingsPage>("TabSettings")->SettingsChange();
+    QCOMPARE(window.context().settings().FMaxStitchLengthRho, 9.0);
+    QCOMPARE(window.context().settings().FMachineFrameSizeX, 130.0);
+}
+
+void TestSettingsPage::styles_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("styleLook");
+    QTest::addColumn<QString>("styleBook");
+    QTest::newRow("Dark") << "rbStyleDark"
+                          << "Dark"
+                          << "StyleBookSlateGray";
+    QTest::newRow("Blue") << "rbStyleBlue"
+                          << "Blue"
+                          << "StyleBookBlue";
+    QTest::newRow("Bright") << "rbStyleBright"
+                            << "Bright"
+                            << "StyleBookLight";
+}
+
+void TestSettingsPage::styles() {
+    QFETCH(QString, radio);
+    QFETCH(QString, styleLook);
+    QFETCH(QString, styleBook);
+    WindowFixture fixture;
+    // Start from another style so that every row changes something.
+    QVERIFY(fixture.WriteConfig(styleLook == "Blue" ? R"({"styleLook":"Bright"})"
+                                                    : R"({"styleLook":"Blue"})"));
+    TFMain& window = fixture.Open();
+    QTest::mouseClick(window.findChild<QRadioButton*>(radio), Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(window.context().settings().FStyleLook), styleLook);
+    QCOMPARE(window.currentStyleBook(), styleBook);
+    QVERIFY(!window.styleSheet().isEmpty());
+    QVERIFY(window.styleSheet().contains(styleBook));
+}
+
+void TestSettingsPage::unknownStyleLookSelectsBlueAndKeepsDarkChecked() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en","styleLook":"Purple"})"));
+    TFMain& window = fixture.Open();
+    QCOMPARE(window.currentStyleBook(), QStringLiteral("StyleBookBlue"));
+    QVERIFY(fixture.Find<QRadioButton>("rbStyleDark")->isChecked());
+    QCOMPARE(window.context().settings().FStyleLook, std::string("Purple"));
+
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchSmallColorTable"), Qt::LeftButton);
+    QCOMPARE(window.context().settings().FStyleLook, std::string("Dark"));
+    QCOMPARE(window.currentStyleBook(), QStringLiteral("StyleBookSlateGray"));
+}
+
+void TestSettingsPage::colorTableWidth() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    auto* grid = fixture.Find<QTableWidget>("GridColors");
+    QCOMPARE(grid->width(), 295);
+    QVERIFY(grid->isColumnHidden(4));
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchSmallColorTable"), Qt::LeftButton);
+    QVERIFY(window.context().settings().FSmallColorTable);
+    QCOMPARE(grid->width(), 460);
+    QVERIFY(!grid->isColumnHidden(4));
+    QCOMPARE(grid->columnWidth(4), 165);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchSmallColorTable"), Qt::LeftButton);
+    QCOMPARE(grid->width(), 295);
+    QVERIFY(grid->isColumnHidden(4));
+}
+
+QTEST_MAIN(TestSettingsPage)
+#include "tst_settings_page.moc"

@@ -1,0 +1,59 @@
+// Window tests: a main window on a settings folder of its own, controls found by object name.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/application.h"
+#include "app/main_window.h"
+
+namespace loomgate::testing {
+
+class WindowFixture {
+  public:
+    WindowFixture() { PrepareApplication(*qApp); }
+
+    const QTemporaryDir& settingsDir() const { return settingsDir_; }
+    QString configPath() const { return QDir(settingsDir_.path()).filePath("Config.cfg"); }
+
+    // Writes "Config.cfg" before the window is created.
+    bool WriteConfig(const QByteArray& text) const {
+        QFile file(configPath());
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(text) == text.size();
+    }
+
+    QByteArray ReadConfig() const {
+        QFile file(configPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Creates (and shows) the window; an earlier one is destroyed first, writing its settings.
+    TFMain& Open() {
+        window_.reset();
+        window_ = std::make_unique<TFMain>(MainWindowOptions{settingsDir_.path(), {}});
+        window_->show();
+        return *window_;
+    }
+
+    // Destroys the window, which writes "Config.cfg".
+    void Close() { window_.reset(); }
+
+    TFMain& window() { return *window_; }
+
+    template <typename T>
+    T* Find(const char* name) {
+        return window_->findChild<T*>(QString::fromLatin1(name));
+    }
+
+  private:
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<TFMain> window_;
+};
+
+}  // namespace loomgate::testing
