@@ -30,8 +30,8 @@ struct Piece {
 Piece MakePiece() {
     Piece p;
     std::mt19937 rng(20261211);
-    const TAlphaColor colours[] = {0xFFCC2020u, 0xFF2040C0u, 0xFF20A040u, 0xFFE0C020u,
-                                   0xFF603010u, 0xFF101010u, 0xFFF0A0C0u, 0xFF80C0E0u};
+    const TAlphaColor colors[] = {0xFFCC2020u, 0xFF2040C0u, 0xFF20A040u, 0xFFE0C020u,
+                                  0xFF603010u, 0xFF101010u, 0xFFF0A0C0u, 0xFF80C0E0u};
     p.design.width = kWidth;
     p.design.height = kHeight;
     p.design.Pixels = CellMap(kWidth, kHeight);
@@ -40,9 +40,9 @@ Piece MakePiece() {
         TColorInfo info;
         info.colorName = "Colour " + std::to_string(i);
         info.colorID = std::to_string(300 + i);
-        info.matchColor = colours[i];
+        info.matchColor = colors[i];
         p.design.Colors[i] = info;
-        p.model.Colors.insert_or_assign(colours[i], info);
+        p.model.Colors.insert_or_assign(colors[i], info);
     }
     p.model.BackGroundColor = 0x00FFFFFFu;
     p.model.fUsedColors = 8;
@@ -61,7 +61,7 @@ Piece MakePiece() {
         const int x = static_cast<int>(rng() % (2 * kWidth));
         const int y = static_cast<int>(rng() % (2 * kHeight));
         p.design.BackStitches.push_back(
-            {{x, y}, {std::min(x + 2, 2 * kWidth), y}, colours[i % 8], 0});
+            {{x, y}, {std::min(x + 2, 2 * kWidth), y}, colors[i % 8], 0});
     }
     p.settings.FAddFrameAround = true;
     CreateColorReplaceList(p.design, p.model, sffPES, p.replace);

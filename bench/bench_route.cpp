@@ -19,18 +19,18 @@ TStitch ModelOf(const cscFile& design) {
     return model;
 }
 
-struct ColourGrids {
-    TAlphaColor colour;
+struct ColorGrids {
+    TAlphaColor color;
     TGrid full;
     TGrid quarter;
 };
 
-std::vector<ColourGrids> PrepareGrids(const cscFile& design, const TStitch& model) {
-    std::vector<ColourGrids> grids;
-    for (const auto& [colour, info] : model.Colors) {
-        ColourGrids g{colour, {}, {}};
-        BuildCrossGrid(design, model, colour, g.full);
-        BuildQuarterGrid(design, model, colour, g.quarter);
+std::vector<ColorGrids> PrepareGrids(const cscFile& design, const TStitch& model) {
+    std::vector<ColorGrids> grids;
+    for (const auto& [color, info] : model.Colors) {
+        ColorGrids g{color, {}, {}};
+        BuildCrossGrid(design, model, color, g.full);
+        BuildQuarterGrid(design, model, color, g.quarter);
         TurnGridForRouting(g.full, false);
         TurnGridForRouting(g.quarter, false);
         grids.push_back(std::move(g));
@@ -61,7 +61,7 @@ BENCHMARK(BM_RouteSingleRegion200)->Unit(benchmark::kMillisecond);
 
 void RouteDesign(benchmark::State& state, const cscFile& design, bool withGrids) {
     const TStitch model = ModelOf(design);
-    const std::vector<ColourGrids> prepared = PrepareGrids(design, model);
+    const std::vector<ColorGrids> prepared = PrepareGrids(design, model);
     std::size_t edges = 0;
     for (auto _ : state) {
         StitchPlan plan;
@@ -69,10 +69,10 @@ void RouteDesign(benchmark::State& state, const cscFile& design, bool withGrids)
         edges = 0;
         if (withGrids) {
             for (const auto& g : PrepareGrids(design, model)) {
-                edges += RouteCrosses(ctx, g.full, g.quarter, g.colour);
+                edges += RouteCrosses(ctx, g.full, g.quarter, g.color);
             }
         } else {
-            for (const auto& g : prepared) edges += RouteCrosses(ctx, g.full, g.quarter, g.colour);
+            for (const auto& g : prepared) edges += RouteCrosses(ctx, g.full, g.quarter, g.color);
         }
         benchmark::DoNotOptimize(plan.data());
     }

@@ -36,7 +36,7 @@ ColorReplaceEntries Entries(std::initializer_list<std::pair<TAlphaColor, int>> c
     return entries;
 }
 
-TEST(AssignMachineThreads, MostUsedColourTakesItsNearestThreadFirst) {
+TEST(AssignMachineThreads, MostUsedColorTakesItsNearestThreadFirst) {
     // 0xD15800 lies exactly between PES 6 (D15C00) and PES 36 (D15400): the lower index wins
     // the tie, and the more used colour gets it although it comes second.
     ColorReplaceEntries entries = Entries({{0xFED15800u, 5}, {0xFFD15800u, 9}});
@@ -59,7 +59,7 @@ TEST(AssignMachineThreads, EqualAmountsKeepTheirOrder) {
     EXPECT_EQ(entries[2].PesID, 36);
 }
 
-TEST(AssignMachineThreads, ExactPaletteColourGetsItsEntryUnlessAMoreUsedColourTookIt) {
+TEST(AssignMachineThreads, ExactPaletteColorGetsItsEntryUnlessAMoreUsedColorTookIt) {
     // JEF 10 is pure red; the more used orange-red takes it first.
     ColorReplaceEntries entries = Entries({{0xFFFF0000u, 3}, {0xFFFF0800u, 8}});
     AssignMachineThreads(entries, sffJEF);
@@ -72,7 +72,7 @@ TEST(AssignMachineThreads, ExactPaletteColourGetsItsEntryUnlessAMoreUsedColourTo
     EXPECT_EQ(alone[0].PesID, 10);
 }
 
-TEST(AssignMachineThreads, SixtyFifthPesColourSharesItsTrueNearestThread) {
+TEST(AssignMachineThreads, SixtyFifthPesColorSharesItsTrueNearestThread) {
     // The 64 palette colours themselves, most used first, then black once more (alpha 0).
     ColorReplaceEntries entries;
     for (int i = 0; i < 64; ++i) {
@@ -89,7 +89,7 @@ TEST(AssignMachineThreads, SixtyFifthPesColourSharesItsTrueNearestThread) {
     EXPECT_EQ(entries[64].PesID, 20);  // Black, already taken by the 20th colour
 }
 
-TEST(AssignMachineThreads, JefTableFreesItsThreadsOnlyAfterSeventyEightColours) {
+TEST(AssignMachineThreads, JefTableFreesItsThreadsOnlyAfterSeventyEightColors) {
     // 65 colours all nearest to JEF black: each takes a different thread.
     ColorReplaceEntries entries;
     for (int i = 0; i < 65; ++i) {
@@ -102,7 +102,7 @@ TEST(AssignMachineThreads, JefTableFreesItsThreadsOnlyAfterSeventyEightColours) 
     EXPECT_EQ(entries[0].PesID, 1);
 }
 
-TEST(GetMachineColorIndex, FindsTheFirstEntryOfTheColour) {
+TEST(GetMachineColorIndex, FindsTheFirstEntryOfTheColor) {
     const ColorReplaceEntries list = {
         {0xFF112233u, 5, 7}, {0xFF445566u, 3, 9}, {0xFF112233u, 1, 2}};
     EXPECT_EQ(GetMachineColorIndex(list, 0xFF112233u), 7);
@@ -113,7 +113,7 @@ TEST(GetMachineColorIndex, FindsTheFirstEntryOfTheColour) {
 
 using plan_test::MakeDesign;
 
-TEST(CreateColorReplaceList, CountsEveryKindOfStitchElementPerColour) {
+TEST(CreateColorReplaceList, CountsEveryKindOfStitchElementPerColor) {
     // Colour order of the model: red, blue, green, white (unused), background.
     constexpr TAlphaColor kWhite = 0xFFFFFFFFu;
     auto t = MakeDesign(

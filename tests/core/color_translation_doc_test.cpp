@@ -77,7 +77,7 @@ TEST(ColorTranslationDoc, JefLinesByteForByte) {
                     expected);
 }
 
-TEST(ColorTranslationDoc, OneColourBlockGivesSixLines) {
+TEST(ColorTranslationDoc, OneColorBlockGivesSixLines) {
     const std::string doc = BuildColorTranslationDoc("a.pes", {kColors[0]}, sffPES);
     std::size_t lines = 0;
     for (std::size_t p = 0; (p = doc.find("\r\n", p)) != std::string::npos; p += 2) ++lines;

@@ -41,8 +41,8 @@ class RecordingPreview : public PreviewSink {
     void ImagePreviewSetSize(int, int, bool, TAlphaColor) override {}
     void ClearStitchPreview(TAlphaColor background) override { clears.push_back(background); }
     void PreviewJump(int, int) override {}
-    void PreviewStitch(int, int, TAlphaColor colour) override {
-        if (colour == failOn) {
+    void PreviewStitch(int, int, TAlphaColor color) override {
+        if (color == failOn) {
             switch (failure) {
                 case PreviewFailure::OwnError: throw LoomgateError("preview failed");
                 case PreviewFailure::OutOfMemory: throw std::bad_alloc();
@@ -62,9 +62,9 @@ class RecordingPreview : public PreviewSink {
 
 // A piece with its colours and everything the driver reads.
 struct DriverFixture {
-    explicit DriverFixture(int width, int height, std::vector<TAlphaColor> colours)
-        : t(plan_test::MakeDesign(width, height, colours)) {
-        t.model.fUsedColors = static_cast<std::int32_t>(colours.size());
+    explicit DriverFixture(int width, int height, std::vector<TAlphaColor> colors)
+        : t(plan_test::MakeDesign(width, height, colors)) {
+        t.model.fUsedColors = static_cast<std::int32_t>(colors.size());
         int i = 0;
         for (auto& [col, info] : t.model.Colors) {
             info.colorID = std::to_string(310 + i);
@@ -119,7 +119,7 @@ TEST(CreateStitchPlan, OneCellIsOneClosedCrossRun) {
     EXPECT_EQ(f.progress, (std::vector<int>{50}));
 }
 
-TEST(CreateStitchPlan, ColourWithOnlyBackStitchesFormsOneBlockInTheSecondLoop) {
+TEST(CreateStitchPlan, ColorWithOnlyBackStitchesFormsOneBlockInTheSecondLoop) {
     DriverFixture f(2, 2, {kRed, kBlue});
     f.BackStitch(kBlue, {0, 0}, {2, 2});
     const StitchPlanResult r = f.Run();
@@ -130,7 +130,7 @@ TEST(CreateStitchPlan, ColourWithOnlyBackStitchesFormsOneBlockInTheSecondLoop) {
     EXPECT_EQ(f.progress, (std::vector<int>{25}));
 }
 
-TEST(CreateStitchPlan, CellsAndBackStitchesOfOneColourGiveTwoBlocks) {
+TEST(CreateStitchPlan, CellsAndBackStitchesOfOneColorGiveTwoBlocks) {
     DriverFixture f(3, 1, {kRed, kBlue});
     f.t.design.Pixels.set(0, 0, 0);
     f.t.design.Pixels.set(2, 0, 1);
@@ -206,7 +206,7 @@ TEST(CreateStitchPlan, RotatedPieceGetsTheFrameOnTheTurnedSide) {
     EXPECT_EQ(FormatPlanSize(*r.size), "9.3 x 21.6");
 }
 
-TEST(CreateStitchPlan, ColourEntriesForEachFormat) {
+TEST(CreateStitchPlan, ColorEntriesForEachFormat) {
     DriverFixture f(1, 1, {0xFFED171Fu});
     f.t.design.Pixels.set(0, 0, 0);
     f.t.model.Colors.find(0xFFED171Fu)->colorName = "Christmas Red";
@@ -295,7 +295,7 @@ TEST(CreateStitchPlan, ConversionFailureIsReportedAndLeavesNoSize) {
     EXPECT_EQ(Skeleton(r.plan), (Lines{"Hint;Stitch;", "Hint;None;"}));  // rounded, not yet limited
 }
 
-TEST(CreateStitchPlan, NoProgressWithoutUsedColours) {
+TEST(CreateStitchPlan, NoProgressWithoutUsedColors) {
     DriverFixture f(1, 1, {kRed});
     f.t.design.Pixels.set(0, 0, 0);
     f.t.model.fUsedColors = 0;

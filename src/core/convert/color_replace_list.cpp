@@ -10,7 +10,7 @@ void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitch
     ColorReplaceEntries entries;
     // Every stitch element of the design in each colour: crosses, quarter stitches, back
     // stitches, French knots and Rhodes segments; background-coloured elements are left out.
-    const ColourElementCounts counts(design, model);
+    const ColorElementCounts counts(design, model);
     for (const auto& [color, info] : model.Colors) {
         const std::int32_t amount = counts.of(color).total();
         if (amount > 0) entries.push_back({color, amount, -1});

@@ -7,7 +7,7 @@
 
 #include "core/convert/machine_threads.h"
 #include "core/convert/plan_conversion.h"
-#include "core/plan/colour_regions.h"
+#include "core/plan/color_regions.h"
 #include "core/plan/route_crosses.h"
 #include "core/plan/route_graph.h"
 #include "core/plan/routing_context.h"
@@ -42,7 +42,7 @@ class PlanBuilder {
     std::size_t ExpectedLines() const {
         std::size_t lines = 0;
         for (const auto& [col, info] : ctx_.model.Colors) {
-            const ColourElementCounts::Counts& c = counts_.of(col);
+            const ColorElementCounts::Counts& c = counts_.of(col);
             lines +=
                 4 * (static_cast<std::size_t>(c.crosses) + static_cast<std::size_t>(c.quarters)) +
                 3 * (static_cast<std::size_t>(c.backStitches) +
@@ -60,7 +60,7 @@ class PlanBuilder {
     }
 
     void CellsAndSpecialStitches(TAlphaColor col, const TColorInfo& info) {
-        const ColourElementCounts::Counts& counts = counts_.of(col);
+        const ColorElementCounts::Counts& counts = counts_.of(col);
         const std::int32_t crosses = counts.crosses;
         const std::int32_t quarters = counts.quarters;
         if (crosses < 1 && quarters < 1 && counts.rhodeSegments < 1 && counts.frenchKnots < 1) {
@@ -69,8 +69,8 @@ class PlanBuilder {
         BeginBlock(col, info);
         if (crosses > 0 || quarters > 0) Cells(col);
         if (ctx_.settings.FWriteBackStitches) {
-            Rhodes(col);
-            FrenchKnots(col);
+            SpecialStitches(col, PlanHint::Rhode, true, AddRhodeEdges);
+            SpecialStitches(col, PlanHint::FrenchKnot, false, AddFrenchKnotEdges);
         }
         Advance();
     }
@@ -78,44 +78,32 @@ class PlanBuilder {
     // The regions of the colour's turned cross and quarter grids, from the piece's colour
     // lists rather than two full grids per colour.
     void Cells(TAlphaColor col) {
-        const std::vector<GridRegion> crossRegions = regions_.Regions(col, true);
-        const std::vector<GridRegion> quarterRegions = regions_.Regions(col, false);
+        const std::vector<GridRegion> crossRegions = regions_.regions(col, true);
+        const std::vector<GridRegion> quarterRegions = regions_.regions(col, false);
         AddHint(result_.plan, PlanHint::Stitch);
         RouteCrossRegions(routing_, crossRegions, quarterRegions, col);
         AddHint(result_.plan, PlanHint::None);
     }
 
-    void Rhodes(TAlphaColor col) {
-        routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, true);
-        StitchGraph graph;
-        if (AddRhodeEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph) > 0) {
-            AddHint(result_.plan, PlanHint::Rhode);
-            RouteGraph(routing_, graph, col, true);
-            AddHint(result_.plan, PlanHint::None);
-        }
-    }
-
-    void FrenchKnots(TAlphaColor col) {
-        routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, false);
-        StitchGraph graph;
-        if (AddFrenchKnotEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph) >
-            0) {
-            AddHint(result_.plan, PlanHint::FrenchKnot);
-            RouteGraph(routing_, graph, col, false);
-            AddHint(result_.plan, PlanHint::None);
-        }
-    }
-
     void BackStitches(TAlphaColor col, const TColorInfo& info) {
         if (counts_.of(col).backStitches < 1) return;
         BeginBlock(col, info);
-        routing_.GraphStride = SpecialStitchStride(ctx_.design, ctx_.rotateLeft, true);
-        StitchGraph graph;
-        AddBackStitchEdges(routing_, ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph);
-        AddHint(result_.plan, PlanHint::BackStitch);
-        RouteGraph(routing_, graph, col, true);
-        AddHint(result_.plan, PlanHint::None);
+        SpecialStitches(col, PlanHint::BackStitch, true, AddBackStitchEdges);
         Advance();
+    }
+
+    // One kind of special stitch of a color as one graph on the half-cell lattice (halfCells)
+    // or in sub-units, written between its hint and PlanHint::None. Rhodes stitches and French
+    // knots write nothing when they add no edge; back stitches always write their hints.
+    using AddSpecialEdges = std::int32_t (*)(const cscFile&, const TStitch&, TAlphaColor, bool,
+                                             StitchGraph&);
+    void SpecialStitches(TAlphaColor col, PlanHint hint, bool halfCells, AddSpecialEdges add) {
+        StitchGraph graph(SpecialStitchStride(ctx_.design, ctx_.rotateLeft, halfCells));
+        const std::int32_t added = add(ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph);
+        if (added < 1 && hint != PlanHint::BackStitch) return;
+        AddHint(result_.plan, hint);
+        RouteGraph(routing_, graph, col, halfCells);
+        AddHint(result_.plan, PlanHint::None);
     }
 
     // One colour block done. Without used colours there is no fraction to show.
@@ -128,8 +116,8 @@ class PlanBuilder {
     const StitchPlanContext& ctx_;
     GeneratedStitchPlan& result_;
     RoutingContext routing_;
-    const ColourElementCounts counts_;  // of the piece, every colour from one pass
-    ColourRegions regions_;             // of the piece, every colour's cells sorted once
+    const ColorElementCounts counts_;  // of the piece, every colour from one pass
+    ColorRegions regions_;             // of the piece, every colour's cells sorted once
     bool first_ = true;
     int done_ = 0;
     int total_ = 0;

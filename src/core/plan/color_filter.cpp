@@ -4,7 +4,7 @@
 
 namespace loomgate {
 
-ColourIndexRange::ColourIndexRange(const cscFile& design) {
+ColorIndexRange::ColorIndexRange(const cscFile& design) {
     std::int32_t highest = -32769;
     lowest = 32768;
     for (const auto& entry : design.Colors) {
@@ -19,13 +19,13 @@ ColourIndexRange::ColourIndexRange(const cscFile& design) {
     size = highest - lowest + 1;
 }
 
-ColorIndexFilter::ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColour,
-                                   TAlphaColor colour)
+ColorIndexFilter::ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColor,
+                                   TAlphaColor color)
     : range_(design), matching_(static_cast<std::size_t>(range_.size), 0) {
     for (const auto& [index, info] : design.Colors) {
         const std::int32_t slot = range_.slot(index);
         if (slot < 0) continue;
-        if (ColourCounts(info.matchColor, model, onlyColour, colour)) {
+        if (matchesElement(info.matchColor, model, onlyColor, color)) {
             matching_[static_cast<std::size_t>(slot)] = 1;
         }
     }

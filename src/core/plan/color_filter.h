@@ -10,11 +10,11 @@ namespace loomgate {
 
 // The colour indexes of a design's Colors that can occur in a cell map (maps hold signed
 // 16-bit indexes): lowest .. lowest + size - 1, size 0 when no key can occur.
-struct ColourIndexRange {
+struct ColorIndexRange {
     std::int32_t lowest = 0;
     std::int32_t size = 0;
 
-    explicit ColourIndexRange(const cscFile& design);
+    explicit ColorIndexRange(const cscFile& design);
     // The place of a colour index (a cell map value or a key of Colors) in the range, or -1
     // outside it; a key outside the 16-bit range is always outside.
     std::int32_t slot(std::int32_t index) const {
@@ -26,11 +26,11 @@ struct ColourIndexRange {
 // Answers, for a colour index of Pixels or QuarterStitchesPixels, whether the position is
 // sewn in the colour asked for. An index that is -1 or not a key of the design's Colors is
 // never matched (such positions are skipped like empty cells); neither is a colour equal to
-// the model's BackGroundColor. With onlyColour false every other colour matches.
+// the model's BackGroundColor. With onlyColor false every other colour matches.
 class ColorIndexFilter {
   public:
-    ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColour,
-                     TAlphaColor colour);
+    ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColor,
+                     TAlphaColor color);
 
     bool matches(std::int32_t index) const {
         const std::int32_t slot = range_.slot(index);
@@ -38,15 +38,15 @@ class ColorIndexFilter {
     }
 
     // Whether an element carrying the colour value itself (back stitch, knot, Rhodes) counts.
-    static bool ColourCounts(TAlphaColor elementColour, const TStitch& model, bool onlyColour,
-                             TAlphaColor colour) {
-        return elementColour != model.BackGroundColor && (!onlyColour || elementColour == colour);
+    static bool matchesElement(TAlphaColor elementColor, const TStitch& model, bool onlyColor,
+                               TAlphaColor color) {
+        return elementColor != model.BackGroundColor && (!onlyColor || elementColor == color);
     }
 
   private:
     // matching_[i] tells about index range_.lowest + i; it spans the design's colour indexes
     // only, so building a filter costs little.
-    ColourIndexRange range_;
+    ColorIndexRange range_;
     std::vector<std::uint8_t> matching_;
 };
 

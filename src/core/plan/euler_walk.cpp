@@ -15,7 +15,7 @@ namespace {
 class OccurrenceIndex {
   public:
     explicit OccurrenceIndex(const DenseAdjacency& adj) {
-        const std::uint32_t n = adj.VertexCount();
+        const std::uint32_t n = adj.vertexCount();
         const auto total = static_cast<std::uint32_t>(adj.entries.size());
         std::vector<std::uint32_t> owner(total);
         for (std::uint32_t x = 0; x < n; ++x) {
@@ -93,7 +93,7 @@ namespace {
 constexpr std::uint32_t kShortList = 32;
 
 bool HasLongList(const DenseAdjacency& adj) {
-    for (std::uint32_t k = 0; k < adj.VertexCount(); ++k) {
+    for (std::uint32_t k = 0; k < adj.vertexCount(); ++k) {
         if (adj.start[k + 1] - adj.start[k] > kShortList) return true;
     }
     return false;
@@ -109,7 +109,7 @@ std::uint32_t FirstLiveOccurrence(const DenseAdjacency& adj, const std::vector<s
 
 }  // namespace
 
-void EulerWalker::Walk(const DenseAdjacency& adj, std::uint32_t start,
+void EulerWalker::walk(const DenseAdjacency& adj, std::uint32_t start,
                        std::vector<std::uint32_t>& path) {
     std::optional<OccurrenceIndex> occurrences;
     if (HasLongList(adj)) occurrences.emplace(adj);
@@ -147,14 +147,14 @@ void EulerWalker::Walk(const DenseAdjacency& adj, std::uint32_t start,
 
 std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adj, std::uint32_t start) {
     std::vector<std::uint32_t> path;
-    EulerWalker().Walk(adj, start, path);
+    EulerWalker().walk(adj, start, path);
     return path;
 }
 
 std::vector<GraphVertex> EulerWalk(const StitchGraph& graph, GraphVertex start) {
     const IndexedGraph indexed = IndexGraph(graph);
     std::vector<GraphVertex> path;
-    for (std::uint32_t k : EulerWalkDense(indexed.adjacency, indexed.DenseOf(start))) {
+    for (std::uint32_t k : EulerWalkDense(indexed.adjacency, indexed.denseOf(start))) {
         path.push_back(indexed.ids[k]);
     }
     return path;

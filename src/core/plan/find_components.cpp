@@ -4,7 +4,7 @@ namespace loomgate {
 
 void FindComponentsDense(const DenseAdjacency& adjacency, std::vector<std::uint32_t>& order,
                          std::vector<std::uint32_t>& bounds) {
-    const std::uint32_t n = adjacency.VertexCount();
+    const std::uint32_t n = adjacency.vertexCount();
     order.clear();
     order.reserve(n);
     bounds.assign(1, 0);

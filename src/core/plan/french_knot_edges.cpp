@@ -12,7 +12,7 @@ struct KnotCentre {
 
 // The knot's centre in sub-units, or false for a centre outside the half-cell lattice (or a
 // design without cells, where no knot fits).
-bool PlaceKnot(const cscFile& design, int x, int y, bool rot, KnotCentre& centre) {
+bool PlaceKnot(const cscFile& design, int x, int y, bool rotateLeft, KnotCentre& centre) {
     const std::int64_t w2 = 2 * static_cast<std::int64_t>(design.width);
     const std::int64_t h2 = 2 * static_cast<std::int64_t>(design.height);
     std::int64_t px = x;
@@ -23,48 +23,45 @@ bool PlaceKnot(const cscFile& design, int x, int y, bool rot, KnotCentre& centre
     if (px >= w2) px -= 1;
     if (py <= 0) py += 1;
     if (py >= h2) py -= 1;
-    const std::int64_t p = rot ? py : px;
-    const std::int64_t q = rot ? w2 - px : py;
+    const std::int64_t p = rotateLeft ? py : px;
+    const std::int64_t q = rotateLeft ? w2 - px : py;
     centre = {2 * q, 2 * p};
     return true;
 }
 
 }  // namespace
 
-bool AddFrenchKnotSpokes(const RoutingContext& ctx, const cscFile& design, int x, int y, bool rot,
-                         StitchGraph& graph) {
+bool AddFrenchKnotSpokes(const cscFile& design, int x, int y, bool rotateLeft, StitchGraph& graph) {
     KnotCentre c{};
-    if (!PlaceKnot(design, x, y, rot, c)) return false;
-    const GraphVertex centre = ctx.VertexId(c.a, c.b);
+    if (!PlaceKnot(design, x, y, rotateLeft, c)) return false;
+    const GraphVertex centre = graph.vertexId(c.a, c.b);
     static constexpr int kArms[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
                                         {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-    for (const auto& arm : kArms) graph.AddEdge(centre, ctx.VertexId(c.a + arm[0], c.b + arm[1]));
+    for (const auto& arm : kArms) graph.addEdge(centre, graph.vertexId(c.a + arm[0], c.b + arm[1]));
     return true;
 }
 
-bool AddFrenchKnotLines(const RoutingContext& ctx, const cscFile& design, int x, int y, bool rot,
-                        StitchGraph& graph) {
+bool AddFrenchKnotLines(const cscFile& design, int x, int y, bool rotateLeft, StitchGraph& graph) {
     KnotCentre c{};
-    if (!PlaceKnot(design, x, y, rot, c)) return false;
+    if (!PlaceKnot(design, x, y, rotateLeft, c)) return false;
     static constexpr int kLines[4][4] = {
         {-1, 0, 1, 0}, {0, -1, 0, 1}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
     for (const auto& line : kLines) {
-        graph.AddEdge(ctx.VertexId(c.a + line[0], c.b + line[1]),
-                      ctx.VertexId(c.a + line[2], c.b + line[3]));
+        graph.addEdge(graph.vertexId(c.a + line[0], c.b + line[1]),
+                      graph.vertexId(c.a + line[2], c.b + line[3]));
     }
     return true;
 }
 
-std::int32_t AddFrenchKnotEdges(const RoutingContext& ctx, const cscFile& design,
-                                const TStitch& model, TAlphaColor colour, bool rot,
-                                StitchGraph& graph) {
+std::int32_t AddFrenchKnotEdges(const cscFile& design, const TStitch& model, TAlphaColor color,
+                                bool rotateLeft, StitchGraph& graph) {
     std::int32_t added = 0;
     for (const TFrenchKnot& knot : design.frenchKnots) {
-        if (!ColorIndexFilter::ColourCounts(knot.Color, model, true, colour)) continue;
+        if (!ColorIndexFilter::matchesElement(knot.Color, model, true, color)) continue;
         const bool spokes =
-            AddFrenchKnotSpokes(ctx, design, knot.Center.X, knot.Center.Y, rot, graph);
+            AddFrenchKnotSpokes(design, knot.Center.X, knot.Center.Y, rotateLeft, graph);
         const bool lines =
-            AddFrenchKnotLines(ctx, design, knot.Center.X, knot.Center.Y, rot, graph);
+            AddFrenchKnotLines(design, knot.Center.X, knot.Center.Y, rotateLeft, graph);
         if (spokes && lines) ++added;
     }
     return added;

@@ -37,7 +37,7 @@ void FindComponentsDense(const DenseAdjacency& adjacency, std::vector<std::uint3
 class EulerWalker {
   public:
     // The walk of EulerWalkDense(adjacency, start), into `path` (overwritten).
-    void Walk(const DenseAdjacency& adjacency, std::uint32_t start,
+    void walk(const DenseAdjacency& adjacency, std::uint32_t start,
               std::vector<std::uint32_t>& path);
 
   private:

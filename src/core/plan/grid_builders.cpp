@@ -29,15 +29,15 @@ std::int32_t BuildGrid(const CellMap& map, std::int32_t cols, std::int32_t rows,
 
 }  // namespace
 
-std::int32_t BuildCrossGrid(const cscFile& design, const TStitch& model, TAlphaColor colour,
+std::int32_t BuildCrossGrid(const cscFile& design, const TStitch& model, TAlphaColor color,
                             TGrid& grid) {
-    const ColorIndexFilter filter(design, model, true, colour);
+    const ColorIndexFilter filter(design, model, true, color);
     return BuildGrid(design.Pixels, design.width, design.height, filter, grid);
 }
 
-std::int32_t BuildQuarterGrid(const cscFile& design, const TStitch& model, TAlphaColor colour,
+std::int32_t BuildQuarterGrid(const cscFile& design, const TStitch& model, TAlphaColor color,
                               TGrid& grid) {
-    const ColorIndexFilter filter(design, model, true, colour);
+    const ColorIndexFilter filter(design, model, true, color);
     return BuildGrid(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, filter,
                      grid);
 }

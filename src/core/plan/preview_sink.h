@@ -1,5 +1,5 @@
 // What the stitch routing tells the stitch preview picture while it writes runs. The core
-// only calls this interface; the Qt layer draws (qt/stitch_preview.h).
+// only calls this interface; the Qt layer draws (qt/picture/stitch_preview.h).
 #pragma once
 
 #include "core/design/design.h"
@@ -20,11 +20,12 @@ class PreviewSink {
     // Per run, in this order: PreviewJump to the first point, PreviewMarkStart, one
     // PreviewStitch per further point, PreviewMarkEnd. Points are in sub-units of the plan.
     virtual void PreviewJump(int x, int y) = 0;
-    virtual void PreviewStitch(int x, int y, TAlphaColor colour) = 0;
-    virtual void PreviewMarkStart(TAlphaColor colour) = 0;
-    virtual void PreviewMarkEnd(TAlphaColor colour) = 0;
+    virtual void PreviewStitch(int x, int y, TAlphaColor color) = 0;
+    virtual void PreviewMarkStart(TAlphaColor color) = 0;
+    virtual void PreviewMarkEnd(TAlphaColor color) = 0;
 
-    // Asks the window to show the picture as drawn so far (RouteCrosses asks before it starts).
+    // Asks the window to show the picture as drawn so far (RouteCrossRegions asks before it
+    // starts).
     virtual void RequestRepaint() {}
 };
 

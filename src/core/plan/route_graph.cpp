@@ -13,8 +13,8 @@ struct PlanPoint {
     int y;
 };
 
-PlanPoint Decode(const RoutingContext& ctx, GraphVertex id, VertexLayout layout) {
-    const VertexPair p = ctx.VertexCoords(id);
+PlanPoint Decode(const StitchGraph& graph, GraphVertex id, VertexLayout layout) {
+    const VertexPair p = graph.vertexCoords(id);
     switch (layout) {
         case VertexLayout::CrossXY: return {static_cast<int>(p.a), static_cast<int>(p.b)};
         case VertexLayout::SpecialYXHalf:
@@ -24,27 +24,27 @@ PlanPoint Decode(const RoutingContext& ctx, GraphVertex id, VertexLayout layout)
     return {static_cast<int>(p.b), static_cast<int>(p.a)};
 }
 
-void WriteRun(RoutingContext& ctx, const std::vector<GraphVertex>& ids,
+void WriteRun(RoutingContext& ctx, const StitchGraph& graph, const std::vector<GraphVertex>& ids,
               const std::uint32_t* component, const std::vector<std::uint32_t>& path,
-              TAlphaColor colour, VertexLayout layout) {
+              TAlphaColor color, VertexLayout layout) {
     PreviewSink* preview = ctx.preview;
-    const PlanPoint first = Decode(ctx, ids[component[path.front()]], layout);
+    const PlanPoint first = Decode(graph, ids[component[path.front()]], layout);
     AddJump(ctx.plan, first.x, first.y);
     if (preview) {
         preview->PreviewJump(first.x, first.y);
-        preview->PreviewMarkStart(colour);
+        preview->PreviewMarkStart(color);
     }
     for (std::size_t k = 1; k < path.size(); ++k) {
-        const PlanPoint p = Decode(ctx, ids[component[path[k]]], layout);
+        const PlanPoint p = Decode(graph, ids[component[path[k]]], layout);
         AddStitch(ctx.plan, p.x, p.y);
-        if (preview) preview->PreviewStitch(p.x, p.y, colour);
+        if (preview) preview->PreviewStitch(p.x, p.y, color);
     }
-    if (preview) preview->PreviewMarkEnd(colour);
+    if (preview) preview->PreviewMarkEnd(color);
 }
 
 }  // namespace
 
-std::size_t WriteGraphRuns(RoutingContext& ctx, const StitchGraph& graph, TAlphaColor colour,
+std::size_t WriteGraphRuns(RoutingContext& ctx, const StitchGraph& graph, TAlphaColor color,
                            VertexLayout layout) {
     const IndexedGraph indexed = IndexGraph(graph);
     const DenseAdjacency& adj = indexed.adjacency;
@@ -52,7 +52,7 @@ std::size_t WriteGraphRuns(RoutingContext& ctx, const StitchGraph& graph, TAlpha
     FindComponentsDense(adj, order, bounds);
 
     // Working space shared by the parts.
-    std::vector<std::uint32_t> local(adj.VertexCount(), 0);
+    std::vector<std::uint32_t> local(adj.vertexCount(), 0);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
     DenseAdjacency part;
     EulerWalker walker;
@@ -75,16 +75,16 @@ std::size_t WriteGraphRuns(RoutingContext& ctx, const StitchGraph& graph, TAlpha
         BuildDenseAdjacency(size, edges, part);
         // Dense numbers ascend with the ids, so the smallest number is the smallest id.
         const std::uint32_t start = local[*std::min_element(component, component + size)];
-        walker.Walk(part, start, path);
-        WriteRun(ctx, indexed.ids, component, path, colour, layout);
+        walker.walk(part, start, path);
+        WriteRun(ctx, graph, indexed.ids, component, path, color, layout);
         stitches += path.size() - 1;
     }
     return stitches;
 }
 
-std::size_t RouteGraph(RoutingContext& ctx, const StitchGraph& graph, TAlphaColor colour,
+std::size_t RouteGraph(RoutingContext& ctx, const StitchGraph& graph, TAlphaColor color,
                        bool halfCells) {
-    return WriteGraphRuns(ctx, graph, colour,
+    return WriteGraphRuns(ctx, graph, color,
                           halfCells ? VertexLayout::SpecialYXHalf : VertexLayout::SpecialYXUnit);
 }
 

@@ -7,44 +7,44 @@
 
 namespace loomgate {
 
-std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool onlyColour,
-                          TAlphaColor colour) {
-    const ColorIndexFilter filter(design, model, onlyColour, colour);
+std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool onlyColor,
+                          TAlphaColor color) {
+    const ColorIndexFilter filter(design, model, onlyColor, color);
     return CountMatchingPositions(design.Pixels, design.width, design.height, filter);
 }
 
-std::int32_t CountQuarterStitches(const cscFile& design, const TStitch& model, bool onlyColour,
-                                  TAlphaColor colour) {
-    const ColorIndexFilter filter(design, model, onlyColour, colour);
+std::int32_t CountQuarterStitches(const cscFile& design, const TStitch& model, bool onlyColor,
+                                  TAlphaColor color) {
+    const ColorIndexFilter filter(design, model, onlyColor, color);
     return CountMatchingPositions(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height,
                                   filter);
 }
 
-std::int32_t CountBackStitches(const cscFile& design, const TStitch& model, bool onlyColour,
-                               TAlphaColor colour) {
+std::int32_t CountBackStitches(const cscFile& design, const TStitch& model, bool onlyColor,
+                               TAlphaColor color) {
     std::int32_t count = 0;
     for (const auto& stitch : design.BackStitches) {
-        if (ColorIndexFilter::ColourCounts(stitch.Color, model, onlyColour, colour)) ++count;
+        if (ColorIndexFilter::matchesElement(stitch.Color, model, onlyColor, color)) ++count;
     }
     return count;
 }
 
-std::int32_t CountRhodeStitches(const cscFile& design, const TStitch& model, bool onlyColour,
-                                TAlphaColor colour) {
+std::int32_t CountRhodeStitches(const cscFile& design, const TStitch& model, bool onlyColor,
+                                TAlphaColor color) {
     std::int32_t count = 0;
     for (const auto& rhode : design.Rhodes) {
-        if (ColorIndexFilter::ColourCounts(rhode.color, model, onlyColour, colour)) {
+        if (ColorIndexFilter::matchesElement(rhode.color, model, onlyColor, color)) {
             count += static_cast<std::int32_t>(rhode.stitches.size());
         }
     }
     return count;
 }
 
-std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool onlyColour,
-                              TAlphaColor colour) {
+std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool onlyColor,
+                              TAlphaColor color) {
     std::int32_t count = 0;
     for (const auto& knot : design.frenchKnots) {
-        if (ColorIndexFilter::ColourCounts(knot.Color, model, onlyColour, colour)) ++count;
+        if (ColorIndexFilter::matchesElement(knot.Color, model, onlyColor, color)) ++count;
     }
     return count;
 }
@@ -53,7 +53,7 @@ namespace {
 
 // How often each index of the range occurs in map within cols x rows.
 std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, std::int32_t rows,
-                                         const ColourIndexRange& range) {
+                                         const ColorIndexRange& range) {
     std::vector<std::int32_t> histogram(static_cast<std::size_t>(range.size), 0);
     for (std::int32_t y = 0; y < rows; ++y) {
         for (std::int32_t x = 0; x < cols; ++x) {
@@ -66,8 +66,8 @@ std::vector<std::int32_t> IndexHistogram(const CellMap& map, std::int32_t cols, 
 
 }  // namespace
 
-ColourElementCounts::ColourElementCounts(const cscFile& design, const TStitch& model) {
-    const ColourIndexRange range(design);
+ColorElementCounts::ColorElementCounts(const cscFile& design, const TStitch& model) {
+    const ColorIndexRange range(design);
     const std::vector<std::int32_t> cells =
         IndexHistogram(design.Pixels, design.width, design.height, range);
     const std::vector<std::int32_t> quarters =
@@ -93,9 +93,9 @@ ColourElementCounts::ColourElementCounts(const cscFile& design, const TStitch& m
     }
 }
 
-const ColourElementCounts::Counts& ColourElementCounts::of(TAlphaColor colour) const {
+const ColorElementCounts::Counts& ColorElementCounts::of(TAlphaColor color) const {
     static const Counts none;
-    const auto found = counts_.find(colour);
+    const auto found = counts_.find(color);
     return found == counts_.end() ? none : found->second;
 }
 

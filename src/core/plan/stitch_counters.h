@@ -1,5 +1,5 @@
-// How many elements of each kind a design has in one colour (onlyColour true) or in any
-// colour other than the background (onlyColour false). Elements whose colour equals
+// How many elements of each kind a design has in one colour (onlyColor true) or in any
+// colour other than the background (onlyColor false). Elements whose colour equals
 // model.BackGroundColor are never counted; cells and quarter positions whose colour index is
 // -1 or not a key of design.Colors are skipped.
 #pragma once
@@ -12,28 +12,28 @@
 namespace loomgate {
 
 // Cells of Pixels within width x height.
-std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool onlyColour,
-                          TAlphaColor colour);
+std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool onlyColor,
+                          TAlphaColor color);
 // Positions of QuarterStitchesPixels within 2*width x 2*height.
-std::int32_t CountQuarterStitches(const cscFile& design, const TStitch& model, bool onlyColour,
-                                  TAlphaColor colour);
+std::int32_t CountQuarterStitches(const cscFile& design, const TStitch& model, bool onlyColor,
+                                  TAlphaColor color);
 // Entries of BackStitches.
-std::int32_t CountBackStitches(const cscFile& design, const TStitch& model, bool onlyColour,
-                               TAlphaColor colour);
+std::int32_t CountBackStitches(const cscFile& design, const TStitch& model, bool onlyColor,
+                               TAlphaColor color);
 // Segments of every matching Rhodes stitch.
-std::int32_t CountRhodeStitches(const cscFile& design, const TStitch& model, bool onlyColour,
-                                TAlphaColor colour);
+std::int32_t CountRhodeStitches(const cscFile& design, const TStitch& model, bool onlyColor,
+                                TAlphaColor color);
 // Entries of frenchKnots.
-std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool onlyColour,
-                              TAlphaColor colour);
+std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool onlyColor,
+                              TAlphaColor color);
 
 }  // namespace loomgate
 
 namespace loomgate {
 
-// The one-colour counts above (onlyColour true) for every colour at once, from one pass over
+// The one-colour counts above (onlyColor true) for every colour at once, from one pass over
 // the cell and quarter maps and the element lists, instead of one pass per colour.
-class ColourElementCounts {
+class ColorElementCounts {
   public:
     struct Counts {
         std::int32_t crosses = 0;
@@ -46,10 +46,10 @@ class ColourElementCounts {
         }
     };
 
-    ColourElementCounts(const cscFile& design, const TStitch& model);
+    ColorElementCounts(const cscFile& design, const TStitch& model);
 
-    // The counts of `colour`; all zero for the background colour or a colour not in use.
-    const Counts& of(TAlphaColor colour) const;
+    // The counts of `color`; all zero for the background colour or a colour not in use.
+    const Counts& of(TAlphaColor color) const;
 
   private:
     std::map<TAlphaColor, Counts> counts_;

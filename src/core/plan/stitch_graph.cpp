@@ -6,7 +6,7 @@
 
 namespace loomgate {
 
-std::vector<GraphVertex> StitchGraph::Vertices() const {
+std::vector<GraphVertex> StitchGraph::vertices() const {
     std::vector<GraphVertex> ids = vertices_;
     ids.reserve(vertices_.size() + 2 * edges_.size());
     for (const auto& [u, v] : edges_) {
@@ -18,7 +18,7 @@ std::vector<GraphVertex> StitchGraph::Vertices() const {
     return ids;
 }
 
-std::vector<GraphVertex> StitchGraph::Neighbors(GraphVertex v) const {
+std::vector<GraphVertex> StitchGraph::neighbors(GraphVertex v) const {
     std::vector<GraphVertex> list;
     for (const auto& [a, b] : edges_) {
         if (a == v) list.push_back(b);
@@ -57,7 +57,7 @@ void BuildDenseAdjacency(std::uint32_t vertexCount,
     }
 }
 
-std::uint32_t IndexedGraph::DenseOf(GraphVertex id) const {
+std::uint32_t IndexedGraph::denseOf(GraphVertex id) const {
     const auto it = std::lower_bound(ids.begin(), ids.end(), id);
     if (it == ids.end() || *it != id) throw std::out_of_range("vertex is not in the graph");
     return static_cast<std::uint32_t>(it - ids.begin());
@@ -68,12 +68,12 @@ namespace {
 // Every end of every edge, then every extra vertex: the ids to be numbered.
 std::vector<GraphVertex> Endpoints(const StitchGraph& graph) {
     std::vector<GraphVertex> ends;
-    ends.reserve(2 * graph.EdgeCount() + graph.ExtraVertices().size());
-    for (const auto& [u, v] : graph.Edges()) {
+    ends.reserve(2 * graph.edgeCount() + graph.extraVertices().size());
+    for (const auto& [u, v] : graph.edges()) {
         ends.push_back(u);
         ends.push_back(v);
     }
-    ends.insert(ends.end(), graph.ExtraVertices().begin(), graph.ExtraVertices().end());
+    ends.insert(ends.end(), graph.extraVertices().begin(), graph.extraVertices().end());
     return ends;
 }
 
@@ -163,9 +163,9 @@ void NumberBySorting(const std::vector<GraphVertex>& ends, GraphVertex lowest, s
 // Dense numbers for any ids: the ascending vertex list searched for every endpoint.
 void NumberBySearching(const StitchGraph& graph, const std::vector<GraphVertex>& ends,
                        IndexedGraph& indexed, std::vector<std::uint32_t>& dense) {
-    indexed.ids = graph.Vertices();
+    indexed.ids = graph.vertices();
     dense.resize(ends.size());
-    for (std::size_t k = 0; k < ends.size(); ++k) dense[k] = indexed.DenseOf(ends[k]);
+    for (std::size_t k = 0; k < ends.size(); ++k) dense[k] = indexed.denseOf(ends[k]);
 }
 
 void NumberEndpoints(const StitchGraph& graph, const std::vector<GraphVertex>& ends,
@@ -189,7 +189,7 @@ IndexedGraph IndexGraph(const StitchGraph& graph) {
     const std::vector<GraphVertex> ends = Endpoints(graph);
     std::vector<std::uint32_t> dense;
     NumberEndpoints(graph, ends, indexed, dense);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges(graph.EdgeCount());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges(graph.edgeCount());
     for (std::size_t k = 0; k < edges.size(); ++k) edges[k] = {dense[2 * k], dense[2 * k + 1]};
     indexed.adjacency = BuildDenseAdjacency(static_cast<std::uint32_t>(indexed.ids.size()), edges);
     return indexed;

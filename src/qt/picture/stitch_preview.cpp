@@ -4,8 +4,8 @@ namespace loomgate {
 
 namespace {
 
-QPen RoundPen(QRgb colour, int width) {
-    QPen pen(QColor::fromRgba(colour));
+QPen RoundPen(QRgb color, int width) {
+    QPen pen(QColor::fromRgba(color));
     pen.setStyle(Qt::SolidLine);
     pen.setWidth(width);
     pen.setCapStyle(Qt::RoundCap);
@@ -20,14 +20,14 @@ const QBrush& WhiteBrush() {
 
 }  // namespace
 
-StitchPreview::~StitchPreview() { EndScene(); }
+StitchPreview::~StitchPreview() { endScene(); }
 
 const QImage& StitchPreview::image() const {
-    EndScene();
+    endScene();
     return image_;
 }
 
-QPainter* StitchPreview::Scene() {
+QPainter* StitchPreview::scene() {
     if (painter_.isActive()) return &painter_;
     if (image_.isNull()) return nullptr;
     painter_.begin(&image_);
@@ -35,14 +35,14 @@ QPainter* StitchPreview::Scene() {
     return &painter_;
 }
 
-void StitchPreview::EndScene() const {
+void StitchPreview::endScene() const {
     if (painter_.isActive()) painter_.end();
 }
 
-const QPen& StitchPreview::StitchPen(TAlphaColor colour) {
-    if (!stitchPenSet_ || stitchPenColour_ != colour) {
-        stitchPen_ = RoundPen(colour, PreviewStitchWidth);
-        stitchPenColour_ = colour;
+const QPen& StitchPreview::stitchPen(TAlphaColor color) {
+    if (!stitchPenSet_ || stitchPenColor_ != color) {
+        stitchPen_ = RoundPen(color, PreviewStitchWidth);
+        stitchPenColor_ = color;
         stitchPenSet_ = true;
     }
     return stitchPen_;
@@ -63,51 +63,51 @@ void StitchPreview::ImagePreviewSetSize(int widthCells, int heightCells, bool ro
 }
 
 void StitchPreview::ClearStitchPreview(TAlphaColor background) {
-    EndScene();
+    endScene();
     if (!image_.isNull()) image_.fill(QColor::fromRgba(background | 0xFF000000u));
     RequestRepaint();
 }
 
 void StitchPreview::PreviewJump(int x, int y) {
-    if (QPainter* p = Scene()) {
+    if (QPainter* p = scene()) {
         if (jumpPen_.width() != PreviewJumpWidth || jumpPen_.color().rgba() != PreviewJumpColor)
             jumpPen_ = RoundPen(PreviewJumpColor, PreviewJumpWidth);
         p->setPen(jumpPen_);
         p->setOpacity(1.0);
-        p->drawLine(Pixel(px_, py_), Pixel(x, y));
+        p->drawLine(pixel(px_, py_), pixel(x, y));
     }
     px_ = x;
     py_ = y;
 }
 
-void StitchPreview::PreviewStitch(int x, int y, TAlphaColor colour) {
-    if (QPainter* p = Scene()) {
-        p->setPen(StitchPen(colour));
+void StitchPreview::PreviewStitch(int x, int y, TAlphaColor color) {
+    if (QPainter* p = scene()) {
+        p->setPen(stitchPen(color));
         p->setBrush(Qt::NoBrush);
         p->setOpacity(0.3);
-        p->drawLine(Pixel(px_, py_), Pixel(x, y));
+        p->drawLine(pixel(px_, py_), pixel(x, y));
         p->setOpacity(1.0);
-        p->drawEllipse(Pixel(x, y), PreviewDotRadius, PreviewDotRadius);
+        p->drawEllipse(pixel(x, y), PreviewDotRadius, PreviewDotRadius);
     }
     px_ = x;
     py_ = y;
 }
 
-void StitchPreview::PreviewMarkStart(TAlphaColor colour) { DrawMark(colour); }
+void StitchPreview::PreviewMarkStart(TAlphaColor color) { drawMark(color); }
 
-void StitchPreview::PreviewMarkEnd(TAlphaColor colour) { DrawMark(colour); }
+void StitchPreview::PreviewMarkEnd(TAlphaColor color) { drawMark(color); }
 
-void StitchPreview::DrawMark(TAlphaColor colour) {
-    QPainter* p = Scene();
+void StitchPreview::drawMark(TAlphaColor color) {
+    QPainter* p = scene();
     if (p == nullptr) return;
-    p->setPen(StitchPen(colour));
+    p->setPen(stitchPen(color));
     p->setBrush(Qt::NoBrush);
     p->setOpacity(0.1);
-    p->drawEllipse(Pixel(px_, py_), PreviewRingRadius, PreviewRingRadius);
+    p->drawEllipse(pixel(px_, py_), PreviewRingRadius, PreviewRingRadius);
     p->setOpacity(1.0);
     p->setPen(Qt::NoPen);
     p->setBrush(WhiteBrush());
-    p->drawEllipse(Pixel(px_, py_), PreviewDotRadius, PreviewDotRadius);
+    p->drawEllipse(pixel(px_, py_), PreviewDotRadius, PreviewDotRadius);
 }
 
 void StitchPreview::RequestRepaint() {

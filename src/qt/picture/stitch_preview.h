@@ -29,9 +29,9 @@ class StitchPreview : public PreviewSink {
     // Each drawing call starts from the last point drawn (in sub-units), which starts at
     // (0, 0) and is kept across clears, so a plan's first jump starts where the last one ended.
     void PreviewJump(int x, int y) override;
-    void PreviewStitch(int x, int y, TAlphaColor colour) override;
-    void PreviewMarkStart(TAlphaColor colour) override;
-    void PreviewMarkEnd(TAlphaColor colour) override;
+    void PreviewStitch(int x, int y, TAlphaColor color) override;
+    void PreviewMarkStart(TAlphaColor color) override;
+    void PreviewMarkEnd(TAlphaColor color) override;
     void RequestRepaint() override;
 
     // Called whenever the picture should be shown again (the window repaints its image).
@@ -47,19 +47,19 @@ class StitchPreview : public PreviewSink {
     ~StitchPreview() override;
 
   private:
-    void DrawMark(TAlphaColor colour);
+    void drawMark(TAlphaColor color);
     // One painter stays active across the drawing calls of a plan (beginning one per call
     // costs more than most of the drawing); null when the picture has no pixels.
-    QPainter* Scene();
-    void EndScene() const;
-    const QPen& StitchPen(TAlphaColor colour);
-    QPointF Pixel(int x, int y) const { return QPointF(x * PreviewScale, y * PreviewScale); }
+    QPainter* scene();
+    void endScene() const;
+    const QPen& stitchPen(TAlphaColor color);
+    QPointF pixel(int x, int y) const { return QPointF(x * PreviewScale, y * PreviewScale); }
 
     QImage image_;
     mutable QPainter painter_;
     QPen jumpPen_;
     QPen stitchPen_;  // of the last colour drawn: a run keeps its colour
-    TAlphaColor stitchPenColour_ = 0;
+    TAlphaColor stitchPenColor_ = 0;
     bool stitchPenSet_ = false;
     int px_ = 0;
     int py_ = 0;

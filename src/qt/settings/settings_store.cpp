@@ -242,7 +242,7 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& t
         }
     }
     result.status = SettingsLoadStatus::Invalid;
-    result.message = problem + KeepRefusedFile(readable, bytes);
+    result.message = problem + keepRefusedFile(readable, bytes);
     return result;
 }
 
@@ -250,7 +250,7 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& t
 // bytes of a file that could be read are copied, a file that could not be read (or whatever
 // stands in its place) is moved. When that fails the file is left as it is. Returns the rest of
 // the message for the user.
-QString SettingsStore::KeepRefusedFile(bool readable, const QByteArray& bytes) const {
+QString SettingsStore::keepRefusedFile(bool readable, const QByteArray& bytes) const {
     QString backupError;
     if (readable) {
         backupError = WriteFileAtomically(backupFile(), bytes);

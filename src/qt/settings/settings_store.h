@@ -83,7 +83,7 @@ class SettingsStore {
     void save(const TSettingsCore& settings) const;
 
   private:
-    QString KeepRefusedFile(bool readable, const QByteArray& bytes) const;
+    QString keepRefusedFile(bool readable, const QByteArray& bytes) const;
 
     QString settingsDir_;
 };

@@ -13,7 +13,7 @@ using namespace plan_test;
 
 // A random multigraph on a few sparse ids, rich in parallel edges and loops; degrees are
 // not forced even, so the walk is also compared where it is not a circuit.
-StitchGraph RandomGraph(std::mt19937& rng) {
+StitchGraph RandomGraph(std::mt19937& rng, std::int64_t stride = 1) {
     std::uniform_int_distribution<int> vertexCount(1, 12);
     const int n = vertexCount(rng);
     std::vector<GraphVertex> ids;
@@ -21,15 +21,15 @@ StitchGraph RandomGraph(std::mt19937& rng) {
     for (int k = 0; k < n; ++k) ids.push_back(idValue(rng));
     std::uniform_int_distribution<int> edgeCount(0, 40);
     std::uniform_int_distribution<std::size_t> pick(0, ids.size() - 1);
-    StitchGraph graph;
+    StitchGraph graph(stride);
     const int m = edgeCount(rng);
     for (int e = 0; e < m; ++e) {
         const GraphVertex u = ids[pick(rng)];
         const GraphVertex v = ids[pick(rng)];
-        graph.AddEdge(u, v);
-        if (rng() % 3 == 0) graph.AddEdge(u, v);  // doubled, as the routing does
+        graph.addEdge(u, v);
+        if (rng() % 3 == 0) graph.addEdge(u, v);  // doubled, as the routing does
     }
-    if (rng() % 4 == 0) graph.AddVertex(ids[pick(rng)]);
+    if (rng() % 4 == 0) graph.addVertex(ids[pick(rng)]);
     return graph;
 }
 
@@ -58,22 +58,22 @@ TEST(GraphWalk, IndexedGraphNumbersVerticesAscending) {
         SCOPED_TRACE(c.name);
         std::uniform_int_distribution<GraphVertex> idValue(c.lowest, c.highest);
         StitchGraph graph;
-        graph.AddEdge(c.lowest, c.highest);
+        graph.addEdge(c.lowest, c.highest);
         for (int e = 0; e < c.edges; ++e) {
             const GraphVertex u = idValue(rng);
-            graph.AddEdge(u, rng() % 5 == 0 ? u : idValue(rng));
+            graph.addEdge(u, rng() % 5 == 0 ? u : idValue(rng));
         }
-        graph.AddVertex(idValue(rng));
-        graph.AddVertex(c.lowest);
+        graph.addVertex(idValue(rng));
+        graph.addVertex(c.lowest);
         const IndexedGraph indexed = IndexGraph(graph);
-        ASSERT_EQ(indexed.ids, graph.Vertices());
-        for (std::uint32_t k = 0; k < indexed.adjacency.VertexCount(); k += 7) {
+        ASSERT_EQ(indexed.ids, graph.vertices());
+        for (std::uint32_t k = 0; k < indexed.adjacency.vertexCount(); k += 7) {
             std::vector<GraphVertex> list;
             for (std::uint32_t p = indexed.adjacency.start[k]; p < indexed.adjacency.start[k + 1];
                  ++p) {
                 list.push_back(indexed.ids[indexed.adjacency.entries[p]]);
             }
-            ASSERT_EQ(list, graph.Neighbors(indexed.ids[k])) << "vertex " << indexed.ids[k];
+            ASSERT_EQ(list, graph.neighbors(indexed.ids[k])) << "vertex " << indexed.ids[k];
         }
     }
     EXPECT_TRUE(IndexGraph(StitchGraph{}).ids.empty());
@@ -81,24 +81,24 @@ TEST(GraphWalk, IndexedGraphNumbersVerticesAscending) {
 
 TEST(GraphWalk, ListsKeepInsertionOrderAndVerticesAscend) {
     StitchGraph graph;
-    graph.AddEdge(7, 3);
-    graph.AddEdge(3, 3);
-    graph.AddEdge(3, 9);
-    graph.AddEdge(7, 3);
-    graph.AddVertex(1);
-    EXPECT_EQ(graph.Vertices(), (std::vector<GraphVertex>{1, 3, 7, 9}));
-    EXPECT_EQ(graph.Neighbors(3), (std::vector<GraphVertex>{7, 3, 3, 9, 7}));
-    EXPECT_EQ(graph.Neighbors(7), (std::vector<GraphVertex>{3, 3}));
-    EXPECT_TRUE(graph.Neighbors(1).empty());
+    graph.addEdge(7, 3);
+    graph.addEdge(3, 3);
+    graph.addEdge(3, 9);
+    graph.addEdge(7, 3);
+    graph.addVertex(1);
+    EXPECT_EQ(graph.vertices(), (std::vector<GraphVertex>{1, 3, 7, 9}));
+    EXPECT_EQ(graph.neighbors(3), (std::vector<GraphVertex>{7, 3, 3, 9, 7}));
+    EXPECT_EQ(graph.neighbors(7), (std::vector<GraphVertex>{3, 3}));
+    EXPECT_TRUE(graph.neighbors(1).empty());
 }
 
 TEST(GraphWalk, ComponentsInAscendingFirstVertexAndPopOrder) {
     StitchGraph graph;
-    graph.AddEdge(5, 2);
-    graph.AddEdge(5, 8);
-    graph.AddEdge(2, 8);
-    graph.AddEdge(4, 6);
-    graph.AddEdge(1, 9);
+    graph.addEdge(5, 2);
+    graph.addEdge(5, 8);
+    graph.addEdge(2, 8);
+    graph.addEdge(4, 6);
+    graph.addEdge(1, 9);
     // 1: [9] -> {1, 9}; 2: [5, 8]; pop 8 (lists 5, 2) then 5 -> {2, 8, 5}; then {4, 6}.
     const std::vector<std::vector<GraphVertex>> expected = {{1, 9}, {2, 8, 5}, {4, 6}};
     EXPECT_EQ(FindComponents(graph), expected);
@@ -110,10 +110,10 @@ TEST(GraphWalk, WalkTakesLastEntryAndDeletesFirstOccurrence) {
     // list (1: [2, 0]); at 1 take 0 (0: [2]); at 0 take 2; at 2 take 1; then unwind. Deleting
     // the last occurrence instead would give 0 1 2 0 1.
     StitchGraph graph;
-    graph.AddEdge(0, 1);
-    graph.AddEdge(1, 2);
-    graph.AddEdge(2, 0);
-    graph.AddEdge(0, 1);
+    graph.addEdge(0, 1);
+    graph.addEdge(1, 2);
+    graph.addEdge(2, 0);
+    graph.addEdge(0, 1);
     const std::vector<GraphVertex> expected = {0, 1, 0, 2, 1};
     EXPECT_EQ(EulerWalk(graph, 0), NaiveEulerWalk(ToNaive(graph), 0));
     EXPECT_EQ(EulerWalk(graph, 0), expected);
@@ -137,11 +137,10 @@ TEST(GraphWalk, MatchesTheDirectAlgorithmOnRandomGraphs) {
 TEST(GraphWalk, RunsMatchTheDirectAlgorithmOnRandomGraphs) {
     std::mt19937 rng(7);
     for (int round = 0; round < 1000; ++round) {
-        const StitchGraph graph = RandomGraph(rng);
+        const StitchGraph graph = RandomGraph(rng, 21);
         SCOPED_TRACE(round);
         StitchPlan plan;
         RoutingContext ctx(plan, nullptr);
-        ctx.GraphStride = 21;
         RouteGraph(ctx, graph, 0xFF000000u, true);
 
         StitchPlan expected;
@@ -161,8 +160,8 @@ TEST(GraphWalk, WalkOfALargeStarIsAClosedCircuit) {
     StitchGraph graph;
     const int spokes = 20000;
     for (int k = 1; k <= spokes; ++k) {
-        graph.AddEdge(0, k);
-        graph.AddEdge(0, k);
+        graph.addEdge(0, k);
+        graph.addEdge(0, k);
     }
     const auto path = EulerWalk(graph, 0);
     ASSERT_EQ(path.size(), static_cast<std::size_t>(2 * spokes + 1));

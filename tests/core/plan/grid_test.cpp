@@ -119,7 +119,7 @@ TEST(GridRegions, RegionCellsComeInScanOrderAndOnlyOnesCount) {
     EXPECT_EQ(regions[0].cols, 3u);
 }
 
-TEST(GridBuilders, BuildsOneColourAndSkipsUnknownIndexes) {
+TEST(GridBuilders, BuildsOneColorAndSkipsUnknownIndexes) {
     auto t = MakeDesign(3, 2, {kRed, kBlue});
     t.design.Pixels.set(0, 0, 0);
     t.design.Pixels.set(2, 0, 1);
@@ -142,7 +142,7 @@ TEST(GridBuilders, BuildsOneColourAndSkipsUnknownIndexes) {
     EXPECT_EQ(grid, GridFromRows({"....", "...."}));
 }
 
-TEST(GridBuilders, BackgroundColouredCellsAreNotSewn) {
+TEST(GridBuilders, BackgroundColoredCellsAreNotSewn) {
     auto t = MakeDesign(2, 1, {kRed, kBackground});
     t.design.Pixels.set(0, 0, 0);
     t.design.Pixels.set(1, 0, 1);
@@ -152,7 +152,7 @@ TEST(GridBuilders, BackgroundColouredCellsAreNotSewn) {
     EXPECT_EQ(CountCrosses(t.design, t.model, false, 0), 1);
 }
 
-TEST(StitchCounters, CountEachKindByColour) {
+TEST(StitchCounters, CountEachKindByColor) {
     auto t = MakeDesign(4, 4, {kRed, kBlue, kBackground});
     t.design.Pixels.set(0, 0, 0);
     t.design.Pixels.set(1, 0, 0);
@@ -174,8 +174,8 @@ TEST(StitchCounters, CountEachKindByColour) {
 
     struct Row {
         const char* name;
-        bool onlyColour;
-        TAlphaColor colour;
+        bool onlyColor;
+        TAlphaColor color;
         int crosses, quarters, back, rhodes, knots;
     };
     const Row rows[] = {
@@ -187,14 +187,14 @@ TEST(StitchCounters, CountEachKindByColour) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(CountCrosses(t.design, t.model, r.onlyColour, r.colour), r.crosses);
-        EXPECT_EQ(CountQuarterStitches(t.design, t.model, r.onlyColour, r.colour), r.quarters);
-        EXPECT_EQ(CountBackStitches(t.design, t.model, r.onlyColour, r.colour), r.back);
-        EXPECT_EQ(CountRhodeStitches(t.design, t.model, r.onlyColour, r.colour), r.rhodes);
-        EXPECT_EQ(CountFrenchKnots(t.design, t.model, r.onlyColour, r.colour), r.knots);
-        if (!r.onlyColour) continue;
-        const ColourElementCounts counts(t.design, t.model);
-        const ColourElementCounts::Counts& all = counts.of(r.colour);
+        EXPECT_EQ(CountCrosses(t.design, t.model, r.onlyColor, r.color), r.crosses);
+        EXPECT_EQ(CountQuarterStitches(t.design, t.model, r.onlyColor, r.color), r.quarters);
+        EXPECT_EQ(CountBackStitches(t.design, t.model, r.onlyColor, r.color), r.back);
+        EXPECT_EQ(CountRhodeStitches(t.design, t.model, r.onlyColor, r.color), r.rhodes);
+        EXPECT_EQ(CountFrenchKnots(t.design, t.model, r.onlyColor, r.color), r.knots);
+        if (!r.onlyColor) continue;
+        const ColorElementCounts counts(t.design, t.model);
+        const ColorElementCounts::Counts& all = counts.of(r.color);
         EXPECT_EQ(all.crosses, r.crosses);
         EXPECT_EQ(all.quarters, r.quarters);
         EXPECT_EQ(all.backStitches, r.back);
@@ -206,7 +206,7 @@ TEST(StitchCounters, CountEachKindByColour) {
 // The counts of every colour from one pass agree with the counters of one colour each, on
 // designs with regions, scattered and emptied cells, quarter stitches, back stitches, knots,
 // Rhodes stitches and two colours sharing one matchColor.
-TEST(StitchCounters, AllColoursAtOnceAgreeWithOneColourCounts) {
+TEST(StitchCounters, AllColorsAtOnceAgreeWithOneColorCounts) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         testsupport::RandomDesignOptions options;
         options.sharedMatchColor = seed == 2;
@@ -215,16 +215,15 @@ TEST(StitchCounters, AllColoursAtOnceAgreeWithOneColourCounts) {
         model.BackGroundColor = design.Colors.begin()->second.matchColor;  // one colour unsewn
         for (const auto& [index, info] : design.Colors)
             model.Colors.insert_or_assign(info.matchColor, info);
-        const ColourElementCounts counts(design, model);
-        for (const auto& [colour, info] : model.Colors) {
-            SCOPED_TRACE(testing::Message()
-                         << "seed " << seed << ", colour " << std::hex << colour);
-            const ColourElementCounts::Counts& c = counts.of(colour);
-            EXPECT_EQ(c.crosses, CountCrosses(design, model, true, colour));
-            EXPECT_EQ(c.quarters, CountQuarterStitches(design, model, true, colour));
-            EXPECT_EQ(c.backStitches, CountBackStitches(design, model, true, colour));
-            EXPECT_EQ(c.rhodeSegments, CountRhodeStitches(design, model, true, colour));
-            EXPECT_EQ(c.frenchKnots, CountFrenchKnots(design, model, true, colour));
+        const ColorElementCounts counts(design, model);
+        for (const auto& [color, info] : model.Colors) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", colour " << std::hex << color);
+            const ColorElementCounts::Counts& c = counts.of(color);
+            EXPECT_EQ(c.crosses, CountCrosses(design, model, true, color));
+            EXPECT_EQ(c.quarters, CountQuarterStitches(design, model, true, color));
+            EXPECT_EQ(c.backStitches, CountBackStitches(design, model, true, color));
+            EXPECT_EQ(c.rhodeSegments, CountRhodeStitches(design, model, true, color));
+            EXPECT_EQ(c.frenchKnots, CountFrenchKnots(design, model, true, color));
         }
     }
 }

@@ -15,8 +15,8 @@ using NaiveGraph = std::map<GraphVertex, std::vector<GraphVertex>>;
 
 inline NaiveGraph ToNaive(const StitchGraph& graph) {
     NaiveGraph lists;
-    for (GraphVertex v : graph.ExtraVertices()) lists[v];
-    for (const auto& [u, v] : graph.Edges()) {
+    for (GraphVertex v : graph.extraVertices()) lists[v];
+    for (const auto& [u, v] : graph.edges()) {
         lists[u].push_back(v);
         lists[v].push_back(u);
     }

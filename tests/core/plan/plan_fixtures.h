@@ -23,7 +23,7 @@ struct TestDesign {
     TStitch model;
 };
 
-inline TestDesign MakeDesign(int width, int height, const std::vector<TAlphaColor>& colours,
+inline TestDesign MakeDesign(int width, int height, const std::vector<TAlphaColor>& colors,
                              bool withQuarters = true) {
     TestDesign t;
     t.design.width = width;
@@ -31,13 +31,13 @@ inline TestDesign MakeDesign(int width, int height, const std::vector<TAlphaColo
     t.design.bg = static_cast<std::int32_t>(kBackground);
     t.design.Pixels = CellMap(width, height);
     if (withQuarters) t.design.QuarterStitchesPixels = CellMap(2 * width, 2 * height);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
+    for (std::size_t i = 0; i < colors.size(); ++i) {
         TColorInfo info;
         info.colorName = "Colour " + std::to_string(i);
-        info.matchColor = colours[i];
+        info.matchColor = colors[i];
         info.orderID = static_cast<std::int32_t>(i);
         t.design.Colors[static_cast<std::int32_t>(i)] = info;
-        t.model.Colors.insert_or_assign(colours[i], info);
+        t.model.Colors.insert_or_assign(colors[i], info);
     }
     t.model.BackGroundColor = kBackground;
     return t;

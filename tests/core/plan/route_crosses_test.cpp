@@ -16,24 +16,24 @@ using namespace plan_test;
 class RecordingSink : public PreviewSink {
   public:
     std::vector<std::string> calls;
-    void ImagePreviewSetSize(int w, int h, bool rot, TAlphaColor) override {
+    void ImagePreviewSetSize(int w, int h, bool rotateLeft, TAlphaColor) override {
         calls.push_back("Size " + std::to_string(w) + " " + std::to_string(h) +
-                        (rot ? " rot" : ""));
+                        (rotateLeft ? " rot" : ""));
     }
     void ClearStitchPreview(TAlphaColor) override { calls.push_back("Clear"); }
     void PreviewJump(int x, int y) override { calls.push_back(Point("Jump", x, y)); }
     void PreviewStitch(int x, int y, TAlphaColor c) override {
-        calls.push_back(Point("Stitch", x, y) + Colour(c));
+        calls.push_back(Point("Stitch", x, y) + Color(c));
     }
-    void PreviewMarkStart(TAlphaColor c) override { calls.push_back("Start" + Colour(c)); }
-    void PreviewMarkEnd(TAlphaColor c) override { calls.push_back("End" + Colour(c)); }
+    void PreviewMarkStart(TAlphaColor c) override { calls.push_back("Start" + Color(c)); }
+    void PreviewMarkEnd(TAlphaColor c) override { calls.push_back("End" + Color(c)); }
     void RequestRepaint() override { calls.push_back("Repaint"); }
 
   private:
     static std::string Point(const char* what, int x, int y) {
         return std::string(what) + " " + std::to_string(x) + " " + std::to_string(y);
     }
-    static std::string Colour(TAlphaColor c) { return c == kRed ? " red" : " other"; }
+    static std::string Color(TAlphaColor c) { return c == kRed ? " red" : " other"; }
 };
 
 struct Routed {
@@ -46,7 +46,7 @@ Routed Route(const TGrid& full, const TGrid& quarter, PreviewSink* sink = nullpt
     Routed r;
     RoutingContext ctx(r.plan, sink);
     r.stitches = RouteCrosses(ctx, full, quarter, kRed);
-    r.stride = ctx.GraphStride;
+    r.stride = CrossGraphStride(FindRegions(full), FindRegions(quarter));
     return r;
 }
 
@@ -153,7 +153,7 @@ TEST(RouteCrosses, RandomGridsAreSewnAsRealCrosses) {
 }
 
 // The whole path from a design: grids built, turned for routing (and to the left), routed.
-TEST(RouteCrosses, DesignColoursAreSewnInPlaceAndTurnedLeft) {
+TEST(RouteCrosses, DesignColorsAreSewnInPlaceAndTurnedLeft) {
     std::mt19937 rng(1211);
     for (int round = 0; round < 30; ++round) {
         const int w = 1 + static_cast<int>(rng() % 9);
@@ -166,28 +166,29 @@ TEST(RouteCrosses, DesignColoursAreSewnInPlaceAndTurnedLeft) {
                 if (rng() % 6 == 0)
                     t.design.QuarterStitchesPixels.set(x, y, static_cast<int>(rng() % 2));
 
-        for (const bool rot : {false, true}) {
-            for (const TAlphaColor colour : {kRed, kBlue}) {
-                SCOPED_TRACE(testing::Message() << "round " << round << (rot ? " rotated" : ""));
-                const int index = colour == kRed ? 0 : 1;
+        for (const bool rotateLeft : {false, true}) {
+            for (const TAlphaColor color : {kRed, kBlue}) {
+                SCOPED_TRACE(testing::Message()
+                             << "round " << round << (rotateLeft ? " rotated" : ""));
+                const int index = color == kRed ? 0 : 1;
                 std::vector<Cell> cells, quarters;
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         if (t.design.Pixels.at(x, y) == index)
-                            cells.push_back(rot ? Cell{y, w - 1 - x} : Cell{x, y});
+                            cells.push_back(rotateLeft ? Cell{y, w - 1 - x} : Cell{x, y});
                 for (int y = 0; y < 2 * h; ++y)
                     for (int x = 0; x < 2 * w; ++x)
                         if (t.design.QuarterStitchesPixels.at(x, y) == index)
-                            quarters.push_back(rot ? Cell{y, 2 * w - 1 - x} : Cell{x, y});
+                            quarters.push_back(rotateLeft ? Cell{y, 2 * w - 1 - x} : Cell{x, y});
 
                 TGrid full, quarter;
-                BuildCrossGrid(t.design, t.model, colour, full);
-                BuildQuarterGrid(t.design, t.model, colour, quarter);
-                TurnGridForRouting(full, rot);
-                TurnGridForRouting(quarter, rot);
+                BuildCrossGrid(t.design, t.model, color, full);
+                BuildQuarterGrid(t.design, t.model, color, quarter);
+                TurnGridForRouting(full, rotateLeft);
+                TurnGridForRouting(quarter, rotateLeft);
                 const Routed r = Route(full, quarter);
-                EXPECT_EQ(r.stride, 4 * (rot ? w : h) + 1);
-                ExpectRealCrosses(r.plan, cells, quarters, rot ? h : w, rot ? w : h);
+                EXPECT_EQ(r.stride, 4 * (rotateLeft ? w : h) + 1);
+                ExpectRealCrosses(r.plan, cells, quarters, rotateLeft ? h : w, rotateLeft ? w : h);
             }
         }
     }
@@ -195,15 +196,14 @@ TEST(RouteCrosses, DesignColoursAreSewnInPlaceAndTurnedLeft) {
 
 TEST(RouteCrosses, RegionEdgesFromAFullGridMatchTheSparseRegion) {
     const TGrid region = GridFromRows({".#.", "##.", ".##"});
-    StitchPlan unused;
-    RoutingContext a(unused, nullptr), b(unused, nullptr);
-    StitchGraph fromGrid, fromCells;
-    AddRegionEdges(a, region, fromGrid, false);
-    AddRegionEdges(b, FindRegions(region).front(), fromCells, false);
-    EXPECT_EQ(a.GraphStride, (4 * 3) / 2 + 1);
-    EXPECT_EQ(b.GraphStride, a.GraphStride);
-    EXPECT_EQ(fromGrid.Edges(), fromCells.Edges());
-    EXPECT_EQ(fromGrid.EdgeCount(), 4u * 5 + 2);
+    const std::int64_t stride = CrossGraphStride(3, false);
+    EXPECT_EQ(stride, (4 * 3) / 2 + 1);
+    EXPECT_EQ(CrossGraphStride(6, true), 4 * 6 + 1);
+    StitchGraph fromGrid(stride), fromCells(stride);
+    AddRegionEdges(region, fromGrid, false);
+    AddRegionEdges(FindRegions(region).front(), fromCells, false);
+    EXPECT_EQ(fromGrid.edges(), fromCells.edges());
+    EXPECT_EQ(fromGrid.edgeCount(), 4u * 5 + 2);
 }
 
 }  // namespace

@@ -19,24 +19,23 @@ struct Result {
     std::int32_t added = 0;
 };
 
-Result Sew(const TestDesign& t, Kind kind, bool rot, TAlphaColor colour = kRed) {
+Result Sew(const TestDesign& t, Kind kind, bool rotateLeft, TAlphaColor color = kRed) {
     Result r;
     RoutingContext ctx(r.plan, nullptr);
     const bool halfCells = kind != Kind::Knots;
-    ctx.GraphStride = SpecialStitchStride(t.design, rot, halfCells);
-    StitchGraph graph;
+    StitchGraph graph(SpecialStitchStride(t.design, rotateLeft, halfCells));
     switch (kind) {
         case Kind::BackStitches:
-            r.added = AddBackStitchEdges(ctx, t.design, t.model, colour, rot, graph);
+            r.added = AddBackStitchEdges(t.design, t.model, color, rotateLeft, graph);
             break;
         case Kind::Rhodes:
-            r.added = AddRhodeEdges(ctx, t.design, t.model, colour, rot, graph);
+            r.added = AddRhodeEdges(t.design, t.model, color, rotateLeft, graph);
             break;
         case Kind::Knots:
-            r.added = AddFrenchKnotEdges(ctx, t.design, t.model, colour, rot, graph);
+            r.added = AddFrenchKnotEdges(t.design, t.model, color, rotateLeft, graph);
             break;
     }
-    RouteGraph(ctx, graph, colour, halfCells);
+    RouteGraph(ctx, graph, color, halfCells);
     return r;
 }
 
@@ -86,7 +85,7 @@ TEST(BackStitches, OneStitchIsTheWorkedRun) {
               (std::vector<std::string>{"Jump;0;36;", "Stitch;0;40;", "Stitch;0;36;"}));
 }
 
-TEST(BackStitches, ColourFilterConnectedGroupsAndOutOfRangePoints) {
+TEST(BackStitches, ColorFilterConnectedGroupsAndOutOfRangePoints) {
     auto t = MakeDesign(3, 2, {kRed, kBlue});
     t.design.BackStitches = {
         {{0, 0}, {2, 2}, kRed, 0},        {{2, 2}, {6, 2}, kRed, 0},   // one group
@@ -173,14 +172,14 @@ TEST(FrenchKnots, BorderCentresArePulledInsideAndOutsideOnesLeftOut) {
         {"bottom-right corner", {2 * w, 2 * h}, {2 * w - 1, 2 * h - 1}},
         {"inside", {4, 2}, {4, 2}},
     };
-    for (const bool rot : {false, true}) {
+    for (const bool rotateLeft : {false, true}) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(testing::Message() << row.name << (rot ? " turned" : ""));
+            SCOPED_TRACE(testing::Message() << row.name << (rotateLeft ? " turned" : ""));
             auto t = MakeDesign(w, h, {kRed});
             t.design.frenchKnots = {{row.centre, kRed, 0}};
-            const Result r = Sew(t, Kind::Knots, rot);
-            const int x = rot ? 2 * row.sewnAs.Y : 2 * row.sewnAs.X;
-            const int y = rot ? 4 * w - 2 * row.sewnAs.X : 2 * row.sewnAs.Y;
+            const Result r = Sew(t, Kind::Knots, rotateLeft);
+            const int x = rotateLeft ? 2 * row.sewnAs.Y : 2 * row.sewnAs.X;
+            const int y = rotateLeft ? 4 * w - 2 * row.sewnAs.X : 2 * row.sewnAs.Y;
             EXPECT_EQ(Segments(r.plan), KnotSegments(x, y));
             ASSERT_FALSE(r.plan.empty());
             EXPECT_EQ(r.plan.front().op, PlanOp::Jump);

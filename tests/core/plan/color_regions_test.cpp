@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/design/crop.h"
-#include "core/plan/colour_regions.h"
+#include "core/plan/color_regions.h"
 #include "core/plan/grid_builders.h"
 #include "support/design_fixtures.h"
 
@@ -9,12 +9,12 @@ namespace loomgate {
 namespace {
 
 std::vector<GridRegion> RegionsFromGrid(const cscFile& design, const TStitch& model,
-                                        TAlphaColor colour, bool full, bool rotateLeft) {
+                                        TAlphaColor color, bool full, bool rotateLeft) {
     TGrid grid;
     if (full) {
-        BuildCrossGrid(design, model, colour, grid);
+        BuildCrossGrid(design, model, color, grid);
     } else {
-        BuildQuarterGrid(design, model, colour, grid);
+        BuildQuarterGrid(design, model, color, grid);
     }
     TurnGridForRouting(grid, rotateLeft);
     return FindRegions(grid);
@@ -43,7 +43,7 @@ TStitch ModelOf(const cscFile& design, TAlphaColor background) {
 // those of the colour's built, turned and split grid: on whole designs, on a cropped piece
 // (empty outside the source), with two colours sharing a matchColor, a background colour, an
 // index that is not a colour, and a design without a quarter map. Asking twice gives the same.
-TEST(ColourRegions, SameRegionsAsTheBuiltAndTurnedGrids) {
+TEST(ColorRegions, SameRegionsAsTheBuiltAndTurnedGrids) {
     struct Case {
         const char* name;
         cscFile design;
@@ -69,20 +69,19 @@ TEST(ColourRegions, SameRegionsAsTheBuiltAndTurnedGrids) {
     for (const Case& c : cases) {
         const TStitch model = ModelOf(c.design, c.design.Colors.begin()->second.matchColor);
         for (bool rotateLeft : {false, true}) {
-            ColourRegions regions(c.design, model, rotateLeft);
-            for (const auto& [colour, info] : model.Colors) {
+            ColorRegions regions(c.design, model, rotateLeft);
+            for (const auto& [color, info] : model.Colors) {
                 for (bool full : {true, false}) {
-                    SCOPED_TRACE(testing::Message() << c.name << ", colour " << std::hex << colour
+                    SCOPED_TRACE(testing::Message() << c.name << ", colour " << std::hex << color
                                                     << (full ? ", full" : ", quarter")
                                                     << (rotateLeft ? ", turned left" : ""));
-                    const auto expected =
-                        RegionsFromGrid(c.design, model, colour, full, rotateLeft);
-                    ExpectSameRegions(regions.Regions(colour, full), expected);
-                    ExpectSameRegions(regions.Regions(colour, full), expected);
+                    const auto expected = RegionsFromGrid(c.design, model, color, full, rotateLeft);
+                    ExpectSameRegions(regions.regions(color, full), expected);
+                    ExpectSameRegions(regions.regions(color, full), expected);
                 }
             }
-            EXPECT_TRUE(regions.Regions(model.BackGroundColor, true).empty());
-            EXPECT_TRUE(regions.Regions(0x12345678, false).empty());
+            EXPECT_TRUE(regions.regions(model.BackGroundColor, true).empty());
+            EXPECT_TRUE(regions.regions(0x12345678, false).empty());
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "core/plan/colour_regions.h"
+#include "core/plan/color_regions.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ constexpr std::uint32_t kNoRegion = UINT32_MAX;
 
 }  // namespace
 
-ColourRegions::ColourRegions(const cscFile& design, const TStitch& model, bool rotateLeft)
+ColorRegions::ColorRegions(const cscFile& design, const TStitch& model, bool rotateLeft)
     : range_(design), slotOfIndex_(static_cast<std::size_t>(range_.size), -1) {
     // The same matching as the grid builders: an index counts when it is a key of Colors and
     // its matchColor is not the background; indexes of one matchColor share a slot.
@@ -21,14 +21,14 @@ ColourRegions::ColourRegions(const cscFile& design, const TStitch& model, bool r
             slotOf_.emplace(info.matchColor, static_cast<std::int32_t>(slotOf_.size()));
         slotOfIndex_[static_cast<std::size_t>(place)] = it->second;
     }
-    Fill(cross_, design.Pixels, design.width, design.height, rotateLeft);
-    Fill(quarter_, design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, rotateLeft);
+    fill(cross_, design.Pixels, design.width, design.height, rotateLeft);
+    fill(quarter_, design.QuarterStitchesPixels, 2 * design.width, 2 * design.height, rotateLeft);
 }
 
 // Position (i, j) of the turned grid holds cell (x, y) = (i, j); turned left it holds
 // (x, y) = (width - 1 - j, i).
-void ColourRegions::Fill(Lattice& lattice, const CellMap& map, std::int32_t width,
-                         std::int32_t height, bool rotateLeft) {
+void ColorRegions::fill(Lattice& lattice, const CellMap& map, std::int32_t width,
+                        std::int32_t height, bool rotateLeft) {
     const auto w = static_cast<std::size_t>(std::max(width, 0));
     const auto h = static_cast<std::size_t>(std::max(height, 0));
     lattice.rows = rotateLeft ? h : w;
@@ -52,16 +52,16 @@ void ColourRegions::Fill(Lattice& lattice, const CellMap& map, std::int32_t widt
     }
 }
 
-std::vector<GridRegion> ColourRegions::Regions(TAlphaColor colour, bool full) {
-    const auto it = slotOf_.find(colour);
+std::vector<GridRegion> ColorRegions::regions(TAlphaColor color, bool full) {
+    const auto it = slotOf_.find(color);
     if (it == slotOf_.end()) return {};
-    return Search(full ? cross_ : quarter_, it->second);
+    return search(full ? cross_ : quarter_, it->second);
 }
 
 // Breadth-first search from every unlabelled position in scan order, as FindRegions does,
 // then a second pass over the sorted list hands every region its positions in scan order.
 // The labels are cleared again afterwards, so the lattice is ready for the next colour.
-std::vector<GridRegion> ColourRegions::Search(Lattice& lattice, std::int32_t slot) {
+std::vector<GridRegion> ColorRegions::search(Lattice& lattice, std::int32_t slot) {
     const std::vector<std::uint32_t>& positions = lattice.positions[static_cast<std::size_t>(slot)];
     std::vector<GridRegion> regions;
     if (positions.empty()) return regions;

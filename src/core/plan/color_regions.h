@@ -17,13 +17,13 @@ namespace loomgate {
 // BuildQuarterGrid) and turned by TurnGridForRouting with the same rotateLeft: same order,
 // same positions, same grid size. Building costs one pass over the two lattices; the regions
 // of a colour cost time in the number of its positions, not in the size of the design.
-class ColourRegions {
+class ColorRegions {
   public:
-    ColourRegions(const cscFile& design, const TStitch& model, bool rotateLeft);
+    ColorRegions(const cscFile& design, const TStitch& model, bool rotateLeft);
 
     // The regions of the colour's full crosses (full true) or quarter stitches; none for the
     // background colour or a colour without positions.
-    std::vector<GridRegion> Regions(TAlphaColor colour, bool full);
+    std::vector<GridRegion> regions(TAlphaColor color, bool full);
 
   private:
     // One lattice in routing axis order: rows x cols positions, position p = i * cols + j.
@@ -35,11 +35,11 @@ class ColourRegions {
         std::vector<std::uint32_t> label;                   // region per position while searching
     };
 
-    void Fill(Lattice& lattice, const CellMap& map, std::int32_t width, std::int32_t height,
+    void fill(Lattice& lattice, const CellMap& map, std::int32_t width, std::int32_t height,
               bool rotateLeft);
-    static std::vector<GridRegion> Search(Lattice& lattice, std::int32_t slot);
+    static std::vector<GridRegion> search(Lattice& lattice, std::int32_t slot);
 
-    ColourIndexRange range_;
+    ColorIndexRange range_;
     std::vector<std::int32_t> slotOfIndex_;       // place in range_ -> colour slot or -1
     std::map<TAlphaColor, std::int32_t> slotOf_;  // colour -> slot
     Lattice cross_;
