@@ -4,12 +4,14 @@
 
 #include <random>
 
-#include "core/plan/grid_builders.h"
+#include "support/reference/grid_builders.h"
 #include "core/plan/route_crosses.h"
 #include "support/design_fixtures.h"
 
 namespace loomgate {
 namespace {
+
+using namespace testsupport;
 
 TStitch ModelOf(const cscFile& design) {
     TStitch model;

@@ -6,9 +6,12 @@
 #include <cstdlib>
 
 #include "core/plan/route_crosses.h"
+#include "support/reference/grid.h"
 
 namespace loomgate {
 namespace {
+
+using namespace testsupport;
 
 constexpr TAlphaColor kBackground = 0x00E0E8F0u;  // a design background: alpha 0
 constexpr QRgb kOpaqueBackground = 0xFFE0E8F0u;

@@ -19,27 +19,4 @@ ColorIndexRange::ColorIndexRange(const cscFile& design) {
     size = highest - lowest + 1;
 }
 
-ColorIndexFilter::ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColor,
-                                   TAlphaColor color)
-    : range_(design), matching_(static_cast<std::size_t>(range_.size), 0) {
-    for (const auto& [index, info] : design.Colors) {
-        const std::int32_t slot = range_.slot(index);
-        if (slot < 0) continue;
-        if (matchesElement(info.matchColor, model, onlyColor, color)) {
-            matching_[static_cast<std::size_t>(slot)] = 1;
-        }
-    }
-}
-
-std::int32_t CountMatchingPositions(const CellMap& map, std::int32_t cols, std::int32_t rows,
-                                    const ColorIndexFilter& filter) {
-    std::int32_t count = 0;
-    for (std::int32_t y = 0; y < rows; ++y) {
-        for (std::int32_t x = 0; x < cols; ++x) {
-            if (filter.matches(map.at(x, y))) ++count;
-        }
-    }
-    return count;
-}
-
 }  // namespace loomgate

@@ -1,4 +1,4 @@
-// Which colour indexes of a design's cells and quarter positions belong to one colour.
+// The colour indexes a design's cell maps can hold, and which elements belong to one colour.
 #pragma once
 
 #include <cstdint>
@@ -23,35 +23,10 @@ struct ColorIndexRange {
     }
 };
 
-// Answers, for a colour index of Pixels or QuarterStitchesPixels, whether the position is
-// sewn in the colour asked for. An index that is -1 or not a key of the design's Colors is
-// never matched (such positions are skipped like empty cells); neither is a colour equal to
-// the model's BackGroundColor. With onlyColor false every other colour matches.
-class ColorIndexFilter {
-  public:
-    ColorIndexFilter(const cscFile& design, const TStitch& model, bool onlyColor,
-                     TAlphaColor color);
-
-    bool matches(std::int32_t index) const {
-        const std::int32_t slot = range_.slot(index);
-        return slot >= 0 && matching_[static_cast<std::size_t>(slot)] != 0;
-    }
-
-    // Whether an element carrying the colour value itself (back stitch, knot, Rhodes) counts.
-    static bool matchesElement(TAlphaColor elementColor, const TStitch& model, bool onlyColor,
-                               TAlphaColor color) {
-        return elementColor != model.BackGroundColor && (!onlyColor || elementColor == color);
-    }
-
-  private:
-    // matching_[i] tells about index range_.lowest + i; it spans the design's colour indexes
-    // only, so building a filter costs little.
-    ColorIndexRange range_;
-    std::vector<std::uint8_t> matching_;
-};
-
-// The number of positions of a lattice map inside cols x rows that the filter matches.
-std::int32_t CountMatchingPositions(const CellMap& map, std::int32_t cols, std::int32_t rows,
-                                    const ColorIndexFilter& filter);
+// Whether an element carrying the colour value itself (back stitch, knot, Rhodes) is sewn in
+// `color`: it has that colour and the colour is not the model's BackGroundColor.
+inline bool ElementSewnInColor(TAlphaColor elementColor, const TStitch& model, TAlphaColor color) {
+    return elementColor != model.BackGroundColor && elementColor == color;
+}
 
 }  // namespace loomgate

@@ -7,15 +7,16 @@
 
 #include "core/design/design.h"
 #include "core/plan/color_filter.h"
-#include "core/plan/grid.h"
+#include "core/plan/grid_region.h"
 
 namespace loomgate {
 
 // Sorts the cells and the quarter positions of a design once into one list per colour, in
 // routing axis order, and finds each colour's regions from its own list. For every colour the
-// regions are those of FindRegions on the colour's grid built by BuildCrossGrid (or
-// BuildQuarterGrid) and turned by TurnGridForRouting with the same rotateLeft: same order,
-// same positions, same grid size. Building costs one pass over the two lattices; the regions
+// regions are those of the colour's full 0/1 grid of the piece (grid[y][x]), turned into
+// routing axis order (transposed, then turned left when rotateLeft) and split into its
+// 4-connected regions in scan order: same order, same positions, same grid size (the tests
+// check this against such grids). Building costs one pass over the two lattices; the regions
 // of a colour cost time in the number of its positions, not in the size of the design.
 class ColorRegions {
   public:

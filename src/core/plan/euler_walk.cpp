@@ -62,11 +62,11 @@ class OccurrenceIndex {
     }
 
     // Entry p, the last live entry of its list, leaves its group at the back.
-    void TakeBack(std::uint32_t p) { --groups_[groupOf_[p]].back; }
+    void takeBack(std::uint32_t p) { --groups_[groupOf_[p]].back; }
 
     // The first live occurrence of x in y's list, for the group (x, y) of entry p; it leaves
     // the twin group (y, x) at the front.
-    std::uint32_t TakeTwinFront(std::uint32_t p) {
+    std::uint32_t takeTwinFront(std::uint32_t p) {
         Group& twin = groups_[groups_[groupOf_[p]].twin];
         return sorted_[twin.front++];
     }
@@ -135,29 +135,14 @@ void EulerWalker::walk(const DenseAdjacency& adj, std::uint32_t start,
         live_[p] = 0;
         tail_[u] = p;
         if (occurrences) {
-            occurrences->TakeBack(p);
-            live_[occurrences->TakeTwinFront(p)] = 0;
+            occurrences->takeBack(p);
+            live_[occurrences->takeTwinFront(p)] = 0;
         } else {
             live_[FirstLiveOccurrence(adj, live_, v, u)] = 0;
         }
         stack_.push_back(v);
     }
     std::reverse(path.begin(), path.end());
-}
-
-std::vector<std::uint32_t> EulerWalkDense(const DenseAdjacency& adj, std::uint32_t start) {
-    std::vector<std::uint32_t> path;
-    EulerWalker().walk(adj, start, path);
-    return path;
-}
-
-std::vector<GraphVertex> EulerWalk(const StitchGraph& graph, GraphVertex start) {
-    const IndexedGraph indexed = IndexGraph(graph);
-    std::vector<GraphVertex> path;
-    for (std::uint32_t k : EulerWalkDense(indexed.adjacency, indexed.denseOf(start))) {
-        path.push_back(indexed.ids[k]);
-    }
-    return path;
 }
 
 }  // namespace loomgate

@@ -57,7 +57,7 @@ std::int32_t AddFrenchKnotEdges(const cscFile& design, const TStitch& model, TAl
                                 bool rotateLeft, StitchGraph& graph) {
     std::int32_t added = 0;
     for (const TFrenchKnot& knot : design.frenchKnots) {
-        if (!ColorIndexFilter::matchesElement(knot.Color, model, true, color)) continue;
+        if (!ElementSewnInColor(knot.Color, model, color)) continue;
         const bool spokes =
             AddFrenchKnotSpokes(design, knot.Center.X, knot.Center.Y, rotateLeft, graph);
         const bool lines =

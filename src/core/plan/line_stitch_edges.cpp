@@ -39,7 +39,7 @@ std::int32_t AddBackStitchEdges(const cscFile& design, const TStitch& model, TAl
                                 bool rotateLeft, StitchGraph& graph) {
     std::int32_t added = 0;
     for (const TBackStitch& stitch : design.BackStitches) {
-        if (!ColorIndexFilter::matchesElement(stitch.Color, model, true, color)) continue;
+        if (!ElementSewnInColor(stitch.Color, model, color)) continue;
         if (AddLine(design, stitch, rotateLeft, graph)) ++added;
     }
     return 2 * added;
@@ -49,7 +49,7 @@ std::int32_t AddRhodeEdges(const cscFile& design, const TStitch& model, TAlphaCo
                            bool rotateLeft, StitchGraph& graph) {
     std::int32_t added = 0;
     for (const TRhode& rhode : design.Rhodes) {
-        if (!ColorIndexFilter::matchesElement(rhode.color, model, true, color)) continue;
+        if (!ElementSewnInColor(rhode.color, model, color)) continue;
         for (const TBackStitch& segment : rhode.stitches) {
             if (AddLine(design, segment, rotateLeft, graph)) ++added;
         }

@@ -43,17 +43,6 @@ std::int64_t CrossGraphStride(const std::vector<GridRegion>& crossRegions,
     return 1;
 }
 
-void AddRegionEdges(const TGrid& region, StitchGraph& graph, bool full) {
-    bool first = true;
-    for (std::size_t i = 0; i < region.size(); ++i) {
-        for (std::size_t j = 0; j < region[i].size(); ++j) {
-            if (region[i][j] != 1) continue;
-            AddPosition(graph, static_cast<int>(i), static_cast<int>(j), full, first);
-            first = false;
-        }
-    }
-}
-
 void AddRegionEdges(const GridRegion& region, StitchGraph& graph, bool full) {
     if (region.rows == 0) return;
     bool first = true;
@@ -61,11 +50,6 @@ void AddRegionEdges(const GridRegion& region, StitchGraph& graph, bool full) {
         AddPosition(graph, i, j, full, first);
         first = false;
     }
-}
-
-std::size_t RouteCrosses(RoutingContext& ctx, const TGrid& crossGrid, const TGrid& quarterGrid,
-                         TAlphaColor color) {
-    return RouteCrossRegions(ctx, FindRegions(crossGrid), FindRegions(quarterGrid), color);
 }
 
 std::size_t RouteCrossRegions(RoutingContext& ctx, const std::vector<GridRegion>& crossRegions,

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/plan/grid.h"
+#include "core/plan/grid_region.h"
 #include "core/plan/routing_context.h"
 #include "core/plan/stitch_graph.h"
 
@@ -25,21 +25,15 @@ std::int64_t CrossGraphStride(const std::vector<GridRegion>& crossRegions,
 // Positions are taken in scan order; the first gets its X and the star, every other its X
 // twice. A region without rows adds nothing.
 void AddRegionEdges(const GridRegion& region, StitchGraph& graph, bool full);
-// The same for a region given as a full 0/1 grid (positions in scan order).
-void AddRegionEdges(const TGrid& region, StitchGraph& graph, bool full);
 
 // Appends the runs of one color to ctx.plan from the regions of its full crosses and of its
-// quarter stitches, both in routing axis order (the first index is the plan's x axis) and
-// taken from the two lattices of one piece. Full regions, then quarter regions, go into one
-// graph, so crosses and quarter stitches that share a lattice point are sewn in one run. Each
+// quarter stitches (ColorRegions), both in routing axis order (the first index is the plan's x
+// axis) and taken from the two lattices of one piece. Full regions, then quarter regions, go into
+// one graph, so crosses and quarter stitches that share a lattice point are sewn in one run. Each
 // run is a Jump to its first point and one Stitch per further point; the preview (if any) is
 // asked to repaint first and is told of every line. `color` is used only for the preview.
 // Returns the number of Stitch lines appended.
 std::size_t RouteCrossRegions(RoutingContext& ctx, const std::vector<GridRegion>& crossRegions,
                               const std::vector<GridRegion>& quarterRegions, TAlphaColor color);
-
-// The same from two grids turned by TurnGridForRouting, split by FindRegions.
-std::size_t RouteCrosses(RoutingContext& ctx, const TGrid& crossGrid, const TGrid& quarterGrid,
-                         TAlphaColor color);
 
 }  // namespace loomgate

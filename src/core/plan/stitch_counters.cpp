@@ -7,48 +7,6 @@
 
 namespace loomgate {
 
-std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool onlyColor,
-                          TAlphaColor color) {
-    const ColorIndexFilter filter(design, model, onlyColor, color);
-    return CountMatchingPositions(design.Pixels, design.width, design.height, filter);
-}
-
-std::int32_t CountQuarterStitches(const cscFile& design, const TStitch& model, bool onlyColor,
-                                  TAlphaColor color) {
-    const ColorIndexFilter filter(design, model, onlyColor, color);
-    return CountMatchingPositions(design.QuarterStitchesPixels, 2 * design.width, 2 * design.height,
-                                  filter);
-}
-
-std::int32_t CountBackStitches(const cscFile& design, const TStitch& model, bool onlyColor,
-                               TAlphaColor color) {
-    std::int32_t count = 0;
-    for (const auto& stitch : design.BackStitches) {
-        if (ColorIndexFilter::matchesElement(stitch.Color, model, onlyColor, color)) ++count;
-    }
-    return count;
-}
-
-std::int32_t CountRhodeStitches(const cscFile& design, const TStitch& model, bool onlyColor,
-                                TAlphaColor color) {
-    std::int32_t count = 0;
-    for (const auto& rhode : design.Rhodes) {
-        if (ColorIndexFilter::matchesElement(rhode.color, model, onlyColor, color)) {
-            count += static_cast<std::int32_t>(rhode.stitches.size());
-        }
-    }
-    return count;
-}
-
-std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool onlyColor,
-                              TAlphaColor color) {
-    std::int32_t count = 0;
-    for (const auto& knot : design.frenchKnots) {
-        if (ColorIndexFilter::matchesElement(knot.Color, model, onlyColor, color)) ++count;
-    }
-    return count;
-}
-
 namespace {
 
 // How often each index of the range occurs in map within cols x rows.

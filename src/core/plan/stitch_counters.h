@@ -1,7 +1,4 @@
-// How many elements of each kind a design has in one colour (onlyColor true) or in any
-// colour other than the background (onlyColor false). Elements whose colour equals
-// model.BackGroundColor are never counted; cells and quarter positions whose colour index is
-// -1 or not a key of design.Colors are skipped.
+// How many elements of each kind a design has in every colour other than the background.
 #pragma once
 
 #include <cstdint>
@@ -11,28 +8,9 @@
 
 namespace loomgate {
 
-// Cells of Pixels within width x height.
-std::int32_t CountCrosses(const cscFile& design, const TStitch& model, bool onlyColor,
-                          TAlphaColor color);
-// Positions of QuarterStitchesPixels within 2*width x 2*height.
-std::int32_t CountQuarterStitches(const cscFile& design, const TStitch& model, bool onlyColor,
-                                  TAlphaColor color);
-// Entries of BackStitches.
-std::int32_t CountBackStitches(const cscFile& design, const TStitch& model, bool onlyColor,
-                               TAlphaColor color);
-// Segments of every matching Rhodes stitch.
-std::int32_t CountRhodeStitches(const cscFile& design, const TStitch& model, bool onlyColor,
-                                TAlphaColor color);
-// Entries of frenchKnots.
-std::int32_t CountFrenchKnots(const cscFile& design, const TStitch& model, bool onlyColor,
-                              TAlphaColor color);
-
-}  // namespace loomgate
-
-namespace loomgate {
-
-// The one-colour counts above (onlyColor true) for every colour at once, from one pass over
-// the cell and quarter maps and the element lists, instead of one pass per colour.
+// The counts of every colour at once, from one pass over the cell and quarter maps and the
+// element lists. Elements whose colour equals model.BackGroundColor are never counted; cells
+// and quarter positions whose colour index is -1 or not a key of design.Colors are skipped.
 class ColorElementCounts {
   public:
     struct Counts {

@@ -2,11 +2,13 @@
 
 #include "core/design/crop.h"
 #include "core/plan/color_regions.h"
-#include "core/plan/grid_builders.h"
+#include "support/reference/grid_builders.h"
 #include "support/design_fixtures.h"
 
 namespace loomgate {
 namespace {
+
+using namespace testsupport;
 
 std::vector<GridRegion> RegionsFromGrid(const cscFile& design, const TStitch& model,
                                         TAlphaColor color, bool full, bool rotateLeft) {

@@ -2,12 +2,14 @@
 
 #include <random>
 
-#include "core/plan/graph_walk.h"
+#include "support/reference/graph_walk.h"
 #include "core/plan/naive_routing.h"
 #include "core/plan/route_graph.h"
 
 namespace loomgate {
 namespace {
+
+using namespace testsupport;
 
 using namespace plan_test;
 

@@ -2,15 +2,18 @@
 
 #include <random>
 
-#include "core/plan/grid.h"
-#include "core/plan/grid_builders.h"
+#include "support/reference/grid.h"
+#include "support/reference/grid_builders.h"
 #include "core/plan/neighbor_sides.h"
 #include "core/plan/plan_fixtures.h"
 #include "core/plan/stitch_counters.h"
+#include "support/reference/stitch_counters.h"
 #include "support/design_fixtures.h"
 
 namespace loomgate {
 namespace {
+
+using namespace testsupport;
 
 using namespace plan_test;
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/design/design.h"
-#include "core/plan/grid.h"
+#include "support/reference/grid.h"
 
 namespace loomgate::plan_test {
+
+using testsupport::TGrid;
 
 inline constexpr TAlphaColor kRed = 0xFFCC2020u;
 inline constexpr TAlphaColor kBlue = 0xFF2040C0u;

@@ -3,12 +3,14 @@
 #include <random>
 
 #include "core/plan/cross_check.h"
-#include "core/plan/grid_builders.h"
+#include "support/reference/grid_builders.h"
 #include "core/plan/plan_fixtures.h"
 #include "core/plan/route_crosses.h"
 
 namespace loomgate {
 namespace {
+
+using namespace testsupport;
 
 using namespace plan_test;
 

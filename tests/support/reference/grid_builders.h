@@ -1,12 +1,12 @@
-// Building the 0/1 grids of one colour from a design.
+// Reference code for the tests: building the 0/1 grids of one colour from a design.
 #pragma once
 
 #include <cstdint>
 
 #include "core/design/design.h"
-#include "core/plan/grid.h"
+#include "support/reference/grid.h"
 
-namespace loomgate {
+namespace loomgate::testsupport {
 
 // Fills `grid` with design.height rows of design.width entries (grid[y][x]): 1 where the
 // cell's colour index is a key of design.Colors whose matchColor equals `color` and differs
@@ -20,4 +20,4 @@ std::int32_t BuildCrossGrid(const cscFile& design, const TStitch& model, TAlphaC
 std::int32_t BuildQuarterGrid(const cscFile& design, const TStitch& model, TAlphaColor color,
                               TGrid& grid);
 
-}  // namespace loomgate
+}  // namespace loomgate::testsupport

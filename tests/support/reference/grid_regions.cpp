@@ -1,9 +1,9 @@
-#include "core/plan/grid.h"
+#include "support/reference/grid.h"
 
 #include <cstdint>
 #include <queue>
 
-namespace loomgate {
+namespace loomgate::testsupport {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::vector<TGrid> SplitRegions(const TGrid& grid) {
     return grids;
 }
 
-}  // namespace loomgate
+}  // namespace loomgate::testsupport

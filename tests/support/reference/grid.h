@@ -1,12 +1,19 @@
-// Per-colour cell grids: the full crosses and quarter stitches of one colour taken out of a
-// design as plain 0/1 integer grids, their turns, and their split into connected regions.
+// Reference code for the tests: per-colour cell grids, the full crosses and quarter stitches
+// of one colour taken out of a design as plain 0/1 integer grids, their turns, their split
+// into connected regions and their routing. The planning itself sorts a piece's cells once
+// (ColorRegions); the tests check it against these grids, which follow the plain description.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
-namespace loomgate {
+#include "core/plan/grid_region.h"
+#include "core/plan/routing_context.h"
+#include "core/plan/stitch_graph.h"
+
+namespace loomgate::testsupport {
 
 // A grid of 0/1 integers; 1 marks a position to be sewn (only exactly 1 counts). All inner
 // arrays have the length of the first. As built the first index is the row (grid[y][x]);
@@ -26,14 +33,6 @@ void MirrorGridRows(TGrid& grid);
 // sits at grid[y][w - 1 - x]).
 void TurnGridForRouting(TGrid& grid, bool rotateLeft);
 
-// One 4-connected region of a grid, kept sparse: its positions (first index, second index)
-// in scan order (first index ascending, then second), inside a grid of rows x cols.
-struct GridRegion {
-    std::size_t rows = 0;
-    std::size_t cols = 0;
-    std::vector<std::pair<int, int>> cells;
-};
-
 // The 4-connected regions of a grid, in the order their first scanned position is met. Two
 // positions that touch only at a corner lie in different regions. Linear in the grid size.
 std::vector<GridRegion> FindRegions(const TGrid& grid);
@@ -45,4 +44,13 @@ TGrid RegionToGrid(const GridRegion& region);
 // FindRegions; an empty result for a grid without inner arrays.
 std::vector<TGrid> SplitRegions(const TGrid& grid);
 
-}  // namespace loomgate
+// Adds the motifs of a region given as a full 0/1 grid (positions in scan order) to a graph
+// made with CrossGraphStride(inner length, full), as AddRegionEdges does for a GridRegion.
+void AddRegionEdges(const TGrid& region, StitchGraph& graph, bool full);
+
+// RouteCrossRegions on the regions FindRegions gives for two grids turned by
+// TurnGridForRouting.
+std::size_t RouteCrosses(RoutingContext& ctx, const TGrid& crossGrid, const TGrid& quarterGrid,
+                         TAlphaColor color);
+
+}  // namespace loomgate::testsupport

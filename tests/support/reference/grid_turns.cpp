@@ -1,8 +1,8 @@
-#include "core/plan/grid.h"
+#include "support/reference/grid.h"
 
 #include <algorithm>
 
-namespace loomgate {
+namespace loomgate::testsupport {
 
 void RotateGrid(TGrid& grid) {
     if (grid.empty()) return;
@@ -61,4 +61,4 @@ void TurnGridForRouting(TGrid& grid, bool rotateLeft) {
     if (rotateLeft) RotateGrid(grid);
 }
 
-}  // namespace loomgate
+}  // namespace loomgate::testsupport

@@ -1,10 +1,10 @@
-#include "core/plan/grid_builders.h"
+#include "support/reference/grid_builders.h"
 
 #include <algorithm>
 
-#include "core/plan/color_filter.h"
+#include "support/reference/stitch_counters.h"
 
-namespace loomgate {
+namespace loomgate::testsupport {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::int32_t BuildQuarterGrid(const cscFile& design, const TStitch& model, TAlph
                      grid);
 }
 
-}  // namespace loomgate
+}  // namespace loomgate::testsupport
