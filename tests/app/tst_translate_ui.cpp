@@ -53,6 +53,8 @@ class TestTranslateUi : public QObject {
     void leavesTextsItCannotOrMustNotWrite();
     void fillLanguageListView_data();
     void fillLanguageListView();
+    void languagesFolderToListView_data();
+    void languagesFolderToListView();
 
   private:
     void Write(const QString& name, const QByteArray& bytes);
@@ -265,6 +267,46 @@ void TestTranslateUi::fillLanguageListView() {
     QCOMPARE(manager.TranslateText("Settings"), current == QStringLiteral("de")
                                                     ? QStringLiteral("Einstellungen")
                                                     : QStringLiteral("Settings"));
+}
+
+// The start-up path: the languages found in a folder fill the list, with no stored code.
+void TestTranslateUi::languagesFolderToListView_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("settings");  // how "Settings" is shown then
+    QTest::newRow("empty folder") << QStringList{} << QStringList{} << ""
+                                  << "Settings";
+    QTest::newRow("only de and fr")
+        << QStringList{"fr.json", "de.json"} << QStringList{"de", "fr"} << "de"
+        << "Einstellungen";
+    QTest::newRow("en among them")
+        << QStringList{"fr.json", "de.json", "en.json"} << QStringList{"de", "en", "fr"} << "en"
+        << "Settings";
+}
+
+void TestTranslateUi::languagesFolderToListView() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, current);
+    QFETCH(QString, settings);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString& file : files) {
+        QFile f(folder.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file == "de.json" ? "{\"Settings\":\"Einstellungen\"}" : "{}");
+    }
+    TTranslationManager manager(folder.path());
+    const QStringList found = GetAvailableLanguages(manager);
+    QCOMPARE(found, codes);
+    QListWidget view;
+    FillLanguageListView(manager, &view, found, QString());
+    QCOMPARE(view.count(), codes.size());
+    QCOMPARE(GetCurrentLanguage(manager), current);
+    QCOMPARE(view.currentItem() ? view.currentItem()->data(LangCodeRole).toString() : QString(),
+             current);
+    QCOMPARE(TranslateStr(manager, "Settings"), settings);
 }
 
 QTEST_MAIN(TestTranslateUi)
