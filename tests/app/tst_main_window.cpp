@@ -52,6 +52,7 @@ class TestMainWindow : public QObject {
     void shortcuts();
     void exitClosesAndStopsARun();
     void settingsReachTheFileOnlyWhenTheWindowIsDestroyed();
+    void germanAndBackGivesTheBaseTexts();
 };
 
 void TestMainWindow::firstStartShowsLanguagePageThenOpenPage() {
@@ -279,6 +280,40 @@ void TestMainWindow::settingsReachTheFileOnlyWhenTheWindowIsDestroyed() {
                               R"("maxStitchLengthGen":5.8,"maxStitchLengthRho":8.9,)"
                               R"("recentFiles":[],)"),
              saved.constData());
+}
+
+// Each text of the window by the object and place that show it (showing a page reorders the
+// pages, so the visiting order is not compared).
+QMap<QPair<const QObject*, QString>, QString> TextsByPlace(QWidget* window) {
+    QMap<QPair<const QObject*, QString>, QString> texts;
+    for (const UIText& t : CollectUITextPlaces(window)) texts[{t.object, t.place}] = t.text;
+    return texts;
+}
+
+void TestMainWindow::germanAndBackGivesTheBaseTexts() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    TFMain& window = fixture.Open();
+    const auto base = TextsByPlace(&window);
+    QVERIFY(base.size() > 60);
+
+    auto* list = fixture.Find<QListWidget>("ListViewLanguage");
+    auto* ok = fixture.Find<QAbstractButton>("sbLanguageOk");
+    QVERIFY(SelectLanguage(list, "de"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(window.context().settings().FLanguageCode, std::string("de"));
+    QCOMPARE(fixture.Find<QLabel>("lbHeaderSettings")->text(), QStringLiteral("Einstellungen"));
+    QCOMPARE(fixture.Find<QAbstractButton>("btnOpenDesign")->text(),
+             QStringLiteral("Stickmuster aus Ordner öffnen..."));
+    const auto german = TextsByPlace(&window);
+    QCOMPARE(german.keys(), base.keys());
+    int changed = 0;
+    for (auto it = base.begin(); it != base.end(); ++it) changed += german[it.key()] != *it;
+    QVERIFY2(changed > base.size() / 2, qPrintable(QString::number(changed)));
+
+    QVERIFY(SelectLanguage(list, "en"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(TextsByPlace(&window), base);
 }
 
 QTEST_MAIN(TestMainWindow)
