@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString folder = outRoot + QStringLiteral("/designs");
     {
         QFile xml(xmlPath);
-        if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail("can not write", xmlPath);
+        if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail("cannot write", xmlPath);
         xml.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
     try {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (files.size() != 1) Fail("not exactly one file in the folder:", files.join(u','));
     } catch (const loomgate::XmlImportError& e) {
         // Only a failed write may leave the (then empty) folder behind.
-        if (!QString::fromUtf8(e.what()).startsWith(QStringLiteral("Can not write")) &&
+        if (!QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot save")) &&
             QFileInfo::exists(folder))
             Fail("a refused document created the folder:", QString::fromUtf8(e.what()));
     }

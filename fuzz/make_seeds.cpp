@@ -72,6 +72,34 @@ std::vector<std::pair<std::string, std::string>> DesignSeeds() {
     return seeds;
 }
 
+// Documents nested deeper than the import accepts (and just within it), in FileName, in
+// BinaryData and around Info, so the fuzzer starts from the depth check's both sides.
+std::vector<std::pair<std::string, std::string>> DeepXmlSeeds(const std::string& design) {
+    auto nested = [](int depth, const std::string& inner) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<b>";
+            close = "</b>" + close;
+        }
+        return open + inner + close;
+    };
+    const std::string base64 = Base64(design);
+    std::vector<std::pair<std::string, std::string>> seeds;
+    for (int depth : {253, 254, 300, 2000}) {
+        const std::string d = std::to_string(depth);
+        seeds.emplace_back("deep_filename_" + d + ".xml",
+                           "<r><Info><FileName>" + nested(depth, "a") +
+                               ".csd</FileName></Info><BinaryData>" + base64 + "</BinaryData></r>");
+        seeds.emplace_back("deep_binary_" + d + ".xml",
+                           "<r><Info><FileName>a.csd</FileName></Info><BinaryData>" +
+                               nested(depth, base64) + "</BinaryData></r>");
+        seeds.emplace_back("deep_around_" + d + ".xml",
+                           "<r>" + nested(depth, "") + "<Info><FileName>a.csd</FileName></Info>" +
+                               "<BinaryData>" + base64 + "</BinaryData></r>");
+    }
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +116,8 @@ int main(int argc, char** argv) {
         for (const auto& [name, bytes] : designs)
             if (bytes.size() <= 2048)
                 WriteFile(root / "xml" / (name + ".xml"), XmlDocument(name, bytes));
+        for (const auto& [name, text] : DeepXmlSeeds(designs.back().second))
+            WriteFile(root / "xml" / name, text);
 
         TSettingsCore settings(45788.5);
         WriteFile(root / "settings" / "defaults.cfg", WriteSettingsText(settings));

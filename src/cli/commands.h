@@ -2,29 +2,17 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 
 #include "cli/options.h"
-#include "core/design/design.h"
-#include "core/design/design_reader.h"
+#include "cli/stop_signals.h"
+#include "qt/design/open_design.h"
 
 namespace loomgate::cli {
 
-// A design opened as the window opens it: read, colour table built and counted.
-struct OpenedDesign {
-    std::string path;  // the design file read (for an .xml document: the file unpacked from it)
-    cscFile design;
-    TStitch model;
-    ColorSymbolList colors;
-    DesignPictures pictures;
-};
-
-// An .xml document is first unpacked beside itself with "_FromXML" in the name.
-OpenedDesign OpenDesign(const std::string& path);
-
-// Converts the design; returns the exit status. Messages of the plan driver go to `err`
-// and the run goes on; a failure throws.
-int RunConversion(const CliOptions& options, const OpenedDesign& opened, std::ostream& out,
+// Converts the design; returns the exit status. A piece whose plan fails ends the run with
+// GenerationError; any other failure throws too.
+int RunConversion(const CliOptions& options, const OpenedDesign& opened,
+                  TemporaryFiles& temporaryFiles, const StopSignals& stop, std::ostream& out,
                   std::ostream& err);
 
 }  // namespace loomgate::cli

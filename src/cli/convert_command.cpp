@@ -1,8 +1,6 @@
-#include <QFile>
-#include <QString>
+#include <QByteArray>
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <ostream>
 
@@ -12,38 +10,23 @@
 #include "qt/picture/fit_picture.h"
 #include "qt/picture/stitch_preview.h"
 #include "qt/settings/settings_store.h"
+#include "qt/util/file_io.h"
 
 namespace loomgate::cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-extern "C" void RequestStop(int) { g_stopRequested = 1; }
-
-TSettingsCore ReadSettingsFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw SettingsError("Can not read the settings file " + path.toStdString() + ": " +
-                            file.errorString().toStdString());
-    }
-    const QString text = DecodeSettingsText(file.readAll());
-    if (text.trimmed().isEmpty()) return TSettingsCore(CurrentLocalDateTime());
-    return SettingsFromText(text, CurrentLocalDateTime());
-}
-
-// --config FILE, else the user's Config.cfg when it exists (read only; a broken one is
-// reported and the defaults are used), else the built-in defaults.
+// --config FILE, else the user's Config.cfg when it exists (read only; one that cannot be used
+// is reported and the defaults are used), else the built-in defaults.
 TSettingsCore LoadSettings(const CliOptions& options, std::ostream& err) {
-    if (options.configFile) return ReadSettingsFile(QString::fromStdString(*options.configFile));
-    const QString userFile = SettingsStore().settingsFile();
-    if (!QFile::exists(userFile)) return TSettingsCore(CurrentLocalDateTime());
-    try {
-        return ReadSettingsFile(userFile);
-    } catch (const std::exception& e) {
-        err << "loomgate-cli: ignoring " << userFile.toStdString() << ": " << e.what() << '\n';
-        return TSettingsCore(CurrentLocalDateTime());
+    if (options.configFile) return ReadSettingsFile(*options.configFile, CurrentLocalDateTime());
+    const SettingsStore store;
+    const SettingsLoadResult loaded = store.loadReadOnly(CurrentLocalDateTime());
+    if (loaded.status == SettingsLoadStatus::Invalid) {
+        err << "loomgate-cli: ignoring " << PathText(ToFsPath(store.settingsFile())) << ": "
+            << loaded.message.toStdString() << '\n';
     }
+    return loaded.settings;
 }
 
 void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
@@ -94,16 +77,23 @@ std::string PieceLine(const PieceReport& piece) {
 
 }  // namespace
 
-int RunConversion(const CliOptions& options, const OpenedDesign& opened, std::ostream& out,
+int RunConversion(const CliOptions& options, const OpenedDesign& opened,
+                  TemporaryFiles& temporaryFiles, const StopSignals& stop, std::ostream& out,
                   std::ostream& err) {
     TSettingsCore settings = LoadSettings(options, err);
     ApplyOptions(options, settings);
     const double crossSize = ChooseCrossSize(options, opened);
 
-    const GenerationRequest request{
-        opened.design,           opened.model,    settings,    options.format.value_or(sffPES),
-        options.rotateLeft,      crossSize,       opened.path, options.outputDir.value_or(""),
-        JefDateTimeForWriting(), options.dumpPlan};
+    const GenerationRequest request{opened.design,
+                                    opened.model,
+                                    settings,
+                                    options.format.value_or(sffPES),
+                                    options.rotateLeft,
+                                    crossSize,
+                                    opened.path.string(),
+                                    options.outputDir.value_or(""),
+                                    JefDateTimeForWriting(),
+                                    options.dumpPlan};
 
     StitchPreview preview;
     GenerationHooks hooks;
@@ -119,12 +109,14 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened, std::os
             if (total > 1) err << "Piece " << (k + 1) << " of " << total << '\n';
         };
     }
-    g_stopRequested = 0;
-    hooks.stopRequested = [] { return g_stopRequested != 0; };
-    std::signal(SIGINT, RequestStop);
+    hooks.stopRequested = [&stop] { return stop.stopRequested(); };
+    hooks.temporaryFiles = &temporaryFiles;
+    if (stop.stopRequested()) {
+        err << "Stopped before the first piece\n";
+        return kExitStopped;
+    }
 
     const GenerationResult result = GenerateStitchFiles(request, hooks);
-    std::signal(SIGINT, SIG_DFL);
 
     if (!options.quiet) {
         if (!result.resultText.empty()) out << result.resultText << '\n';
@@ -132,7 +124,7 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened, std::os
     }
     if (result.stopped) {
         err << "Stopped after piece " << result.pieces.size() << " of " << result.total << '\n';
-        return 130;
+        return kExitStopped;
     }
     return 0;
 }

@@ -8,8 +8,7 @@
 namespace loomgate::cli {
 
 void PrintDesignInfo(const OpenedDesign& opened, std::ostream& out) {
-    out << FooterText(std::filesystem::path(opened.path).filename().string(), opened.design)
-        << '\n';
+    out << FooterText(opened.path.filename().string(), opened.design) << '\n';
     out << "Palette\tNumber\tCount\tName\n";
     for (const auto& row : ColorTableRows(opened.model, opened.colors)) {
         out << row.palette << '\t' << row.number << '\t' << row.count << '\t' << row.name << '\n';

@@ -30,12 +30,19 @@ int Run(const loomgate::cli::CliOptions& options) {
         return 0;
     }
     if (options.design.empty()) throw cli::UsageError("no design file given");
-    const cli::OpenedDesign opened = cli::OpenDesign(options.design);
+    // The paths stay the bytes they were given as.
+    TemporaryFiles temporaryFiles;
+    const cli::StopSignals stop(temporaryFiles);
+    OpenDesignOptions open;
+    open.xmlInMemory = options.info;  // --info writes nothing
+    if (options.outputDir) open.xmlFolder = *options.outputDir;
+    open.temporaryFiles = &temporaryFiles;
+    const OpenedDesign opened = OpenDesign(options.design, open);
     if (options.info) {
         cli::PrintDesignInfo(opened, std::cout);
         return 0;
     }
-    return cli::RunConversion(options, opened, std::cout, std::cerr);
+    return cli::RunConversion(options, opened, temporaryFiles, stop, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ std::string HelpText() {
     return R"(Usage: loomgate-cli [OPTIONS] DESIGN
 
 Turns a cross-stitch design file (.csd, .pad, .csc, .cscp, or a design wrapped in .xml, which
-is first unpacked beside itself as NAME_FromXML.EXT) into embroidery machine files, split into
+is first unpacked beside itself as NAME_FromXML.EXT, or NAME_FromXML_2.EXT and so on when that
+name holds something else; no file is ever replaced) into embroidery machine files, split into
 hoop-sized pieces. Per piece it writes the stitch file, a colour translation document (PES and
 JEF) and a preview picture, named after the design, into the design's folder.
 
@@ -167,11 +168,13 @@ JEF) and a preview picture, named after the design, into the design's folder.
   --max-rhodes MM          longest Rhodes stitch segment in millimetres (3.0..10.0)
   --config FILE            take the settings from this Config.cfg (default: the user's
                            Config.cfg when it exists, else the built-in defaults)
-  -o, --output-dir DIR     folder for the files written (default: the design's folder)
+  -o, --output-dir DIR     folder for the files written, the design unpacked from an .xml
+                           document included (default: the design's folder)
   --no-preview             do not write preview pictures
   --dump-plan              also write each piece's converted stitch plan as NAME_plan.txt
   --info                   print the design's summary line and its colour table
-                           (palette, number, count and name per used colour, in display order)
+                           (palette, number, count and name per used colour, in display order);
+                           writes nothing, an .xml document is decoded in memory
   -q, --quiet              print nothing but errors
   -h, --help               show this help
   --version                show the program version
@@ -183,7 +186,7 @@ SIGHUP stop the run after the piece being written; a second one stops it at once
 the files being written.
 
 Exit status: 0 on success, 1 when the design cannot be read or processed, 2 for a command
-line that cannot be understood, 130 when stopped.
+line that cannot be understood, 130 when stopped (by any of the three signals).
 )";
 }
 

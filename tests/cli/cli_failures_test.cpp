@@ -1,6 +1,14 @@
 // loomgate-cli with hostile and odd inputs: the run either does the whole job or tells the
 // truth (exit status, message) and leaves no file lost, replaced or half-written.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <regex>
 
 #include "cli/cli_fixture.h"
 
@@ -13,10 +21,13 @@ void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Every entry of a folder (files, links, folders), sorted.
+// Every entry of a folder (files, links, folders), sorted; the fixture's captured output left out.
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename();
+        if (name != "stdout" && name != "stderr") names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -77,9 +88,292 @@ TEST_F(CliTest, AFailingPlanEndsTheRunAndKeepsThatPiecesFiles) {
               "loomgate-cli: Error while converting Stitch Plan: The maximum stitch length is "
               "below 0.1 mm\n");
     for (const std::string& name : stale) EXPECT_EQ(Slurp(dir_ / name), "earlier " + name);
-    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"stderr", "stdout", "tiny.csd", "tiny.pes",
-                                                       "tiny_Preview.png", "tiny_pes.txt",
-                                                       "tiny_plan.txt", "zero.cfg"}));
+    EXPECT_EQ(Entries(dir_),
+              (std::vector<std::string>{"tiny.csd", "tiny.pes", "tiny_Preview.png", "tiny_pes.txt",
+                                        "tiny_plan.txt", "zero.cfg"}));
+}
+
+std::string Base64(const std::string& bytes) {
+    static const char* alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        for (int s = 18; s >= 0; s -= 6) out += alphabet[(v >> s) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string XmlDocument(const std::string& fileName, const std::string& binaryData) {
+    return "<Design><Info><FileName>" + fileName + "</FileName></Info><BinaryData>" + binaryData +
+           "</BinaryData></Design>";
+}
+
+TEST_F(CliTest, AnOutputThatWouldBeTheDesignIsRefusedBeforeAnythingIsWritten) {
+    const std::string bytes = Slurp(WriteTinyDesign("x.pes"));
+    const Result r = Run({"-f", "pes", "x.pes"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "loomgate-cli: The output would replace the design file \"x.pes\" itself\n");
+    EXPECT_EQ(Slurp(dir_ / "x.pes"), bytes);
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"x.pes"}));
+    // Through another spelling of the same folder.
+    fs::create_directories(dir_ / "sub");
+    const Result other = Run({"-q", "-o", "sub/..", (dir_ / "x.pes").string()});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err.rfind("loomgate-cli: The output would replace the design file", 0), 0u)
+        << other.err;
+    EXPECT_EQ(Slurp(dir_ / "x.pes"), bytes);
+    // Another format beside it is fine.
+    EXPECT_EQ(Run({"-q", "-f", "jef", "x.pes"}).status, 0);
+    EXPECT_EQ(Slurp(dir_ / "x.pes"), bytes);
+    EXPECT_TRUE(fs::exists(dir_ / "x.jef"));
+}
+
+TEST_F(CliTest, FileNamesKeepTheirBytes) {
+    // "\" is an ordinary character here, and names need not be UTF-8: each design keeps its own
+    // outputs.
+    const std::vector<std::string> stems = {"rose", "old\\rose", "r\xE9se", "r\xC3\xA9se"};
+    for (const std::string& stem : stems) WriteTinyDesign(stem + ".csd");
+    std::map<std::string, std::string> previews;
+    for (const std::string& stem : stems) {
+        const Result r = Run({"-q", stem + ".csd"});
+        ASSERT_EQ(r.status, 0) << stem << r.err;
+        previews[stem] = Slurp(dir_ / (stem + "_Preview.png"));
+    }
+    for (const std::string& stem : stems) {
+        SCOPED_TRACE(stem);
+        for (const std::string suffix : {".pes", "_pes.txt", "_Preview.png"})
+            EXPECT_TRUE(fs::is_regular_file(dir_ / (stem + suffix))) << suffix;
+        EXPECT_NE(Slurp(dir_ / (stem + "_pes.txt")).find("\r\n" + stem + ".pes\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(Slurp(dir_ / (stem + "_Preview.png")), previews[stem]);
+        EXPECT_EQ(previews[stem].substr(1, 3), "PNG");
+    }
+    EXPECT_EQ(Entries(dir_).size(), 4 * stems.size());  // no other name appeared
+}
+
+TEST_F(CliTest, DamagedAndEmptyDesignsAreRefused) {
+    const std::string tiny = Slurp(WriteTinyDesign("tiny.csd"));
+    cscFile huge = testsupport::MakeEmptyDesign(2048, 2048);
+    std::vector<std::uint8_t> hugeBytes = testsupport::WriteDesignBytes(huge);
+    hugeBytes.resize(378);
+    WriteText(dir_ / "declares.csd", std::string(hugeBytes.begin(), hugeBytes.end()));
+    const std::size_t cut = tiny.size() * 45 / 100;
+    WriteText(dir_ / "cut.csd", tiny.substr(0, cut));
+    WriteText(dir_ / "empty.csd", "");
+    const std::string cutOff = "loomgate-cli: Damaged design file: the file ends at byte ";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string errStart;
+    } cases[] = {
+        {"a 378-byte file declaring 2048 x 2048 cells", {"declares.csd"}, cutOff + "378, "},
+        {"a design cut off at 45 %", {"cut.csd"}, cutOff + std::to_string(cut) + ", "},
+        {"an empty file", {"empty.csd"}, "loomgate-cli: Damaged design file: the file is empty\n"},
+        {"an empty file, --info",
+         {"--info", "empty.csd"},
+         "loomgate-cli: Damaged design file: the file is empty\n"},
+        {"an empty BinaryData",
+         {"empty.xml"},
+         "loomgate-cli: Invalid XML: The BinaryData node holds no data.\n"},
+        {"invalid Base64",
+         {"invalid.xml"},
+         "loomgate-cli: Invalid XML: The BinaryData node holds no data.\n"},
+        {"Base64 of a few bytes", {"few.xml"}, cutOff + "3, "},
+        {"60,000 nested elements in FileName",
+         {"deep.xml"},
+         "loomgate-cli: Invalid XML: Elements are nested more than 256 deep.\n"},
+    };
+    WriteText(dir_ / "empty.xml", XmlDocument("rose.csd", ""));
+    WriteText(dir_ / "invalid.xml", XmlDocument("rose.csd", "!!!!####"));
+    WriteText(dir_ / "few.xml", XmlDocument("few.csd", Base64("abc")));
+    std::string nested;
+    for (int i = 0; i < 60000; ++i) nested = "<b>" + nested + "</b>";
+    WriteText(dir_ / "deep.xml", XmlDocument("a" + nested + ".csd", Base64(tiny)));
+    const std::vector<std::string> before = Entries(dir_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << r.err;
+        std::vector<std::string> now = Entries(dir_);
+        std::erase(now, std::string("few_FromXML.csd"));  // the unpacked bytes stay
+        EXPECT_EQ(now, before);
+    }
+}
+
+TEST_F(CliTest, UnpackingAnXmlDesignNeverDestroysAFile) {
+    const std::string design = Slurp(WriteTinyDesign("inner.csd"));
+    fs::remove(dir_ / "inner.csd");
+    WriteText(dir_ / "rose.xml", XmlDocument("rose.csd", Base64(design)));
+    fs::create_directories(dir_ / "outside");
+    WriteText(dir_ / "outside" / "victim.csd", "keep");
+    fs::create_symlink(dir_ / "outside" / "victim.csd", dir_ / "rose_FromXML.csd");
+    WriteText(dir_ / "rose_FromXML_2.csd", "another design");
+
+    // --info decodes in memory: nothing is written, the names stay as they are.
+    const std::vector<std::string> before = Entries(dir_);
+    const Result info = Run({"--info", "rose.xml"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("rose_FromXML.csd (Colors: 3, Size: 4x2px", 0), 0u) << info.out;
+    EXPECT_EQ(Entries(dir_), before);
+
+    // A conversion passes over the link and the other file.
+    const Result r = Run({"-q", "rose.xml"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "rose_FromXML_3.csd"), design);
+    EXPECT_TRUE(fs::exists(dir_ / "rose_FromXML_3.pes"));
+    EXPECT_EQ(Slurp(dir_ / "outside" / "victim.csd"), "keep");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "rose_FromXML.csd"));
+    EXPECT_EQ(Slurp(dir_ / "rose_FromXML_2.csd"), "another design");
+    // Again: the third name holds exactly these bytes and is used as it is.
+    EXPECT_EQ(Run({"-q", "rose.xml"}).status, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "rose_FromXML_4.csd"));
+
+    // --output-dir receives the unpacked design too.
+    const Result out = Run({"-q", "-o", "out", "rose.xml"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(Slurp(dir_ / "out" / "rose_FromXML.csd"), design);
+    EXPECT_EQ(Entries(dir_ / "out"),
+              (std::vector<std::string>{"rose_FromXML.csd", "rose_FromXML.pes",
+                                        "rose_FromXML_Preview.png", "rose_FromXML_pes.txt"}));
+}
+
+TEST_F(CliTest, NamesTooLongForTheFolderAreRefusedBeforeAnythingIsWritten) {
+    const long nameMax = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 20);
+    const auto n = static_cast<std::size_t>(nameMax);
+    // The preview name is the longest: stem + "_Preview.png" (12 bytes).
+    for (std::size_t stem = n - 15; stem <= n - 9; ++stem) {
+        SCOPED_TRACE(stem);
+        const std::string name(stem, 's');
+        WriteTinyDesign(name + ".csd");
+        const Result r = Run({"-q", name + ".csd"});
+        if (stem + 12 <= n) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(fs::exists(dir_ / (name + "_Preview.png")));
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "loomgate-cli: File name too long for the output folder: \"" + name +
+                                 "_Preview.png\" (" + std::to_string(stem + 12) +
+                                 " bytes, at most " + std::to_string(n) + ")\n");
+            EXPECT_FALSE(fs::exists(dir_ / (name + ".pes")));
+        }
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_NE(entry.path().filename().string().rfind(".lg", 0), 0u)
+                << "temporary file left";
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+}
+
+// Runs loomgate-cli on a design of many pieces, sends `signals` once the second piece has
+// started, and returns the exit status and everything it wrote on stderr.
+Result RunAndSignal(const fs::path& dir, const std::vector<std::string>& args,
+                    const std::vector<int>& signals) {
+    int errPipe[2];
+    EXPECT_EQ(::pipe(errPipe), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(errPipe[1], 2);
+        ::close(errPipe[0]);
+        ::close(errPipe[1]);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        if (::chdir(dir.c_str()) != 0) ::_exit(99);
+        ::setenv("LOOMGATE_SETTINGS_DIR", (dir / "settings").c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(LOOMGATE_CLI_PATH));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(LOOMGATE_CLI_PATH, argv.data());
+        ::_exit(98);
+    }
+    ::close(errPipe[1]);
+    Result r;
+    bool sent = false;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) {
+        r.err.append(buffer, static_cast<std::size_t>(got));
+        if (!sent && r.err.find("Piece 2 of ") != std::string::npos) {
+            for (int signal : signals) ::kill(pid, signal);
+            sent = true;
+        }
+    }
+    ::close(errPipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+TEST_F(CliTest, SignalsStopAfterTheCurrentPieceAndASecondOneAtOnce) {
+    cscFile d = testsupport::MakeEmptyDesign(120, 120);
+    testsupport::AddColor(d, "310", "Black", 0x000000, 0);
+    testsupport::AddColor(d, "2", "Red", 0xCC0000, 1);
+    testsupport::FillCells(d, 0, 0, 60, 120, 0);
+    testsupport::FillCells(d, 60, 0, 60, 120, 1);
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+    } cases[] = {
+        {"SIGINT", {SIGINT}},
+        {"SIGTERM", {SIGTERM}},
+        {"SIGHUP", {SIGHUP}},
+        {"SIGINT twice", {SIGINT, SIGINT}},
+        {"SIGTERM, then SIGHUP", {SIGTERM, SIGHUP}},
+    };
+    const std::regex stopped(R"(Stopped after piece (\d+) of 400\n$)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "out");
+        fs::create_directories(dir_ / "out");
+        testsupport::WriteDesignFile(dir_ / "out" / "big.csd", d);
+        // 20 mm hoop, 3 mm crosses: 6 x 6 cells a piece, 20 x 20 pieces.
+        const Result r = RunAndSignal(
+            dir_ / "out", {"--hoop", "20x20", "--cross-size", "3", "big.csd"}, c.signals);
+        EXPECT_EQ(r.status, 130) << r.err;
+        std::smatch match;
+        const bool once = c.signals.size() == 1;
+        std::size_t done = 0;
+        if (once) {
+            ASSERT_TRUE(std::regex_search(r.err, match, stopped))
+                << r.err.substr(r.err.size() > 200 ? r.err.size() - 200 : 0);
+            done = std::stoul(match[1]);
+            EXPECT_GE(done, 2u);
+            EXPECT_LT(done, 400u);
+        }
+        // Every piece has all of its files or none, and nothing temporary is left.
+        std::size_t complete = 0;
+        for (int k = 0; k < 400; ++k) {
+            char stem[16];
+            std::snprintf(stem, sizeof stem, "big_%.3d", k);
+            const fs::path out = dir_ / "out";
+            const int present = fs::exists(out / (std::string(stem) + ".pes")) +
+                                fs::exists(out / (std::string(stem) + "_pes.txt")) +
+                                fs::exists(out / (std::string(stem) + "_Preview.png"));
+            EXPECT_TRUE(present == 0 || present == 3) << stem;
+            complete += present == 3 ? 1 : 0;
+        }
+        if (once) {
+            EXPECT_EQ(complete, done);
+        }
+        EXPECT_LT(complete, 400u);
+        EXPECT_EQ(Entries(dir_ / "out").size(), 1 + 3 * complete);  // the design and the pieces
+    }
 }
 
 }  // namespace

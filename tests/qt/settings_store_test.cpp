@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "core/settings/date_time.h"
+#include "qt/util/file_io.h"
 
 namespace loomgate {
 namespace {
@@ -291,7 +293,7 @@ TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
     const SettingsLoadResult result = store.load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Invalid);
     EXPECT_EQ(result.settings, TSettingsCore(kNow));
-    EXPECT_TRUE(result.message.startsWith("The settings file can not be read: "))
+    EXPECT_TRUE(result.message.startsWith("The settings file cannot be read: "))
         << result.message.toStdString();
     EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() +
                                         "\"; the default settings are used."))
@@ -368,6 +370,66 @@ TEST(SettingsClock, CurrentLocalDateTimeIsToTheMillisecond) {
     const TDateTime now = CurrentLocalDateTime();
     EXPECT_GT(now, 45658.0);  // after 2025-01-01
     EXPECT_EQ(ParseIsoDateTime(FormatIsoDateTime(now)), now);
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+// Reading without writing: what loomgate-cli uses, since it never saves the settings.
+TEST_F(SettingsStoreTest, ReadOnlyLoadingCreatesAndChangesNothing) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> file;  // none: no Config.cfg
+        SettingsLoadStatus status;
+        double hoopWidth;
+        const char* messageStart;
+    } cases[] = {
+        {"no file", std::nullopt, SettingsLoadStatus::Created, 130.0, ""},
+        {"empty file", QByteArray(" \r\n"), SettingsLoadStatus::Loaded, 130.0, ""},
+        {"settings", QByteArray(R"({"MachineFrameSizeX":200})"), SettingsLoadStatus::Loaded, 200.0,
+         ""},
+        {"not JSON", QByteArray("{broken"), SettingsLoadStatus::Invalid, 130.0,
+         "The settings file is not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(temp_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(temp_.path()));
+        const SettingsStore store(dir_);
+        if (c.file) {
+            ASSERT_TRUE(QDir().mkpath(dir_));
+            WriteAll(store.settingsFile(), *c.file);
+        }
+        const SettingsLoadResult result = store.loadReadOnly(kNow);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.settings.FMachineFrameSizeX, c.hoopWidth);
+        EXPECT_EQ(result.message.toStdString().rfind(c.messageStart, 0), 0u)
+            << result.message.toStdString();
+        if (c.file) {
+            EXPECT_EQ(ReadAll(store.settingsFile()), *c.file);
+            EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList{"Config.cfg"});
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(dir_));
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, ReadingAGivenFileReportsWhyItCannot) {
+    const std::filesystem::path missing = ToFsPath(temp_.filePath("missing.cfg"));
+    try {
+        ReadSettingsFile(missing, kNow);
+        FAIL() << "no error";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read the settings file " + missing.string() +
+                                             ": No such file or directory");
+    }
+    WriteAll(temp_.filePath("given.cfg"), R"({"FMaxStitchLengthGen":0})");
+    EXPECT_EQ(ReadSettingsFile(ToFsPath(temp_.filePath("given.cfg")), kNow).FMaxStitchLengthGen,
+              0.0);
 }
 
 }  // namespace

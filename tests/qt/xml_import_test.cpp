@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <system_error>
+
+#include "qt/util/file_io.h"
 
 namespace loomgate {
 namespace {
@@ -87,17 +92,117 @@ TEST_F(XmlImportTest, WritesTheDecodedDesignBesideTheDocument) {
     EXPECT_EQ(FilesIn(folder_), QStringList{"rose_FromXML.csd"});
 }
 
-TEST_F(XmlImportTest, ImportingAgainReplacesTheFile) {
-    Import(Document("rose.csd", WrappedBase64(DesignBytes(5000, 1))));
-    const QByteArray second = DesignBytes(10, 2);
-    const QString path = Import(Document("rose.csd", WrappedBase64(second)));
-    EXPECT_EQ(ReadAll(path), second);
+// Unpacking never destroys a file: the same design reuses its file, anything else at a name is
+// passed over for the next number.
+TEST_F(XmlImportTest, NamesAreTriedInOrderAndNothingIsReplaced) {
+    const QByteArray design = DesignBytes(5000, 1);
+    const QByteArray xml = Document("rose.csd", WrappedBase64(design));
+    const QString first = Import(xml);
+    EXPECT_EQ(first, folder_ + "/rose_FromXML.csd");
+    const QDateTime written = QFileInfo(first).lastModified();
+    // The same design again: the file is used as it is, nothing is written.
+    EXPECT_EQ(Import(xml), first);
+    EXPECT_EQ(QFileInfo(first).lastModified(), written);
     EXPECT_EQ(FilesIn(folder_), QStringList{"rose_FromXML.csd"});
+
+    // A different design goes to the next free name; a link, a folder and another file at the
+    // following names are passed over and left as they are.
+    const QByteArray second = DesignBytes(10, 2);
+    const QString outside = temp_.filePath("outside.csd");
+    QFile victim(outside);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep");
+    victim.close();
+    ASSERT_TRUE(QFile::link(outside, folder_ + "/rose_FromXML_2.csd"));
+    ASSERT_TRUE(QDir().mkpath(folder_ + "/rose_FromXML_3.csd"));
+    QFile other(folder_ + "/rose_FromXML_4.csd");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(second + "x");
+    other.close();
+    const QString path = Import(Document("rose.csd", WrappedBase64(second)));
+    EXPECT_EQ(path, folder_ + "/rose_FromXML_5.csd");
+    EXPECT_EQ(ReadAll(path), second);
+    EXPECT_EQ(ReadAll(first), design);
+    EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
+    EXPECT_TRUE(QFileInfo(folder_ + "/rose_FromXML_2.csd").isSymLink());
+    EXPECT_EQ(ReadAll(folder_ + "/rose_FromXML_4.csd"), second + "x");
+    // And again: the fifth name now holds exactly these bytes.
+    EXPECT_EQ(Import(Document("rose.csd", WrappedBase64(second))), path);
+    EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                      QDir::System),
+              (QStringList{"rose_FromXML.csd", "rose_FromXML_2.csd", "rose_FromXML_3.csd",
+                           "rose_FromXML_4.csd", "rose_FromXML_5.csd"}));
 }
 
-TEST_F(XmlImportTest, EmptyBinaryDataWritesAnEmptyFile) {
-    EXPECT_EQ(ReadAll(Import("<r><Info><FileName>a.pad</FileName></Info><BinaryData/></r>")),
-              QByteArray(""));
+TEST_F(XmlImportTest, ADocumentWithoutDataIsRefused) {
+    const struct {
+        const char* name;
+        QByteArray binaryData;
+    } cases[] = {
+        {"EmptyElement", "<BinaryData/>"},
+        {"OnlySpace", "<BinaryData>\r\n  </BinaryData>"},
+        {"NoBase64", "<BinaryData>!!!! ****</BinaryData>"},
+        {"OneCharacter", "<BinaryData>Q===</BinaryData>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FailureOf("<r><Info><FileName>a.pad</FileName></Info>" + c.binaryData + "</r>"),
+                  "Invalid XML: The BinaryData node holds no data.")
+            << c.name;
+    }
+}
+
+TEST_F(XmlImportTest, DeepNestingIsRefusedWithAMessage) {
+    auto nested = [](int depth) {
+        QByteArray open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<b>";
+            close += "</b>";
+        }
+        return open + "x" + close;
+    };
+    // Root, Info and FileName are three levels: 253 more reach the limit.
+    const QString path = Import("<r><Info><FileName>a" + nested(253) +
+                                ".csd</FileName></Info>"
+                                "<BinaryData>QUJD</BinaryData></r>");
+    EXPECT_EQ(path, folder_ + "/ax_FromXML.csd");
+    QDir(folder_).removeRecursively();
+    // 257 levels and 60,000 levels, inside FileName, inside BinaryData and elsewhere.
+    for (int depth : {257, 60000}) {
+        EXPECT_EQ(FailureOf("<r><Info><FileName>a" + nested(depth - 3) +
+                            ".csd</FileName></Info><BinaryData>QUJD</BinaryData></r>"),
+                  "Invalid XML: Elements are nested more than 256 deep.")
+            << depth;
+        EXPECT_EQ(FailureOf("<r><Info><FileName>a.csd</FileName></Info><BinaryData>" +
+                            nested(depth - 2) + "</BinaryData></r>"),
+                  "Invalid XML: Elements are nested more than 256 deep.")
+            << depth;
+        EXPECT_EQ(
+            FailureOf("<r>" + nested(depth - 1) +
+                      "<Info><FileName>a.csd</FileName></Info><BinaryData>QUJD</BinaryData></r>"),
+            "Invalid XML: Elements are nested more than 256 deep.")
+            << depth;
+    }
+}
+
+TEST_F(XmlImportTest, ADocumentAboveTheLimitIsRefusedBeforeItIsRead) {
+    const QString xml = WriteXml("<r/>");
+    ASSERT_TRUE(QFile::resize(xml, 536870913));  // sparse: nothing of it is read
+    try {
+        ImportXmlDesign(xml, folder_, kSuffix);
+        FAIL() << "no error";
+    } catch (const XmlImportError& e) {
+        EXPECT_STREQ(e.what(), "The XML document is too large: 536870913 bytes, at most 536870912");
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder_));
+}
+
+TEST_F(XmlImportTest, ReadingAloneWritesNothing) {
+    const XmlDesign design = ReadXmlDesign(ToFsPath(WriteXml(Document("../x/rose.cscp", "QUJD"))),
+                                           kSuffix.toStdString());
+    EXPECT_EQ(design.fileName(), "rose_FromXML.cscp");
+    EXPECT_EQ(design.bytes, (std::vector<std::uint8_t>{'A', 'B', 'C'}));
+    EXPECT_EQ(FilesIn(temp_.path()), QStringList{"wrapped.xml"});
+    EXPECT_FALSE(QFileInfo::exists(folder_));
 }
 
 TEST_F(XmlImportTest, FailuresGiveTheirMessagesWordForWord) {
@@ -240,16 +345,14 @@ TEST_F(XmlImportTest, TheFirstMatchingElementCounts) {
 }
 
 TEST_F(XmlImportTest, FailedWriteLeavesNoFileBehind) {
-    ASSERT_TRUE(QDir().mkpath(folder_ + "/rose_FromXML.csd"));  // a folder in the way
+    const QByteArray stem(250, 'r');  // with "_FromXML" too long for the folder
     try {
-        Import(Document("rose.csd", "QUJD"));
+        Import(Document(stem + ".csd", "QUJD"));
         FAIL() << "no error";
     } catch (const XmlImportError& e) {
-        EXPECT_EQ(
-            std::string(e.what()).rfind(
-                "Can not write \"" + (folder_ + "/rose_FromXML.csd").toStdString() + "\": ", 0),
-            0u)
-            << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot save \"" + (folder_ + "/" + stem + "_FromXML.csd").toStdString() +
+                      "\": " + std::make_error_code(std::errc::filename_too_long).message());
     }
     EXPECT_EQ(FilesIn(folder_), QStringList{});
 }
@@ -263,7 +366,7 @@ TEST_F(XmlImportTest, FolderThatCannotBeCreatedIsReported) {
         FAIL() << "no error";
     } catch (const XmlImportError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(
-                      "Can not create folder \"" + folder_.toStdString() + "\": ", 0),
+                      "Cannot create folder \"" + folder_.toStdString() + "\": ", 0),
                   0u)
             << e.what();
     }

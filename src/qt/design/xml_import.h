@@ -3,21 +3,59 @@
 
 #include <QString>
 
-#include <stdexcept>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/util/atomic_file.h"
+#include "qt/design/xml_import_error.h"
 
 namespace loomgate {
 
-class XmlImportError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
+// Larger documents are refused before they are read, larger designs while they are decoded.
+inline constexpr std::uintmax_t kMaxXmlDocumentBytes = 536870912;
+inline constexpr std::size_t kMaxXmlDesignBytes = 268435456;
+// Elements nested deeper than this are refused.
+inline constexpr int kMaxXmlDepth = 256;
+// How many numbered names are tried for the unpacked design.
+inline constexpr int kMaxXmlDesignNames = 1000;
+
+// The design carried by a document, decoded in memory.
+struct XmlDesign {
+    // The name it is unpacked under, split where the numbers of further names go:
+    // "rose.csd" with "_FromXML" gives stem "rose_FromXML" and extension ".csd" (UTF-8).
+    std::string stem;
+    std::string extension;
+    std::vector<std::uint8_t> bytes;
+    std::string fileName() const { return stem + extension; }
 };
 
-// Reads the XML document at `xmlPath` and writes the design it carries into `folder` (created
-// when missing) as the file-name part of its FileName with `suffix` before the extension
-// ("rose.csd" with "_FromXML" gives "rose_FromXML.csd"). Returns the written file's full path.
+// Reads the XML document at `xmlPath` and decodes the design it carries; writes nothing.
 // Element names are matched exactly on the name as written, among direct children only; an
-// element's text is all character data inside it. The file is replaced atomically. Throws
-// XmlImportError with the text the user sees; nothing is written then.
+// element's text is all character data inside it. Only the file-name part of FileName is used
+// (folders of both kinds, "..", drive letters dropped). Throws XmlImportError with the text the
+// user sees: a document above kMaxXmlDocumentBytes, nested deeper than kMaxXmlDepth, not
+// well-formed or missing a part, a name that is not a design file's, a BinaryData without any
+// data, or a design above kMaxXmlDesignBytes.
+XmlDesign ReadXmlDesign(const std::filesystem::path& xmlPath, const std::string& suffix);
+
+// Puts the design into `folder` (created when missing) without destroying any file: the names
+// stem + extension, stem + "_2" + extension, stem + "_3" + extension, ... are tried in order;
+// the first holding a regular file with exactly the design's bytes is used as it is (nothing
+// written), the first with nothing at it is written (temporary file, then a rename that never
+// replaces); a name holding anything else (another file, a link, a folder) is passed over.
+// Returns the path used. Throws XmlImportError.
+std::filesystem::path PlaceXmlDesign(const XmlDesign& design, const std::filesystem::path& folder,
+                                     TemporaryFiles* temporaryFiles = nullptr);
+
+// ReadXmlDesign, then PlaceXmlDesign.
+std::filesystem::path UnpackXmlDesign(const std::filesystem::path& xmlPath,
+                                      const std::filesystem::path& folder,
+                                      const std::string& suffix,
+                                      TemporaryFiles* temporaryFiles = nullptr);
+
+// The same with Qt paths (converted with QFile::encodeName / decodeName).
 QString ImportXmlDesign(const QString& xmlPath, const QString& folder, const QString& suffix);
 
 }  // namespace loomgate

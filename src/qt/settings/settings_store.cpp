@@ -17,12 +17,15 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
 #include "core/design/windows1252.h"
 #include "core/settings/date_time.h"
+#include "core/util/atomic_file.h"
 #include "qt/util/file_io.h"
 
 namespace loomgate {
@@ -180,6 +183,28 @@ TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
     return settings;
 }
 
+TSettingsCore ReadSettingsFile(const std::filesystem::path& path, TDateTime now) {
+    std::ifstream file(path, std::ios::binary);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        ec = std::make_error_code(std::errc::is_a_directory);
+    else if (!file) ec = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
+    QByteArray bytes;
+    if (!ec) {
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (file.bad()) ec = std::make_error_code(std::errc::io_error);
+        bytes = QByteArray::fromStdString(text.str());
+    }
+    if (ec) {
+        throw SettingsError("Cannot read the settings file " + PathText(path) + ": " +
+                            ec.message());
+    }
+    const QString text = DecodeSettingsText(bytes);
+    if (text.trimmed().isEmpty()) return TSettingsCore(now);
+    return SettingsFromText(text, now);
+}
+
 SettingsStore::SettingsStore(QString settingsDir) : settingsDir_(std::move(settingsDir)) {}
 
 QString SettingsStore::thumbnailsDir() const {
@@ -225,7 +250,7 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& t
         readable = file.error() == QFileDevice::NoError;
     }
     if (!readable) {
-        problem = QStringLiteral("The settings file can not be read: ") + file.errorString();
+        problem = QStringLiteral("The settings file cannot be read: ") + file.errorString();
     } else {
         file.close();
         const QString text = DecodeSettingsText(bytes);
@@ -243,6 +268,23 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& t
     }
     result.status = SettingsLoadStatus::Invalid;
     result.message = problem + keepRefusedFile(readable, bytes);
+    return result;
+}
+
+SettingsLoadResult SettingsStore::loadReadOnly(TDateTime now) const {
+    SettingsLoadResult result{TSettingsCore(now), SettingsLoadStatus::Loaded, {}};
+    const std::filesystem::path path = ToFsPath(settingsFile());
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        result.status = SettingsLoadStatus::Created;
+        return result;
+    }
+    try {
+        result.settings = ReadSettingsFile(path, now);
+    } catch (const SettingsError& e) {
+        result.status = SettingsLoadStatus::Invalid;
+        result.message = QString::fromStdString(e.what());
+    }
     return result;
 }
 
@@ -266,12 +308,12 @@ QString SettingsStore::keepRefusedFile(bool readable, const QByteArray& bytes) c
         if (error) backupError = QString::fromStdString(error.message());
     }
     if (!backupError.isEmpty())
-        return QStringLiteral(". No copy could be kept (") + backupError +
+        return QStringLiteral(". No copy can be kept (") + backupError +
                QStringLiteral("); the file was left as it is and the default settings are used.");
     const QString emptyError = WriteFileAtomically(settingsFile(), {});
     return QStringLiteral(". It was kept as \"") + backupFile() + QStringLiteral("\"") +
            (emptyError.isEmpty() ? QString()
-                                 : QStringLiteral(" but could not be emptied: ") + emptyError) +
+                                 : QStringLiteral(" but cannot be emptied: ") + emptyError) +
            QStringLiteral("; the default settings are used.");
 }
 
@@ -279,11 +321,11 @@ void SettingsStore::save(const TSettingsCore& settings) const {
     const QByteArray bytes = QByteArray::fromStdString(WriteSettingsText(settings));
     const FolderResult made = CreateFolderWithParents(settingsDir_);
     if (!made.ok())
-        throw SettingsError("Can not create folder: " + settingsDir_.toStdString() + ": " +
+        throw SettingsError("Cannot create folder: " + settingsDir_.toStdString() + ": " +
                             made.message.toStdString());
     const QString error = WriteFileAtomically(settingsFile(), bytes);
     if (!error.isEmpty())
-        throw SettingsError("Can not write the settings file " + settingsFile().toStdString() +
+        throw SettingsError("Cannot write the settings file " + settingsFile().toStdString() +
                             ": " + error.toStdString());
 }
 

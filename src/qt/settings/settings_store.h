@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 
 #include "core/settings/settings_core.h"
@@ -50,6 +51,11 @@ QString DecodeSettingsText(const QByteArray& bytes);
 // Throws SettingsError for text that is not a JSON object or a value of the wrong type.
 TSettingsCore SettingsFromText(const QString& text, TDateTime now);
 
+// A settings file read as it is (nothing created, emptied or kept aside): the defaults when its
+// text is empty. Throws SettingsError: "Cannot read the settings file <path>: <reason>", or the
+// problem of its text.
+TSettingsCore ReadSettingsFile(const std::filesystem::path& path, TDateTime now);
+
 enum class SettingsLoadStatus {
     Loaded,       // the file was read
     Created,      // no file yet: an empty one was created, defaults in force
@@ -78,6 +84,12 @@ class SettingsStore {
     // Creates both folders, then reads or creates "Config.cfg". Never throws for file problems:
     // the status says what happened and the settings are always usable.
     SettingsLoadResult load(TDateTime now, const TranslateFunction& translate = {}) const;
+
+    // Reads "Config.cfg" without creating, emptying or keeping aside anything, for a program
+    // that never writes the settings: Created when there is no file (nothing is created),
+    // Invalid (with the reason in `message`) for a file that cannot be read or used; the
+    // defaults are in force then.
+    SettingsLoadResult loadReadOnly(TDateTime now) const;
 
     // Replaces "Config.cfg" atomically (temporary file, then rename). Throws SettingsError.
     void save(const TSettingsCore& settings) const;

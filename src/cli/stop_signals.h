@@ -1,0 +1,35 @@
+// Stopping loomgate-cli from outside: SIGINT, SIGTERM and SIGHUP ask the run to stop after the
+// current piece; a second one stops the program at once, after removing the temporary files
+// being written. The handler only writes the signal's number into a pipe; a watcher thread
+// reads it and does the rest.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "core/util/atomic_file.h"
+
+namespace loomgate::cli {
+
+// The exit status of a stopped program, whichever of the three signals stopped it.
+inline constexpr int kExitStopped = 130;
+
+class StopSignals {
+  public:
+    explicit StopSignals(TemporaryFiles& temporaryFiles);
+    ~StopSignals();  // the default handling again
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    bool stopRequested() const { return stopRequested_.load(); }
+
+  private:
+    void Watch();
+
+    TemporaryFiles& temporaryFiles_;
+    std::atomic<bool> stopRequested_{false};
+    int pipe_[2] = {-1, -1};
+    std::thread watcher_;
+};
+
+}  // namespace loomgate::cli

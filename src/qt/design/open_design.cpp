@@ -1,0 +1,43 @@
+#include "qt/design/open_design.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "core/design/color_usage.h"
+#include "qt/design/xml_import.h"
+
+namespace loomgate {
+
+bool IsXmlDocument(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".xml";
+}
+
+OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptions& options) {
+    OpenedDesign opened;
+    if (!IsXmlDocument(path)) {
+        opened.path = path;
+        opened.design = ReadDesignFile(path, opened.model, opened.pictures);
+    } else {
+        const XmlDesign unpacked = ReadXmlDesign(path, kXmlDesignSuffix);
+        const std::filesystem::path folder = !options.xmlFolder.empty() ? options.xmlFolder
+                                             : path.has_parent_path()   ? path.parent_path()
+                                                                      : std::filesystem::path(".");
+        if (options.xmlInMemory) {
+            opened.path = folder / unpacked.fileName();
+            opened.design = ReadDesignBytes(unpacked.bytes, opened.model, opened.pictures);
+        } else {
+            opened.path = PlaceXmlDesign(unpacked, folder, options.temporaryFiles);
+            opened.design = ReadDesignFile(opened.path, opened.model, opened.pictures);
+        }
+    }
+    opened.model.ffilename = opened.path.string();
+    BuildColorTable(opened.design, opened.model);
+    CountColorUsage(opened.design, opened.model, opened.colors);
+    return opened;
+}
+
+}  // namespace loomgate

@@ -1,0 +1,41 @@
+// Opening a design as the window opens it: an .xml document is first unpacked (Part of the
+// import), then the design file is read, its colour table built and counted.
+#pragma once
+
+#include <filesystem>
+
+#include "core/design/design.h"
+#include "core/design/design_reader.h"
+#include "core/util/atomic_file.h"
+
+namespace loomgate {
+
+// The text put before the extension of a design unpacked from an .xml document.
+inline constexpr char kXmlDesignSuffix[] = "_FromXML";
+
+struct OpenedDesign {
+    // The design file read; for an .xml document the file unpacked from it (or, decoded in
+    // memory, the name it would have in the unpack folder).
+    std::filesystem::path path;
+    cscFile design;
+    TStitch model;
+    ColorSymbolList colors;
+    DesignPictures pictures;
+};
+
+struct OpenDesignOptions {
+    // Where an .xml document's design is unpacked; empty: beside the document.
+    std::filesystem::path xmlFolder;
+    // Decode an .xml document's design in memory and write nothing.
+    bool xmlInMemory = false;
+    TemporaryFiles* temporaryFiles = nullptr;  // for the unpacked design's temporary file
+};
+
+// Whether the path names an XML-wrapped design (extension ".xml", any letter case).
+bool IsXmlDocument(const std::filesystem::path& path);
+
+// Reads the design at `path` (unpacking an .xml document first, see PlaceXmlDesign), builds its
+// colour table and counts it. Throws the reader's, the import's or the colour table's error.
+OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptions& options = {});
+
+}  // namespace loomgate
