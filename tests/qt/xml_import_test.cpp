@@ -196,6 +196,15 @@ TEST_F(XmlImportTest, ADocumentAboveTheLimitIsRefusedBeforeItIsRead) {
     EXPECT_FALSE(QFileInfo::exists(folder_));
 }
 
+TEST_F(XmlImportTest, AVeryLongFileNameIsRefused) {
+    // Read without writing: no file system holds such a name.
+    const XmlDesign longest = ReadXmlDesign(
+        ToFsPath(WriteXml(Document(QByteArray(4092, 'n') + ".csd", "QUJD"))), "_FromXML");
+    EXPECT_EQ(longest.fileName(), std::string(4092, 'n') + "_FromXML.csd");
+    EXPECT_EQ(FailureOf(Document(QByteArray(4093, 'n') + ".csd", "QUJD")),
+              "Invalid XML: The file name is longer than 4096 characters.");
+}
+
 TEST_F(XmlImportTest, ReadingAloneWritesNothing) {
     const XmlDesign design = ReadXmlDesign(ToFsPath(WriteXml(Document("../x/rose.cscp", "QUJD"))),
                                            kSuffix.toStdString());

@@ -93,6 +93,10 @@ WrappedDesign ReadDocument(QIODevice& device) {
             case QXmlStreamReader::EntityReference:
                 if (capture == Capture::FileName) {
                     design.fileName += xml.text();
+                    if (design.fileName.size() > kMaxXmlFileNameChars) {
+                        Fail("Invalid XML: The file name is longer than " +
+                             std::to_string(kMaxXmlFileNameChars) + " characters.");
+                    }
                 } else if (capture == Capture::BinaryData) {
                     AppendBase64(xml.text(), *design.base64);
                 }

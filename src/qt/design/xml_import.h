@@ -16,6 +16,8 @@ namespace loomgate {
 // Larger documents are refused before they are read, larger designs while they are decoded.
 inline constexpr std::uintmax_t kMaxXmlDocumentBytes = 536870912;
 inline constexpr std::size_t kMaxXmlDesignBytes = 268435456;
+// A longer FileName text is refused.
+inline constexpr qsizetype kMaxXmlFileNameChars = 4096;
 // Elements nested deeper than this are refused.
 inline constexpr int kMaxXmlDepth = 256;
 // How many numbered names are tried for the unpacked design.
@@ -35,7 +37,8 @@ struct XmlDesign {
 // Element names are matched exactly on the name as written, among direct children only; an
 // element's text is all character data inside it. Only the file-name part of FileName is used
 // (folders of both kinds, "..", drive letters dropped). Throws XmlImportError with the text the
-// user sees: a document above kMaxXmlDocumentBytes, nested deeper than kMaxXmlDepth, not
+// user sees: a document above kMaxXmlDocumentBytes, nested deeper than kMaxXmlDepth, a FileName
+// longer than kMaxXmlFileNameChars, not
 // well-formed or missing a part, a name that is not a design file's, a BinaryData without any
 // data, or a design above kMaxXmlDesignBytes.
 XmlDesign ReadXmlDesign(const std::filesystem::path& xmlPath, const std::string& suffix);
