@@ -499,9 +499,15 @@ TEST_F(GenerationRun, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten)
         std::size_t stem;
         bool preview;
         std::string refused;  // the name in the refusal; empty: the run writes its files
+        TStitchFileFormat format = sffPES;
     } cases[] = {
-        {n - 12, true, ""}, {n - 11, true, "_Preview.png"}, {n - 11, false, ""},
-        {n - 8, false, ""}, {n - 7, false, "_pes.txt"},
+        {n - 12, true, ""},
+        {n - 11, true, "_Preview.png"},
+        {n - 11, false, ""},
+        {n - 8, false, ""},
+        {n - 7, false, "_pes.txt"},
+        {n - 4, false, "", sffVP3},  // "_vp3.txt" is only removed, never written
+        {n - 3, false, ".vp3", sffVP3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.stem) + (c.preview ? " with preview" : " without preview"));
@@ -512,13 +518,13 @@ TEST_F(GenerationRun, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten)
         withPreview = c.preview;
         const Job job(TwoColorDesign(10, 10));
         if (c.refused.empty()) {
-            EXPECT_EQ(Run(job, sffPES).written, 1);
-            EXPECT_EQ(Files(dir_).size(), c.preview ? 3u : 2u);
+            EXPECT_EQ(Run(job, c.format).written, 1);
+            EXPECT_EQ(Files(dir_).size(), (c.preview ? 3u : 2u) - (c.format == sffVP3 ? 1u : 0u));
             continue;
         }
         const std::string name = stem + c.refused;
         try {
-            Run(job, sffPES);
+            Run(job, c.format);
             FAIL() << "expected GenerationError";
         } catch (const GenerationError& e) {
             EXPECT_EQ(e.what(), "File name too long for the output folder: \"" + name + "\" (" +

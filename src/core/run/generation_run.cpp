@@ -177,7 +177,8 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
             const std::string part = FileNamePart(*name);
             const bool written = (name != &names.preview || hooks.writePreview) &&
-                                 (name != &names.planDump || request.dumpPlan);
+                                 (name != &names.planDump || request.dumpPlan) &&
+                                 (name != &names.colorDoc || HasColorDoc(request.format));
             if (written && part.size() > nameMax) {
                 throw GenerationError(std::string(kNameTooLongText) + ": \"" + part + "\" (" +
                                       std::to_string(part.size()) + " bytes, at most " +
