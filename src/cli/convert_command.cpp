@@ -48,7 +48,7 @@ std::string FormatMm(double value) {
 }
 
 double ChooseCrossSize(const CliOptions& options, const OpenedDesign& opened) {
-    const CrossSizeLimits limits = GetCrossSizeLimits(opened.design, opened.model);
+    const CrossSizeLimits limits = GetCrossSizeLimits(opened.design);
     if (!options.crossSize) return DefaultCrossSize(opened.design, limits);
     const double size = *options.crossSize;
     if (size < limits.min || size > limits.max) {

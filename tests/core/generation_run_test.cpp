@@ -616,7 +616,7 @@ TEST(GenerationCrossSize, LimitsAndDefaults) {
         if (c.quarterStitch) d.QuarterStitchesPixels.set(6, 6, 0);
         if (c.frenchKnot) d.frenchKnots.push_back(TFrenchKnot{{4, 4}, d.Colors[0].matchColor, 0});
         const Job job(std::move(d));
-        const CrossSizeLimits limits = GetCrossSizeLimits(job.design, job.model);
+        const CrossSizeLimits limits = GetCrossSizeLimits(job.design);
         EXPECT_EQ(limits.quarterStitchesOrSimilar, c.quarterStitch || c.frenchKnot);
         EXPECT_EQ(limits.min, c.min);
         EXPECT_EQ(limits.max, 5.0);

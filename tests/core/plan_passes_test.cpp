@@ -15,6 +15,24 @@ using Lines = std::vector<std::string>;
 StitchPlan P(const Lines& lines) { return ParsePlan(lines); }
 Lines T(const StitchPlan& plan) { return RenderPlan(plan); }
 
+// The passes that rewrite a plan in place, on a copy.
+struct Moved {
+    StitchPlan plan;
+    PlanPosition last;
+};
+Moved Relative(StitchPlan plan, PlanPosition start) {
+    const PlanPosition last = MakeRelative(plan, start);
+    return {std::move(plan), last};
+}
+StitchPlan Scaled(StitchPlan plan, double usedCrossSize) {
+    ScaleToTenthMillimetres(plan, usedCrossSize);
+    return plan;
+}
+StitchPlan Rounded(StitchPlan plan) {
+    RoundWithCarry(plan);
+    return plan;
+}
+
 template <typename F>
 void ExpectConvertError(F&& f, const std::string& message) {
     try {
@@ -52,10 +70,8 @@ TEST(GetPlanExtent, WidensFromTheFirstMoveAndCentresWithIntegerDivision) {
 TEST(IntegerPasses, RejectSixDecimalNumbers) {
     const StitchPlan scaled = P({"Stitch;30.000000;-7.500000;"});
     ExpectConvertError([&] { GetPlanExtent(scaled); }, "'30.000000' is not a valid integer value");
-    ExpectConvertError([&] { MakeRelative(scaled, {}); },
-                       "'30.000000' is not a valid integer value");
-    ExpectConvertError([&] { ScaleToTenthMillimetres(scaled, 3.0); },
-                       "'30.000000' is not a valid integer value");
+    ExpectConvertError([&] { Relative(scaled, {}); }, "'30.000000' is not a valid integer value");
+    ExpectConvertError([&] { Scaled(scaled, 3.0); }, "'30.000000' is not a valid integer value");
     ExpectConvertError([&] { LimitStitchLength(P({"Jump;4.000000;-7.500000;"}), 57, 90, sffPES); },
                        "'4.000000' is not a valid integer value");
     ExpectConvertError([&] { GetPlanSize(scaled); }, "'30.000000' is not a valid integer value");
@@ -64,13 +80,13 @@ TEST(IntegerPasses, RejectSixDecimalNumbers) {
 // --- 2. Relative moves ----------------------------------------------------------------------
 
 TEST(MakeRelative, TakesTheFirstMoveFromTheCentre) {
-    const RelativePlan r = MakeRelative(
+    const Moved r = Relative(
         P({"Hint;Stitch;", "Jump;0;0;", "Stitch;8;4;", "Trim;8;4;", "Hint;None;"}), {4, 2});
     EXPECT_EQ(T(r.plan),
               (Lines{"Hint;Stitch;", "Jump;-4;-2;", "Stitch;8;4;", "Trim;0;0;", "Hint;None;"}));
     EXPECT_EQ(r.last, (PlanPosition{8, 4}));
 
-    const RelativePlan empty = MakeRelative(P({"ColorChange;"}), {3, 5});
+    const Moved empty = Relative(P({"ColorChange;"}), {3, 5});
     EXPECT_EQ(T(empty.plan), (Lines{"ColorChange;"}));
     EXPECT_EQ(empty.last, (PlanPosition{3, 5}));
 }
@@ -108,12 +124,10 @@ TEST(InsertTrims, CutsBeforeJumpsThatFollowStitches) {
 // --- 4. Scaling -----------------------------------------------------------------------------
 
 TEST(ScaleToTenthMillimetres, ConvertsSubUnitsBySixDecimalValues) {
-    EXPECT_EQ(T(ScaleToTenthMillimetres(P({"Stitch;4;1;", "Hint;None;", "Jump;-3;0;", "Trim;0;0;"}),
-                                        3.0)),
+    EXPECT_EQ(T(Scaled(P({"Stitch;4;1;", "Hint;None;", "Jump;-3;0;", "Trim;0;0;"}), 3.0)),
               (Lines{"Stitch;30.000000;7.500000;", "Hint;None;", "Jump;-22.500000;0.000000;",
                      "Trim;0.000000;0.000000;"}));
-    EXPECT_EQ(T(ScaleToTenthMillimetres(P({"Stitch;1;-3;"}), 2.3)),
-              (Lines{"Stitch;5.750000;-17.250000;"}));
+    EXPECT_EQ(T(Scaled(P({"Stitch;1;-3;"}), 2.3)), (Lines{"Stitch;5.750000;-17.250000;"}));
 }
 
 // --- 5. Cutting frame -----------------------------------------------------------------------
@@ -211,7 +225,7 @@ TEST(RoundWithCarry, RoundsHalvesToEvenAndCarriesTheRest) {
          {"Stitch;2.400000;0.000000;", "Hint;None;", "Trim;0;0;", "Jump;0.200000;0.000000;"},
          {"Stitch;2;0;", "Hint;None;", "Trim;0;0;", "Jump;1;0;"}},
     };
-    for (const Row& r : rows) EXPECT_EQ(T(RoundWithCarry(P(r.in))), r.out) << r.name;
+    for (const Row& r : rows) EXPECT_EQ(T(Rounded(P(r.in))), r.out) << r.name;
 }
 
 TEST(RoundWithCarry, RunningSumStaysWithinHalfATenth) {
@@ -220,7 +234,7 @@ TEST(RoundWithCarry, RunningSumStaysWithinHalfATenth) {
         plan.push_back(MakeMove(PlanOp::Stitch, 7.5 * ((i % 7) - 3), 2.3 * ((i % 5) - 2),
                                 NumberForm::SixDecimal));
     }
-    const StitchPlan rounded = RoundWithCarry(plan);
+    const StitchPlan rounded = Rounded(plan);
     double exactX = 0, exactY = 0, sumX = 0, sumY = 0;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         exactX += plan[i].x;

@@ -3,7 +3,7 @@
 
 namespace loomgate {
 
-PlanPosition MakeRelativeInPlace(StitchPlan& plan, PlanPosition start) {
+PlanPosition MakeRelative(StitchPlan& plan, PlanPosition start) {
     PlanPosition pos = start;
     for (PlanLine& line : plan) {
         if (!line.isMove()) continue;
@@ -13,13 +13,6 @@ PlanPosition MakeRelativeInPlace(StitchPlan& plan, PlanPosition start) {
         pos = {x, y};
     }
     return pos;
-}
-
-RelativePlan MakeRelative(const StitchPlan& plan, PlanPosition start) {
-    RelativePlan result;
-    result.plan = plan;
-    result.last = MakeRelativeInPlace(result.plan, start);
-    return result;
 }
 
 }  // namespace loomgate

@@ -29,16 +29,16 @@ ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitch
 
 PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings) {
     const PlanExtent extent = GetPlanExtent(plan);
-    const PlanPosition last = MakeRelativeInPlace(plan, {extent.cx, extent.cy});
+    const PlanPosition last = MakeRelative(plan, {extent.cx, extent.cy});
     plan = InsertTrims(plan);
-    ScaleToTenthMillimetresInPlace(plan, settings.usedCrossSize);
+    ScaleToTenthMillimetres(plan, settings.usedCrossSize);
     if (settings.addFrameAround) {
         plan = AddCuttingFrame(plan, -last.x, -last.y, SubUnitsPerCell * settings.pieceWidth,
                                SubUnitsPerCell * settings.pieceHeight, settings.frameDistanceMm,
                                settings.usedCrossSize, settings.neighbors);
     }
     plan = DetourShortJumps(plan);
-    RoundWithCarryInPlace(plan);
+    RoundWithCarry(plan);
     plan = LimitStitchLength(plan, settings.maxGeneral, settings.maxRhodes, settings.format);
     AddEnd(plan);
     return GetPlanSize(plan);

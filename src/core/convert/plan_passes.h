@@ -1,6 +1,7 @@
 // The passes that bring a generated stitch plan (absolute sub-unit positions) into machine
-// units (relative moves in tenths of a millimetre). Each pass takes a plan and returns the
-// rewritten plan; lines that are not move lines are copied unchanged and in order. A move
+// units (relative moves in tenths of a millimetre). Each pass returns the rewritten plan, or
+// (passes 2, 4 and 7, one line for one line) rewrites the plan it is given; lines that are not
+// move lines stay unchanged and in order. A move
 // line whose numbers are not in the form a pass reads makes it throw ConvertError.
 #pragma once
 
@@ -31,11 +32,6 @@ struct PlanPosition {
     friend bool operator==(const PlanPosition&, const PlanPosition&) = default;
 };
 
-struct RelativePlan {
-    StitchPlan plan;
-    PlanPosition last;  // the last absolute position, or the start when there is no move
-};
-
 struct PlanSize {
     double width = 0;  // millimetres
     double height = 0;
@@ -45,14 +41,14 @@ struct PlanSize {
 PlanExtent GetPlanExtent(const StitchPlan& plan);
 
 // 2. Absolute integer positions to moves relative to the previous position, starting at
-// `start`.
-RelativePlan MakeRelative(const StitchPlan& plan, PlanPosition start);
+// `start`; returns the last absolute position (the start when there is no move).
+PlanPosition MakeRelative(StitchPlan& plan, PlanPosition start);
 
 // 3. "Trim;0;0;" before every Jump whose nearest earlier line that is not a hint is a Stitch.
 StitchPlan InsertTrims(const StitchPlan& plan);
 
 // 4. Sub-units to tenths of a millimetre, six-decimal form: n / 4 * usedCrossSize * 10.
-StitchPlan ScaleToTenthMillimetres(const StitchPlan& plan, double usedCrossSize);
+void ScaleToTenthMillimetres(StitchPlan& plan, double usedCrossSize);
 
 // 5. Appends one straight stitch along every side in `neighbors` (top, right, bottom, left),
 // `distanceMm` outside the piece of spanX x spanY sub-units whose top-left corner lies at
@@ -66,19 +62,13 @@ StitchPlan AddCuttingFrame(const StitchPlan& plan, int startX, int startY, int s
 StitchPlan DetourShortJumps(const StitchPlan& plan);
 
 // 7. Six-decimal moves to whole tenths, halves to even, carrying the remainders.
-StitchPlan RoundWithCarry(const StitchPlan& plan);
+void RoundWithCarry(StitchPlan& plan);
 
 // 8. Cuts moves whose components exceed the limit of their kind into equal pieces, larger
 // pieces first. maxGeneral limits stitches outside Rhodes sections, maxRhodes stitches inside
 // them, both capped by the format; a limit below 1 that a move exceeds throws ConvertError.
 StitchPlan LimitStitchLength(const StitchPlan& plan, int maxGeneral, int maxRhodes,
                              TStitchFileFormat format);
-
-// Passes 2, 4 and 7 rewriting a plan the caller no longer needs in its old form, without a
-// second plan; MakeRelativeInPlace returns the last absolute position.
-PlanPosition MakeRelativeInPlace(StitchPlan& plan, PlanPosition start);
-void ScaleToTenthMillimetresInPlace(StitchPlan& plan, double usedCrossSize);
-void RoundWithCarryInPlace(StitchPlan& plan);
 
 // 10. Extent of the positions reached from (0, 0) in millimetres (0 x 0 without moves).
 PlanSize GetPlanSize(const StitchPlan& plan);

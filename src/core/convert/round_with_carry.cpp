@@ -12,7 +12,7 @@ double RoundHalfEven(double v) { return std::nearbyint(v) + 0.0; }
 
 }  // namespace
 
-void RoundWithCarryInPlace(StitchPlan& plan) {
+void RoundWithCarry(StitchPlan& plan) {
     double ex = 0, ey = 0;
     for (PlanLine& line : plan) {
         if (!line.isMove()) continue;
@@ -24,12 +24,6 @@ void RoundWithCarryInPlace(StitchPlan& plan) {
         ey = vy - ry;
         line = MakeMove(line.op, rx, ry, NumberForm::Integer);
     }
-}
-
-StitchPlan RoundWithCarry(const StitchPlan& plan) {
-    StitchPlan result = plan;
-    RoundWithCarryInPlace(result);
-    return result;
 }
 
 }  // namespace loomgate

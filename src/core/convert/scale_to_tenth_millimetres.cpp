@@ -3,7 +3,7 @@
 
 namespace loomgate {
 
-void ScaleToTenthMillimetresInPlace(StitchPlan& plan, double usedCrossSize) {
+void ScaleToTenthMillimetres(StitchPlan& plan, double usedCrossSize) {
     for (PlanLine& line : plan) {
         if (!line.isMove()) continue;
         const int x = plan_numbers::ReadIntegerX(line);
@@ -12,12 +12,6 @@ void ScaleToTenthMillimetresInPlace(StitchPlan& plan, double usedCrossSize) {
         const double ty = static_cast<double>(y) / SubUnitsPerCell * usedCrossSize * 10;
         line = plan_numbers::SixDecimalMove(line.op, tx, ty);
     }
-}
-
-StitchPlan ScaleToTenthMillimetres(const StitchPlan& plan, double usedCrossSize) {
-    StitchPlan result = plan;
-    ScaleToTenthMillimetresInPlace(result, usedCrossSize);
-    return result;
 }
 
 }  // namespace loomgate

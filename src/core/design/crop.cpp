@@ -119,7 +119,7 @@ cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int3
         if (auto cut = CutSegment(stitch, rect)) piece.BackStitches.push_back(*cut);
     }
     for (const auto& rhode : source.Rhodes) {
-        TRhode copy = rhode.Clone();
+        TRhode copy = rhode;
         copy.stitches.clear();
         for (const auto& segment : rhode.stitches) {
             if (auto cut = CutSegment(segment, rect)) copy.stitches.push_back(*cut);
@@ -138,7 +138,7 @@ cscFile CloneCsc(const cscFile& source) {
     copy.QuarterStitchesPixels = source.QuarterStitchesPixels;
     copy.frenchKnots = source.frenchKnots;
     copy.BackStitches = source.BackStitches;
-    for (const auto& rhode : source.Rhodes) copy.Rhodes.push_back(rhode.Clone());
+    for (const auto& rhode : source.Rhodes) copy.Rhodes.push_back(rhode);
     return copy;
 }
 

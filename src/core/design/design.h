@@ -67,7 +67,6 @@ struct TRhode {
     std::int32_t index = 0;
     bool original = false;
 
-    TRhode Clone() const { return *this; }
     friend bool operator==(const TRhode&, const TRhode&) = default;
 };
 

@@ -217,7 +217,7 @@ std::string GenerationFailureText(const std::string& message, const std::string&
     return prefix + "\r\n" + message;
 }
 
-CrossSizeLimits GetCrossSizeLimits(const cscFile& design, const TStitch& /*model*/) {
+CrossSizeLimits GetCrossSizeLimits(const cscFile& design) {
     CrossSizeLimits limits;
     bool similar = false;
     for (std::int16_t v : design.QuarterStitchesPixels.values()) {

@@ -93,7 +93,7 @@ struct CrossSizeLimits {
     double max = 5.0;
     bool quarterStitchesOrSimilar = false;
 };
-CrossSizeLimits GetCrossSizeLimits(const cscFile& design, const TStitch& model);
+CrossSizeLimits GetCrossSizeLimits(const cscFile& design);
 // The design's grid clamped to the limits (a grid that is not a number counts as 0).
 double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits);
 
