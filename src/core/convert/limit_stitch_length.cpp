@@ -3,23 +3,20 @@
 
 #include "core/convert/plan_numbers.h"
 #include "core/convert/plan_passes.h"
+#include "core/writers/stitch_formats.h"
 
 namespace loomgate {
 
 namespace {
 
-constexpr int kMaxMove = 2047;     // largest move component any format holds
-constexpr int kMaxByteMove = 127;  // a move component in one signed byte (JEF, VP3)
-
-bool ByteStitches(TStitchFileFormat format) { return format == sffJEF || format == sffVP3; }
-
-int LimitFor(PlanOp op, bool inRhodes, int maxGeneral, int maxRhodes, TStitchFileFormat format) {
+// The limit of one move: stitches by the user's lengths and the format, Rhodes stitches by
+// their own length and the format's stitches, jumps by the format, anything else by what any
+// format holds.
+int LimitFor(PlanOp op, bool inRhodes, int maxGeneral, int maxRhodes, const StitchFormat& row) {
     switch (op) {
-        case PlanOp::Stitch:
-            if (inRhodes) return std::min(maxRhodes, kMaxMove);
-            return std::min(maxGeneral, ByteStitches(format) ? kMaxByteMove : kMaxMove);
-        case PlanOp::Jump: return format == sffJEF ? kMaxByteMove : kMaxMove;
-        default: return kMaxMove;
+        case PlanOp::Stitch: return std::min(inRhodes ? maxRhodes : maxGeneral, row.maxStitch);
+        case PlanOp::Jump: return row.maxJump;
+        default: return kLargestMove;
     }
 }
 
@@ -48,7 +45,7 @@ void AppendCut(StitchPlan& out, PlanOp op, int dx, int dy, int limit) {
 
 StitchPlan LimitStitchLength(const StitchPlan& plan, int maxGeneral, int maxRhodes,
                              TStitchFileFormat format) {
-    if (ByteStitches(format)) maxRhodes = std::min(maxRhodes, kMaxByteMove);
+    const StitchFormat& row = GetStitchFormat(format);
     StitchPlan result;
     result.reserve(plan.size());
     bool inRhodes = false;
@@ -60,7 +57,7 @@ StitchPlan LimitStitchLength(const StitchPlan& plan, int maxGeneral, int maxRhod
         }
         const int dx = plan_numbers::ReadIntegerX(line);
         const int dy = plan_numbers::ReadIntegerY(line);
-        const int limit = LimitFor(line.op, inRhodes, maxGeneral, maxRhodes, format);
+        const int limit = LimitFor(line.op, inRhodes, maxGeneral, maxRhodes, row);
         if (std::llabs(dx) <= limit && std::llabs(dy) <= limit) {
             result.push_back(line);
         } else {

@@ -16,47 +16,19 @@
 #include "core/convert/stitch_plan_driver.h"
 #include "core/design/crop.h"
 #include "core/util/atomic_file.h"
-#include "core/writers/jef_writer.h"
-#include "core/writers/pes_writer.h"
-#include "core/writers/vp3_writer.h"
+#include "core/writers/stitch_formats.h"
 
 namespace loomgate {
 
 namespace {
 
-const char* StitchExtension(TStitchFileFormat format) {
-    switch (format) {
-        case sffPES: return ".pes";
-        case sffJEF: return ".jef";
-        case sffVP3: return ".vp3";
-    }
-    return ".pes";
-}
+const char* StitchExtension(TStitchFileFormat format) { return GetStitchFormat(format).extension; }
 
-const char* DocSuffix(TStitchFileFormat format) {
-    switch (format) {
-        case sffPES: return "_pes.txt";
-        case sffJEF: return "_jef.txt";
-        case sffVP3: return "_vp3.txt";
-    }
-    return "_pes.txt";
-}
-
-bool HasColorDoc(TStitchFileFormat format) { return format != sffVP3; }
+bool HasColorDoc(TStitchFileFormat format) { return GetStitchFormat(format).writesColorDoc; }
 
 void RemoveIfPresent(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-}
-
-std::vector<std::uint8_t> WriteStitchFile(const StitchPlanResult& plan, TStitchFileFormat format,
-                                          const JefDateTime& jefDate) {
-    switch (format) {
-        case sffJEF: return WriteJefFile(plan.plan, plan.StitchColorsFinallyUsed, jefDate);
-        case sffVP3: return WriteVp3File(plan.plan, plan.StitchColorsFinallyUsed);
-        case sffPES: break;
-    }
-    return WritePesFile(plan.plan, plan.StitchColorsFinallyUsed);
 }
 
 std::string PlanText(const StitchPlan& plan) {
@@ -74,7 +46,8 @@ std::string PlanText(const StitchPlan& plan) {
 void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
                     const GenerationRequest& request, const GenerationHooks& hooks) {
     const std::vector<std::uint8_t> stitchBytes =
-        WriteStitchFile(plan, request.format, request.jefDate);
+        GetStitchFormat(request.format)
+            .write(plan.plan, plan.StitchColorsFinallyUsed, request.jefDate);
     // A folder in the way would stop the renames half-way; it is found before any of them.
     for (const std::string* name :
          {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
@@ -243,7 +216,7 @@ PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileForm
     const std::string stem = StripExtension(patternName);
     PieceFileNames names;
     names.stitchFile = stem + StitchExtension(format);
-    names.colorDoc = stem + DocSuffix(format);
+    names.colorDoc = stem + GetStitchFormat(format).colorDocSuffix;
     names.preview = stem + "_Preview.png";
     names.planDump = stem + "_plan.txt";
     return names;
