@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -53,6 +54,7 @@ class TestTranslateUi : public QObject {
     void leavesTextsItCannotOrMustNotWrite();
     void fillLanguageListView_data();
     void fillLanguageListView();
+    void languagesBesideTheProgramComeFirst();
     void languagesFolderToListView_data();
     void languagesFolderToListView();
 
@@ -267,6 +269,15 @@ void TestTranslateUi::fillLanguageListView() {
     QCOMPARE(manager.TranslateText("Settings"), current == QStringLiteral("de")
                                                     ? QStringLiteral("Einstellungen")
                                                     : QStringLiteral("Settings"));
+}
+
+void TestTranslateUi::languagesBesideTheProgramComeFirst() {
+    // The build puts a copy of the shipped folder beside every window test.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Languages");
+    QCOMPARE(DefaultLanguagesDir(), beside);
+    TTranslationManager manager;
+    QCOMPARE(manager.LanguagesDir(), beside);
+    QCOMPARE(GetAvailableLanguages(manager), (QStringList{"de", "en", "fr"}));
 }
 
 // The start-up path: the languages found in a folder fill the list, with no stored code.
