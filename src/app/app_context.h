@@ -1,11 +1,17 @@
 // The program-wide objects the window and its pages share: the settings with their file, the
-// translation manager and the state of a generation run.
+// translation manager, the state of a generation run and the services (update check, network
+// check, device link).
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "core/settings/settings_core.h"
+#include "qt/services/device_link.h"
+#include "qt/services/network_status.h"
+#include "qt/services/update_checker.h"
 #include "qt/settings/settings_store.h"
 #include "qt/translation/translation_manager.h"
 
@@ -46,6 +52,13 @@ class AppContext {
     QStringList LangCodes;
 
     RunState run;
+
+    // The services, created by the window: the update checker at the end of its creation, the
+    // device link (disabled until the first send) and the answer to "is the computer on a
+    // network" (the system's, or a test's).
+    std::unique_ptr<TUpdateChecker> updateChecker;
+    std::unique_ptr<DeviceLink> deviceLink;
+    NetworkCheck networkCheck;
 
   private:
     SettingsStore store_;

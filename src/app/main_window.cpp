@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
+#include "app/device_tether.h"
 #include "app/drawn_icons.h"
 #include "app/help_links.h"
+#include "app/network_indicator.h"
 #include "app/pages/about_page.h"
 #include "app/pages/cross_preview_page.h"
 #include "app/pages/image_page.h"
@@ -28,6 +30,7 @@
 #include "app/shadow_frame.h"
 #include "app/style_books.h"
 #include "app/translate_ui.h"
+#include "app/update_announcer.h"
 #include "app/widgets/status_dot.h"
 
 namespace loomgate {
@@ -38,7 +41,6 @@ constexpr int kPaneExpandedWidth = 200;
 constexpr int kPaneButtonHeight = 40;
 constexpr QSize kMinimumSize{800, 520};
 constexpr QSize kDesignedSize{1252, 684};
-const QColor kNetworkUnknownColor(0xFF808080u);
 
 template <typename T>
 T* Named(T* object, const char* name) {
@@ -49,7 +51,8 @@ T* Named(T* object, const char* name) {
 
 TFMain::TFMain(const MainWindowOptions& options, QWidget* parent)
     : QWidget(parent),
-      context_(std::make_unique<AppContext>(options.settingsDir, options.languagesDir)) {
+      context_(std::make_unique<AppContext>(options.settingsDir, options.languagesDir)),
+      options_(options) {
     setObjectName(QStringLiteral("FMain"));
     FormCreate();
 }
@@ -177,9 +180,20 @@ void TFMain::FormCreate() {
     connect(tabLanguage, &LanguagePage::cancelled, this, [this] { ShowPage(TabSettings); });
     connect(TabControl1, &QStackedWidget::currentChanged, this, &TFMain::MarkCurrentPaneButton);
 
-    // Rows and buttons nobody uses are hidden; no run and no device link at start.
+    // The device link (manager "TM_Windows", profile "TP_Windows") and the network dot.
+    tether_ = new DeviceTether(ctx, this, options_.deviceLink);
+    ctx.networkCheck = options_.networkCheck ? options_.networkCheck : SystemNetworkCheck();
+    networkIndicator_ = new NetworkIndicator(
+        ctx, CircleNetwork, [this] { return tether_->CheckTetherConnected(); }, this);
+
+    // Rows and buttons nobody uses are hidden; no run and no device link at start. The send
+    // button keeps its action, though no operation shows it.
     TabSettings->HideUnofferedRows();
-    tabImage->findChild<QWidget*>(QStringLiteral("btnSendFileTether"))->hide();
+    auto* btnSendFileTether =
+        tabImage->findChild<QPushButton*>(QStringLiteral("btnSendFileTether"));
+    connect(btnSendFileTether, &QPushButton::clicked, tether_->actSendFileTether(),
+            &QAction::trigger);
+    btnSendFileTether->hide();
     ctx.run.TetherConnected = false;
     ctx.run.PesGenerationInterrupt = false;
     tabCrossPreview->ShowIdle();
@@ -199,6 +213,8 @@ void TFMain::FormCreate() {
     TabSettings->FillSettings();
     const bool firstStart = ctx.settings().FLanguageCode.empty();
     ApplyLanguageAtStart();
+    // Last of the creation: the update check, 8 seconds from now.
+    updateAnnouncer_ = new UpdateAnnouncer(ctx, this, options_.updateCheck);
     TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
                                              : static_cast<QWidget*>(tabOpenFile));
     MarkCurrentPaneButton();
@@ -247,13 +263,14 @@ void TFMain::FormShow() {
     SetInterfaceStyle();
     SetTableSize();
     tabImage->colorTable()->hide();
-    CircleNetwork->setColor(kNetworkUnknownColor);
+    networkIndicator_->FormShow();
     TabControl1->currentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {
-    // A running generation stops after its current piece.
+    // A running generation stops after its current piece; the device link is shut down.
     context_->run.PesGenerationInterrupt = true;
+    tether_->Shutdown();
     event->accept();
 }
 

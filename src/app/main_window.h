@@ -8,6 +8,10 @@
 
 #include <memory>
 
+#include "qt/services/device_link.h"
+#include "qt/services/network_status.h"
+#include "qt/services/update_checker.h"
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -19,16 +23,25 @@ namespace loomgate {
 class AboutPage;
 class AppContext;
 class CrossPreviewPage;
+class DeviceTether;
 class ImagePage;
 class LanguagePage;
+class NetworkIndicator;
 class OpenFilePage;
 class SettingsPage;
 class StatusDot;
 class TframeShadow;
+class UpdateAnnouncer;
 
 struct MainWindowOptions {
     QString settingsDir;   // empty: $LOOMGATE_SETTINGS_DIR, else the per-user folder
     QString languagesDir;  // empty: "Languages" beside the program, else the installed one
+    // The services: the update address ($LOOMGATE_UPDATE_URL) and its timings, the device
+    // link's discovery addresses ($LOOMGATE_LINK_DISCOVERY) and timings, and the network check
+    // (empty: the system's).
+    UpdateCheckOptions updateCheck;
+    DeviceLinkOptions deviceLink;
+    NetworkCheck networkCheck;
 };
 
 class TFMain : public QWidget {
@@ -39,6 +52,7 @@ class TFMain : public QWidget {
     ~TFMain() override;
 
     AppContext& context() { return *context_; }
+    DeviceTether& deviceTether() { return *tether_; }
     TframeShadow* shadowFrame() const { return FShadowFrame; }
     QStackedWidget* pages() const { return TabControl1; }
 
@@ -87,6 +101,10 @@ class TFMain : public QWidget {
     void SettingsApplied();
 
     std::unique_ptr<AppContext> context_;
+    MainWindowOptions options_;
+    NetworkIndicator* networkIndicator_ = nullptr;
+    DeviceTether* tether_ = nullptr;
+    UpdateAnnouncer* updateAnnouncer_ = nullptr;
     QString startupMessage_;
     QString styleBook_;
     bool shownOnce_ = false;

@@ -16,7 +16,19 @@ namespace loomgate::testing {
 
 class WindowFixture {
   public:
-    WindowFixture() { PrepareApplication(*qApp); }
+    WindowFixture() {
+        PrepareApplication(*qApp);
+        KeepServicesOnLoopback();
+    }
+
+    // The update check and the device link reach only loopback: without addresses from the
+    // environment they go to port 9 of 127.0.0.1, where nothing answers.
+    static void KeepServicesOnLoopback() {
+        if (qEnvironmentVariableIsEmpty("LOOMGATE_UPDATE_URL"))
+            qputenv("LOOMGATE_UPDATE_URL", "http://127.0.0.1:9/DownloadInfo/UpdatesLoomgate.xml");
+        if (qEnvironmentVariableIsEmpty("LOOMGATE_LINK_DISCOVERY"))
+            qputenv("LOOMGATE_LINK_DISCOVERY", "127.0.0.1:9");
+    }
 
     const QTemporaryDir& settingsDir() const { return settingsDir_; }
     QString configPath() const { return QDir(settingsDir_.path()).filePath("Config.cfg"); }
@@ -34,9 +46,12 @@ class WindowFixture {
     }
 
     // Creates (and shows) the window; an earlier one is destroyed first, writing its settings.
-    TFMain& Open() {
+    TFMain& Open() { return Open(MainWindowOptions{}); }
+    // The same with services of the test's own (the settings folder is the fixture's).
+    TFMain& Open(MainWindowOptions options) {
         window_.reset();
-        window_ = std::make_unique<TFMain>(MainWindowOptions{settingsDir_.path(), {}});
+        options.settingsDir = settingsDir_.path();
+        window_ = std::make_unique<TFMain>(options);
         window_->show();
         return *window_;
     }

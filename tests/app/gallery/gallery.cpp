@@ -61,6 +61,11 @@ void ChooseLanguage(TFMain& window, const QString& code) {
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The update check and the device link reach only loopback, where nothing answers.
+    if (qEnvironmentVariableIsEmpty("LOOMGATE_UPDATE_URL"))
+        qputenv("LOOMGATE_UPDATE_URL", "http://127.0.0.1:9/DownloadInfo/UpdatesLoomgate.xml");
+    if (qEnvironmentVariableIsEmpty("LOOMGATE_LINK_DISCOVERY"))
+        qputenv("LOOMGATE_LINK_DISCOVERY", "127.0.0.1:9");
     QApplication app(argc, argv);
     PrepareApplication(app);
     if (argc != 2) {
@@ -75,7 +80,9 @@ int main(int argc, char* argv[]) {
     QTemporaryDir settingsDir;
     if (!settingsDir.isValid()) return 1;
 
-    TFMain window({settingsDir.path(), {}});
+    MainWindowOptions options;
+    options.settingsDir = settingsDir.path();
+    TFMain window(options);
     if (window.startupFailed()) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(window.startupMessage()));
         return 1;

@@ -1,0 +1,91 @@
+#include "app/device_tether.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "app/app_context.h"
+#include "app/message_box.h"
+
+namespace loomgate {
+
+namespace {
+constexpr char kResourcePrefix[] = "FileTransfer:";
+}  // namespace
+
+DeviceTether::DeviceTether(AppContext& context, QWidget* window, const DeviceLinkOptions& options)
+    : QObject(window), context_(context), window_(window) {
+    context_.deviceLink = std::make_unique<DeviceLink>(options);
+    link_ = context_.deviceLink.get();
+    connect(link_, &DeviceLink::endAutoConnect, this,
+            &DeviceTether::TetheringManager1EndAutoConnect);
+    connect(link_, &DeviceLink::streamSent, this, &DeviceTether::StreamSent);
+
+    actSendFileTether_ = new QAction(QStringLiteral("Send File"), window);
+    actSendFileTether_->setObjectName(QStringLiteral("actSendFileTether"));
+    window->addAction(actSendFileTether_);
+    connect(actSendFileTether_, &QAction::triggered, this, &DeviceTether::actSendFileTetherExecute);
+}
+
+bool DeviceTether::CheckTetherConnected() const {
+    return link_->managerEnabled() && link_->profileEnabled() &&
+           !link_->PairedManagers().isEmpty() && !link_->RemoteProfiles().isEmpty();
+}
+
+void DeviceTether::actSendFileTetherExecute() {
+    if (!context_.run.DesignIsLoaded) {
+        Message("No Design loaded");
+        return;
+    }
+    link_->setProfileEnabled(true);
+    link_->setManagerEnabled(true);
+    if (CheckTetherConnected()) {
+        SendFileToProfile(link_->RemoteProfiles().first());
+        return;
+    }
+    link_->AutoConnect();
+}
+
+void DeviceTether::TetheringManager1EndAutoConnect() {
+    context_.run.TetherConnected = CheckTetherConnected();
+    if (link_->RemoteManagers().isEmpty() || link_->RemoteProfiles().isEmpty()) {
+        Message("No connection to Mobile Device");
+    } else if (context_.run.DesignIsLoaded) {
+        SendFileToProfile(link_->RemoteProfiles().first());
+    } else {
+        Message("No Design loaded");
+    }
+}
+
+void DeviceTether::SendFileToProfile(const QString& profile) {
+    const QString path = context_.run.DesignPathFileName;
+    QFile file(path);
+    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
+        StreamSent(false);
+        return;
+    }
+    const QByteArray content = file.readAll();
+    link_->SendStream(profile, QString::fromLatin1(kResourcePrefix) + QFileInfo(path).fileName(),
+                      content);
+}
+
+void DeviceTether::StreamSent(bool ok) {
+    if (!ok) Message("Failed to send file");
+}
+
+void DeviceTether::Shutdown() {
+    const QStringList profiles = link_->RemoteProfiles();
+    for (qsizetype i = profiles.size() - 1; i >= 0; --i) link_->DisconnectProfile(profiles[i]);
+    const QStringList managers = link_->PairedManagers();
+    for (qsizetype i = managers.size() - 1; i >= 0; --i) link_->UnpairManager(managers[i]);
+    link_->setProfileEnabled(false);
+    link_->setManagerEnabled(false);
+    context_.run.TetherConnected = false;
+}
+
+void DeviceTether::Message(const char* text) {
+    ShowMessage(window_, context_.Tr(QString::fromLatin1(text)), QStringLiteral("TetherMessage"));
+}
+
+}  // namespace loomgate

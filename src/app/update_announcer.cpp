@@ -1,0 +1,28 @@
+#include "app/update_announcer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/app_context.h"
+#include "app/message_box.h"
+
+namespace loomgate {
+
+UpdateAnnouncer::UpdateAnnouncer(AppContext& context, QWidget* window,
+                                 const UpdateCheckOptions& options)
+    : QObject(window), context_(context), window_(window) {
+    context_.updateChecker = std::make_unique<TUpdateChecker>(
+        context_.settings(), [&context](const QString& text) { return context.Tr(text); },
+        &CurrentLocalDateTime, options);
+    connect(context_.updateChecker.get(), &TUpdateChecker::newVersionAvailable, this,
+            &UpdateAnnouncer::Announce);
+}
+
+void UpdateAnnouncer::Announce(const QString& message) {
+    QPointer<TUpdateChecker> checker = context_.updateChecker.get();
+    ShowMessage(window_, message, QStringLiteral("UpdateMessage"), [checker] {
+        if (checker) checker->AnnouncementClosed();
+    });
+}
+
+}  // namespace loomgate
