@@ -7,6 +7,7 @@
 
 #include "core/plan/route_crosses.h"
 #include "support/reference/grid.h"
+#include "support_qt/picture_compare.h"
 
 namespace loomgate {
 namespace {
@@ -110,6 +111,118 @@ TEST(StitchPreview, JumpsAreThinAndStartFromTheLastPointOfThePlanBefore) {
     preview.PreviewJump(0, 2);  // from (128, 16) to (0, 16)
     EXPECT_TRUE(darkened(64, 15) || darkened(64, 16));
     ExpectPixel(preview.image(), 64, 8, kOpaqueBackground);
+}
+
+// The speed-up of the preview rests on this rule: a ring, a marker or a short stitch line
+// copied from its stamp gives the same pixels as the shape drawn directly with the painter. A
+// picture of a real piece's size spans coordinates of every order of magnitude up to 2048,
+// where the rasterizer rounds differently; shapes lie on and across the powers of two, the
+// picture's edges, over each other and over translucent lines of other colours.
+TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
+    const QSize size(43 * 32, 60 * 32);  // a piece of the benchmark design, 8 pixels a sub-unit
+    PreviewCanvas stamped;
+    PreviewCanvas direct;
+    direct.setStampsEnabled(false);
+    stamped.Reset(size, 8, kOpaqueBackground);
+    direct.Reset(size, 8, kOpaqueBackground);
+    const TAlphaColor colours[] = {kThread,     0xFFC03010u, 0xFF10A020u,
+                                   0xFFFFFFFFu, 0xFF000000u, 0xFF7F7F80u};
+    const QPoint vectors[] = {{4, 4},  {-4, 4}, {4, -4}, {-4, -4}, {4, 0}, {0, -4}, {2, 2},
+                              {-2, 0}, {0, 0},  {8, 8},  {-8, 3},  {9, 0}, {1, -7}, {12, 5}};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    QPoint last(0, 0);
+    for (int i = 0; i < 6000; ++i) {
+        const TAlphaColor colour = colours[(i / 500) % 6];  // runs of one colour
+        // Points all over, and along the edges and the powers of two (64, 128, ... pixels).
+        QPoint to(next(172 + 1), next(240 + 1));
+        if (i % 7 == 0) to.setX(1 << next(9));
+        if (i % 11 == 0) to.setY(next(2) == 0 ? 0 : 240);
+        if (i % 50 == 0) {
+            stamped.Jump(last, to);
+            direct.Jump(last, to);
+            stamped.Mark(to, colour);
+            direct.Mark(to, colour);
+        } else {
+            const QPoint from = to - vectors[next(14)];
+            stamped.Stitch(from, to, colour);
+            direct.Stitch(from, to, colour);
+        }
+        last = to;
+    }
+    const testsupport::PictureDifference d =
+        testsupport::ComparePictures(stamped.image(), direct.image());
+    ASSERT_TRUE(d.sameSize);
+    EXPECT_EQ(d.differing, 0) << "largest difference " << d.maxLevel;
+}
+
+struct ScaleCase {
+    int widthCells;
+    int heightCells;
+    int scale;
+};
+
+class PreviewScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+// 32 pixels per cell while the picture stays within 64 megapixels, else the largest smaller whole
+// number of pixels per sub-unit that fits, else none.
+TEST_P(PreviewScaleTest, LargestWholeScaleWithin64Megapixels) {
+    const ScaleCase c = GetParam();
+    EXPECT_EQ(PreviewCanvas::ScaleFor(c.widthCells, c.heightCells), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PreviewScaleTest,
+    ::testing::Values(ScaleCase{43, 60, 8}, ScaleCase{1, 1, 8},
+                      ScaleCase{250, 250, 8},    // 8000 x 8000: exactly 64 000 000 pixels
+                      ScaleCase{250, 251, 7},    // one row more: 7000 x 7028
+                      ScaleCase{285, 285, 7},    // 7980 x 7980
+                      ScaleCase{286, 286, 6},    // 8008 x 8008 at 7 is too many
+                      ScaleCase{4000, 250, 2},   // 32 000 x 2000
+                      ScaleCase{2000, 2000, 1},  // 8000 x 8000 at 1 pixel a sub-unit
+                      ScaleCase{100000, 2, 4},   // 1 600 000 x 32 pixels
+                      ScaleCase{2001, 2000, 0}, ScaleCase{20000, 20000, 0}));
+
+TEST(StitchPreview, PieceTooLargeForAnyScaleHasNoPictureButKeepsTheLastPoint) {
+    StitchPreview preview;
+    preview.ImagePreviewSetSize(2001, 2000, false, kBackground);
+    EXPECT_EQ(preview.scale(), 0);
+    EXPECT_TRUE(preview.image().isNull());
+    preview.PreviewJump(3, 5);
+    preview.PreviewMarkStart(kThread);
+    preview.PreviewStitch(7, 9, kThread);
+    EXPECT_EQ(preview.lastPoint(), QPoint(7, 9));
+    preview.ImagePreviewSetSize(2, 1, false, kBackground);  // the next piece has a picture again
+    EXPECT_EQ(preview.scale(), 8);
+    EXPECT_EQ(preview.image().size(), QSize(64, 32));
+}
+
+// Below 8 pixels a sub-unit the pens and radii shrink in proportion: the white dot of a marker
+// has radius 4 at scale 8 and 2 at scale 4.
+TEST(PreviewCanvas, PensAndRadiiInProportionToTheScale) {
+    EXPECT_DOUBLE_EQ(PreviewCanvas::StitchWidth(7), 8.75);
+    EXPECT_DOUBLE_EQ(PreviewCanvas::JumpWidth(4), 0.5);
+    EXPECT_DOUBLE_EQ(PreviewCanvas::DotRadius(6), 3.0);
+    EXPECT_DOUBLE_EQ(PreviewCanvas::RingRadius(2), 0.5);
+    for (const int scale : {8, 4}) {
+        PreviewCanvas canvas;
+        canvas.Reset(QSize(160, 160), scale, kOpaqueBackground);
+        const QPoint at(80 / scale, 80 / scale);  // pixel (80, 80)
+        canvas.Mark(at, kThread);
+        const QImage& image = canvas.image();
+        ExpectPixel(image, 80, 80, kWhite);
+        // Pixel (82, 80) has its centre 2.5 pixels from the point: inside the dot of radius 4,
+        // outside the dot of radius 2 (there the faint ring shows).
+        if (scale == 8) {
+            ExpectPixel(image, 82, 80, kWhite);
+        } else {
+            EXPECT_LT(qRed(image.pixel(82, 80)), 0xF8) << Hex(image.pixel(82, 80));
+        }
+        ExpectPixel(image, 80 + 2 * scale, 80, kOpaqueBackground);  // beyond the ring's pen
+    }
 }
 
 }  // namespace

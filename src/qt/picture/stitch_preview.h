@@ -3,24 +3,27 @@
 #pragma once
 
 #include <QImage>
-#include <QPainter>
-#include <QPen>
+#include <QPoint>
 #include <functional>
 
 #include "core/plan/preview_sink.h"
+#include "qt/picture/preview_canvas.h"
 
 namespace loomgate {
 
 class StitchPreview : public PreviewSink {
   public:
-    static constexpr int PreviewScale = 8;         // pixels per sub-unit (32 per cell)
+    static constexpr int PreviewScale = PreviewCanvas::kDocumentedScale;  // pixels per sub-unit
     static constexpr int PreviewStitchWidth = 10;  // pen of stitches and markers, pixels
     static constexpr int PreviewJumpWidth = 1;     // pen of jumps, pixels
     static constexpr int PreviewDotRadius = 4;     // ring at each stitch end, white marker dot
     static constexpr int PreviewRingRadius = 2;    // faint marker ring
-    static constexpr QRgb PreviewJumpColor = 0x18000000u;
+    static constexpr QRgb PreviewJumpColor = PreviewCanvas::kJumpColor;
 
     // Clears, resizes to widthCells x heightCells cells (swapped when rotateLeft), clears.
+    // The picture gets PreviewScale pixels per sub-unit while it stays within
+    // PreviewCanvas::kMaxPixels, else the largest smaller whole scale that fits, pens and radii
+    // in proportion; when not even one pixel per sub-unit fits it has no pixels (scale() 0).
     void ImagePreviewSetSize(int widthCells, int heightCells, bool rotateLeft,
                              TAlphaColor background) override;
     // Fills the whole picture with the background made opaque, then asks for a repaint.
@@ -29,40 +32,27 @@ class StitchPreview : public PreviewSink {
     // Each drawing call starts from the last point drawn (in sub-units), which starts at
     // (0, 0) and is kept across clears, so a plan's first jump starts where the last one ended.
     void PreviewJump(int x, int y) override;
-    void PreviewStitch(int x, int y, TAlphaColor color) override;
-    void PreviewMarkStart(TAlphaColor color) override;
-    void PreviewMarkEnd(TAlphaColor color) override;
+    void PreviewStitch(int x, int y, TAlphaColor colour) override;
+    void PreviewMarkStart(TAlphaColor colour) override;
+    void PreviewMarkEnd(TAlphaColor colour) override;
     void RequestRepaint() override;
 
     // Called whenever the picture should be shown again (the window repaints its image).
     void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
 
-    // The picture as drawn so far (the painter kept open between drawing calls is ended first).
-    const QImage& image() const;
-    QPoint lastPoint() const { return {px_, py_}; }
+    // The picture as drawn so far.
+    const QImage& image() const { return canvas_.image(); }
+    // Pixels per sub-unit of the picture; 0 when the piece was too large for any.
+    int scale() const { return canvas_.isNull() ? 0 : canvas_.scale(); }
+    QPoint lastPoint() const { return last_; }
+    // Starts the next plan's first jump from `point` instead of the last point drawn.
+    void setLastPoint(QPoint point) { last_ = point; }
 
-    StitchPreview() = default;
-    StitchPreview(const StitchPreview&) = delete;
-    StitchPreview& operator=(const StitchPreview&) = delete;
-    ~StitchPreview() override;
+    PreviewCanvas& canvas() { return canvas_; }
 
   private:
-    void drawMark(TAlphaColor color);
-    // One painter stays active across the drawing calls of a plan (beginning one per call
-    // costs more than most of the drawing); null when the picture has no pixels.
-    QPainter* scene();
-    void endScene() const;
-    const QPen& stitchPen(TAlphaColor color);
-    QPointF pixel(int x, int y) const { return QPointF(x * PreviewScale, y * PreviewScale); }
-
-    QImage image_;
-    mutable QPainter painter_;
-    QPen jumpPen_;
-    QPen stitchPen_;  // of the last colour drawn: a run keeps its colour
-    TAlphaColor stitchPenColor_ = 0;
-    bool stitchPenSet_ = false;
-    int px_ = 0;
-    int py_ = 0;
+    PreviewCanvas canvas_;
+    QPoint last_{0, 0};
     std::function<void()> repaint_;
 };
 
