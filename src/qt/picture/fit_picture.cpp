@@ -15,6 +15,9 @@ namespace loomgate {
 
 namespace {
 constexpr int kPngDotsPerMeter = 3780;  // 96 dpi
+// Qt's PNG writer maps a quality q of 0..100 to the deflate level (100 - q) * 9 / 91: 89 gives
+// level 1, the fastest that still compresses.
+constexpr int kPngQuality = 89;
 }  // namespace
 
 void FitPicture(int W, int H, const QImage& source, QImage& target) {
@@ -46,6 +49,9 @@ void FitPicture(int W, int H, const QImage& source, QImage& target) {
 QImage HalfSizePreview(const QImage& preview) {
     QImage half;
     FitPicture(preview.width() / 2, preview.height() / 2, preview, half);
+    // Opaque by construction (grey, then the picture over it): without an alpha channel the PNG
+    // holds three bytes a pixel instead of four.
+    if (!half.isNull()) half.convertTo(QImage::Format_RGB32);
     return half;
 }
 
@@ -59,6 +65,7 @@ QByteArray EncodePng(const QImage& source) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    writer.setQuality(kPngQuality);
     if (!writer.write(image))
         throw WriteError("Cannot encode the preview picture: " +
                          writer.errorString().toStdString());

@@ -16,10 +16,11 @@ inline constexpr QRgb kFitPictureBackground = 0xFF404040;
 void FitPicture(int W, int H, const QImage& source, QImage& target);
 
 // The stitch preview as saved beside the stitch file: scaled with FitPicture into half its width
-// and height (rounded down).
+// and height (rounded down), without alpha channel (it is opaque).
 QImage HalfSizePreview(const QImage& preview);
 
-// `image` as PNG bytes; the same image always gives the same bytes. Throws WriteError.
+// `image` as PNG bytes, deflated at the fastest level; the same image always gives the same
+// bytes. Throws WriteError.
 QByteArray EncodePng(const QImage& image);
 
 // HalfSizePreview(preview) as PNG bytes. Throws WriteError for a preview smaller than 2 x 2
