@@ -7,8 +7,7 @@
 #include "cli/commands.h"
 #include "core/run/generation_run.h"
 #include "core/settings/settings_file.h"
-#include "qt/picture/fit_picture.h"
-#include "qt/picture/stitch_preview.h"
+#include "qt/run/generation_runner.h"
 #include "qt/settings/settings_store.h"
 #include "qt/util/file_io.h"
 
@@ -95,15 +94,9 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened,
                                     JefDateTimeForWriting(),
                                     options.dumpPlan};
 
-    StitchPreview preview;
-    GenerationHooks hooks;
-    if (!options.noPreview) {
-        hooks.preview = &preview;
-        hooks.writePreview = [&preview](const ByteSink& sink) {
-            const QByteArray png = PreviewPngBytes(preview.image());
-            sink(png.constData(), static_cast<std::size_t>(png.size()));
-        };
-    }
+    GenerationRunner::Events events;
+    GenerationHooks& hooks = events.hooks;
+    events.note = [&err](const std::string& note) { err << note << '\n'; };
     if (!options.quiet) {
         hooks.pieceStarted = [&err](int k, int total) {
             if (total > 1) err << "Piece " << (k + 1) << " of " << total << '\n';
@@ -116,7 +109,7 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened,
         return kExitStopped;
     }
 
-    const GenerationResult result = GenerateStitchFiles(request, hooks);
+    const GenerationResult result = GenerationRunner::Run(request, events, !options.noPreview);
 
     if (!options.quiet) {
         if (!result.resultText.empty()) out << result.resultText << '\n';

@@ -86,6 +86,7 @@ class GenerationRun : public ::testing::Test {
                 ++previews;
                 if (failPreview) throw FileSaveError("No space left on device");
                 sink("png", 3);
+                return true;
             };
         }
         hooks.pieceStarted = [this](int k, int total) { started.emplace_back(k, total); };

@@ -123,10 +123,10 @@ TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
     PreviewCanvas stamped;
     PreviewCanvas direct;
     direct.setStampsEnabled(false);
-    stamped.Reset(size, 8, kOpaqueBackground);
-    direct.Reset(size, 8, kOpaqueBackground);
-    const TAlphaColor colours[] = {kThread,     0xFFC03010u, 0xFF10A020u,
-                                   0xFFFFFFFFu, 0xFF000000u, 0xFF7F7F80u};
+    stamped.reset(size, 8, kOpaqueBackground);
+    direct.reset(size, 8, kOpaqueBackground);
+    const TAlphaColor colors[] = {kThread,     0xFFC03010u, 0xFF10A020u,
+                                  0xFFFFFFFFu, 0xFF000000u, 0xFF7F7F80u};
     const QPoint vectors[] = {{4, 4},  {-4, 4}, {4, -4}, {-4, -4}, {4, 0}, {0, -4}, {2, 2},
                               {-2, 0}, {0, 0},  {8, 8},  {-8, 3},  {9, 0}, {1, -7}, {12, 5}};
     std::uint32_t seed = 12345;
@@ -136,20 +136,20 @@ TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
     };
     QPoint last(0, 0);
     for (int i = 0; i < 6000; ++i) {
-        const TAlphaColor colour = colours[(i / 500) % 6];  // runs of one colour
+        const TAlphaColor color = colors[(i / 500) % 6];  // runs of one color
         // Points all over, and along the edges and the powers of two (64, 128, ... pixels).
         QPoint to(next(172 + 1), next(240 + 1));
         if (i % 7 == 0) to.setX(1 << next(9));
         if (i % 11 == 0) to.setY(next(2) == 0 ? 0 : 240);
         if (i % 50 == 0) {
-            stamped.Jump(last, to);
-            direct.Jump(last, to);
-            stamped.Mark(to, colour);
-            direct.Mark(to, colour);
+            stamped.jump(last, to);
+            direct.jump(last, to);
+            stamped.mark(to, color);
+            direct.mark(to, color);
         } else {
             const QPoint from = to - vectors[next(14)];
-            stamped.Stitch(from, to, colour);
-            direct.Stitch(from, to, colour);
+            stamped.stitch(from, to, color);
+            direct.stitch(from, to, color);
         }
         last = to;
     }
@@ -171,7 +171,7 @@ class PreviewScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 // number of pixels per sub-unit that fits, else none.
 TEST_P(PreviewScaleTest, LargestWholeScaleWithin64Megapixels) {
     const ScaleCase c = GetParam();
-    EXPECT_EQ(PreviewCanvas::ScaleFor(c.widthCells, c.heightCells), c.scale);
+    EXPECT_EQ(PreviewCanvas::scaleFor(c.widthCells, c.heightCells), c.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,15 +203,15 @@ TEST(StitchPreview, PieceTooLargeForAnyScaleHasNoPictureButKeepsTheLastPoint) {
 // Below 8 pixels a sub-unit the pens and radii shrink in proportion: the white dot of a marker
 // has radius 4 at scale 8 and 2 at scale 4.
 TEST(PreviewCanvas, PensAndRadiiInProportionToTheScale) {
-    EXPECT_DOUBLE_EQ(PreviewCanvas::StitchWidth(7), 8.75);
-    EXPECT_DOUBLE_EQ(PreviewCanvas::JumpWidth(4), 0.5);
-    EXPECT_DOUBLE_EQ(PreviewCanvas::DotRadius(6), 3.0);
-    EXPECT_DOUBLE_EQ(PreviewCanvas::RingRadius(2), 0.5);
+    EXPECT_DOUBLE_EQ(PreviewCanvas::stitchWidth(7), 8.75);
+    EXPECT_DOUBLE_EQ(PreviewCanvas::jumpWidth(4), 0.5);
+    EXPECT_DOUBLE_EQ(PreviewCanvas::dotRadius(6), 3.0);
+    EXPECT_DOUBLE_EQ(PreviewCanvas::ringRadius(2), 0.5);
     for (const int scale : {8, 4}) {
         PreviewCanvas canvas;
-        canvas.Reset(QSize(160, 160), scale, kOpaqueBackground);
+        canvas.reset(QSize(160, 160), scale, kOpaqueBackground);
         const QPoint at(80 / scale, 80 / scale);  // pixel (80, 80)
-        canvas.Mark(at, kThread);
+        canvas.mark(at, kThread);
         const QImage& image = canvas.image();
         ExpectPixel(image, 80, 80, kWhite);
         // Pixel (82, 80) has its centre 2.5 pixels from the point: inside the dot of radius 4,

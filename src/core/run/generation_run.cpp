@@ -71,7 +71,16 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
             names.stitchFile, plan.StitchColorsFinallyUsed, request.format);
         stage(names.colorDoc, [&](const ByteSink& sink) { sink(doc.data(), doc.size()); });
     }
-    if (hooks.writePreview) stage(names.preview, hooks.writePreview);
+    bool noPreview = false;
+    if (hooks.writePreview) {
+        staged.push_back(std::make_unique<StagedFile>(names.preview, hooks.temporaryFiles));
+        if (hooks.writePreview(staged.back()->Sink())) {
+            staged.back()->Finish();
+        } else {
+            staged.pop_back();  // removes the temporary file
+            noPreview = true;
+        }
+    }
     if (request.dumpPlan) {
         const std::string text = PlanText(plan.plan);
         stage(names.planDump, [&](const ByteSink& sink) { sink(text.data(), text.size()); });
@@ -81,6 +90,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     if (hooks.temporaryFiles) hold = hooks.temporaryFiles->Hold();
     for (const auto& file : staged) file->Commit();
     if (!HasColorDoc(request.format)) RemoveIfPresent(names.colorDoc);
+    if (noPreview) RemoveIfPresent(names.preview);
 }
 
 // A piece with nothing of the design to sew writes nothing; files of its names from an

@@ -53,9 +53,10 @@ struct GenerationRequest {
 // How the run reaches its surroundings. Every member may be left empty.
 struct GenerationHooks {
     PreviewSink* preview = nullptr;  // drawn while each piece is planned
-    // Gives the PNG bytes of the current piece's preview picture (scaled to half size); empty:
-    // no preview file is written.
-    std::function<void(const ByteSink&)> writePreview;
+    // Gives the PNG bytes of the current piece's preview picture (scaled to half size) and
+    // returns true, or returns false without giving any when the piece has no preview (then an
+    // old preview file of its name goes with the commit). Empty: no preview file is written.
+    std::function<bool(const ByteSink&)> writePreview;
     std::function<void(int k, int total)> pieceStarted;
     std::function<void(int percent)> progress;  // within the current piece
     std::function<bool()> stopRequested;        // asked after every piece

@@ -15,8 +15,8 @@ constexpr QRgb kDotColor = 0xFFFFFFFFu;
 // is 4); longer ones are drawn directly.
 constexpr int kMaxStampedLine = 8;
 
-QPen RoundPen(QRgb colour, qreal width) {
-    QPen pen(QColor::fromRgba(colour));
+QPen RoundPen(QRgb color, qreal width) {
+    QPen pen(QColor::fromRgba(color));
     pen.setStyle(Qt::SolidLine);
     pen.setWidthF(width);
     pen.setCapStyle(Qt::RoundCap);
@@ -45,7 +45,7 @@ std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
 
 }  // namespace
 
-int PreviewCanvas::ScaleFor(int widthCells, int heightCells) {
+int PreviewCanvas::scaleFor(int widthCells, int heightCells) {
     for (int scale = kDocumentedScale; scale >= 1; --scale) {
         const std::int64_t w = std::int64_t{widthCells} * 4 * scale;
         const std::int64_t h = std::int64_t{heightCells} * 4 * scale;
@@ -54,10 +54,10 @@ int PreviewCanvas::ScaleFor(int widthCells, int heightCells) {
     return 0;
 }
 
-PreviewCanvas::~PreviewCanvas() { EndScene(); }
+PreviewCanvas::~PreviewCanvas() { endScene(); }
 
-void PreviewCanvas::Reset(QSize size, int scale, QRgb background) {
-    EndScene();
+void PreviewCanvas::reset(QSize size, int scale, QRgb background) {
+    endScene();
     if (scale != scale_) {
         stamps_.clear();
         lines_.clear();
@@ -70,63 +70,63 @@ void PreviewCanvas::Reset(QSize size, int scale, QRgb background) {
     if (image_.size() != size) {
         image_ = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
     }
-    Clear(background);
+    clear(background);
 }
 
-void PreviewCanvas::Clear(QRgb background) {
-    EndScene();
+void PreviewCanvas::clear(QRgb background) {
+    endScene();
     background_ = background;
     fillPending_ = !image_.isNull();
 }
 
-void PreviewCanvas::FillIfPending() const {
+void PreviewCanvas::fillIfPending() const {
     if (!fillPending_) return;
     image_.fill(QColor::fromRgba(background_));
     fillPending_ = false;
 }
 
-QPainter* PreviewCanvas::Scene() {
+QPainter* PreviewCanvas::scene() {
     if (painter_.isActive()) return &painter_;
     if (image_.isNull()) return nullptr;
-    FillIfPending();
+    fillIfPending();
     painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, true);
     return &painter_;
 }
 
-void PreviewCanvas::EndScene() const {
+void PreviewCanvas::endScene() const {
     if (painter_.isActive()) painter_.end();
 }
 
 const QImage& PreviewCanvas::image() const {
-    EndScene();
-    FillIfPending();
+    endScene();
+    fillIfPending();
     return image_;
 }
 
-void PreviewCanvas::DrawShape(QPainter& painter, Shape shape, QPoint at, QPoint vector,
-                              TAlphaColor colour) const {
+void PreviewCanvas::drawShape(QPainter& painter, Shape shape, QPoint at, QPoint vector,
+                              TAlphaColor color) const {
     const QPointF centre = Pixel(at);
     switch (shape) {
         case Shape::Ring:
-            painter.setPen(RoundPen(colour, StitchWidth(scale_)));
+            painter.setPen(RoundPen(color, stitchWidth(scale_)));
             painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(centre, DotRadius(scale_), DotRadius(scale_));
+            painter.drawEllipse(centre, dotRadius(scale_), dotRadius(scale_));
             break;
         case Shape::MarkRing:
-            painter.setPen(RoundPen(colour, StitchWidth(scale_)));
+            painter.setPen(RoundPen(color, stitchWidth(scale_)));
             painter.setBrush(Qt::NoBrush);
             painter.setOpacity(kMarkRingOpacity);
-            painter.drawEllipse(centre, RingRadius(scale_), RingRadius(scale_));
+            painter.drawEllipse(centre, ringRadius(scale_), ringRadius(scale_));
             painter.setOpacity(1.0);
             break;
         case Shape::Dot:
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor::fromRgba(kDotColor));
-            painter.drawEllipse(centre, DotRadius(scale_), DotRadius(scale_));
+            painter.drawEllipse(centre, dotRadius(scale_), dotRadius(scale_));
             break;
         case Shape::Line:
-            painter.setPen(RoundPen(colour, StitchWidth(scale_)));
+            painter.setPen(RoundPen(color, stitchWidth(scale_)));
             painter.setOpacity(kStitchOpacity);
             painter.drawLine(centre, Pixel(at + vector));
             painter.setOpacity(1.0);
@@ -134,8 +134,8 @@ void PreviewCanvas::DrawShape(QPainter& painter, Shape shape, QPoint at, QPoint 
     }
 }
 
-PreviewCanvas::Stamp PreviewCanvas::DrawStamp(Shape shape, QPoint at, QPoint vector,
-                                              TAlphaColor colour, const QRect& box) {
+PreviewCanvas::Stamp PreviewCanvas::drawStamp(Shape shape, QPoint at, QPoint vector,
+                                              TAlphaColor color, const QRect& box) {
     // Drawn at the shape's own logical coordinates, moved onto the stamp by a whole-pixel
     // translation. The drawing goes to one scratch picture whose paint engine is reused (a
     // picture keeps the engine it was painted with, tens of kilobytes) and is copied out.
@@ -148,14 +148,14 @@ PreviewCanvas::Stamp PreviewCanvas::DrawStamp(Shape shape, QPoint at, QPoint vec
     QPainter painter(&scratch_);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(-box.left(), -box.top());
-    DrawShape(painter, shape, at, vector, colour);
+    drawShape(painter, shape, at, vector, color);
     painter.end();
     return Stamp{scratch_.copy(0, 0, box.width(), box.height()),
                  box.topLeft() - QPoint(at.x() * scale_, at.y() * scale_)};
 }
 
-const PreviewCanvas::Stamp* PreviewCanvas::StampFor(Shape shape, QPoint at, QPoint vector,
-                                                    TAlphaColor colour) {
+const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoint vector,
+                                                    TAlphaColor color) {
     if (!stampsEnabled_) return nullptr;
     if (shape == Shape::Line &&
         (std::abs(vector.x()) > kMaxStampedLine || std::abs(vector.y()) > kMaxStampedLine)) {
@@ -163,10 +163,10 @@ const PreviewCanvas::Stamp* PreviewCanvas::StampFor(Shape shape, QPoint at, QPoi
     }
     // The pixels the shape can touch: the pen's half width around the circle or line, and one
     // more for antialiasing.
-    const qreal reach = shape == Shape::Dot    ? DotRadius(scale_)
-                        : shape == Shape::Line ? StitchWidth(scale_) / 2
-                        : shape == Shape::Ring ? DotRadius(scale_) + StitchWidth(scale_) / 2
-                                               : RingRadius(scale_) + StitchWidth(scale_) / 2;
+    const qreal reach = shape == Shape::Dot    ? dotRadius(scale_)
+                        : shape == Shape::Line ? stitchWidth(scale_) / 2
+                        : shape == Shape::Ring ? dotRadius(scale_) + stitchWidth(scale_) / 2
+                                               : ringRadius(scale_) + stitchWidth(scale_) / 2;
     const int margin = static_cast<int>(std::ceil(reach)) + 2;
     const QPoint from(at.x() * scale_, at.y() * scale_);
     const QPoint to = from + vector * scale_;
@@ -178,50 +178,50 @@ const PreviewCanvas::Stamp* PreviewCanvas::StampFor(Shape shape, QPoint at, QPoi
     if (shape == Shape::Ring) {
         // Rings are sensitive to the order of magnitude of their coordinates (the other shapes
         // were found not to be on every preview of the benchmark design): one coverage mask
-        // per order of magnitude, coloured for the colour drawn last.
+        // per order of magnitude, coloured for the color drawn last.
         const unsigned mx = SharedMagnitude(box.left(), box.right());
         const unsigned my = SharedMagnitude(box.top(), box.bottom());
         if (mx == 0 || my == 0) return nullptr;
         const std::uint32_t place = (mx << 8) | my;
-        if (!ringsSet_ || colour != ringsColour_) {
+        if (!ringsSet_ || color != ringsColor_) {
             rings_.clear();
-            ringsColour_ = colour;
+            ringsColor_ = color;
             ringsSet_ = true;
         }
         auto found = rings_.find(place);
         if (found != rings_.end()) return &found->second;
         auto mask = ringMasks_.find(place);
         if (mask == ringMasks_.end()) {
-            mask = ringMasks_.emplace(place, DrawStamp(shape, at, vector, kDotColor, box)).first;
+            mask = ringMasks_.emplace(place, drawStamp(shape, at, vector, kDotColor, box)).first;
         }
-        return &rings_.emplace(place, Coloured(mask->second, colour)).first->second;
+        return &rings_.emplace(place, colored(mask->second, color)).first->second;
     }
 
     std::uint64_t key = 0;
     std::unordered_map<std::uint64_t, Stamp>* stamps = &stamps_;
     if (shape == Shape::Line) {
-        if (!linesSet_ || colour != linesColour_) {
+        if (!linesSet_ || color != linesColor_) {
             lines_.clear();
-            linesColour_ = colour;
+            linesColor_ = color;
             linesSet_ = true;
         }
         stamps = &lines_;
         key = (std::uint64_t{static_cast<std::uint16_t>(vector.x())} << 16) |
               std::uint64_t{static_cast<std::uint16_t>(vector.y())};
     } else {
-        const TAlphaColor keyColour = shape == Shape::Dot ? 0 : colour;
-        key = (std::uint64_t{keyColour} << 8) | static_cast<std::uint8_t>(shape);
+        const TAlphaColor keyColor = shape == Shape::Dot ? 0 : color;
+        key = (std::uint64_t{keyColor} << 8) | static_cast<std::uint8_t>(shape);
     }
     auto found = stamps->find(key);
     if (found != stamps->end()) return &found->second;
-    return &stamps->emplace(key, DrawStamp(shape, at, vector, colour, box)).first->second;
+    return &stamps->emplace(key, drawStamp(shape, at, vector, color, box)).first->second;
 }
 
-PreviewCanvas::Stamp PreviewCanvas::Coloured(const Stamp& mask, TAlphaColor colour) {
-    // What the raster engine leaves on a transparent picture for an opaque colour at coverage
-    // a: the colour where a is 255, else the premultiplied colour times a (its BYTE_MUL). A mask
+PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color) {
+    // What the raster engine leaves on a transparent picture for an opaque color at coverage
+    // a: the color where a is 255, else the premultiplied color times a (its BYTE_MUL). A mask
     // drawn in white holds a in every channel.
-    const QRgb premultiplied = qPremultiply(colour);
+    const QRgb premultiplied = qPremultiply(color);
     Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset};
     for (int y = 0; y < mask.image.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.image.constScanLine(y));
@@ -235,35 +235,35 @@ PreviewCanvas::Stamp PreviewCanvas::Coloured(const Stamp& mask, TAlphaColor colo
     return stamp;
 }
 
-void PreviewCanvas::Put(Shape shape, QPoint at, QPoint vector, TAlphaColor colour) {
-    QPainter* p = Scene();
+void PreviewCanvas::put(Shape shape, QPoint at, QPoint vector, TAlphaColor color) {
+    QPainter* p = scene();
     if (p == nullptr) return;
-    if (const Stamp* stamp = StampFor(shape, at, vector, colour)) {
+    if (const Stamp* stamp = stampFor(shape, at, vector, color)) {
         p->drawImage(QPoint(at.x() * scale_, at.y() * scale_) + stamp->offset, stamp->image);
     } else {
-        DrawShape(*p, shape, at, vector, colour);
+        drawShape(*p, shape, at, vector, color);
     }
 }
 
-void PreviewCanvas::Jump(QPoint from, QPoint to) {
-    QPainter* p = Scene();
+void PreviewCanvas::jump(QPoint from, QPoint to) {
+    QPainter* p = scene();
     if (p == nullptr) return;
     if (jumpPenScale_ != scale_) {
-        jumpPen_ = RoundPen(kJumpColor, JumpWidth(scale_));
+        jumpPen_ = RoundPen(kJumpColor, jumpWidth(scale_));
         jumpPenScale_ = scale_;
     }
     p->setPen(jumpPen_);
     p->drawLine(Pixel(from), Pixel(to));
 }
 
-void PreviewCanvas::Stitch(QPoint from, QPoint to, TAlphaColor colour) {
-    Put(Shape::Line, from, to - from, colour);
-    Put(Shape::Ring, to, QPoint(), colour);
+void PreviewCanvas::stitch(QPoint from, QPoint to, TAlphaColor color) {
+    put(Shape::Line, from, to - from, color);
+    put(Shape::Ring, to, QPoint(), color);
 }
 
-void PreviewCanvas::Mark(QPoint at, TAlphaColor colour) {
-    Put(Shape::MarkRing, at, QPoint(), colour);
-    Put(Shape::Dot, at, QPoint(), colour);
+void PreviewCanvas::mark(QPoint at, TAlphaColor color) {
+    put(Shape::MarkRing, at, QPoint(), color);
+    put(Shape::Dot, at, QPoint(), color);
 }
 
 }  // namespace loomgate

@@ -9,8 +9,8 @@
 // - every point of a plan lies on the sub-unit grid, so a shape always falls on whole pixels in
 //   the same way;
 // - the stamp is drawn with the same pen at the same logical coordinates, moved onto the small
-//   picture by a whole-pixel translation, and its pixels (colour times coverage, with that
-//   coverage as alpha) blended "source over" give what blending the colour at that coverage
+//   picture by a whole-pixel translation, and its pixels (color times coverage, with that
+//   coverage as alpha) blended "source over" give what blending the color at that coverage
 //   gives;
 // - the rasterizer sees the same fixed-point coordinates only while the shape's coordinates lie
 //   in the same binary orders of magnitude (a coordinate of 100.3 is rounded more coarsely than
@@ -41,14 +41,14 @@ class PreviewCanvas {
 
     // The largest whole number of pixels per sub-unit, at most 8, at which a piece of
     // widthCells x heightCells fits into kMaxPixels; 0 when not even 1 fits.
-    static int ScaleFor(int widthCells, int heightCells);
+    static int scaleFor(int widthCells, int heightCells);
 
     // Pen widths and radii at `scale`, in proportion to the documented 10, 1, 4 and 2 pixels
     // at 8 pixels per sub-unit.
-    static qreal StitchWidth(int scale) { return 10.0 * scale / kDocumentedScale; }
-    static qreal JumpWidth(int scale) { return 1.0 * scale / kDocumentedScale; }
-    static qreal DotRadius(int scale) { return 4.0 * scale / kDocumentedScale; }
-    static qreal RingRadius(int scale) { return 2.0 * scale / kDocumentedScale; }
+    static qreal stitchWidth(int scale) { return 10.0 * scale / kDocumentedScale; }
+    static qreal jumpWidth(int scale) { return 1.0 * scale / kDocumentedScale; }
+    static qreal dotRadius(int scale) { return 4.0 * scale / kDocumentedScale; }
+    static qreal ringRadius(int scale) { return 2.0 * scale / kDocumentedScale; }
 
     PreviewCanvas() = default;
     PreviewCanvas(const PreviewCanvas&) = delete;
@@ -57,17 +57,17 @@ class PreviewCanvas {
 
     // A picture of `size` pixels at `scale` pixels per sub-unit (an empty size: no picture),
     // cleared to `background`. A picture of the same size is reused.
-    void Reset(QSize size, int scale, QRgb background);
+    void reset(QSize size, int scale, QRgb background);
     // Every pixel becomes `background`. The fill itself waits for the next drawing or read, so
     // that clearing several times before drawing fills once.
-    void Clear(QRgb background);
+    void clear(QRgb background);
 
     // The thin line of a jump from `from` to `to`.
-    void Jump(QPoint from, QPoint to);
+    void jump(QPoint from, QPoint to);
     // The translucent (0.3) line from `from` to `to`, then the ring around `to`.
-    void Stitch(QPoint from, QPoint to, TAlphaColor colour);
+    void stitch(QPoint from, QPoint to, TAlphaColor color);
     // The faint (0.1) ring and the white dot around `at`.
-    void Mark(QPoint at, TAlphaColor colour);
+    void mark(QPoint at, TAlphaColor color);
 
     // Whether stamps are used (the default); without, every shape is drawn directly.
     void setStampsEnabled(bool enabled) { stampsEnabled_ = enabled; }
@@ -83,21 +83,21 @@ class PreviewCanvas {
         QPoint offset;  // of the stamp's top left pixel from the shape's point, in pixels
     };
 
-    QPainter* Scene();
-    void EndScene() const;
-    void FillIfPending() const;
+    QPainter* scene();
+    void endScene() const;
+    void fillIfPending() const;
     // Draws `shape` at point `at` (and `vector` on for a line) with `painter`.
-    void DrawShape(QPainter& painter, Shape shape, QPoint at, QPoint vector,
-                   TAlphaColor colour) const;
+    void drawShape(QPainter& painter, Shape shape, QPoint at, QPoint vector,
+                   TAlphaColor color) const;
     // `shape` drawn at point `at` onto a stamp covering the pixels of `box`.
-    Stamp DrawStamp(Shape shape, QPoint at, QPoint vector, TAlphaColor colour, const QRect& box);
-    // A ring stamp of `colour` made from the ring's coverage mask.
-    static Stamp Coloured(const Stamp& mask, TAlphaColor colour);
+    Stamp drawStamp(Shape shape, QPoint at, QPoint vector, TAlphaColor color, const QRect& box);
+    // A ring stamp of `color` made from the ring's coverage mask.
+    static Stamp colored(const Stamp& mask, TAlphaColor color);
     // The stamp of `shape` at point `at`, made on first use; null when the shape must be drawn
     // directly there.
-    const Stamp* StampFor(Shape shape, QPoint at, QPoint vector, TAlphaColor colour);
+    const Stamp* stampFor(Shape shape, QPoint at, QPoint vector, TAlphaColor color);
     // Draws the shape from its stamp where one applies, else directly.
-    void Put(Shape shape, QPoint at, QPoint vector, TAlphaColor colour);
+    void put(Shape shape, QPoint at, QPoint vector, TAlphaColor color);
     QPointF Pixel(QPoint p) const { return QPointF(p.x() * scale_, p.y() * scale_); }
 
     mutable QImage image_;
@@ -109,18 +109,18 @@ class PreviewCanvas {
     QPen jumpPen_;
     int jumpPenScale_ = 0;  // the scale jumpPen_ was made for
 
-    // Marker rings of every colour and the dot. Rings and stitch lines of the colour drawn last
-    // only (a run keeps its colour and a colour's runs follow each other): rings by the order of
+    // Marker rings of every color and the dot. Rings and stitch lines of the color drawn last
+    // only (a run keeps its color and a colour's runs follow each other): rings by the order of
     // magnitude of their place, made from one coverage mask per order of magnitude; lines by
     // their vector.
     std::unordered_map<std::uint64_t, Stamp> stamps_;
     std::unordered_map<std::uint32_t, Stamp> ringMasks_;
     std::unordered_map<std::uint32_t, Stamp> rings_;
-    TAlphaColor ringsColour_ = 0;
+    TAlphaColor ringsColor_ = 0;
     bool ringsSet_ = false;
     QImage scratch_;  // where stamps are drawn
     std::unordered_map<std::uint64_t, Stamp> lines_;
-    TAlphaColor linesColour_ = 0;
+    TAlphaColor linesColor_ = 0;
     bool linesSet_ = false;
 };
 

@@ -13,30 +13,30 @@ void StitchPreview::ImagePreviewSetSize(int widthCells, int heightCells, bool ro
     ClearStitchPreview(background);
     const int w = rotateLeft ? heightCells : widthCells;
     const int h = rotateLeft ? widthCells : heightCells;
-    const int scale = w > 0 && h > 0 ? PreviewCanvas::ScaleFor(w, h) : PreviewScale;
+    const int scale = w > 0 && h > 0 ? PreviewCanvas::scaleFor(w, h) : PreviewScale;
     const QSize size = w > 0 && h > 0 && scale > 0 ? QSize(w * 4 * scale, h * 4 * scale) : QSize();
-    canvas_.Reset(size, scale > 0 ? scale : PreviewScale, Opaque(background));
+    canvas_.reset(size, scale > 0 ? scale : PreviewScale, Opaque(background));
     ClearStitchPreview(background);
 }
 
 void StitchPreview::ClearStitchPreview(TAlphaColor background) {
-    canvas_.Clear(Opaque(background));
+    canvas_.clear(Opaque(background));
     RequestRepaint();
 }
 
 void StitchPreview::PreviewJump(int x, int y) {
-    canvas_.Jump(last_, QPoint(x, y));
+    canvas_.jump(last_, QPoint(x, y));
     last_ = QPoint(x, y);
 }
 
-void StitchPreview::PreviewStitch(int x, int y, TAlphaColor colour) {
-    canvas_.Stitch(last_, QPoint(x, y), colour);
+void StitchPreview::PreviewStitch(int x, int y, TAlphaColor color) {
+    canvas_.stitch(last_, QPoint(x, y), color);
     last_ = QPoint(x, y);
 }
 
-void StitchPreview::PreviewMarkStart(TAlphaColor colour) { canvas_.Mark(last_, colour); }
+void StitchPreview::PreviewMarkStart(TAlphaColor color) { canvas_.mark(last_, color); }
 
-void StitchPreview::PreviewMarkEnd(TAlphaColor colour) { canvas_.Mark(last_, colour); }
+void StitchPreview::PreviewMarkEnd(TAlphaColor color) { canvas_.mark(last_, color); }
 
 void StitchPreview::RequestRepaint() {
     if (repaint_) repaint_();

@@ -1,5 +1,5 @@
 // The stitch preview picture: how a piece will be sewn, drawn while the routing writes its
-// runs (run starts and ends, jumps, stitches in their colours), 32 pixels per cell.
+// runs (run starts and ends, jumps, stitches in their colors), 32 pixels per cell.
 #pragma once
 
 #include <QImage>
@@ -32,9 +32,9 @@ class StitchPreview : public PreviewSink {
     // Each drawing call starts from the last point drawn (in sub-units), which starts at
     // (0, 0) and is kept across clears, so a plan's first jump starts where the last one ended.
     void PreviewJump(int x, int y) override;
-    void PreviewStitch(int x, int y, TAlphaColor colour) override;
-    void PreviewMarkStart(TAlphaColor colour) override;
-    void PreviewMarkEnd(TAlphaColor colour) override;
+    void PreviewStitch(int x, int y, TAlphaColor color) override;
+    void PreviewMarkStart(TAlphaColor color) override;
+    void PreviewMarkEnd(TAlphaColor color) override;
     void RequestRepaint() override;
 
     // Called whenever the picture should be shown again (the window repaints its image).

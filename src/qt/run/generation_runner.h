@@ -1,0 +1,78 @@
+// Runs one generation (GenerateStitchFiles) away from the caller's thread, on a thread of
+// QThreadPool::globalInstance(), drawing and saving the preview pictures on the way. The window
+// starts it and keeps handling input, forwarding the run's reports to itself as queued calls;
+// loomgate-cli starts it and waits.
+//
+// Why the pool: Qt's raster engine (Qt 6.4) splits the pixel filling of a large drawing call
+// into chunks for QThreadPool::globalInstance() and waits for them, unless the drawing thread
+// belongs to that pool, in which case it fills inline. The preview makes hundreds of thousands
+// of small drawing calls, for which the hand-off costs far more than the filling; on a pool
+// thread there is none (docs/performance.md).
+#pragma once
+
+#include <QImage>
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "core/run/generation_run.h"
+
+namespace loomgate {
+
+class GenerationRunner {
+  public:
+    // Reports of the run, all called on the run's threads (never the caller's): queue them to
+    // the window's thread. The hooks' preview members are the runner's own and are ignored.
+    struct Events {
+        GenerationHooks hooks;  // pieceStarted, progress, showError, stopRequested
+        // Piece k's full-size preview picture, once its files are written.
+        std::function<void(int k, const QImage& preview)> previewFinished;
+        // A piece saved without a preview picture, and why.
+        std::function<void(const std::string& note)> note;
+        // The run has ended; result() no longer waits.
+        std::function<void()> finished;
+    };
+
+    // `request` refers to the design, its color table and the settings: they must outlive
+    // the run. Without `drawPreviews` no preview is drawn or saved.
+    GenerationRunner(const GenerationRequest& request, Events events, bool drawPreviews);
+    // Asks the run to stop and waits for it.
+    ~GenerationRunner();
+    GenerationRunner(const GenerationRunner&) = delete;
+    GenerationRunner& operator=(const GenerationRunner&) = delete;
+
+    // Starts the run on the global thread pool (once).
+    void start();
+    // The run ends after the piece under way, as if stopRequested had said so. Any thread.
+    void requestStop();
+    bool isFinished() const;
+    void wait() const;
+    // Waits for the end of the run, then returns its result or throws what the run threw.
+    GenerationResult result();
+
+    // start(), wait(), result().
+    static GenerationResult Run(const GenerationRequest& request, Events events, bool drawPreviews);
+
+  private:
+    class Task;
+    void execute();
+    GenerationResult generate();
+
+    const GenerationRequest request_;
+    Events events_;
+    const bool drawPreviews_;
+    std::atomic<bool> stop_{false};
+    bool started_ = false;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable done_;
+    bool finished_ = false;
+    GenerationResult result_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace loomgate

@@ -1,0 +1,188 @@
+#include "qt/run/generation_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QThread>
+#include <QThreadPool>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/design/color_usage.h"
+#include "qt/picture/fit_picture.h"
+#include "support/design_fixtures.h"
+#include "support_qt/picture_compare.h"
+
+namespace loomgate {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A design with its counted color table, ready for a run.
+struct Job {
+    explicit Job(cscFile d) : design(std::move(d)) {
+        BuildColorTable(design, model);
+        ColorSymbolList list;
+        CountColorUsage(design, model, list);
+    }
+    cscFile design;
+    TStitch model;
+    TSettingsCore settings;
+};
+
+// w x h cells: the left half red, the right half blue.
+cscFile TwoColorDesign(std::int32_t w, std::int32_t h) {
+    cscFile d = testsupport::MakeEmptyDesign(w, h);
+    testsupport::AddColor(d, "321", "Red", 0xCC2020);
+    testsupport::AddColor(d, "797", "Blue", 0x2030C0);
+    testsupport::FillCells(d, 0, 0, (w + 1) / 2, h, 0);
+    testsupport::FillCells(d, (w + 1) / 2, 0, w / 2, h, 1);
+    return d;
+}
+
+class GenerationRunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() /
+               ("loomgate_runner_" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    GenerationRequest Request(const Job& job) const {
+        return GenerationRequest{job.design,
+                                 job.model,
+                                 job.settings,
+                                 sffPES,
+                                 false,
+                                 3.0,
+                                 (dir_ / "rose.csd").string(),
+                                 "",
+                                 JefDateTime{2026, 12, 11, 9, 30, 5}};
+    }
+
+    fs::path dir_;
+};
+
+// Six pieces (100 x 100 cells in the 130 x 180 hoop): every report comes from a thread of the
+// global pool (where the raster engine fills inline), never the caller's; each piece's saved
+// preview is its full-size picture at half size.
+TEST_F(GenerationRunnerTest, RunsOnAPoolThreadAndSavesEveryPiecesPreview) {
+    const Job job(TwoColorDesign(100, 100));
+    std::mutex mutex;
+    std::vector<bool> onPool;
+    std::map<int, QImage> previews;
+    GenerationRunner::Events events;
+    const QThread* caller = QThread::currentThread();
+    events.hooks.pieceStarted = [&](int, int) {
+        std::lock_guard lock(mutex);
+        onPool.push_back(QThreadPool::globalInstance()->contains(QThread::currentThread()) &&
+                         QThread::currentThread() != caller);
+    };
+    events.previewFinished = [&](int k, const QImage& preview) {
+        std::lock_guard lock(mutex);
+        previews[k] = preview;
+    };
+    const GenerationResult result = GenerationRunner::Run(Request(job), events, true);
+
+    EXPECT_EQ(result.written, 6);
+    EXPECT_EQ(onPool, std::vector<bool>(6, true));
+    ASSERT_EQ(previews.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        const fs::path png = dir_ / ("rose_" + std::to_string(k) + "_Preview.png");
+        const QImage saved(QString::fromStdString(png.string()));
+        ASSERT_FALSE(saved.isNull()) << png;
+        const testsupport::PictureDifference d =
+            testsupport::ComparePictures(saved, HalfSizePreview(previews[k]));
+        EXPECT_TRUE(d.sameSize) << k;
+        EXPECT_EQ(d.differing, 0) << k;
+    }
+    EXPECT_EQ(previews[2].size(), QSize(14 * 32, 60 * 32));  // columns 86 to 99
+}
+
+TEST_F(GenerationRunnerTest, WithoutPreviewsNoPictureIsDrawnOrSaved) {
+    const Job job(TwoColorDesign(10, 10));
+    bool drawn = false;
+    GenerationRunner::Events events;
+    events.previewFinished = [&](int, const QImage&) { drawn = true; };
+    const GenerationResult result = GenerationRunner::Run(Request(job), events, false);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_TRUE(fs::exists(dir_ / "rose.pes"));
+    EXPECT_FALSE(fs::exists(dir_ / "rose_Preview.png"));
+    EXPECT_FALSE(drawn);
+}
+
+// A stop asked for while the second of six pieces is made ends the run after that piece.
+TEST_F(GenerationRunnerTest, StopRequestEndsTheRunAfterThePieceUnderWay) {
+    const Job job(TwoColorDesign(100, 100));
+    GenerationRunner* running = nullptr;
+    GenerationRunner::Events events;
+    events.hooks.pieceStarted = [&](int k, int) {
+        if (k == 1) running->requestStop();
+    };
+    GenerationRunner runner(Request(job), events, true);
+    running = &runner;
+    runner.start();
+    const GenerationResult result = runner.result();
+    EXPECT_TRUE(runner.isFinished());
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_TRUE(fs::exists(dir_ / "rose_1_Preview.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "rose_2.pes"));
+}
+
+// 2001 x 2000 cells in one piece need more than 64 megapixels even at 4 pixels a cell: the
+// piece's files are written without a preview (an old one goes) and a note says why.
+TEST_F(GenerationRunnerTest, PieceTooLargeForAPreviewIsSavedWithoutOneAndANote) {
+    cscFile d = testsupport::MakeEmptyDesign(2001, 2000);
+    testsupport::AddColor(d, "321", "Red", 0xCC2020);
+    testsupport::FillCells(d, 1000, 1000, 2, 2, 0);
+    Job job(std::move(d));
+    job.settings.FMachineFrameSizeX = 7000;
+    job.settings.FMachineFrameSizeY = 7000;
+    std::ofstream(dir_ / "rose_Preview.png") << "old";
+    std::vector<std::string> notes;
+    GenerationRunner::Events events;
+    events.note = [&](const std::string& note) { notes.push_back(note); };
+    const GenerationResult result = GenerationRunner::Run(Request(job), events, true);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_TRUE(fs::exists(dir_ / "rose.pes"));
+    EXPECT_FALSE(fs::exists(dir_ / "rose_Preview.png"));
+    EXPECT_EQ(notes, std::vector<std::string>{
+                         "No preview picture for piece 1 of 1: too large to draw within 64 "
+                         "megapixels even at 4 pixels per cell"});
+}
+
+TEST_F(GenerationRunnerTest, AFailedRunIsRethrownByResult) {
+    cscFile d = testsupport::MakeEmptyDesign(70, 1);
+    for (int i = 0; i < 65; ++i) {
+        testsupport::AddColor(d, std::to_string(100 + i), "C",
+                              0x010101u * static_cast<unsigned>(i));
+        testsupport::FillCells(d, i, 0, 1, 1, i);
+    }
+    const Job job(std::move(d));
+    bool finished = false;
+    GenerationRunner::Events events;
+    events.finished = [&] { finished = true; };
+    GenerationRunner runner(Request(job), events, true);
+    runner.start();
+    try {
+        runner.result();
+        FAIL() << "no failure";
+    } catch (const GenerationError& e) {
+        EXPECT_STREQ(e.what(), kTooManyColors);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(fs::exists(dir_ / "rose.pes"));
+}
+
+}  // namespace
+}  // namespace loomgate
