@@ -24,12 +24,13 @@ QPen RoundPen(QRgb color, qreal width) {
     return pen;
 }
 
-// The binary order of magnitude shared by every whole pixel coordinate from `low` to `high`
-// (the number of bits of each), or 0 when they do not share one.
-unsigned SharedMagnitude(int low, int high) {
-    if (low < 1) return 0;
+// Where a ring's pixels from `low` to `high` (along one axis) draw alike: the binary order of
+// magnitude they share (the number of bits, below 32), else the exact position `low` itself
+// (marked by bit 31): rings across a power of two are few and each has its own stamp.
+std::uint32_t RingPlace(int low, int high) {
     const unsigned bits = std::bit_width(static_cast<unsigned>(low));
-    return std::bit_width(static_cast<unsigned>(high)) == bits ? bits : 0;
+    if (low >= 1 && std::bit_width(static_cast<unsigned>(high)) == bits) return bits;
+    return 0x80000000u | static_cast<std::uint32_t>(low);
 }
 
 // x times a / 255 per channel, rounded as the raster engine's own blending rounds it.
@@ -177,12 +178,10 @@ const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoi
 
     if (shape == Shape::Ring) {
         // Rings are sensitive to the order of magnitude of their coordinates (the other shapes
-        // were found not to be on every preview of the benchmark design): one coverage mask
-        // per order of magnitude, coloured for the color drawn last.
-        const unsigned mx = SharedMagnitude(box.left(), box.right());
-        const unsigned my = SharedMagnitude(box.top(), box.bottom());
-        if (mx == 0 || my == 0) return nullptr;
-        const std::uint32_t place = (mx << 8) | my;
+        // were found not to be, on every preview of the benchmark design): one coverage mask
+        // per place (RingPlace), coloured for the colour drawn last.
+        const std::uint64_t place = (std::uint64_t{RingPlace(box.left(), box.right())} << 32) |
+                                    RingPlace(box.top(), box.bottom());
         if (!ringsSet_ || color != ringsColor_) {
             rings_.clear();
             ringsColor_ = color;

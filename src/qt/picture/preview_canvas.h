@@ -14,9 +14,9 @@
 //   gives;
 // - the rasterizer sees the same fixed-point coordinates only while the shape's coordinates lie
 //   in the same binary orders of magnitude (a coordinate of 100.3 is rounded more coarsely than
-//   one of 12.3): stamps are kept per order of magnitude of the shape's horizontal and vertical
-//   extent, and a shape that straddles a power of two, or the picture's edge (where it is
-//   clipped), is drawn directly.
+//   one of 12.3): ring stamps are kept per order of magnitude of the ring's horizontal and
+//   vertical extent, and per exact position where it straddles a power of two;
+// - a shape at the picture's edge (where the rasterizer clips it) is drawn directly.
 // Long lines and jumps are always drawn directly.
 #pragma once
 
@@ -114,8 +114,8 @@ class PreviewCanvas {
     // magnitude of their place, made from one coverage mask per order of magnitude; lines by
     // their vector.
     std::unordered_map<std::uint64_t, Stamp> stamps_;
-    std::unordered_map<std::uint32_t, Stamp> ringMasks_;
-    std::unordered_map<std::uint32_t, Stamp> rings_;
+    std::unordered_map<std::uint64_t, Stamp> ringMasks_;
+    std::unordered_map<std::uint64_t, Stamp> rings_;
     TAlphaColor ringsColor_ = 0;
     bool ringsSet_ = false;
     QImage scratch_;  // where stamps are drawn
