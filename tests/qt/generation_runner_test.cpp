@@ -7,8 +7,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -182,6 +184,70 @@ TEST_F(GenerationRunnerTest, AFailedRunIsRethrownByResult) {
     }
     EXPECT_TRUE(finished);
     EXPECT_FALSE(fs::exists(dir_ / "rose.pes"));
+}
+
+// While a piece is planned the picture drawn so far is handed out (here after every run of
+// stitches): copies of the piece's size, the last one of a piece its finished picture. Watching
+// does not change what is drawn or written.
+TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileAPieceIsPlanned) {
+    const Job job(TwoColorDesign(100, 100));
+    const GenerationResult plain = GenerationRunner::Run(Request(job), {}, true);
+    std::map<std::string, std::string> plainFiles;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        plainFiles[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        fs::remove(entry.path());
+    }
+
+    std::mutex mutex;
+    int piece = -1;
+    std::map<int, std::vector<QImage>> drawn;
+    std::map<int, QImage> finished;
+    GenerationRunner::Events events;
+    events.previewInterval = std::chrono::milliseconds(0);
+    events.hooks.pieceStarted = [&](int k, int) {
+        std::lock_guard lock(mutex);
+        piece = k;
+    };
+    events.previewProgress = [&](const QImage& picture) {
+        std::lock_guard lock(mutex);
+        drawn[piece].push_back(picture);
+    };
+    events.previewFinished = [&](int k, const QImage& picture) {
+        std::lock_guard lock(mutex);
+        finished[k] = picture.copy();
+    };
+    const GenerationResult watched = GenerationRunner::Run(Request(job), events, true);
+
+    EXPECT_EQ(watched.written, plain.written);
+    ASSERT_EQ(finished.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        ASSERT_FALSE(drawn[k].empty()) << k;
+        for (const QImage& picture : drawn[k]) EXPECT_EQ(picture.size(), finished[k].size()) << k;
+        // Two runs a piece (red, then blue): the first report shows only red.
+        EXPECT_NE(drawn[k].front(), finished[k]) << k;
+        EXPECT_EQ(drawn[k].back(), finished[k]) << k;
+    }
+    std::map<std::string, std::string> watchedFiles;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        watchedFiles[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(watchedFiles.size(), 18u);
+    EXPECT_TRUE(watchedFiles == plainFiles);
+}
+
+// Without a previewProgress report nothing is copied; without previews nothing is reported.
+TEST_F(GenerationRunnerTest, NoPictureDrawnSoFarWithoutPreviews) {
+    const Job job(TwoColorDesign(10, 10));
+    int reports = 0;
+    GenerationRunner::Events events;
+    events.previewInterval = std::chrono::milliseconds(0);
+    events.previewProgress = [&](const QImage&) { ++reports; };
+    EXPECT_EQ(GenerationRunner::Run(Request(job), events, false).written, 1);
+    EXPECT_EQ(reports, 0);
 }
 
 }  // namespace

@@ -5,10 +5,63 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
+
 #include "qt/picture/fit_picture.h"
 #include "qt/picture/stitch_preview.h"
 
 namespace loomgate {
+
+namespace {
+
+// Draws into the piece's picture and, every `interval`, hands a copy of it to `report`.
+class ReportingPreview : public PreviewSink {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    ReportingPreview(StitchPreview& picture, std::function<void(const QImage&)> report,
+                     std::chrono::milliseconds interval)
+        : picture_(picture), report_(std::move(report)), interval_(interval) {}
+
+    void ImagePreviewSetSize(int widthCells, int heightCells, bool rotateLeft,
+                             TAlphaColor background) override {
+        picture_.ImagePreviewSetSize(widthCells, heightCells, rotateLeft, background);
+        last_ = Clock::now();
+    }
+    void ClearStitchPreview(TAlphaColor background) override {
+        picture_.ClearStitchPreview(background);
+    }
+    void PreviewJump(int x, int y) override { picture_.PreviewJump(x, y); }
+    void PreviewStitch(int x, int y, TAlphaColor color) override {
+        picture_.PreviewStitch(x, y, color);
+        // A long run is looked at on the way, too.
+        if (++stitches_ % kStitchesBetweenLooks == 0) Look();
+    }
+    void PreviewMarkStart(TAlphaColor color) override { picture_.PreviewMarkStart(color); }
+    void PreviewMarkEnd(TAlphaColor color) override {
+        picture_.PreviewMarkEnd(color);
+        Look();
+    }
+    void RequestRepaint() override { picture_.RequestRepaint(); }
+
+  private:
+    static constexpr unsigned kStitchesBetweenLooks = 512;
+
+    void Look() {
+        const Clock::time_point now = Clock::now();
+        if (now - last_ < interval_ || picture_.scale() == 0) return;
+        last_ = now;
+        report_(picture_.image().copy());
+    }
+
+    StitchPreview& picture_;
+    std::function<void(const QImage&)> report_;
+    std::chrono::milliseconds interval_;
+    Clock::time_point last_ = Clock::now();
+    unsigned stitches_ = 0;
+};
+
+}  // namespace
 
 class GenerationRunner::Task : public QRunnable {
   public:
@@ -103,8 +156,13 @@ GenerationResult GenerationRunner::generate() {
         previewSaved = false;
         return stop_.load() || (asked && asked());
     };
+    std::unique_ptr<ReportingPreview> reporting;
+    if (drawPreviews_ && events_.previewProgress) {
+        reporting = std::make_unique<ReportingPreview>(preview, events_.previewProgress,
+                                                       events_.previewInterval);
+    }
     if (drawPreviews_) {
-        hooks.preview = &preview;
+        hooks.preview = reporting ? static_cast<PreviewSink*>(reporting.get()) : &preview;
         hooks.writePreview = [&](const ByteSink& sink) {
             if (preview.scale() == 0) {
                 if (events_.note) {

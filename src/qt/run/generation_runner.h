@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -31,6 +32,11 @@ class GenerationRunner {
         GenerationHooks hooks;  // pieceStarted, progress, showError, stopRequested
         // Piece k's full-size preview picture, once its files are written.
         std::function<void(int k, const QImage& preview)> previewFinished;
+        // While a piece is planned: a copy of its picture as drawn so far, once
+        // previewInterval has passed since the piece began or since the last copy (looked at
+        // after each run of stitches). Not called without drawPreviews.
+        std::function<void(const QImage& picture)> previewProgress;
+        std::chrono::milliseconds previewInterval{100};
         // A piece saved without a preview picture, and why.
         std::function<void(const std::string& note)> note;
         // The run has ended; result() no longer waits.
