@@ -27,7 +27,7 @@ using loomgate::testing::WindowFixture;
 
 namespace {
 
-constexpr int kDiscoveryTimeMs = 250;
+constexpr int kDiscoveryTimeMs = 400;
 
 // Bytes of every value, 0 to 255, over more than one network packet.
 QByteArray DesignBytes() {
@@ -40,11 +40,12 @@ QByteArray DesignBytes() {
 // `networkUp` (counting the questions).
 struct LinkWindow {
     explicit LinkWindow(const QString& discovery,
-                        const QByteArray& config = R"({"languageCode":"en"})") {
+                        const QByteArray& config = R"({"languageCode":"en"})",
+                        int discoveryTimeMs = kDiscoveryTimeMs) {
         fixture.WriteConfig(config);
         MainWindowOptions options;
         options.deviceLink.discoveryTargets = ParseLinkEndpoints(discovery);
-        options.deviceLink.discoveryTimeMs = kDiscoveryTimeMs;
+        options.deviceLink.discoveryTimeMs = discoveryTimeMs;
         options.networkCheck = [this] {
             ++networkQuestions;
             return networkUp;
@@ -90,6 +91,7 @@ class TestDeviceLink : public QObject {
     void messages();
     void deletedDesignAfterPairingFailsToSend();
     void shutdownOrderWhenTheWindowCloses();
+    void closingDuringDiscoveryEndsIt();
     void protocolBytes();
     void discoveryAddresses_data();
     void discoveryAddresses();
@@ -271,6 +273,25 @@ void TestDeviceLink::shutdownOrderWhenTheWindowCloses() {
         QCOMPARE(peer->messages.mid(peer->messages.size() - 2),
                  (QStringList{"DISCONNECT\tTP_Windows", "UNPAIR\tTM_Windows"}));
     }
+}
+
+void TestDeviceLink::closingDuringDiscoveryEndsIt() {
+    LinkPeer peer(QStringLiteral("TM_Android"), QStringLiteral("TP_Android"));
+    // A discovery far longer than the test: closing has to end it.
+    LinkWindow w(peer.discoveryAddress(), R"({"languageCode":"en"})", 60000);
+    w.LoadDesign("design");
+    w.Send();
+    QTRY_COMPARE(peer.datagrams.size(), 1);
+    QVERIFY(w.link().autoConnecting());
+    QVERIFY(w.link().socketsOpen());
+
+    QVERIFY(w.window->close());
+    // The discovery is over at once: its socket is closed and no pairing or message follows.
+    QVERIFY(!w.link().autoConnecting());
+    QVERIFY(!w.link().socketsOpen());
+    QVERIFY(!w.link().managerEnabled());
+    QCOMPARE(peer.pairRequests.size(), 0);
+    QVERIFY(w.message() == nullptr);
 }
 
 void TestDeviceLink::protocolBytes() {

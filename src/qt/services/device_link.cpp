@@ -142,14 +142,34 @@ void DeviceLink::ReadDiscoveryAnswers() {
     }
 }
 
-void DeviceLink::DiscoveryEnded() {
-    // Nothing listens once the answers are in.
-    if (discovery_) {
-        discovery_->disconnect(this);
-        discovery_->close();
-        discovery_->deleteLater();
-        discovery_ = nullptr;
+void DeviceLink::setManagerEnabled(bool enabled) {
+    managerEnabled_ = enabled;
+    if (enabled || !autoConnecting()) return;
+    discoveryTimer_.stop();
+    CloseDiscovery();
+    for (const auto& peer : peers_) {
+        if (peer->state != Peer::State::Pairing) continue;
+        peer->state = Peer::State::Lost;
+        peer->socket->disconnect(this);
+        peer->socket->abort();
+        peer->socket->deleteLater();
+        peer->socket = nullptr;
     }
+    pendingPairs_ = 0;
+}
+
+void DeviceLink::CloseDiscovery() {
+    if (!discovery_) return;
+    discovery_->disconnect(this);
+    discovery_->close();
+    discovery_->deleteLater();
+    discovery_ = nullptr;
+}
+
+void DeviceLink::DiscoveryEnded() {
+    // Answers already waiting still count; then nothing listens any more.
+    ReadDiscoveryAnswers();
+    CloseDiscovery();
     std::vector<Peer*> found;
     for (const auto& peer : peers_)
         if (peer->state == Peer::State::Found) found.push_back(peer.get());

@@ -83,7 +83,9 @@ class DeviceLink : public QObject {
 
     bool managerEnabled() const { return managerEnabled_; }
     bool profileEnabled() const { return profileEnabled_; }
-    void setManagerEnabled(bool enabled) { managerEnabled_ = enabled; }
+    // Disabling the manager ends a discovery or pairing that is still running (without
+    // endAutoConnect()); pairings already made stay until they are undone.
+    void setManagerEnabled(bool enabled);
     void setProfileEnabled(bool enabled) { profileEnabled_ = enabled; }
 
     // Discovers peers of the group and pairs with each; ends with endAutoConnect(). Does
@@ -117,6 +119,7 @@ class DeviceLink : public QObject {
   private:
     struct Peer;
 
+    void CloseDiscovery();
     void ReadDiscoveryAnswers();
     void DiscoveryEnded();
     void Pair(Peer& peer);
