@@ -30,4 +30,15 @@ QString AppContext::LoadSettings() {
 
 void AppContext::SaveSettings() const { store_.save(settings_); }
 
+void AppContext::SetDesign(OpenedDesign opened) {
+    if (design_) {
+        DesignPictures& pictures = opened.pictures;
+        if (pictures.OriginalDownsizedBitmap.pixels.empty())
+            pictures.OriginalDownsizedBitmap = std::move(design_->pictures.OriginalDownsizedBitmap);
+        if (pictures.GhostBitmap.pixels.empty())
+            pictures.GhostBitmap = std::move(design_->pictures.GhostBitmap);
+    }
+    design_ = std::make_unique<OpenedDesign>(std::move(opened));
+}
+
 }  // namespace loomgate

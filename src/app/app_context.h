@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/settings/settings_core.h"
+#include "qt/design/open_design.h"
 #include "qt/services/device_link.h"
 #include "qt/services/network_status.h"
 #include "qt/services/update_checker.h"
@@ -21,6 +22,7 @@ namespace loomgate {
 struct RunState {
     bool DesignIsLoaded = false;
     QString DesignPathFileName;
+    bool StitchPlanIsGenerated = false;
     bool PesGenerationInterrupt = false;
     bool TetherConnected = false;
 };
@@ -48,6 +50,13 @@ class AppContext {
     const TTranslationManager& translation() const { return translation_; }
     QString Tr(const QString& text) const { return translation_.TranslateText(text); }
 
+    // The loaded design: the design, its symbol and palette model, its colour list and the two
+    // pictures read with it. Null until the first design is opened.
+    const OpenedDesign* design() const { return design_.get(); }
+    // Makes `opened` the loaded design. A picture the new file does not hold keeps the one read
+    // last.
+    void SetDesign(OpenedDesign opened);
+
     // The language codes on offer, as found at start-up.
     QStringList LangCodes;
 
@@ -67,6 +76,7 @@ class AppContext {
     QString thumbnailsDir_;
     bool settingsUsable_ = false;
     TTranslationManager translation_;
+    std::unique_ptr<OpenedDesign> design_;
 };
 
 }  // namespace loomgate

@@ -3,7 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,14 +16,19 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/app_context.h"
+#include "app/design_opening.h"
 #include "app/device_tether.h"
 #include "app/drawn_icons.h"
 #include "app/help_links.h"
+#include "app/models/recent_designs_model.h"
 #include "app/network_indicator.h"
 #include "app/pages/about_page.h"
 #include "app/pages/cross_preview_page.h"
@@ -32,6 +42,8 @@
 #include "app/translate_ui.h"
 #include "app/update_announcer.h"
 #include "app/widgets/status_dot.h"
+#include "qt/design/recent_designs.h"
+#include "qt/picture/symbol_font.h"
 
 namespace loomgate {
 
@@ -173,6 +185,7 @@ void TFMain::FormCreate() {
         help->setFocusPolicy(Qt::StrongFocus);
     }
     connect(tabOpenFile->openButton(), &QPushButton::clicked, actOpenDesign, &QAction::trigger);
+    connect(tabOpenFile, &OpenFilePage::recentDesignChosen, this, &TFMain::OpenDesign);
     connect(TabSettings, &SettingsPage::settingsApplied, this, &TFMain::SettingsApplied);
     connect(TabSettings, &SettingsPage::changeLanguageRequested, this,
             [this] { ShowPage(tabLanguage); });
@@ -197,6 +210,8 @@ void TFMain::FormCreate() {
     ctx.run.TetherConnected = false;
     ctx.run.PesGenerationInterrupt = false;
     tabCrossPreview->ShowIdle();
+    RegisterSymbolFont();
+    setAcceptDrops(true);
 
     SetPaneExpanded(false);
 
@@ -211,6 +226,7 @@ void TFMain::FormCreate() {
     if (startupFailed()) return;
 
     TabSettings->FillSettings();
+    RefreshRecentList();
     const bool firstStart = ctx.settings().FLanguageCode.empty();
     ApplyLanguageAtStart();
     // Last of the creation: the update check, 8 seconds from now.
@@ -265,6 +281,15 @@ void TFMain::FormShow() {
     tabImage->colorTable()->hide();
     networkIndicator_->FormShow();
     TabControl1->currentWidget()->setFocus(Qt::OtherFocusReason);
+    if (!openWhenShown_.isEmpty())
+        QTimer::singleShot(
+            0, this, [this, path = std::exchange(openWhenShown_, QString())] { OpenDesign(path); });
+}
+
+void TFMain::OpenWhenShown(const QString& path) {
+    if (path.isEmpty()) return;
+    if (shownOnce_) QTimer::singleShot(0, this, [this, path] { OpenDesign(path); });
+    else openWhenShown_ = path;
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {
@@ -290,6 +315,7 @@ void TFMain::SetInterfaceStyle() {
     styleBook_ = name;
     setStyleSheet(StyleSheetText(book));
     setProperty("styleBook", styleBook_);
+    tabImage->SetBrightTable(name == QLatin1String(kStyleBookLight));
     UpdatePaneIcons();
 }
 
@@ -343,10 +369,67 @@ void TFMain::sbHelpClick() {
 
 void TFMain::actOpenDesignExecute() {
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
-        QStringLiteral("Design files (*.csd *.pad *.csc *.cscp *.xml)"));
+        this, QString(), QString(), DesignFileFilter(context_->Tr(QStringLiteral("Design files"))));
     if (path.isEmpty()) return;
     emit designFileChosen(path);
+    if (OpenDesign(path)) ShowPage(tabImage);
+}
+
+bool TFMain::OpenDesign(const QString& path) {
+    AppContext& ctx = *context_;
+    PreparedDesign prepared;
+    try {
+        prepared = PrepareDesign(path, ctx.ThumbnailsDir());
+    } catch (const std::exception& e) {
+        ShowError(ctx.Tr(QString::fromStdString(e.what())));
+        return false;
+    }
+    // Nothing below can fail: the new design replaces the old one everywhere at once.
+    const OpenedDesign& opened = prepared.opened;
+    setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" - ") + prepared.path);
+    tabImage->ShowDesign(prepared.picture, opened.model, opened.colors);
+    PutRecentDesignFirst(ctx.settings(),
+                         RecentDesignFor(prepared.path, prepared.thumbnail, opened.design));
+    ctx.SetDesign(std::move(prepared.opened));
+    ctx.run.StitchPlanIsGenerated = false;
+    ctx.run.DesignIsLoaded = true;
+    ctx.run.DesignPathFileName = prepared.path;
+    UpdateFooter();
+    RefreshRecentList();
+    ShowPage(tabImage);
+    return true;
+}
+
+void TFMain::RefreshRecentList() {
+    try {
+        tabOpenFile->RefreshRecentList();
+    } catch (const std::exception& e) {
+        ShowError(context_->Tr(QString::fromStdString(e.what())));
+    }
+}
+
+void TFMain::ShowError(const QString& message) {
+    QMessageBox::critical(this, QString::fromLatin1(kProductName), message);
+}
+
+void TFMain::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!data->hasUrls()) return;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && IsOpenableDesignFile(url.toLocalFile())) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void TFMain::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile() || !IsOpenableDesignFile(url.toLocalFile())) continue;
+        event->acceptProposedAction();
+        OpenDesign(url.toLocalFile());
+        return;
+    }
 }
 
 void TFMain::sbLanguageOkClick(const QString& langCode) {
@@ -355,6 +438,20 @@ void TFMain::sbLanguageOkClick(const QString& langCode) {
     SetCurrentLanguage(translation, langCode);
     TabSettings->SettingsChange();
     ShowPage(TabSettings);
+    // Texts built from data follow the new language.
+    tabOpenFile->recentModel()->Reload();
+    UpdateFooter();
+}
+
+void TFMain::UpdateFooter() {
+    AppContext& ctx = *context_;
+    if (!ctx.design()) {
+        LabelFooter->clear();
+        return;
+    }
+    LabelFooter->setText(DesignFooterText(QFileInfo(ctx.run.DesignPathFileName).fileName(),
+                                          ctx.design()->design,
+                                          [&ctx](const QString& text) { return ctx.Tr(text); }));
 }
 
 void TFMain::SettingsApplied() {

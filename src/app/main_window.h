@@ -72,6 +72,15 @@ class TFMain : public QWidget {
     // Shows a page and collapses the navigation pane.
     void ShowPage(QWidget* page);
 
+    // Opens the design at `path` (an .xml document is unpacked beside itself first) and shows
+    // it on the design page. All or nothing: on failure one message box says why and the loaded
+    // design, caption, picture, colour table and footer stay as they were. Returns whether the
+    // design was opened.
+    bool OpenDesign(const QString& path);
+    // Opens the design at `path` once the window has been shown (the design named on the
+    // command line). An empty path does nothing.
+    void OpenWhenShown(const QString& path);
+
     // Whether the navigation pane shows its captions.
     bool paneExpanded() const { return paneExpanded_; }
     void SetPaneExpanded(bool expanded);
@@ -83,6 +92,9 @@ class TFMain : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A design or .xml file dragged from the file manager is opened when dropped.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void FormCreate();
@@ -99,6 +111,9 @@ class TFMain : public QWidget {
     void actOpenDesignExecute();
     void sbLanguageOkClick(const QString& langCode);
     void SettingsApplied();
+    void RefreshRecentList();
+    void UpdateFooter();
+    void ShowError(const QString& message);
 
     std::unique_ptr<AppContext> context_;
     MainWindowOptions options_;
@@ -108,6 +123,7 @@ class TFMain : public QWidget {
     QString startupMessage_;
     QString styleBook_;
     bool shownOnce_ = false;
+    QString openWhenShown_;
     bool paneExpanded_ = false;
 
     TframeShadow* FShadowFrame = nullptr;

@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWidget>
@@ -78,6 +79,12 @@ void MapItemTexts(QWidget* widget, const TextMap& map) {
             if (QTableWidgetItem* item = table->verticalHeaderItem(r))
                 MapText(table, Numbered("row", r), item->text(), map,
                         [&](QString t) { item->setText(t); });
+    } else if (auto* view = qobject_cast<QTableView*>(widget); view && view->model()) {
+        // A table over a model of our own: its column headers.
+        QAbstractItemModel* model = view->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            MapText(view, Numbered("column", c), model->headerData(c, Qt::Horizontal).toString(),
+                    map, [&](QString t) { model->setHeaderData(c, Qt::Horizontal, t); });
     } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
         if (QTreeWidgetItem* header = tree->headerItem())
             for (int c = 0; c < header->columnCount(); ++c)

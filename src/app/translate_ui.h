@@ -33,7 +33,8 @@ inline constexpr int LangCodeRole = Qt::UserRole + 1;
 //    "accessibleName", "accessibleDescription", and, where present as a readable and writable
 //    QString, "placeholderText" and "title" (group boxes, menus);
 //  - the tab texts and tab tool tips of tab bars (so of tab widgets), the item texts of combo
-//    boxes, and the header texts of tree and table widgets;
+//    boxes, the header texts of tree and table widgets and the column headers of other table
+//    views' models;
 //  - of every QAction met in the tree: "text", "toolTip", "statusTip" and "whatsThis".
 // Empty texts are skipped and a value is written back only when the translation differs.
 // Items of list, tree and table widgets are data (design titles, language names) and are left

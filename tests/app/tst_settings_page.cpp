@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -300,7 +300,7 @@ void TestSettingsPage::unknownStyleLookSelectsBlueAndKeepsDarkChecked() {
 void TestSettingsPage::colorTableWidth() {
     WindowFixture fixture;
     TFMain& window = fixture.Open();
-    auto* grid = fixture.Find<QTableWidget>("GridColors");
+    auto* grid = fixture.Find<QTableView>("GridColors");
     QCOMPARE(grid->width(), 295);
     QVERIFY(grid->isColumnHidden(4));
     QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchSmallColorTable"), Qt::LeftButton);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +97,8 @@ struct SampleForm {
     QTabWidget* tabs;
     QComboBox* combo;
     QTableWidget* table;
+    QTableView* view;
+    QStandardItemModel viewModel{1, 1};
     QAction* exit;
 
     SampleForm() {
@@ -121,6 +125,12 @@ struct SampleForm {
         table->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Colors")));
         table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Settings")));  // data
         layout->addWidget(table);
+        // A table view over a model: the model's column headers.
+        viewModel.setHorizontalHeaderItem(0, new QStandardItem(QStringLiteral("Colors")));
+        viewModel.setItem(0, 0, new QStandardItem(QStringLiteral("Dark")));  // data
+        view = new QTableView(&form);
+        view->setModel(&viewModel);
+        layout->addWidget(view);
         exit = new QAction(QStringLiteral("Exit"), &form);
         exit->setStatusTip(QStringLiteral("Exit"));
     }
@@ -162,6 +172,8 @@ void TestTranslateUi::translatesForwardAndBack() {
     QCOMPARE(f.combo->itemText(1), QStringLiteral("Sprache"));
     QCOMPARE(f.table->horizontalHeaderItem(0)->text(), QStringLiteral("Farben"));
     QCOMPARE(f.table->item(0, 0)->text(), QStringLiteral("Settings"));
+    QCOMPARE(f.viewModel.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Farben"));
+    QCOMPARE(f.viewModel.item(0, 0)->text(), QStringLiteral("Dark"));
     QCOMPARE(f.exit->text(), QStringLiteral("Beenden"));
     QCOMPARE(f.exit->statusTip(), QStringLiteral("Beenden"));
 
@@ -195,6 +207,7 @@ void TestTranslateUi::placesNameWhereEachTextIs() {
                                "QComboBox.item 0=Dark",
                                "QComboBox.item 1=Language",
                                "QTableWidget.column 0=Colors",
+                               "QTableView.column 0=Colors",
                                "QAction.text=Exit",
                                "QAction.toolTip=Exit",
                                "QAction.statusTip=Exit"};

@@ -3,46 +3,70 @@
 #include <QHeaderView>
 
 #include "app/app_context.h"
+#include "app/models/color_table_model.h"
+#include "app/widgets/design_picture_view.h"
 #include "ui_image_page.h"
 
 namespace loomgate {
 
 namespace {
 constexpr int kColorColumnWidths[] = {52, 70, 80, 71, 165};
-constexpr int kNameColumn = 4;
+constexpr int kNameColumn = ColorTableModel::NameColumn;
 constexpr int kNameColumnWidth = 165;
 }  // namespace
 
 ImagePage::ImagePage(AppContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), ui_(std::make_unique<Ui::ImagePage>()) {
+    : QWidget(parent),
+      context_(context),
+      ui_(std::make_unique<Ui::ImagePage>()),
+      model_(new ColorTableModel(this)),
+      delegate_(new ColorCellDelegate(this)) {
     ui_->setupUi(this);
     setFocusProxy(ui_->btnSaveAsPES);
-    QTableWidget* grid = ui_->GridColors;
-    grid->setHorizontalHeaderLabels({QStringLiteral("Color"), QStringLiteral("Palette"),
-                                     QStringLiteral("Number"), QStringLiteral("Count"),
-                                     QStringLiteral("Name")});
-    for (int column = 0; column < grid->columnCount(); ++column)
+    QTableView* grid = ui_->GridColors;
+    grid->setModel(model_);
+    grid->setItemDelegate(delegate_);
+    for (int column = 0; column < model_->columnCount(); ++column)
         grid->setColumnWidth(column, kColorColumnWidths[column]);
-    grid->horizontalHeader()->setSectionsMovable(true);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(32);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(true);
+    grid->setWordWrap(true);
 }
 
 ImagePage::~ImagePage() = default;
 
 QPushButton* ImagePage::generationButton() const { return ui_->btnSaveAsPES; }
-QTableWidget* ImagePage::colorTable() const { return ui_->GridColors; }
+QTableView* ImagePage::colorTable() const { return ui_->GridColors; }
+DesignPictureView* ImagePage::designView() const { return ui_->ImageDesign; }
 
 void ImagePage::SetTableSize(bool withColorNames) {
     const int width = withColorNames ? 460 : 295;
     ui_->GridColors->setFixedWidth(width);
     ui_->GridColors->setColumnWidth(kNameColumn, withColorNames ? kNameColumnWidth : 0);
     ui_->GridColors->setColumnHidden(kNameColumn, !withColorNames);
+}
+
+void ImagePage::SetBrightTable(bool bright) {
+    if (delegate_->brightStyle() == bright) return;
+    delegate_->SetBrightStyle(bright);
+    ui_->GridColors->viewport()->update();
+}
+
+void ImagePage::ShowDesign(const QImage& picture, const TStitch& model,
+                           const ColorSymbolList& colors) {
+    model_->SetColors(model, colors);
+    ui_->GridColors->show();
+    ui_->ImageDesign->SetPicture(picture);
 }
 
 }  // namespace loomgate

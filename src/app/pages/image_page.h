@@ -1,12 +1,15 @@
 // The design page (tabImage): the design picture and its colour table.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
 
+#include "core/design/design.h"
+
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace Ui {
 class ImagePage;
@@ -15,6 +18,9 @@ class ImagePage;
 namespace loomgate {
 
 class AppContext;
+class ColorCellDelegate;
+class ColorTableModel;
+class DesignPictureView;
 
 class ImagePage : public QWidget {
     Q_OBJECT
@@ -24,15 +30,26 @@ class ImagePage : public QWidget {
     ~ImagePage() override;
 
     QPushButton* generationButton() const;
-    QTableWidget* colorTable() const;
+    QTableView* colorTable() const;
+    ColorTableModel* colorModel() const { return model_; }
+    ColorCellDelegate* colorDelegate() const { return delegate_; }
+    DesignPictureView* designView() const;
 
     // The colour table's width: with colour names 460 px and the "Name" column 165 px, without
     // 295 px and the "Name" column hidden.
     void SetTableSize(bool withColorNames);
+    // Texts of the colour table in black (the bright style) or in the style's text colour.
+    void SetBrightTable(bool bright);
+
+    // Shows an opened design: its picture, and its colours in the colour table, which becomes
+    // visible.
+    void ShowDesign(const QImage& picture, const TStitch& model, const ColorSymbolList& colors);
 
   private:
     AppContext& context_;
     std::unique_ptr<Ui::ImagePage> ui_;
+    ColorTableModel* model_;
+    ColorCellDelegate* delegate_;
 };
 
 }  // namespace loomgate

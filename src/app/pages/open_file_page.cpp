@@ -1,20 +1,95 @@
 #include "app/pages/open_file_page.h"
 
+#include <QFileInfo>
+#include <QListView>
+#include <QMessageBox>
+
 #include "app/app_context.h"
+#include "app/models/recent_designs_model.h"
+#include "app/widgets/recent_design_row.h"
 #include "ui_open_file_page.h"
 
 namespace loomgate {
 
 OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), ui_(std::make_unique<Ui::OpenFilePage>()) {
+    : QWidget(parent),
+      context_(context),
+      ui_(std::make_unique<Ui::OpenFilePage>()),
+      model_(new RecentDesignsModel(
+          context.settings(), context.ThumbnailsDir(),
+          [&context](const QString& text) { return context.Tr(text); }, this)) {
     ui_->setupUi(this);
     setFocusProxy(ui_->btnOpenDesign);
-    ui_->ListBoxRecentFiles->setUniformItemSizes(true);
+    QListView* list = ui_->ListBoxRecentFiles;
+    list->setModel(model_);
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(model_, &QAbstractItemModel::modelReset, this, &OpenFilePage::RebuildRows);
+    connect(list, &QAbstractItemView::doubleClicked, this, [this] {
+        const QModelIndex current = ui_->ListBoxRecentFiles->currentIndex();
+        if (current.isValid() && ui_->ListBoxRecentFiles->selectionModel()->isSelected(current))
+            OpenRecent(current.row());
+    });
 }
 
 OpenFilePage::~OpenFilePage() = default;
 
 QPushButton* OpenFilePage::openButton() const { return ui_->btnOpenDesign; }
-QListWidget* OpenFilePage::recentList() const { return ui_->ListBoxRecentFiles; }
+QListView* OpenFilePage::recentList() const { return ui_->ListBoxRecentFiles; }
+
+RecentDesignRow* OpenFilePage::row(int index) const {
+    if (index < 0 || index >= model_->rowCount()) return nullptr;
+    return qobject_cast<RecentDesignRow*>(
+        ui_->ListBoxRecentFiles->indexWidget(model_->index(index)));
+}
+
+void OpenFilePage::RefreshRecentList() {
+    struct Rebuild {
+        RecentDesignsModel* model;
+        ~Rebuild() { model->Reload(); }
+    } rebuild{model_};
+    DropMissingRecentDesigns(context_.settings(), context_.ThumbnailsDir());
+}
+
+void OpenFilePage::RebuildRows() {
+    QListView* list = ui_->ListBoxRecentFiles;
+    list->setUpdatesEnabled(false);
+    const QString openText = context_.Tr(QStringLiteral("Open"));
+    const QString removeText = context_.Tr(QStringLiteral("Remove"));
+    for (int i = 0; i < model_->rowCount(); ++i) {
+        const QModelIndex index = model_->index(i);
+        auto* row = new RecentDesignRow(i, openText, removeText);
+        row->SetThumbnail(index.data(RecentDesignsModel::ThumbnailRole).toString());
+        row->SetTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
+                      index.data(RecentDesignsModel::SizeTextRole).toString(),
+                      index.data(RecentDesignsModel::DateTextRole).toString());
+        connect(row, &RecentDesignRow::openClicked, this, &OpenFilePage::OpenRecent);
+        connect(row, &RecentDesignRow::removeClicked, this, &OpenFilePage::RemoveRecent);
+        list->setIndexWidget(index, row);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+void OpenFilePage::OpenRecent(int index) {
+    if (index < 0 || index >= RecentCount(context_.settings())) return;
+    emit recentDesignChosen(
+        QString::fromStdString(RecentDesignAt(context_.settings(), index).path));
+}
+
+void OpenFilePage::RemoveRecent(int index) {
+    if (index < 0 || index >= RecentCount(context_.settings())) return;
+    const QString name =
+        QFileInfo(QString::fromStdString(RecentDesignAt(context_.settings(), index).path))
+            .fileName();
+    QString question = context_.Tr(QStringLiteral("Do you want to remove \"%s\" from the list?"));
+    question.replace(QStringLiteral("%s"), name);
+    const auto answer = QMessageBox::question(this, QString(), question,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    RemoveRecentDesign(context_.settings(), context_.ThumbnailsDir(), index);
+    RefreshRecentList();
+}
 
 }  // namespace loomgate

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QListWidget;
+class QListView;
 class QPushButton;
 
 namespace Ui {
@@ -16,6 +16,8 @@ class OpenFilePage;
 namespace loomgate {
 
 class AppContext;
+class RecentDesignRow;
+class RecentDesignsModel;
 
 class OpenFilePage : public QWidget {
     Q_OBJECT
@@ -25,11 +27,30 @@ class OpenFilePage : public QWidget {
     ~OpenFilePage() override;
 
     QPushButton* openButton() const;
-    QListWidget* recentList() const;
+    QListView* recentList() const;
+    RecentDesignsModel* recentModel() const { return model_; }
+    // The row widget of entry `index` (nullptr when there is none).
+    RecentDesignRow* row(int index) const;
+
+    // Drops the entries whose design files are gone (with their thumbnails) and rebuilds the
+    // rows. Throws FileSaveError when a thumbnail cannot be deleted; the rows are rebuilt then
+    // all the same.
+    void RefreshRecentList();
+    // Asks whether entry `index` shall be removed and removes it, with its thumbnail, when the
+    // user agrees. Nothing happens for an index outside the list.
+    void RemoveRecent(int index);
+
+  signals:
+    // The user wants to open a recent design (its "Open" button or a double click on its row).
+    void recentDesignChosen(const QString& path);
 
   private:
+    void RebuildRows();
+    void OpenRecent(int index);
+
     AppContext& context_;
     std::unique_ptr<Ui::OpenFilePage> ui_;
+    RecentDesignsModel* model_;
 };
 
 }  // namespace loomgate

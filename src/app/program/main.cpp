@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/application.h"
+#include "app/design_opening.h"
 #include "app/main_window.h"
 #include "app/product.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char* argv[]) {
                               window.startupMessage());
         return 1;
     }
+    // A design named on the command line (a file manager's "Open with") opens once the window
+    // is up.
+    window.OpenWhenShown(loomgate::DesignPathFromArguments(QApplication::arguments()));
     window.show();
     return app.exec();
 }

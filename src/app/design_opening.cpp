@@ -1,0 +1,45 @@
+#include "app/design_opening.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include "qt/design/recent_designs.h"
+#include "qt/picture/design_picture.h"
+#include "qt/util/file_io.h"
+
+namespace loomgate {
+
+PreparedDesign PrepareDesign(const QString& path, const QString& thumbnailsDir) {
+    PreparedDesign prepared;
+    prepared.opened = OpenDesign(ToFsPath(path));
+    prepared.path = FromFsPath(prepared.opened.path);
+    prepared.picture = BuildDesignPicture(prepared.opened.design);
+    prepared.thumbnail = SaveThumbnail(thumbnailsDir, prepared.path, prepared.picture);
+    return prepared;
+}
+
+bool IsOpenableDesignFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("csd") || suffix == QLatin1String("pad") ||
+           suffix == QLatin1String("csc") || suffix == QLatin1String("cscp") ||
+           suffix == QLatin1String("xml");
+}
+
+QString DesignPathFromArguments(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-'))) continue;
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QUrl url(argument);
+            if (url.isLocalFile()) return url.toLocalFile();
+        }
+        return argument;
+    }
+    return {};
+}
+
+QString DesignFileFilter(const QString& translatedName) {
+    return translatedName + QStringLiteral(" (*.csd *.pad *.csc *.cscp *.xml)");
+}
+
+}  // namespace loomgate

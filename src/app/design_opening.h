@@ -1,0 +1,38 @@
+// The first half of opening a design in the window: everything that can fail, done into new
+// objects, so that a failure leaves the loaded design and the window as they were.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "qt/design/open_design.h"
+
+namespace loomgate {
+
+struct PreparedDesign {
+    OpenedDesign opened;  // read, colour table built and counted
+    QString path;         // the design file (for an .xml document: the file unpacked from it)
+    QImage picture;       // the design picture
+    QString thumbnail;    // the thumbnail's file name in the thumbnails folder, already written
+};
+
+// Opens the design at `path` with the shared open-design step (an .xml document is unpacked
+// beside itself first), draws its picture and writes its thumbnail into `thumbnailsDir`.
+// Throws the step's errors and FileSaveError.
+PreparedDesign PrepareDesign(const QString& path, const QString& thumbnailsDir);
+
+// Whether a file name has one of the extensions the window opens (".csd", ".pad", ".csc",
+// ".cscp", ".xml"; any letter case).
+bool IsOpenableDesignFile(const QString& path);
+
+// The design named on the program's command line (`loomgate rose.csd`, as a file manager's
+// "Open with" passes it; a file:// address is taken as its local file): the first argument after
+// the program's name that is not an option. Empty when there is none.
+QString DesignPathFromArguments(const QStringList& arguments);
+
+// The open dialog's filter: "Design files (*.csd *.pad *.csc *.cscp *.xml)" with the name
+// translated.
+QString DesignFileFilter(const QString& translatedName);
+
+}  // namespace loomgate

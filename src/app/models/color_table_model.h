@@ -1,0 +1,77 @@
+// The colour table of the design page: one row per used colour of the loaded design, in
+// display order, with the colour and its symbol, palette, number, count and name.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include "core/design/design.h"
+
+namespace loomgate {
+
+class ColorTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    enum Column { ColorColumn, PaletteColumn, NumberColumn, CountColumn, NameColumn, ColumnCount };
+    enum Role {
+        CellColorRole = Qt::UserRole + 1,  // QColor of the colour column
+        SymbolRole,                        // the symbol character (empty: none)
+        SymbolFontRole,                    // its font family
+        SymbolColorRole,                   // QColor it is drawn in
+    };
+
+    explicit ColorTableModel(QObject* parent = nullptr);
+
+    // Shows the colours of `list` (the rows, in order) with their records in `model`.
+    void SetColors(const TStitch& model, const ColorSymbolList& list);
+    void Clear();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // The window translates the header texts in place.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    const TColorInfo* ColorAt(int row) const;
+
+    ColorTable<TColorInfo> colors_;
+    ColorSymbolList list_;
+    QStringList headers_;
+};
+
+// Paints the colour table's cells: the colour column as the colour filled to the cell's edges
+// with the symbol centred on it (font size 22), the other columns as left-aligned, vertically
+// centred text (the count wraps), in black when the table is shown in the bright style. A row
+// without its colour is painted as an ordinary empty cell.
+class ColorCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void SetBrightStyle(bool bright) { bright_ = bright; }
+    bool brightStyle() const { return bright_; }
+
+    // The colour the texts of a cell are drawn in.
+    QColor TextColor(const QStyleOptionViewItem& option) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+  private:
+    void PaintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const;
+    void PaintTextCell(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const;
+
+    bool bright_ = false;
+};
+
+}  // namespace loomgate

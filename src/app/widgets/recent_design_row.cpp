@@ -1,0 +1,118 @@
+#include "app/widgets/recent_design_row.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace loomgate {
+
+namespace {
+constexpr int kThumbnailWidth = 100;
+constexpr int kThumbnailMargin = 4;
+constexpr int kTextLeft = 104;
+constexpr int kTextRightReserve = 244;  // the buttons and their gaps
+constexpr int kButtonWidth = 120;
+constexpr int kButtonHeight = 32;
+constexpr int kButtonGap = 4;
+constexpr int kRightMargin = 14;
+constexpr int kTextBlockHeight = 62;
+}  // namespace
+
+TextLine::TextLine(int pixelSize, QWidget* parent) : QWidget(parent) {
+    font_.setPixelSize(pixelSize);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TextLine::SetText(const QString& text) {
+    text_ = text;
+    update();
+}
+
+void TextLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font_);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font_);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     metrics.elidedText(text_, Qt::ElideRight, width()));
+}
+
+ThumbnailView::ThumbnailView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ThumbnailView::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void ThumbnailView::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.drawImage(target, picture_);
+}
+
+RecentDesignRow::RecentDesignRow(int tag, const QString& openText, const QString& removeText,
+                                 QWidget* parent)
+    : QWidget(parent),
+      thumbnail_(new ThumbnailView(this)),
+      name_(new TextLine(22, this)),
+      size_(new TextLine(14, this)),
+      date_(new TextLine(14, this)),
+      open_(new QPushButton(openText, this)),
+      remove_(new QPushButton(removeText, this)) {
+    setObjectName(QStringLiteral("RecentDesignRow%1").arg(tag));
+    thumbnail_->setObjectName(QStringLiteral("ImageThumbnail"));
+    name_->setObjectName(QStringLiteral("lbRecentName"));
+    size_->setObjectName(QStringLiteral("lbRecentSize"));
+    date_->setObjectName(QStringLiteral("lbRecentDate"));
+    open_->setObjectName(QStringLiteral("btnOpen"));
+    remove_->setObjectName(QStringLiteral("btnDel"));
+    for (QPushButton* button : {open_, remove_}) {
+        button->setProperty("tag", tag);
+        // The style books' button padding would make them taller than the row allows.
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { min-height: 0px; padding-top: 0px; padding-bottom: 0px; }"));
+        button->setFixedSize(kButtonWidth, kButtonHeight);
+    }
+    connect(open_, &QPushButton::clicked, this, [this, tag] { emit openClicked(tag); });
+    connect(remove_, &QPushButton::clicked, this, [this, tag] { emit removeClicked(tag); });
+    Place();
+}
+
+void RecentDesignRow::SetThumbnail(const QString& file) {
+    thumbnail_->SetPicture(file.isEmpty() ? QImage() : QImage(file));
+}
+
+void RecentDesignRow::SetTexts(const QString& name, const QString& size, const QString& date) {
+    name_->SetText(name);
+    size_->SetText(size);
+    date_->SetText(date);
+}
+
+void RecentDesignRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Place();
+}
+
+void RecentDesignRow::Place() {
+    const int w = width(), h = height();
+    thumbnail_->setGeometry(0, kThumbnailMargin, kThumbnailWidth, h - 2 * kThumbnailMargin);
+    const int textWidth = std::max(0, w - kTextLeft - kTextRightReserve);
+    const int top = (h - kTextBlockHeight) / 2;
+    name_->setGeometry(kTextLeft, top, textWidth, 22);
+    size_->setGeometry(kTextLeft, top + 24, textWidth, 18);
+    date_->setGeometry(kTextLeft, top + 44, textWidth, 18);
+    const int buttonTop = (h - kButtonHeight) / 2;
+    const int removeLeft = w - kRightMargin - kButtonWidth;
+    remove_->move(removeLeft, buttonTop);
+    open_->move(removeLeft - kButtonGap - kButtonWidth, buttonTop);
+}
+
+}  // namespace loomgate

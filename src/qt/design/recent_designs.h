@@ -1,0 +1,86 @@
+// The list of recently opened designs, kept in the settings as eight parallel arrays (entry 0
+// the newest), their thumbnails in the thumbnails folder, and the texts the window shows for a
+// design.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/design/design.h"
+#include "core/settings/settings_core.h"
+#include "core/util/file_save_error.h"
+
+namespace loomgate {
+
+inline constexpr int kMaxRecentDesigns = 20;
+inline constexpr int kThumbnailWidth = 100;
+inline constexpr int kThumbnailHeight = 80;
+
+// Translates a user-visible text; an empty function leaves it as it is.
+using TextTranslator = std::function<QString(const QString&)>;
+
+// One entry of the eight arrays.
+struct RecentDesign {
+    std::string path;
+    std::string thumbnail;  // file name inside the thumbnails folder
+    TDateTime saveDate = 0;
+    std::string title;
+    std::int32_t colors = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double grid = 0;
+    friend bool operator==(const RecentDesign&, const RecentDesign&) = default;
+};
+
+// The MD5 digest of the UTF-8 bytes of `path` in 32 lower-case hexadecimal digits, then ".png".
+QString ThumbnailFileName(const QString& path);
+
+// A design's save date "dd.MM.yyyy HH:nn:ss" as a date and time; "30.12.1899 00:00:00" and a
+// text that is no valid date and time give 0 (unknown).
+TDateTime SaveDateFromText(std::string_view text);
+
+// The 100 x 80 thumbnail of a design picture (fit and centred on dark grey; all grey for a
+// picture without pixels).
+QImage MakeThumbnail(const QImage& picture);
+
+// Writes the thumbnail of `picture` as PNG named ThumbnailFileName(path) into `thumbnailsDir`
+// (created with its parents when missing), replacing an existing file. Returns the file name.
+// Throws FileSaveError.
+QString SaveThumbnail(const QString& thumbnailsDir, const QString& path, const QImage& picture);
+
+// The entry of a design opened from `path`, with the given thumbnail file name.
+RecentDesign RecentDesignFor(const QString& path, const QString& thumbnail, const cscFile& design);
+
+int RecentCount(const TSettingsCore& settings);
+RecentDesign RecentDesignAt(const TSettingsCore& settings, int index);
+// Removes entry `index` from all eight arrays (nothing for an index outside them).
+void EraseRecentDesign(TSettingsCore& settings, int index);
+// Puts `entry` first: an entry of the same path (letter case counts) is taken out, and entries
+// beyond kMaxRecentDesigns are dropped from the end (their thumbnails stay on disk).
+void PutRecentDesignFirst(TSettingsCore& settings, const RecentDesign& entry);
+
+// Drops every entry whose design file is gone, deleting its thumbnail. Throws FileSaveError
+// when a thumbnail exists but cannot be deleted; that entry and the ones before it stay.
+void DropMissingRecentDesigns(TSettingsCore& settings, const QString& thumbnailsDir);
+
+// Deletes entry `index`'s thumbnail and removes the entry. Throws FileSaveError when the
+// thumbnail cannot be deleted; the entry stays then.
+void RemoveRecentDesign(TSettingsCore& settings, const QString& thumbnailsDir, int index);
+
+// The texts of a recent row: "rose.csd / Title" (the file name alone without a title),
+// "Size: 100x80px/250x200mm, Grid: 2.5mm", "Modified: 05.03.2024 14:07:09" or
+// "Modified: unknown".
+QString RecentNameText(const RecentDesign& entry);
+QString RecentSizeText(const RecentDesign& entry, const TextTranslator& translate = {});
+QString RecentDateText(const RecentDesign& entry, const TextTranslator& translate = {});
+
+// The footer of an opened design: "rose.csd (Colors: 12, Size: 100x80px/250x200mm, Grid: 2.5mm)".
+QString DesignFooterText(const QString& fileName, const cscFile& design,
+                         const TextTranslator& translate = {});
+
+}  // namespace loomgate
