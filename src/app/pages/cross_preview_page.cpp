@@ -8,7 +8,6 @@ namespace loomgate {
 CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CrossPreviewPage>()) {
     ui_->setupUi(this);
-    setFocusProxy(ui_->btnGenerateStitchPlan);
     ui_->ScrollBoxImageStitchPreview->setAlignment(Qt::AlignCenter);
 }
 
