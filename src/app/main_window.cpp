@@ -378,7 +378,9 @@ void TFMain::MarkCurrentPaneButton() {
 }
 
 void TFMain::sbHelpClick() {
-    OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(context_->translation())), false, this);
+    const TTranslationManager& translation = context_->translation();
+    OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(translation)), false, this,
+                translation.Translator());
 }
 
 void TFMain::actOpenDesignExecute() {
