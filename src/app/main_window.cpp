@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
@@ -211,6 +210,10 @@ void TFMain::FormCreate() {
     ctx.run.TetherConnected = false;
     ctx.run.PesGenerationInterrupt = false;
     tabCrossPreview->ShowIdle();
+    tabCrossPreview->SetShadowFrame(FShadowFrame);
+    connect(tabImage->generationButton(), &QPushButton::clicked, this,
+            &TFMain::actSaveAsPESExecute);
+    connect(tabCrossPreview, &CrossPreviewPage::runEnded, this, &TFMain::GenerationEnded);
     RegisterSymbolFont();
     setAcceptDrops(true);
 
@@ -281,7 +284,7 @@ void TFMain::FormShow() {
     SetTableSize();
     tabImage->colorTable()->hide();
     networkIndicator_->FormShow();
-    FocusFirstControl(TabControl1->currentWidget());
+    TabControl1->currentWidget()->setFocus(Qt::OtherFocusReason);
     if (!openWhenShown_.isEmpty())
         QTimer::singleShot(
             0, this, [this, path = std::exchange(openWhenShown_, QString())] { OpenDesign(path); });
@@ -294,10 +297,27 @@ void TFMain::OpenWhenShown(const QString& path) {
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {
-    // A running generation stops after its current piece; the device link is shut down.
+    // A running generation stops after its current piece; the window closes once it has.
     context_->run.PesGenerationInterrupt = true;
+    if (tabCrossPreview->IsRunning()) {
+        closeAfterRun_ = true;
+        tabCrossPreview->StopForClose();
+        event->ignore();
+        return;
+    }
     tether_->Shutdown();
     event->accept();
+}
+
+void TFMain::GenerationEnded() {
+    if (!closeAfterRun_) return;
+    closeAfterRun_ = false;
+    // Not from inside the page's report: the window may be deleted when it closes.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TFMain::actSaveAsPESExecute() {
+    if (tabCrossPreview->actSaveAsPESExecute()) ShowPage(tabCrossPreview);
 }
 
 void TFMain::FormDestroy() {
@@ -336,20 +356,7 @@ void TFMain::SetTableSize() { tabImage->SetTableSize(context_->settings().FSmall
 void TFMain::ShowPage(QWidget* page) {
     TabControl1->setCurrentWidget(page);
     if (sbDetails->isChecked()) sbDetails->setChecked(false);
-    FocusFirstControl(page);
-}
-
-void TFMain::FocusFirstControl(QWidget* page) {
-    // The first control of the page that Tab reaches, the header's help button left out.
-    for (QWidget* w = page->nextInFocusChain(); w && page->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page) &&
-            !w->objectName().startsWith(QLatin1String("sbHelp")) &&
-            !qobject_cast<QScrollArea*>(w)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 void TFMain::SetPaneExpanded(bool expanded) {
@@ -378,12 +385,11 @@ void TFMain::MarkCurrentPaneButton() {
 }
 
 void TFMain::sbHelpClick() {
-    const TTranslationManager& translation = context_->translation();
-    OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(translation)), false, this,
-                translation.Translator());
+    OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(context_->translation())), false, this);
 }
 
 void TFMain::actOpenDesignExecute() {
+    if (tabCrossPreview->RefuseWhileRunning()) return;
     const QString path = QFileDialog::getOpenFileName(
         this, QString(), QString(), DesignFileFilter(context_->Tr(QStringLiteral("Design files"))));
     if (path.isEmpty()) return;
@@ -392,6 +398,8 @@ void TFMain::actOpenDesignExecute() {
 }
 
 bool TFMain::OpenDesign(const QString& path) {
+    // The design being split stays loaded until the run has ended.
+    if (tabCrossPreview->RefuseWhileRunning()) return false;
     AppContext& ctx = *context_;
     PreparedDesign prepared;
     try {

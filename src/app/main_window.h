@@ -105,11 +105,13 @@ class TFMain : public QWidget {
     void BuildActions();
     QToolButton* AddPaneButton(const char* name, QAction* action);
     void UpdatePaneIcons();
-    void FocusFirstControl(QWidget* page);
     void MarkCurrentPaneButton();
     void ApplyLanguageAtStart();
     void sbHelpClick();
     void actOpenDesignExecute();
+    // "Stitch File Generation...": prepares the generation page and shows it.
+    void actSaveAsPESExecute();
+    void GenerationEnded();
     void sbLanguageOkClick(const QString& langCode);
     void SettingsApplied();
     void RefreshRecentList();
@@ -124,6 +126,7 @@ class TFMain : public QWidget {
     QString startupMessage_;
     QString styleBook_;
     bool shownOnce_ = false;
+    bool closeAfterRun_ = false;  // the window was closed during a run
     QString openWhenShown_;
     bool paneExpanded_ = false;
 

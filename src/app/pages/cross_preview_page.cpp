@@ -1,21 +1,264 @@
 #include "app/pages/cross_preview_page.h"
 
+#include <QCheckBox>
+#include <QLocale>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
+
 #include "app/app_context.h"
+#include "app/message_box.h"
+#include "app/shadow_frame.h"
+#include "app/widgets/stitch_preview_view.h"
+#include "core/run/generation_run.h"
+#include "core/writers/jef_date.h"
 #include "ui_cross_preview_page.h"
 
 namespace loomgate {
 
+namespace {
+constexpr int kPixelsPerCell = 32;
+
+QString Number(double value, int decimals) {
+    return QString::number(value, 'f', decimals);  // always "." as the separator
+}
+}  // namespace
+
 CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CrossPreviewPage>()) {
     ui_->setupUi(this);
+    setFocusProxy(ui_->btnGenerateStitchPlan);
     ui_->ScrollBoxImageStitchPreview->setAlignment(Qt::AlignCenter);
+    ui_->ImageStitchPreview->SetFitted(ui_->cbPreviewFit->isChecked());
+
+    connect(ui_->btnUsedCrossSizeMM, &QAbstractButton::clicked, this,
+            [this] { StepCrossSize(-0.1); });
+    connect(ui_->btnUsedCrossSizeM, &QAbstractButton::clicked, this,
+            [this] { StepCrossSize(-0.01); });
+    connect(ui_->btnUsedCrossSizeP, &QAbstractButton::clicked, this,
+            [this] { StepCrossSize(0.01); });
+    connect(ui_->btnUsedCrossSizePP, &QAbstractButton::clicked, this,
+            [this] { StepCrossSize(0.1); });
+    connect(ui_->cbRotateLeft90, &QCheckBox::toggled, this,
+            &CrossPreviewPage::cbRotateLeft90Change);
+    connect(ui_->cbPreviewFit, &QCheckBox::toggled, this, &CrossPreviewPage::cbPreviewFitChange);
+    connect(ui_->btnGenerateStitchPlan, &QAbstractButton::clicked, this,
+            &CrossPreviewPage::btnGenerateStitchPlanClick);
+    connect(ui_->btnGenerateStitchPlanJEF, &QAbstractButton::clicked, this,
+            &CrossPreviewPage::btnGenerateStitchPlanJEFClick);
+    connect(ui_->btnGenerateStitchPlanVP3, &QAbstractButton::clicked, this,
+            &CrossPreviewPage::btnGenerateStitchPlanVP3Click);
+    connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
+            &CrossPreviewPage::btnCreatePesInterruptClick);
 }
 
 CrossPreviewPage::~CrossPreviewPage() = default;
 
+StitchPreviewView* CrossPreviewPage::previewView() const { return ui_->ImageStitchPreview; }
+
+void CrossPreviewPage::SetMessageHandler(std::function<void(const QString&)> handler) {
+    messageHandler_ = std::move(handler);
+}
+
+QString CrossPreviewPage::Tr(const QString& text) const { return context_.Tr(text); }
+
+QString CrossPreviewPage::PieceText(int k) const {
+    return Tr(QStringLiteral("File")) + QLatin1Char(' ') + QString::number(k);
+}
+
+void CrossPreviewPage::ShowMessage(const QString& text) {
+    if (messageHandler_) {
+        messageHandler_(text);
+        return;
+    }
+    loomgate::ShowMessage(window(), text, QStringLiteral("GenerationMessage"));
+}
+
 void CrossPreviewPage::ShowIdle() {
     ui_->btnCreatePesInterrupt->hide();
     ui_->AniIndicator1->hide();
+}
+
+bool CrossPreviewPage::actSaveAsPESExecute() {
+    if (run_) return true;  // the running page stays as it is
+    const OpenedDesign* opened = context_.design();
+    if (opened == nullptr) return false;
+    if (opened->model.fUsedColors > kMaxStitchFileColors) {
+        ShowMessage(Tr(QString::fromLatin1(kTooManyColors)));
+        return false;
+    }
+    const CrossSizeLimits limits = GetCrossSizeLimits(opened->design);
+    ContainsQuarterStitchesOrSimilar = limits.quarterStitchesOrSimilar;
+    MinAllowedGridSize = limits.min;
+    MaxAllowedGridSize = limits.max;
+    UsedCrossSize_ = DefaultCrossSize(opened->design, limits);
+    ShowCrossSize();
+    ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
+
+    designWidth_ = opened->design.width;
+    designHeight_ = opened->design.height;
+    background_ = opened->model.BackGroundColor | 0xFF000000u;
+    // 32 pixels per cell, not turned: "Rotate Left" turns it when changed.
+    ui_->ImageStitchPreview->SetBlank(
+        QSize(designWidth_ * kPixelsPerCell, designHeight_ * kPixelsPerCell),
+        QColor::fromRgba(background_));
+    ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
+    return true;
+}
+
+void CrossPreviewPage::ShowCrossSize() {
+    ui_->lbQSizeHead->setVisible(ContainsQuarterStitchesOrSimilar);
+    ui_->lbQSize->setVisible(ContainsQuarterStitchesOrSimilar);
+    if (ContainsQuarterStitchesOrSimilar) ui_->lbQSize->setText(Number(UsedCrossSize_ / 2, 2));
+    ui_->lbUsedCrossSize->setText(Number(UsedCrossSize_, 2));
+}
+
+void CrossPreviewPage::StepCrossSize(double step) {
+    UsedCrossSize_ = std::clamp(UsedCrossSize_ + step, MinAllowedGridSize, MaxAllowedGridSize);
+    ShowCrossSize();
+    ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
+    ClearStitchPreview();
+}
+
+void CrossPreviewPage::ClearStitchPreview() {
+    StitchPreviewView* view = ui_->ImageStitchPreview;
+    view->SetBlank(view->PictureSize(), QColor::fromRgba(background_));
+}
+
+void CrossPreviewPage::ImagePreviewSetSize() {
+    const bool rotate = ui_->cbRotateLeft90->isChecked();
+    const int w = (rotate ? designHeight_ : designWidth_) * kPixelsPerCell;
+    const int h = (rotate ? designWidth_ : designHeight_) * kPixelsPerCell;
+    ui_->ImageStitchPreview->SetBlank(QSize(w, h), QColor::fromRgba(background_));
+    ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
+}
+
+void CrossPreviewPage::cbRotateLeft90Change() {
+    ImagePreviewSetSize();
+    cbPreviewFitChange();
+    ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
+}
+
+void CrossPreviewPage::cbPreviewFitChange() {
+    ui_->ImageStitchPreview->SetFitted(ui_->cbPreviewFit->isChecked());
+}
+
+void CrossPreviewPage::btnGenerateStitchPlanClick() {
+    ActualStitchFileFormat = sffPES;
+    GenerateStitchMain();
+}
+
+void CrossPreviewPage::btnGenerateStitchPlanJEFClick() {
+    ActualStitchFileFormat = sffJEF;
+    GenerateStitchMain();
+}
+
+void CrossPreviewPage::btnGenerateStitchPlanVP3Click() {
+    ActualStitchFileFormat = sffVP3;
+    GenerateStitchMain();
+}
+
+void CrossPreviewPage::LockPage(bool running) {
+    ui_->AniIndicator1->setEnabled(running);
+    ui_->AniIndicator1->setVisible(running);
+    for (QPushButton* button :
+         {ui_->btnGenerateStitchPlan, ui_->btnGenerateStitchPlanJEF, ui_->btnGenerateStitchPlanVP3})
+        button->setEnabled(!running);
+    ui_->btnCreatePesInterrupt->setVisible(running);
+    ui_->btnCreatePesInterrupt->setEnabled(running);
+    ui_->LayoutGeneratePesBtns->setEnabled(!running);
+}
+
+void CrossPreviewPage::GenerateStitchMain() {
+    const OpenedDesign* opened = context_.design();
+    if (run_ || opened == nullptr) return;
+
+    LockPage(true);
+    ui_->lbPesResult->setText(QStringLiteral("-"));
+    context_.run.PesGenerationInterrupt = false;
+
+    WindowGeneration::Inputs inputs{opened->design,         opened->model,
+                                    context_.settings(),    opened->path.string(),
+                                    ActualStitchFileFormat, ui_->cbRotateLeft90->isChecked(),
+                                    UsedCrossSize_,         JefDateTimeForWriting()};
+    run_ = std::make_unique<WindowGeneration>(std::move(inputs), observer_);
+    WindowGeneration* run = run_.get();
+    connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int) {
+        if (FShadowFrame) FShadowFrame->SetShadowProgress(-1, PieceText(k));
+    });
+    connect(run, &WindowGeneration::progressChanged, this, [this](int percent) {
+        if (FShadowFrame) FShadowFrame->SetShadowProgress(float(percent), QString());
+    });
+    connect(run, &WindowGeneration::previewDrawn, this,
+            [this](const QImage& picture) { ui_->ImageStitchPreview->SetPicture(picture); });
+    connect(run, &WindowGeneration::pieceFinished, this,
+            [this](int, const QImage& picture) { ui_->ImageStitchPreview->SetPicture(picture); });
+    connect(run, &WindowGeneration::noteReported, this,
+            [this](const QString& note) { ShowMessage(Tr(note)); });
+    connect(run, &WindowGeneration::finished, this, &CrossPreviewPage::RunEnded);
+
+    if (FShadowFrame) {
+        FShadowFrame->ShowShadowProgess(true, true, PieceText(0));
+        // The window keeps answering during the run: "Stop", the pane and the other pages
+        // stay within reach under the overlay.
+        FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    }
+    run->Start();
+}
+
+void CrossPreviewPage::btnCreatePesInterruptClick() {
+    context_.run.PesGenerationInterrupt = true;
+    if (run_) run_->RequestStop();
+}
+
+void CrossPreviewPage::StopForClose() {
+    btnCreatePesInterruptClick();
+    if (run_ && FShadowFrame)
+        FShadowFrame->SetShadowProgress(-1, Tr(QString::fromUtf8(kStoppingText)));
+}
+
+bool CrossPreviewPage::RefuseWhileRunning() {
+    if (!run_) return false;
+    ShowMessage(Tr(QString::fromLatin1(kRefusedWhileGeneratingText)));
+    return true;
+}
+
+void CrossPreviewPage::RunEnded() {
+    std::unique_ptr<WindowGeneration> run = std::move(run_);
+    QString failure;
+    try {
+        ShowResult(run->Result());
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(
+            GenerationFailureText(Tr(QString::fromUtf8(e.what())).toStdString(),
+                                  Tr(QString::fromLatin1(kGenerationFailedText)).toStdString()));
+    }
+    run.reset();  // the run has ended: this does not wait
+    LockPage(false);
+    if (FShadowFrame) {
+        FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        FShadowFrame->ShowShadowProgess(false, false, QString());
+    }
+    if (!failure.isEmpty()) ShowMessage(failure);
+    emit runEnded();
+}
+
+void CrossPreviewPage::ShowResult(const GenerationResult& result) {
+    // The driver's size of the last piece planned.
+    for (auto piece = result.pieces.rbegin(); piece != result.pieces.rend(); ++piece) {
+        if (!piece->size) continue;
+        ui_->lbFinalStitchFileSize->setText(Number(piece->size->width, 1) + QStringLiteral(" x ") +
+                                            Number(piece->size->height, 1));
+        break;
+    }
+    if (result.stopped || result.resultText.empty()) return;
+    // "12 file(s) saved: ", the summary name, and for PES and JEF the document line.
+    QStringList lines = QString::fromStdString(result.resultText).split(QLatin1Char('\n'));
+    const QString saved = QStringLiteral("file(s) saved");
+    lines[0].replace(saved, Tr(saved));
+    for (qsizetype i = 2; i < lines.size(); ++i) lines[i] = Tr(lines[i]);
+    ui_->lbPesResult->setText(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace loomgate

@@ -11,14 +11,23 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <QSemaphore>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 
 #include "app/app_context.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/pages/cross_preview_page.h"
 #include "app/pages/language_page.h"
 #include "app/shadow_frame.h"
 #include "app/translate_ui.h"
+#include "app/widgets/stitch_preview_view.h"
+#include "qt/util/file_io.h"
+#include "support/design_fixtures.h"
+#include "support/design_writer.h"
 
 using namespace loomgate;
 
@@ -55,6 +64,40 @@ void ChooseLanguage(TFMain& window, const QString& code) {
         window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
         return;
     }
+}
+
+// The generation page for the flower design: prepared, during the run (held halfway through
+// the colours of the last piece, with the overlay and the picture drawn so far) and after it.
+bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, int& count) {
+    QTemporaryDir designDir;
+    if (!designDir.isValid()) return false;
+    const QString design = designDir.filePath(QStringLiteral("flower.csd"));
+    testsupport::WriteDesignFile(ToFsPath(design), testsupport::MakeFlowerDesign(),
+                                 testsupport::MakeFlowerExtras());
+    if (!window.OpenDesign(design)) return false;
+    window.findChild<QAbstractButton*>(QStringLiteral("btnSaveAsPES"))->click();
+    auto* page = window.findChild<CrossPreviewPage*>(QStringLiteral("tabCrossPreview"));
+    bool ok = Save(window, out, prefix + QStringLiteral("generation_before"), count);
+
+    QSemaphore release;
+    std::atomic<bool> held{false};
+    std::atomic<bool> lastPiece{false};
+    WindowGeneration::Observer observer;
+    observer.pieceStarted = [&](int k, int total) { lastPiece = k == total - 1; };
+    observer.progress = [&](int percent) {
+        if (lastPiece && percent >= 50 && !held.exchange(true)) release.acquire();
+    };
+    observer.previewInterval = std::chrono::milliseconds(0);
+    page->SetRunObserver(observer);
+    window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateStitchPlan"))->click();
+    while (!held && page->IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    ok &= Save(window, out, prefix + QStringLiteral("generation_during"), count);
+    release.release();
+    while (page->IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ok &= Save(window, out, prefix + QStringLiteral("generation_after"), count);
+    page->SetRunObserver({});
+    return ok;
 }
 
 }  // namespace
@@ -121,6 +164,18 @@ int main(int argc, char* argv[]) {
             ok &=
                 Save(window, out, QStringLiteral("%1_%2_overlay").arg(style.name, language), count);
             window.shadowFrame()->ShowShadowProgess(false, false, {});
+        }
+    }
+    // A run on the generation page, in each style, in English and in German.
+    for (const Style& style : kStyles) {
+        window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
+        for (const char* language : {"en", "de"}) {
+            if (!languages.contains(QLatin1String(language))) continue;
+            ChooseLanguage(window, QString::fromLatin1(language));
+            ok &= GenerationPictures(
+                window, out,
+                QStringLiteral("%1_%2_").arg(QLatin1String(style.name), QLatin1String(language)),
+                count);
         }
     }
     QTextStream(stdout) << "gallery: " << count << " pictures in " << out.absolutePath() << "\n";

@@ -1,0 +1,51 @@
+// The stitch preview on the generation page (ImageStitchPreview). Fitted, it fills its scroll
+// box and shows the picture scaled to fit with its proportions kept; not fitted, it takes the
+// picture's own size and the scroll box scrolls over it. A cleared picture is kept as its size
+// and colour only, so that a large design's empty preview costs no memory.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace loomgate {
+
+class StitchPreviewView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit StitchPreviewView(QWidget* parent = nullptr);
+
+    // The picture shown from now on (shared, not copied: the caller does not draw on it).
+    void SetPicture(const QImage& picture);
+    // A picture of `size` pixels, every one `color`.
+    void SetBlank(QSize size, QColor color);
+
+    QSize PictureSize() const { return size_; }
+    // Null while the picture is blank.
+    const QImage& Picture() const { return picture_; }
+    bool IsBlank() const { return picture_.isNull(); }
+    QColor BlankColor() const { return blank_; }
+
+    void SetFitted(bool fitted);
+    bool Fitted() const { return fitted_; }
+
+    // Where the picture is drawn inside the control.
+    QRect PictureRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void UpdateSize();
+
+    QImage picture_;
+    QSize size_;
+    QColor blank_;
+    QPixmap scaled_;  // the fitted picture at its drawn size, made when first needed
+    bool fitted_ = true;
+};
+
+}  // namespace loomgate

@@ -1,0 +1,590 @@
+// The generation page and a run in the window: preparing the page for a design, the cross-size
+// buttons, "Rotate Left" and "Fit Preview", runs that write their files, "Stop", closing the
+// window during a run, failed runs, the window answering while a piece is planned, and the
+// commands that would replace the design refused while a run goes.
+//
+// A run goes on a thread of its own; tests that need it at a certain point hold it there with
+// the page's run observer (Gate) and never wait for a time.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/pages/cross_preview_page.h"
+#include "app/pages/open_file_page.h"
+#include "app/shadow_frame.h"
+#include "app/widgets/recent_design_row.h"
+#include "app/widgets/stitch_preview_view.h"
+#include "core/run/generation_run.h"
+#include "qt/util/file_io.h"
+#include "support/design_fixtures.h"
+#include "support/design_writer.h"
+#include "window_fixture.h"
+
+using namespace loomgate;
+using loomgate::testing::WindowFixture;
+using namespace loomgate::testsupport;
+
+namespace {
+
+// A design of width x height cells of `colors` colours in stripes, with the given grid size.
+cscFile StripedDesign(int width, int height, int colors, double grid = 3.0) {
+    cscFile d = MakeEmptyDesign(width, height, 10);
+    d.designGrid = grid;
+    d.bg = 0x00F0E0D0;
+    for (int i = 0; i < colors; ++i) {
+        AddColor(d, std::to_string(300 + i), "Colour " + std::to_string(i),
+                 0x010101u * static_cast<TAlphaColor>(20 + 3 * i), i);
+    }
+    for (int x = 0; x < width; ++x) FillCells(d, x, 0, 1, height, x % colors);
+    return d;
+}
+
+// A design with `colors` colours, each used by one cell.
+cscFile ManyColors(int colors) {
+    cscFile d = MakeEmptyDesign(16, 5, 10);
+    for (int i = 0; i < colors; ++i) {
+        AddColor(d, std::to_string(100 + i), "Many " + std::to_string(i),
+                 0xFF000000u | static_cast<TAlphaColor>(0x030507 * (i + 1)), i);
+        FillCells(d, i % 16, i / 16, 1, 1, i);
+    }
+    return d;
+}
+
+enum class Extra { None, QuarterStitch, FrenchKnot };
+
+cscFile WithExtra(cscFile d, Extra extra) {
+    if (extra == Extra::QuarterStitch) d.QuarterStitchesPixels.set(1, 1, 0);
+    if (extra == Extra::FrenchKnot)
+        d.frenchKnots.push_back(TFrenchKnot{{2, 2}, 0xFF000000u | (0x010101u * 20), 0});
+    return d;
+}
+
+// Holds the run on its own thread at a chosen point until the test lets it go. Released when
+// destroyed, so that a failing test does not leave a run waiting.
+class Gate {
+  public:
+    ~Gate() { Open(); }
+    // Makes the run wait when it reaches the point; returns right away on the window's thread.
+    void Wait() {
+        reached_.store(true);
+        if (!open_.load()) passed_.acquire();
+    }
+    bool Reached() const { return reached_.load(); }
+    void Open() {
+        if (!open_.exchange(true)) passed_.release(1000);
+    }
+
+  private:
+    std::atomic<bool> reached_{false};
+    std::atomic<bool> open_{false};
+    QSemaphore passed_;
+};
+
+}  // namespace
+
+class TestGenerationPage : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void preparation_data();
+    void preparation();
+    void colorLimit_data();
+    void colorLimit();
+    void crossSizeButtons_data();
+    void crossSizeButtons();
+    void rotateLeftAndFitPreview();
+    void runWritesFilesAndResult_data();
+    void runWritesFilesAndResult();
+    void stopDuringSecondOfSixPieces();
+    void closingDuringRunStopsThenCloses();
+    void failedRunLeavesPageUsable_data();
+    void failedRunLeavesPageUsable();
+    void windowAnswersWhileAPieceIsPlanned();
+    void replacingTheDesignIsRefusedDuringRun();
+
+  private:
+    // Writes `design` as `name` into the test's folder and opens it in a new window.
+    TFMain& OpenWith(const cscFile& design, const QString& name = QStringLiteral("rose.csd"));
+    // "Stitch File Generation..." on the design page.
+    void PreparePage();
+    CrossPreviewPage* Page() { return fixture_->Find<CrossPreviewPage>("tabCrossPreview"); }
+    QString Text(const char* label) { return fixture_->Find<QLabel>(label)->text(); }
+    void Click(const char* button) {
+        auto* b = fixture_->Find<QAbstractButton>(button);
+        QVERIFY2(b != nullptr, button);
+        QVERIFY2(b->isVisible() && b->isEnabled(), button);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString Out(const QString& name) const { return dir_->filePath(name); }
+    void VerifyIdle();
+
+    std::unique_ptr<WindowFixture> fixture_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QStringList messages_;
+};
+
+void TestGenerationPage::init() {
+    fixture_ = std::make_unique<WindowFixture>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    messages_.clear();
+}
+
+void TestGenerationPage::cleanup() {
+    fixture_.reset();
+    dir_.reset();
+}
+
+TFMain& TestGenerationPage::OpenWith(const cscFile& design, const QString& name) {
+    const QString path = dir_->filePath(name);
+    WriteDesignFile(ToFsPath(path), design, DesignFileExtras{design.Title, {}, {}});
+    TFMain& window = fixture_->Open();
+    Page()->SetMessageHandler([this](const QString& text) { messages_.append(text); });
+    [&] { QVERIFY(window.OpenDesign(path)); }();
+    return window;
+}
+
+void TestGenerationPage::PreparePage() {
+    auto* button = fixture_->Find<QPushButton>("btnSaveAsPES");
+    QVERIFY(button != nullptr);
+    button->click();
+}
+
+void TestGenerationPage::VerifyIdle() {
+    QVERIFY(!Page()->IsRunning());
+    for (const char* name :
+         {"btnGenerateStitchPlan", "btnGenerateStitchPlanJEF", "btnGenerateStitchPlanVP3"})
+        QVERIFY2(fixture_->Find<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(fixture_->Find<QWidget>("LayoutGeneratePesBtns")->isEnabled());
+    QVERIFY(!fixture_->Find<QPushButton>("btnCreatePesInterrupt")->isVisible());
+    QVERIFY(!fixture_->Find<QWidget>("AniIndicator1")->isVisible());
+    QVERIFY(!fixture_->window().shadowFrame()->isVisible());
+}
+
+void TestGenerationPage::preparation_data() {
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<Extra>("extra");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("quarter");  // empty: the quarter labels are hidden
+    QTest::newRow("grid 0") << 0.0 << Extra::None << "1.50"
+                            << "";
+    QTest::newRow("grid 0, quarter stitch") << 0.0 << Extra::QuarterStitch << "3.00"
+                                            << "1.50";
+    QTest::newRow("grid 0, French knot") << 0.0 << Extra::FrenchKnot << "3.00"
+                                         << "1.50";
+    QTest::newRow("grid 7.5") << 7.5 << Extra::None << "5.00"
+                              << "";
+    QTest::newRow("grid 7.5, quarter stitch") << 7.5 << Extra::QuarterStitch << "5.00"
+                                              << "2.50";
+    QTest::newRow("grid 2.5") << 2.5 << Extra::None << "2.50"
+                              << "";
+    QTest::newRow("grid 2.5, French knot") << 2.5 << Extra::FrenchKnot << "3.00"
+                                           << "1.50";
+}
+
+void TestGenerationPage::preparation() {
+    QFETCH(double, grid);
+    QFETCH(Extra, extra);
+    QFETCH(QString, shown);
+    QFETCH(QString, quarter);
+    TFMain& window = OpenWith(WithExtra(StripedDesign(7, 5, 3, grid), extra));
+    PreparePage();
+    QCOMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("tabCrossPreview"));
+    QCOMPARE(Text("lbUsedCrossSize"), shown);
+    QCOMPARE(Text("lbFinalStitchFileSize"), QStringLiteral("-"));
+    QCOMPARE(fixture_->Find<QLabel>("lbQSizeHead")->isVisible(), !quarter.isEmpty());
+    QCOMPARE(fixture_->Find<QLabel>("lbQSize")->isVisible(), !quarter.isEmpty());
+    if (!quarter.isEmpty()) QCOMPARE(Text("lbQSize"), quarter);
+    // 32 pixels per cell, cleared to the background made opaque.
+    StitchPreviewView* view = Page()->previewView();
+    QCOMPARE(view->PictureSize(), QSize(7 * 32, 5 * 32));
+    QVERIFY(view->IsBlank());
+    QCOMPARE(view->BlankColor(), QColor(0xF0, 0xE0, 0xD0));
+    QVERIFY(messages_.isEmpty());
+}
+
+void TestGenerationPage::colorLimit_data() {
+    QTest::addColumn<int>("colors");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("64 colours") << 64 << true;
+    QTest::newRow("65 colours") << 65 << false;
+}
+
+void TestGenerationPage::colorLimit() {
+    QFETCH(int, colors);
+    QFETCH(bool, opens);
+    TFMain& window = OpenWith(ManyColors(colors));
+    PreparePage();
+    QCOMPARE(window.pages()->currentWidget()->objectName() == QLatin1String("tabCrossPreview"),
+             opens);
+    const QStringList expected =
+        opens ? QStringList()
+              : QStringList{QStringLiteral(
+                    "The design must not have more than 64 colors, for Stitch File generation")};
+    QCOMPARE(messages_, expected);
+}
+
+void TestGenerationPage::crossSizeButtons_data() {
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<Extra>("extra");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("quarter");
+    const QString p = QStringLiteral("btnUsedCrossSizeP");
+    const QString pp = QStringLiteral("btnUsedCrossSizePP");
+    const QString m = QStringLiteral("btnUsedCrossSizeM");
+    const QString mm = QStringLiteral("btnUsedCrossSizeMM");
+    QStringList ten;
+    for (int i = 0; i < 10; ++i) ten << p;
+    QTest::newRow("ten steps of 0.01 from 3.00") << 3.0 << Extra::None << ten << "3.10"
+                                                 << "";
+    QTest::newRow(">> and > at 5.00") << 5.0 << Extra::None << QStringList{pp, p} << "5.00"
+                                      << "";
+    QTest::newRow("<< at 1.55") << 1.55 << Extra::None << QStringList{mm} << "1.50"
+                                << "";
+    QTest::newRow("<< at 1.55, then <") << 1.55 << Extra::None << QStringList{mm, m} << "1.50"
+                                        << "";
+    QTest::newRow("<< then >> from 2.00") << 2.0 << Extra::None << QStringList{mm, pp, pp} << "2.10"
+                                          << "";
+    QTest::newRow("French knot: < at 3.00") << 3.0 << Extra::FrenchKnot << QStringList{m} << "3.00"
+                                            << "1.50";
+    QTest::newRow("quarter stitch: >> from 3.00")
+        << 3.0 << Extra::QuarterStitch << QStringList{pp} << "3.10"
+        << "1.55";
+    QTest::newRow("quarter stitch: << from 3.05")
+        << 3.05 << Extra::QuarterStitch << QStringList{mm} << "3.00"
+        << "1.50";
+}
+
+void TestGenerationPage::crossSizeButtons() {
+    QFETCH(double, grid);
+    QFETCH(Extra, extra);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, shown);
+    QFETCH(QString, quarter);
+    OpenWith(WithExtra(StripedDesign(7, 5, 3, grid), extra));
+    PreparePage();
+    auto* finalSize = fixture_->Find<QLabel>("lbFinalStitchFileSize");
+    for (const QString& button : buttons) {
+        finalSize->setText(QStringLiteral("12.0 x 9.0"));
+        Click(button.toLatin1().constData());
+        QCOMPARE(finalSize->text(), QStringLiteral("-"));
+    }
+    QCOMPARE(Text("lbUsedCrossSize"), shown);
+    QCOMPARE(fixture_->Find<QLabel>("lbQSize")->isVisible(), !quarter.isEmpty());
+    if (!quarter.isEmpty()) QCOMPARE(Text("lbQSize"), quarter);
+}
+
+void TestGenerationPage::rotateLeftAndFitPreview() {
+    OpenWith(StripedDesign(100, 60, 4));
+    PreparePage();
+    StitchPreviewView* view = Page()->previewView();
+    auto* rotate = fixture_->Find<QCheckBox>("cbRotateLeft90");
+    auto* fit = fixture_->Find<QCheckBox>("cbPreviewFit");
+    auto* scroll = fixture_->Find<QScrollArea>("ScrollBoxImageStitchPreview");
+    QVERIFY(fit->isChecked());
+    QCOMPARE(view->PictureSize(), QSize(3200, 1920));
+
+    fixture_->Find<QLabel>("lbFinalStitchFileSize")->setText(QStringLiteral("12.0 x 9.0"));
+    rotate->click();
+    QCOMPARE(view->PictureSize(), QSize(1920, 3200));
+    QCOMPARE(Text("lbFinalStitchFileSize"), QStringLiteral("-"));
+    // Fitted: the picture fills the scroll box, its proportions kept.
+    QApplication::processEvents();
+    QCOMPARE(view->size(), scroll->viewport()->size());
+    const QRect fitted = view->PictureRect();
+    QVERIFY(fitted.height() == view->height() || fitted.width() == view->width());
+    QVERIFY(qAbs(fitted.width() * 3200 - fitted.height() * 1920) <= 3200);
+
+    // Not fitted: the control takes the picture's size and the box scrolls over it.
+    fit->click();
+    QApplication::processEvents();
+    QCOMPARE(view->size(), QSize(1920, 3200));
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    rotate->click();
+    QApplication::processEvents();
+    QCOMPARE(view->PictureSize(), QSize(3200, 1920));
+    QCOMPARE(view->size(), QSize(3200, 1920));
+    fit->click();
+    QApplication::processEvents();
+    QCOMPARE(view->size(), scroll->viewport()->size());
+}
+
+void TestGenerationPage::runWritesFilesAndResult_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("PES, one piece") << "btnGenerateStitchPlan" << 40 << 50
+                                    << QStringList{"rose.pes", "rose_pes.txt", "rose_Preview.png"}
+                                    << "1 file(s) saved: \nrose.pes\n(and color translation doc)";
+    QTest::newRow("JEF, one piece") << "btnGenerateStitchPlanJEF" << 40 << 50
+                                    << QStringList{"rose.jef", "rose_jef.txt", "rose_Preview.png"}
+                                    << "1 file(s) saved: \nrose.jef\n(and color translation doc)";
+    QTest::newRow("VP3, one piece")
+        << "btnGenerateStitchPlanVP3" << 40 << 50 << QStringList{"rose.vp3", "rose_Preview.png"}
+        << "1 file(s) saved: \nrose.vp3";
+    QStringList six;
+    for (int k = 0; k < 6; ++k) {
+        six << QStringLiteral("rose_%1.pes").arg(k) << QStringLiteral("rose_%1_pes.txt").arg(k)
+            << QStringLiteral("rose_%1_Preview.png").arg(k);
+    }
+    QTest::newRow("PES, six pieces")
+        << "btnGenerateStitchPlan" << 100 << 100 << six
+        << "6 file(s) saved: \nrose_n.pes\n(and color translation doc)";
+}
+
+void TestGenerationPage::runWritesFilesAndResult() {
+    QFETCH(QString, button);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QStringList, files);
+    QFETCH(QString, result);
+    OpenWith(StripedDesign(width, height, 5));
+    PreparePage();
+    Click(button.toLatin1().constData());
+    QVERIFY(Page()->IsRunning());
+    QVERIFY(!fixture_->Find<QWidget>("LayoutGeneratePesBtns")->isEnabled());
+    QVERIFY(fixture_->Find<QPushButton>("btnCreatePesInterrupt")->isVisible());
+    QVERIFY(fixture_->window().shadowFrame()->isVisible());
+    QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+
+    QCOMPARE(Text("lbPesResult"), result);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d x \\d+\\.\\d$"))
+                .match(Text("lbFinalStitchFileSize"))
+                .hasMatch());
+    VerifyIdle();
+    QVERIFY(messages_.isEmpty());
+    QStringList written = QDir(dir_->path()).entryList(QDir::Files, QDir::Name);
+    written.removeOne(QStringLiteral("rose.csd"));
+    files.sort();
+    QCOMPARE(written, files);
+    // The preview shows the last piece as drawn; its picture is saved at half its size.
+    StitchPreviewView* view = Page()->previewView();
+    QVERIFY(!view->IsBlank());
+    const QString lastPreview = files.filter(QStringLiteral("_Preview.png")).last();
+    QCOMPARE(QImage(Out(lastPreview)).size(), view->PictureSize() / 2);
+    QVERIFY(!Page()->previewView()->IsBlank());
+}
+
+void TestGenerationPage::stopDuringSecondOfSixPieces() {
+    OpenWith(StripedDesign(100, 100, 5));
+    PreparePage();
+    Gate second;
+    Page()->SetRunObserver({[&second](int k, int) {
+                                if (k == 1) second.Wait();
+                            },
+                            {},
+                            {}});
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(second.Reached(), 60000);
+    Click("btnCreatePesInterrupt");
+    QVERIFY(fixture_->window().context().run.PesGenerationInterrupt);
+    second.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+
+    VerifyIdle();
+    QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
+    QVERIFY(messages_.isEmpty());
+    for (int k = 0; k < 6; ++k) {
+        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1.pes").arg(k))), k < 2);
+        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1_pes.txt").arg(k))), k < 2);
+        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1_Preview.png").arg(k))), k < 2);
+    }
+}
+
+void TestGenerationPage::closingDuringRunStopsThenCloses() {
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    PreparePage();
+    Gate first;
+    Page()->SetRunObserver({[&first](int k, int) {
+                                if (k == 0) first.Wait();
+                            },
+                            {},
+                            {}});
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
+    auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QVERIFY(window.shadowFrame()->isVisible());
+    QCOMPARE(info->text(), QStringLiteral("Stopping\u2026"));
+    QVERIFY(Page()->IsRunning());
+    first.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 60000);
+    QVERIFY(!Page()->IsRunning());
+    // The piece under way was finished, no other was begun.
+    QVERIFY(QFile::exists(Out(QStringLiteral("rose_0.pes"))));
+    QVERIFY(!QFile::exists(Out(QStringLiteral("rose_1.pes"))));
+}
+
+void TestGenerationPage::failedRunLeavesPageUsable_data() {
+    QTest::addColumn<double>("hoopWidth");
+    QTest::addColumn<QString>("blocked");  // a folder in the way of a piece's file
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("hoop smaller than one cell")
+        << 2.0 << QString() << QStringList()
+        << "Error generating stitch plan:\r\nFrame size too small for even one stitch";
+    // Two pieces: the first is written, the second cannot be.
+    QTest::newRow("second piece not writable")
+        << 130.0 << "rose_1.pes"
+        << QStringList{"rose_0.pes", "rose_0_pes.txt", "rose_0_Preview.png"}
+        << "Error generating stitch plan:\r\n";
+}
+
+void TestGenerationPage::failedRunLeavesPageUsable() {
+    QFETCH(double, hoopWidth);
+    QFETCH(QString, blocked);
+    QFETCH(QStringList, written);
+    QFETCH(QString, message);
+    TFMain& window = OpenWith(StripedDesign(80, 50, 5, 3.0));
+    window.context().settings().FMachineFrameSizeX = hoopWidth;
+    if (!blocked.isEmpty()) {
+        QVERIFY(QDir(dir_->path()).mkdir(blocked));
+        QVERIFY(QFile(Out(blocked + QStringLiteral("/keep"))).open(QIODevice::WriteOnly));
+    }
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+
+    QCOMPARE(messages_.size(), 1);
+    if (blocked.isEmpty()) QCOMPARE(messages_.first(), message);
+    else
+        QVERIFY2(messages_.first().startsWith(message) && messages_.first().size() > message.size(),
+                 qPrintable(messages_.first()));
+    QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
+    VerifyIdle();
+    QStringList files = QDir(dir_->path()).entryList(QDir::Files, QDir::Name);
+    files.removeOne(QStringLiteral("rose.csd"));
+    written.sort();
+    QCOMPARE(files, written);
+
+    // The page is usable again: a run with a hoop that fits writes its files.
+    window.context().settings().FMachineFrameSizeX = 130.0;
+    if (!blocked.isEmpty()) QVERIFY(QDir(Out(blocked)).removeRecursively());
+    Click("btnGenerateStitchPlanVP3");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY(Text("lbPesResult").endsWith(QLatin1String(".vp3")));
+}
+
+void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
+    // One large piece: 43 x 60 cells of 64 colours in regions, scattered cells and stitches of
+    // every kind.
+    cscFile design = MakeRandomDesign(20261212u, 43, 60, 64);
+    design.designGrid = 3.0;
+    TFMain& window = OpenWith(design);
+    PreparePage();
+    Gate planning;
+    std::atomic<int> progressReports{0};
+    WindowGeneration::Observer observer;
+    observer.progress = [&](int) {
+        if (++progressReports == 8) planning.Wait();
+    };
+    observer.previewInterval = std::chrono::milliseconds(0);  // every run of stitches
+    Page()->SetRunObserver(observer);
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(planning.Reached(), 60000);
+
+    // Held in the middle of planning the piece: the picture drawn so far is shown...
+    StitchPreviewView* view = Page()->previewView();
+    QTRY_VERIFY(!view->IsBlank());
+    QVERIFY(Page()->IsRunning());
+    // ...the overlay tells the piece and the share of colours done...
+    auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
+    QCOMPARE(info->text(), QStringLiteral("File 0"));
+    auto* bar = window.shadowFrame()->findChild<QProgressBar*>(QStringLiteral("progressShadow"));
+    QTRY_VERIFY(bar->value() > 0);
+    // ...and the window takes input: the pane's buttons switch pages and back.
+    QTest::mouseClick(fixture_->Find<QAbstractButton>("sbSettings"), Qt::LeftButton);
+    QTRY_COMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("TabSettings"));
+    QTest::keyClick(&window, Qt::Key_F1, Qt::NoModifier);  // help opens nothing offscreen
+    window.ShowPage(Page());
+    QTRY_COMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("tabCrossPreview"));
+    QVERIFY(Page()->IsRunning());
+    QVERIFY(!QFile::exists(Out(QStringLiteral("rose.pes"))));
+
+    planning.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QVERIFY(QFile::exists(Out(QStringLiteral("rose.pes"))));
+    QCOMPARE(Text("lbPesResult"),
+             QStringLiteral("1 file(s) saved: \nrose.pes\n(and color translation doc)"));
+}
+
+void TestGenerationPage::replacingTheDesignIsRefusedDuringRun() {
+    const QString other = dir_->filePath(QStringLiteral("other.csd"));
+    WriteDesignFile(ToFsPath(other), StripedDesign(10, 10, 2));
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    QVERIFY(window.OpenDesign(other));  // "other.csd" becomes a recent entry
+    QVERIFY(window.OpenDesign(Out(QStringLiteral("rose.csd"))));
+    PreparePage();
+    Gate first;
+    Page()->SetRunObserver({[&first](int k, int) {
+                                if (k == 0) first.Wait();
+                            },
+                            {},
+                            {}});
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
+    const QString refused = QStringLiteral("Not possible while stitch files are being generated");
+    const QString loaded = window.context().run.DesignPathFileName;
+
+    // Another design.
+    QVERIFY(!window.OpenDesign(other));
+    QCOMPARE(messages_, QStringList{refused});
+    // A recent entry ("other.csd" is the second).
+    auto* openPage = fixture_->Find<OpenFilePage>("tabOpenFile");
+    window.ShowPage(openPage);
+    QApplication::processEvents();
+    RecentDesignRow* row = openPage->row(1);
+    QVERIFY(row != nullptr);
+    auto* openButton = row->findChild<QAbstractButton*>(QStringLiteral("btnOpen"));
+    QVERIFY(openButton != nullptr);
+    openButton->click();
+    QCOMPARE(messages_, (QStringList{refused, refused}));
+    // A dropped file.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QCOMPARE(messages_, (QStringList{refused, refused, refused}));
+
+    QCOMPARE(window.context().run.DesignPathFileName, loaded);
+    first.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QCOMPARE(Text("lbPesResult"),
+             QStringLiteral("6 file(s) saved: \nrose_n.pes\n(and color translation doc)"));
+    // Once the run has ended, opening works again.
+    QVERIFY(window.OpenDesign(other));
+    QCOMPARE(messages_.size(), 3);
+}
+
+QTEST_MAIN(TestGenerationPage)
+#include "tst_generation_page.moc"
