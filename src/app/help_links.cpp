@@ -29,15 +29,18 @@ QString GetHelpUrlWeb(const QString& langCode) {
     return HelpBaseUrl() + langCode.toUpper() + QStringLiteral("/index.htm");
 }
 
-bool OpenViewUrl(const QString& target, bool showErrors, QWidget* parent) {
+bool OpenViewUrl(const QString& target, bool showErrors, QWidget* parent,
+                 const std::function<QString(const QString&)>& translate) {
     Q_ASSERT(!target.isEmpty());
+    const auto tr = [&](const QString& text) { return translate ? translate(text) : text; };
     const QUrl url = QUrl::fromUserInput(target);
     QString problem;
     if (!url.isValid()) problem = url.errorString();
     else if (!QDesktopServices::openUrl(url))
-        problem = QStringLiteral("No program could open \"%1\".").arg(target);
+        problem = tr(QStringLiteral("No program could open \"%1\".")).arg(target);
     if (problem.isEmpty()) return true;
-    if (showErrors) QMessageBox::critical(parent, QString(), QStringLiteral("Error: ") + problem);
+    if (showErrors)
+        QMessageBox::critical(parent, QString(), tr(QStringLiteral("Error:")) + u' ' + problem);
     return false;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace loomgate {
@@ -22,8 +24,10 @@ QString HomePageUrl();
 QString GetHelpUrlWeb(const QString& langCode);
 
 // Asks the desktop to open `target` with its default handler; true on success. On failure and
-// with `showErrors`, shows "Error: " and the reason in a message box over `parent`.
-bool OpenViewUrl(const QString& target, bool showErrors, QWidget* parent = nullptr);
+// with `showErrors`, shows "Error: " and the reason in a message box over `parent`, the texts
+// passed through `translate` when given.
+bool OpenViewUrl(const QString& target, bool showErrors, QWidget* parent = nullptr,
+                 const std::function<QString(const QString&)>& translate = {});
 
 // Asks the desktop to open `url`; failures are ignored.
 void URLLauncher(const QString& url);

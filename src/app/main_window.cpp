@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
@@ -284,7 +285,7 @@ void TFMain::FormShow() {
     SetTableSize();
     tabImage->colorTable()->hide();
     networkIndicator_->FormShow();
-    TabControl1->currentWidget()->setFocus(Qt::OtherFocusReason);
+    FocusFirstControl(TabControl1->currentWidget());
     if (!openWhenShown_.isEmpty())
         QTimer::singleShot(
             0, this, [this, path = std::exchange(openWhenShown_, QString())] { OpenDesign(path); });
@@ -356,7 +357,20 @@ void TFMain::SetTableSize() { tabImage->SetTableSize(context_->settings().FSmall
 void TFMain::ShowPage(QWidget* page) {
     TabControl1->setCurrentWidget(page);
     if (sbDetails->isChecked()) sbDetails->setChecked(false);
-    page->setFocus(Qt::OtherFocusReason);
+    FocusFirstControl(page);
+}
+
+void TFMain::FocusFirstControl(QWidget* page) {
+    // The first control of the page that Tab reaches, the header's help button left out.
+    for (QWidget* w = page->nextInFocusChain(); w && page->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page) &&
+            !w->objectName().startsWith(QLatin1String("sbHelp")) &&
+            !qobject_cast<QScrollArea*>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TFMain::SetPaneExpanded(bool expanded) {
@@ -385,7 +399,9 @@ void TFMain::MarkCurrentPaneButton() {
 }
 
 void TFMain::sbHelpClick() {
-    OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(context_->translation())), false, this);
+    const TTranslationManager& translation = context_->translation();
+    OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(translation)), false, this,
+                translation.Translator());
 }
 
 void TFMain::actOpenDesignExecute() {

@@ -105,6 +105,7 @@ class TFMain : public QWidget {
     void BuildActions();
     QToolButton* AddPaneButton(const char* name, QAction* action);
     void UpdatePaneIcons();
+    void FocusFirstControl(QWidget* page);
     void MarkCurrentPaneButton();
     void ApplyLanguageAtStart();
     void sbHelpClick();

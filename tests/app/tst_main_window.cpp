@@ -50,6 +50,8 @@ class TestMainWindow : public QObject {
     void paneTogglesBetweenCollapsedAndCaptions();
     void shortcuts_data();
     void shortcuts();
+    void tabOrder_data();
+    void tabOrder();
     void exitClosesAndStopsARun();
     void settingsReachTheFileOnlyWhenTheWindowIsDestroyed();
     void germanAndBackGivesTheBaseTexts();
@@ -245,6 +247,55 @@ void TestMainWindow::shortcuts() {
     QCOMPARE(found->shortcut(), keys);
     QCOMPARE(found->shortcutContext(), Qt::WindowShortcut);
     QVERIFY(window.actions().contains(found));
+}
+
+void TestMainWindow::tabOrder_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("order");
+    const QStringList pane{"sbDetails",  "sbMonitor", "sbOpenFile",
+                           "sbSettings", "sbAbout",   "sbExit"};
+    QTest::newRow("language") << "tabLanguage"
+                              << QStringList{"ListViewLanguage", "sbLanguageOk",
+                                             "sbLanguageCancel"} +
+                                     pane + QStringList{"sbHelpLanguage", "ListViewLanguage"};
+    QTest::newRow("settings") << "TabSettings"
+                              << QStringList{"btnLangSelection",
+                                             "rbStyleDark",
+                                             "SwitchSmallColorTable",
+                                             "btnStLenghGenM",
+                                             "btnStLenghGenP",
+                                             "btnStLenghRhoM",
+                                             "btnStLenghRhoP",
+                                             "SwitchBackStitches",
+                                             "SwitchFrameAround",
+                                             "SwitchAddFrameDistance",
+                                             "btnFrameSizeXm",
+                                             "btnFrameSizeXp",
+                                             "btnFrameSizeYm",
+                                             "btnFrameSizeYp",
+                                             "ComboBoxSettingsFrameQuickSet"} +
+                                     pane +
+                                     QStringList{"sbHelpSettings", "lbSettings",
+                                                 "btnLangSelection"};
+    QTest::newRow("about") << "tabAbout"
+                           << QStringList{"lbHomepageUrl"} + pane +
+                                  QStringList{"sbHelpAbout", "lbHomepageUrl"};
+}
+
+void TestMainWindow::tabOrder() {
+    QFETCH(QString, page);
+    QFETCH(QStringList, order);
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.ShowPage(window.findChild<QWidget*>(page));
+    QStringList reached{QApplication::focusWidget()->objectName()};
+    while (reached.size() < order.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, order);
 }
 
 void TestMainWindow::exitClosesAndStopsARun() {

@@ -11,7 +11,6 @@ namespace loomgate {
 AboutPage::AboutPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::AboutPage>()) {
     ui_->setupUi(this);
-    setFocusProxy(ui_->lbHomepageUrl);
     ui_->ImageLogoAbout->setPixmap(ProductLogo(112, devicePixelRatioF()));
     connect(ui_->lbHomepageUrl, &LinkLabel::clicked, this, &AboutPage::lbHomepageUrlClick);
 }

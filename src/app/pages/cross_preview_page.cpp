@@ -28,7 +28,6 @@ QString Number(double value, int decimals) {
 CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CrossPreviewPage>()) {
     ui_->setupUi(this);
-    setFocusProxy(ui_->btnGenerateStitchPlan);
     ui_->ScrollBoxImageStitchPreview->setAlignment(Qt::AlignCenter);
     ui_->ImageStitchPreview->SetFitted(ui_->cbPreviewFit->isChecked());
 

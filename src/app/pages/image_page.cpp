@@ -22,7 +22,6 @@ ImagePage::ImagePage(AppContext& context, QWidget* parent)
       model_(new ColorTableModel(this)),
       delegate_(new ColorCellDelegate(this)) {
     ui_->setupUi(this);
-    setFocusProxy(ui_->btnSaveAsPES);
     QTableView* grid = ui_->GridColors;
     grid->setModel(model_);
     grid->setItemDelegate(delegate_);

@@ -9,7 +9,6 @@ namespace loomgate {
 LanguagePage::LanguagePage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::LanguagePage>()) {
     ui_->setupUi(this);
-    setFocusProxy(ui_->ListViewLanguage);
     ui_->ListViewLanguage->setIconSize(QSize(32, 24));
     ui_->ListViewLanguage->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(ui_->sbLanguageOk, &QPushButton::clicked, this, &LanguagePage::sbLanguageOkClick);

@@ -19,7 +19,6 @@ OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
           context.settings(), context.ThumbnailsDir(),
           [&context](const QString& text) { return context.Tr(text); }, this)) {
     ui_->setupUi(this);
-    setFocusProxy(ui_->btnOpenDesign);
     QListView* list = ui_->ListBoxRecentFiles;
     list->setModel(model_);
     list->setUniformItemSizes(true);

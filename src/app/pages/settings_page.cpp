@@ -8,7 +8,6 @@ namespace loomgate {
 SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::SettingsPage>()) {
     ui_->setupUi(this);
-    setFocusProxy(ui_->btnLangSelection);
     for (const char* item : kFrameQuickSetItems)
         ui_->ComboBoxSettingsFrameQuickSet->addItem(QString::fromLatin1(item));
     ui_->ComboBoxSettingsFrameQuickSet->setCurrentIndex(0);
