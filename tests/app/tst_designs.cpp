@@ -407,7 +407,14 @@ void TestDesigns::recentRowShowsTheEntry() {
     QCOMPARE(row->openButton()->size(), QSize(120, 32));
     QCOMPARE(row->width() - row->removeButton()->geometry().right() - 1, 14);
     QCOMPARE(row->removeButton()->x() - row->openButton()->geometry().right() - 1, 4);
-    QCOMPARE(row->nameLine()->geometry(), QRect(104, 13, row->width() - 348, 22));
+    // The name line (font size 22) is its 22-pixel place grown around its middle.
+    const QRect name = row->nameLine()->geometry();
+    QCOMPARE(name.x(), 104);
+    QCOMPARE(name.width(), row->width() - 348);
+    QVERIFY(name.top() <= 13 && name.bottom() >= 34);
+    QVERIFY(qAbs(name.top() + name.bottom() - (13 + 34)) <= 1);
+    QCOMPARE(row->sizeLine()->geometry(), QRect(104, 37, row->width() - 348, 18));
+    QCOMPARE(row->dateLine()->geometry(), QRect(104, 57, row->width() - 348, 18));
     QCOMPARE(row->thumbnail()->Picture().size(), QSize(100, 80));
 }
 

@@ -1,8 +1,11 @@
 #include "app/pages/open_file_page.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QListView>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 
 #include "app/app_context.h"
 #include "app/models/recent_designs_model.h"
@@ -10,6 +13,28 @@
 #include "ui_open_file_page.h"
 
 namespace loomgate {
+
+namespace {
+
+// Each row is a widget of its own (RecentDesignRow); the list only paints the row's hover and
+// selection background under it.
+class RecentRowBackground : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        background.icon = QIcon();
+        background.features &= ~QStyleOptionViewItem::HasDisplay;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    }
+};
+
+}  // namespace
 
 OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
     : QWidget(parent),
@@ -21,6 +46,7 @@ OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
     ui_->setupUi(this);
     QListView* list = ui_->ListBoxRecentFiles;
     list->setModel(model_);
+    list->setItemDelegate(new RecentRowBackground(list));
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);

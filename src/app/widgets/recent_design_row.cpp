@@ -31,6 +31,13 @@ void TextLine::SetText(const QString& text) {
     update();
 }
 
+void TextLine::Place(int left, int top, int width, int height) {
+    // A line of a large font is taller than its place: it grows around the place's middle, so
+    // that no descender is cut off.
+    const int needed = std::max(height, QFontMetrics(font_).height());
+    setGeometry(left, top - (needed - height) / 2, width, needed);
+}
+
 void TextLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font_);
@@ -106,9 +113,9 @@ void RecentDesignRow::Place() {
     thumbnail_->setGeometry(0, kThumbnailMargin, kThumbnailWidth, h - 2 * kThumbnailMargin);
     const int textWidth = std::max(0, w - kTextLeft - kTextRightReserve);
     const int top = (h - kTextBlockHeight) / 2;
-    name_->setGeometry(kTextLeft, top, textWidth, 22);
-    size_->setGeometry(kTextLeft, top + 24, textWidth, 18);
-    date_->setGeometry(kTextLeft, top + 44, textWidth, 18);
+    name_->Place(kTextLeft, top, textWidth, 22);
+    size_->Place(kTextLeft, top + 24, textWidth, 18);
+    date_->Place(kTextLeft, top + 44, textWidth, 18);
     const int buttonTop = (h - kButtonHeight) / 2;
     const int removeLeft = w - kRightMargin - kButtonWidth;
     remove_->move(removeLeft, buttonTop);

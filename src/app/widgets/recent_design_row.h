@@ -19,6 +19,8 @@ class TextLine : public QWidget {
   public:
     TextLine(int pixelSize, QWidget* parent = nullptr);
     void SetText(const QString& text);
+    // Puts the line into the given place, taller when the font needs it.
+    void Place(int left, int top, int width, int height);
     const QString& Text() const { return text_; }
 
   protected:

@@ -100,6 +100,29 @@ bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, 
     return ok;
 }
 
+// Writes the gallery's designs into `folder` and opens them one after the other.
+bool OpenGalleryDesigns(TFMain& window, const QString& folder) {
+    using namespace loomgate::testsupport;
+    const auto write = [&](const char* name, cscFile design, const DesignFileExtras& extras) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        if (!extras.title.empty()) design.Title = extras.title;
+        WriteDesignFile(ToFsPath(path), design, extras);
+        return path;
+    };
+    RandomDesignOptions old;
+    old.version = 6;
+    const QString paths[] = {
+        write("meadow.csd", MakeRandomDesign(7, 120, 80, 24), {"Meadow", {}, {}}),
+        write("old_sampler.pad", MakeRandomDesign(3, 40, 40, 6, old), {}),
+        write("a_design_with_a_rather_long_file_name_for_the_list.csc",
+              MakeRandomDesign(11, 60, 90, 12), {"A title that is long as well", {}, {}}),
+        write("flower.csd", MakeFlowerDesign(), MakeFlowerExtras()),
+    };
+    for (const QString& path : paths)
+        if (!window.OpenDesign(path)) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -136,8 +159,18 @@ int main(int argc, char* argv[]) {
 
     int count = 0;
     bool ok = true;
-    const QStringList languages = window.context().LangCodes;
     QStackedWidget* pages = window.pages();
+    // The design page and the open page before any design is opened.
+    for (const char* page : {"tabImage", "tabOpenFile"}) {
+        pages->setCurrentWidget(pages->findChild<QWidget*>(QString::fromLatin1(page)));
+        ok &= Save(window, out, QStringLiteral("empty_") + QString::fromLatin1(page), count);
+    }
+    // Several designs opened, the flower last: the design page shows it with its symbols and the
+    // open page lists them all.
+    QTemporaryDir designDir;
+    if (!designDir.isValid() || !OpenGalleryDesigns(window, designDir.path())) return 1;
+
+    const QStringList languages = window.context().LangCodes;
     for (const Style& style : kStyles) {
         window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
         for (const QString& language : languages) {
@@ -154,6 +187,14 @@ int main(int argc, char* argv[]) {
                 }
             }
             window.resize(1252, 684);
+            // The design page with the colour names.
+            auto* names =
+                window.findChild<QAbstractButton*>(QStringLiteral("SwitchSmallColorTable"));
+            names->click();
+            pages->setCurrentIndex(0);
+            ok &= Save(window, out,
+                       QStringLiteral("%1_%2_tabImage_names").arg(style.name, language), count);
+            names->click();
             // The navigation pane with its captions, and the progress overlay.
             pages->setCurrentIndex(2);
             window.SetPaneExpanded(true);
