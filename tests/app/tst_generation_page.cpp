@@ -402,12 +402,19 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
                             {}});
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(second.Reached(), 60000);
+    // The overlay dims the window but not "Stop".
+    TframeShadow* overlay = fixture_->window().shadowFrame();
+    auto* stop = fixture_->Find<QPushButton>("btnCreatePesInterrupt");
+    QTRY_VERIFY(!overlay->mask().isEmpty());
+    QVERIFY(!overlay->mask().contains(stop->mapTo(&fixture_->window(), stop->rect().center())));
+    QVERIFY(overlay->mask().contains(QPoint(overlay->width() / 2, 10)));
     Click("btnCreatePesInterrupt");
     QVERIFY(fixture_->window().context().run.PesGenerationInterrupt);
     second.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
 
     VerifyIdle();
+    QVERIFY(overlay->mask().isEmpty());
     QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
     QVERIFY(messages_.isEmpty());
     for (int k = 0; k < 6; ++k) {

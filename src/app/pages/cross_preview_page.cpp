@@ -1,6 +1,8 @@
 #include "app/pages/cross_preview_page.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QRegion>
 #include <QLocale>
 #include <QPushButton>
 
@@ -50,6 +52,7 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
             &CrossPreviewPage::btnGenerateStitchPlanVP3Click);
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnCreatePesInterruptClick);
+    ui_->btnCreatePesInterrupt->installEventFilter(this);
 }
 
 CrossPreviewPage::~CrossPreviewPage() = default;
@@ -204,6 +207,31 @@ void CrossPreviewPage::GenerateStitchMain() {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
     run->Start();
+    UpdateOverlayHole();
+}
+
+void CrossPreviewPage::UpdateOverlayHole() {
+    if (FShadowFrame == nullptr) return;
+    QPushButton* stop = ui_->btnCreatePesInterrupt;
+    if (!run_ || !stop->isVisible()) {
+        FShadowFrame->clearMask();
+        return;
+    }
+    const QRect hole(stop->mapTo(FShadowFrame->parentWidget(), QPoint(0, 0)), stop->size());
+    FShadowFrame->setMask(QRegion(FShadowFrame->rect()) - QRegion(hole.adjusted(-4, -4, 4, 4)));
+}
+
+bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->btnCreatePesInterrupt) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide: UpdateOverlayHole(); break;
+            default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CrossPreviewPage::btnCreatePesInterruptClick() {
@@ -235,6 +263,7 @@ void CrossPreviewPage::RunEnded() {
     }
     run.reset();  // the run has ended: this does not wait
     LockPage(false);
+    UpdateOverlayHole();
     if (FShadowFrame) {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         FShadowFrame->ShowShadowProgess(false, false, QString());

@@ -77,7 +77,13 @@ class CrossPreviewPage : public QWidget {
     // A run has ended and the page is unlocked again.
     void runEnded();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // During a run the overlay dims the window but leaves "Stop" undimmed, so that it looks
+    // as usable as it is.
+    void UpdateOverlayHole();
     void StepCrossSize(double step);
     void ShowCrossSize();
     void ClearStitchPreview();

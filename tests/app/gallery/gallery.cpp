@@ -66,8 +66,8 @@ void ChooseLanguage(TFMain& window, const QString& code) {
     }
 }
 
-// The generation page for the flower design: prepared, during the run (held halfway through
-// the colours of the last piece, with the overlay and the picture drawn so far) and after it.
+// The generation page for the flower design: prepared, during the run (held after the third
+// colour of the last piece, with the overlay and the picture drawn so far) and after it.
 bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, int& count) {
     QTemporaryDir designDir;
     if (!designDir.isValid()) return false;
@@ -82,10 +82,11 @@ bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, 
     QSemaphore release;
     std::atomic<bool> held{false};
     std::atomic<bool> lastPiece{false};
+    std::atomic<int> reports{0};
     WindowGeneration::Observer observer;
     observer.pieceStarted = [&](int k, int total) { lastPiece = k == total - 1; };
-    observer.progress = [&](int percent) {
-        if (lastPiece && percent >= 50 && !held.exchange(true)) release.acquire();
+    observer.progress = [&](int) {
+        if (lastPiece && ++reports == 3 && !held.exchange(true)) release.acquire();
     };
     observer.previewInterval = std::chrono::milliseconds(0);
     page->SetRunObserver(observer);
