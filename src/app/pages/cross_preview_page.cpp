@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QRegion>
-#include <QLocale>
 #include <QPushButton>
 
 #include <algorithm>
