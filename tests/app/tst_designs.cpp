@@ -67,7 +67,8 @@ QString Write(const QString& path, const cscFile& design) {
 
 QString CurrentPage(TFMain& window) { return window.pages()->currentWidget()->objectName(); }
 
-// Answers the next modal message box with `button` and keeps its text and default button.
+// Answers the next modal message box that has `button` with it, keeping the box's text and
+// default button.
 struct MessageBoxAnswer {
     QString text;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
@@ -79,7 +80,7 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, MessageBoxAnswer* 
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, button, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
+        if (box == nullptr || box->button(button) == nullptr) return;
         answer->text = box->text();
         answer->seen = true;
         if (QAbstractButton* def = box->defaultButton())
@@ -111,6 +112,7 @@ class TestDesigns : public QObject {
     void letterCaseGivesTwoEntries();
     void deletedFileDisappearsWithItsThumbnail();
     void removalAsksAndRemoves();
+    void thumbnailThatCannotBeDeletedKeepsTheEntry();
     void recentRowShowsTheEntry();
     void openButtonAndDoubleClickOpen();
     void failedOpenLeavesThePreviousDesign_data();
@@ -384,6 +386,30 @@ void TestDesigns::removalAsksAndRemoves() {
     page->RemoveRecent(1);
     page->RemoveRecent(-1);
     QCOMPARE(window.context().settings().FRecentFiles.size(), std::size_t{1});
+}
+
+void TestDesigns::thumbnailThatCannotBeDeletedKeepsTheEntry() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QTemporaryDir dir;
+    const QString a = Write(QDir(dir.path()).filePath("a.csd"), SmallDesign(1));
+    QVERIFY(window.OpenDesign(a));
+    // A folder in the thumbnail's place cannot be deleted as a file.
+    const QString thumbnail = QDir(window.context().ThumbnailsDir()).filePath(ThumbnailFileName(a));
+    QVERIFY(QFile::remove(thumbnail));
+    QVERIFY(QDir().mkpath(thumbnail + QStringLiteral("/inside")));
+
+    MessageBoxAnswer yes;
+    AnswerNextMessageBox(QMessageBox::Yes, &yes);
+    MessageBoxAnswer error;
+    QTimer::singleShot(0, [&error] { AnswerNextMessageBox(QMessageBox::Ok, &error); });
+    QTest::mouseClick(OpenPage(window)->row(0)->removeButton(), Qt::LeftButton);
+    QVERIFY(yes.seen);
+    QVERIFY(error.seen);
+    QVERIFY2(error.text.startsWith(QStringLiteral("Cannot delete the thumbnail")),
+             qPrintable(error.text));
+    QCOMPARE(window.context().settings().FRecentFiles, std::vector<std::string>{a.toStdString()});
+    QCOMPARE(OpenPage(window)->recentModel()->rowCount(), 1);
 }
 
 void TestDesigns::recentRowShowsTheEntry() {

@@ -113,8 +113,14 @@ void OpenFilePage::RemoveRecent(int index) {
     const auto answer = QMessageBox::question(this, QString(), question,
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
-    RemoveRecentDesign(context_.settings(), context_.ThumbnailsDir(), index);
-    RefreshRecentList();
+    try {
+        RemoveRecentDesign(context_.settings(), context_.ThumbnailsDir(), index);
+        RefreshRecentList();
+    } catch (const FileSaveError& e) {
+        // A thumbnail that cannot be deleted keeps its entry.
+        model_->Reload();
+        QMessageBox::critical(this, QString(), context_.Tr(QString::fromStdString(e.what())));
+    }
 }
 
 }  // namespace loomgate

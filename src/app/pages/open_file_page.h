@@ -37,7 +37,8 @@ class OpenFilePage : public QWidget {
     // all the same.
     void RefreshRecentList();
     // Asks whether entry `index` shall be removed and removes it, with its thumbnail, when the
-    // user agrees. Nothing happens for an index outside the list.
+    // user agrees. Nothing happens for an index outside the list. A thumbnail that cannot be
+    // deleted keeps the entry and is reported in a message box.
     void RemoveRecent(int index);
 
   signals:
