@@ -35,6 +35,8 @@
 #include "app/widgets/recent_design_row.h"
 #include "app/widgets/stitch_preview_view.h"
 #include "core/run/generation_run.h"
+#include "core/writers/jef_date.h"
+#include "qt/run/generation_runner.h"
 #include "qt/util/file_io.h"
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
@@ -388,7 +390,34 @@ void TestGenerationPage::runWritesFilesAndResult() {
     QVERIFY(!view->IsBlank());
     const QString lastPreview = files.filter(QStringLiteral("_Preview.png")).last();
     QCOMPARE(QImage(Out(lastPreview)).size(), view->PictureSize() / 2);
-    QVERIFY(!Page()->previewView()->IsBlank());
+
+    // The files are the library's run's (the one loomgate-cli makes) for the same design and
+    // settings, byte for byte; a JEF file holds the time it was written and is left out.
+    const TStitchFileFormat format = button.endsWith(QLatin1String("JEF"))   ? sffJEF
+                                     : button.endsWith(QLatin1String("VP3")) ? sffVP3
+                                                                             : sffPES;
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    AppContext& context = fixture_->window().context();
+    const GenerationRequest request{context.design()->design,
+                                    context.design()->model,
+                                    context.settings(),
+                                    format,
+                                    false,
+                                    Page()->UsedCrossSize(),
+                                    context.design()->path.string(),
+                                    library.path().toStdString(),
+                                    JefDateTimeForWriting()};
+    const qsizetype pieces =
+        files.filter(QRegularExpression(QStringLiteral("\\.(pes|jef|vp3)$"))).size();
+    QCOMPARE(GenerationRunner::Run(request, {}, true).written, int(pieces));
+    for (const QString& name : files) {
+        if (name.endsWith(QLatin1String(".jef"))) continue;
+        QFile ours(Out(name));
+        QFile theirs(QDir(library.path()).filePath(name));
+        QVERIFY(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+        QVERIFY2(ours.readAll() == theirs.readAll(), qPrintable(name));
+    }
 }
 
 void TestGenerationPage::stopDuringSecondOfSixPieces() {
