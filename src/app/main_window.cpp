@@ -234,6 +234,8 @@ void TFMain::FormCreate() {
     RefreshRecentList();
     const bool firstStart = ctx.settings().FLanguageCode.empty();
     ApplyLanguageAtStart();
+    // The recent rows were built before the language was set: build their texts again.
+    tabOpenFile->recentModel()->Reload();
     // Last of the creation: the update check, 8 seconds from now.
     updateAnnouncer_ = new UpdateAnnouncer(ctx, this, options_.updateCheck);
     TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)

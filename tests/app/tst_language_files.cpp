@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -13,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "app/translate_ui.h"
+#include "app/widgets/recent_design_row.h"
 #include "window_fixture.h"
 
 using namespace loomgate;
@@ -61,6 +63,7 @@ class TestLanguageFiles : public QObject {
     void languages_data();
     void everyWindowTextHasATranslation_data() { languages_data(); }
     void everyWindowTextHasATranslation();
+    void recentRowsStartInTheStoredLanguage();
     void translatedTextsFitTheirControls_data();
     void translatedTextsFitTheirControls();
 
@@ -85,6 +88,31 @@ void TestLanguageFiles::everyWindowTextHasATranslation() {
     const QStringList missing = Missing(manager, CollectUITexts(&window));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no %1 entry for: \"%2\"")
                                                .arg(code, missing.join(QStringLiteral("\", \"")))));
+}
+
+// The rows of the recent designs are built from data with translated words; at a start in
+// German they read German too.
+void TestLanguageFiles::recentRowsStartInTheStoredLanguage() {
+    QTemporaryDir designs;
+    QVERIFY(designs.isValid());
+    const QString design = designs.filePath(QStringLiteral("rose.csd"));
+    QFile file(design);
+    QVERIFY(file.open(QIODevice::WriteOnly));  // only its existence counts here
+    file.close();
+    fixture_.Close();
+    QVERIFY(fixture_.WriteConfig(
+        R"({"languageCode":"de","recentFiles":[")" + design.toUtf8() +
+        R"("],"recentThumbs":[""],"recentSaveDates":[45000.5],"recentTitles":["Rose"],)"
+        R"("recentColors":[3],"recentXSizes":[10],"recentYSizes":[20],"recentGridSizes":[2.5]})"));
+    TFMain& window = fixture_.Open();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // rows replaced
+    auto* size = window.findChild<TextLine*>(QStringLiteral("lbRecentSize"));
+    auto* date = window.findChild<TextLine*>(QStringLiteral("lbRecentDate"));
+    auto* open = window.findChild<QAbstractButton*>(QStringLiteral("btnOpen"));
+    QVERIFY(size && date && open);
+    QCOMPARE(size->Text(), QStringLiteral("Gr\u00F6\u00DFe: 10x20px/25x50mm, Raster: 2.5mm"));
+    QCOMPARE(date->Text(), QStringLiteral("Ge\u00E4ndert: 15.03.2023 12:00:00"));
+    QCOMPARE(open->text(), QStringLiteral("\u00D6ffnen"));
 }
 
 void TestLanguageFiles::translatedTextsFitTheirControls_data() {
