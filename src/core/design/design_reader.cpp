@@ -16,7 +16,7 @@ namespace {
 constexpr TAlphaColor kOpaque = 0xFF000000u;
 
 [[noreturn]] void Damaged(const std::string& what) {
-    throw DesignReadError("Damaged design file: " + what);
+    throw DesignReadError(kDamagedDesignText + what);
 }
 
 // Everything a read produces besides the design; committed only when the read succeeds.
@@ -32,7 +32,7 @@ class DesignFileReader {
     explicit DesignFileReader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
 
     cscFile read(ReadExtras& extras) {
-        if (in_.size() == 0) Damaged("the file is empty");
+        if (in_.size() == 0) throw DesignReadError(kEmptyDesignText);
         cscFile design;
         readHeader(design);
         const int v = version(design);
@@ -304,7 +304,7 @@ class DesignFileReader {
 };
 
 std::string TooLargeMessage(std::uintmax_t size) {
-    return "The design file is too large: " + std::to_string(size) + " bytes, at most " +
+    return std::string(kDesignTooLargeText) + " " + std::to_string(size) + " bytes, at most " +
            std::to_string(kMaxDesignFileBytes);
 }
 

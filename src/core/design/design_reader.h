@@ -24,6 +24,10 @@ inline constexpr std::uintmax_t kMaxDesignFileBytes = 268435456;
 // system's reason follow.
 inline constexpr const char* kCannotOpenDesignText = "Cannot open the design file";
 inline constexpr const char* kCannotReadDesignText = "Cannot read the design file";
+// The start of every damaged-file message, and two of them in full or in part.
+inline constexpr const char* kDamagedDesignText = "Damaged design file: ";
+inline constexpr const char* kEmptyDesignText = "Damaged design file: the file is empty";
+inline constexpr const char* kDesignTooLargeText = "The design file is too large:";
 
 // A picture stored in a design file: width x height ARGB pixels, row by row from the top.
 struct DesignPicture {

@@ -41,10 +41,12 @@ void AppendBase64(QStringView text, std::string& base64) {
     }
     // Every 4 characters give 3 bytes; the design's limit bounds the characters kept.
     if (base64.size() / 4 * 3 > kMaxXmlDesignBytes) {
-        Fail("The design in the XML document is too large: more than " +
-             std::to_string(kMaxXmlDesignBytes) + " bytes");
+        Fail(std::string(kXmlDesignTooLargeText));
     }
 }
+
+static_assert(kMaxXmlDepth == 256 && kMaxXmlFileNameChars == 4096 &&
+              kMaxXmlDesignBytes == 268435456);  // as the texts say
 
 // One pass over the whole document, without recursion: the depth is counted and bounded, and
 // the text of FileName and BinaryData is gathered from every character token inside them.
@@ -61,8 +63,7 @@ WrappedDesign ReadDocument(QIODevice& device) {
         switch (xml.readNext()) {
             case QXmlStreamReader::StartElement: {
                 if (++depth > kMaxXmlDepth) {
-                    Fail("Invalid XML: Elements are nested more than " +
-                         std::to_string(kMaxXmlDepth) + " deep.");
+                    Fail(std::string(kXmlTooDeepText));
                 }
                 if (depth == 1) {
                     design.hasRoot = true;
@@ -94,8 +95,7 @@ WrappedDesign ReadDocument(QIODevice& device) {
                 if (capture == Capture::FileName) {
                     design.fileName += xml.text();
                     if (design.fileName.size() > kMaxXmlFileNameChars) {
-                        Fail("Invalid XML: The file name is longer than " +
-                             std::to_string(kMaxXmlFileNameChars) + " characters.");
+                        Fail(std::string(kXmlFileNameTooLongText));
                     }
                 } else if (capture == Capture::BinaryData) {
                     AppendBase64(xml.text(), *design.base64);
@@ -106,7 +106,7 @@ WrappedDesign ReadDocument(QIODevice& device) {
     }
     if (xml.hasError()) {
         if (!design.hasRoot && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            Fail(QStringLiteral("Invalid XML format: Missing root node."));
+            Fail(std::string(kXmlMissingRootText));
         Fail(xml.errorString());
     }
     design.fileName = design.fileName.trimmed();
@@ -167,20 +167,19 @@ XmlDesign ReadXmlDesign(const std::filesystem::path& xmlPath, const std::string&
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(xmlPath, ec);
     if (!ec && size > kMaxXmlDocumentBytes) {
-        Fail("The XML document is too large: " + std::to_string(size) + " bytes, at most " +
-             std::to_string(kMaxXmlDocumentBytes));
+        Fail(std::string(kXmlDocumentTooLargeText) + " " + std::to_string(size) +
+             " bytes, at most " + std::to_string(kMaxXmlDocumentBytes));
     }
 
     const WrappedDesign wrapped = ReadDocument(file);
-    if (!wrapped.hasRoot) Fail(QStringLiteral("Invalid XML format: Missing root node."));
-    if (!wrapped.hasInfo) Fail(QStringLiteral("Invalid XML format: Missing Info node."));
-    if (wrapped.fileName.isEmpty()) Fail(QStringLiteral("Invalid XML: Missing file name."));
+    if (!wrapped.hasRoot) Fail(std::string(kXmlMissingRootText));
+    if (!wrapped.hasInfo) Fail(std::string(kXmlMissingInfoText));
+    if (wrapped.fileName.isEmpty()) Fail(std::string(kXmlMissingFileNameText));
     XmlDesign design;
     NameOf(wrapped.fileName, suffix, design);
-    if (!wrapped.base64) Fail(QStringLiteral("Invalid XML format: Missing BinaryData node."));
+    if (!wrapped.base64) Fail(std::string(kXmlMissingBinaryDataText));
     design.bytes = DecodeBase64Lenient(*wrapped.base64);
-    if (design.bytes.empty())
-        Fail(QStringLiteral("Invalid XML: The BinaryData node holds no data."));
+    if (design.bytes.empty()) Fail(std::string(kXmlNoDataText));
     return design;
 }
 
@@ -190,7 +189,10 @@ std::filesystem::path PlaceXmlDesign(const XmlDesign& design, const std::filesys
     std::filesystem::create_directories(folder, ec);
     if (!ec && !std::filesystem::is_directory(folder, ec) && !ec)
         ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) Fail("Cannot create folder \"" + PathText(folder) + "\": " + ec.message());
+    if (ec) {
+        Fail(std::string(kXmlCannotCreateFolderText) + " \"" + PathText(folder) +
+             "\": " + ec.message());
+    }
 
     try {
         for (int n = 1; n <= kMaxXmlDesignNames; ++n) {
@@ -214,8 +216,8 @@ std::filesystem::path PlaceXmlDesign(const XmlDesign& design, const std::filesys
     } catch (const FileSaveError& e) {
         Fail(std::string(e.what()));
     }
-    Fail("Cannot find a free name for \"" + design.fileName() + "\" in \"" + PathText(folder) +
-         "\": the first " + std::to_string(kMaxXmlDesignNames) + " are taken");
+    Fail(std::string(kXmlNoFreeNameText) + " \"" + design.fileName() + "\" in \"" +
+         PathText(folder) + "\": the first " + std::to_string(kMaxXmlDesignNames) + " are taken");
 }
 
 std::filesystem::path UnpackXmlDesign(const std::filesystem::path& xmlPath,

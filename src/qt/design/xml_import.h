@@ -23,6 +23,22 @@ inline constexpr int kMaxXmlDepth = 256;
 // How many numbered names are tried for the unpacked design.
 inline constexpr int kMaxXmlDesignNames = 1000;
 
+// The fixed texts of the import's refusals (untranslated); where a text goes on, the value or
+// path follows it.
+inline constexpr char kXmlMissingRootText[] = "Invalid XML format: Missing root node.";
+inline constexpr char kXmlMissingInfoText[] = "Invalid XML format: Missing Info node.";
+inline constexpr char kXmlMissingFileNameText[] = "Invalid XML: Missing file name.";
+inline constexpr char kXmlMissingBinaryDataText[] = "Invalid XML format: Missing BinaryData node.";
+inline constexpr char kXmlNoDataText[] = "Invalid XML: The BinaryData node holds no data.";
+inline constexpr char kXmlTooDeepText[] = "Invalid XML: Elements are nested more than 256 deep.";
+inline constexpr char kXmlFileNameTooLongText[] =
+    "Invalid XML: The file name is longer than 4096 characters.";
+inline constexpr char kXmlDocumentTooLargeText[] = "The XML document is too large:";
+inline constexpr char kXmlDesignTooLargeText[] =
+    "The design in the XML document is too large: more than 268435456 bytes";
+inline constexpr char kXmlCannotCreateFolderText[] = "Cannot create folder";
+inline constexpr char kXmlNoFreeNameText[] = "Cannot find a free name for";
+
 // The design carried by a document, decoded in memory.
 struct XmlDesign {
     // The name it is unpacked under, split where the numbers of further names go:
