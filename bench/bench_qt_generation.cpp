@@ -107,7 +107,9 @@ BENCHMARK(RunGenerationWithPreviewsSmall)
 }  // namespace loomgate
 
 int main(int argc, char** argv) {
+    using loomgate::KeepLargeBlocksMapped;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepLargeBlocksMapped();  // as the programs do
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/info_command.h"
 #include "cli/options.h"
+#include "qt/run/generation_runner.h"
 
 #ifndef LOOMGATE_VERSION
 #define LOOMGATE_VERSION "unknown"
@@ -50,6 +51,7 @@ int Run(const loomgate::cli::CliOptions& options) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // No window and no display: previews are drawn into images only.
+    loomgate::KeepLargeBlocksMapped();
     QCoreApplication app(argc, argv);
     try {
         return Run(loomgate::cli::ParseOptions(args));

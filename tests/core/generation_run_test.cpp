@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <new>
 #include <random>
 #include <string>
@@ -57,6 +60,35 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Saves each piece only when the next one is queued (or at the end): the latest a saver may
+// save, one piece behind the planning, in one thread so that the order is fixed.
+class OneBehindSaver : public PieceSaver {
+  public:
+    void Queue(std::function<void()> save) override {
+        RunWaiting();
+        waiting_ = std::move(save);
+    }
+    void Wait() override { RunWaiting(); }
+    int saved = 0;
+
+  private:
+    void RunWaiting() {
+        if (failure_) std::rethrow_exception(failure_);
+        if (!waiting_) return;
+        std::function<void()> save = std::move(waiting_);
+        waiting_ = nullptr;
+        try {
+            save();
+            ++saved;
+        } catch (...) {
+            failure_ = std::current_exception();
+            throw;
+        }
+    }
+    std::function<void()> waiting_;
+    std::exception_ptr failure_;
+};
+
 class GenerationRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -91,6 +123,7 @@ class GenerationRun : public ::testing::Test {
         }
         hooks.pieceStarted = [this](int k, int total) { started.emplace_back(k, total); };
         hooks.stopRequested = [this] { return stopAfterFirst; };
+        if (saveBehind) hooks.saver = &saver;
         return GenerateStitchFiles(request, hooks);
     }
 
@@ -116,6 +149,8 @@ class GenerationRun : public ::testing::Test {
     int previews = 0;  // pictures asked for
     std::vector<std::pair<int, int>> started;
     bool stopAfterFirst = false;
+    bool saveBehind = false;  // pieces saved one behind the planning
+    OneBehindSaver saver;
 };
 
 TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
@@ -638,6 +673,70 @@ TEST(GenerationPlanCounts, CountsEachKindOfMove) {
     EXPECT_EQ(counts.jumps, 1);
     EXPECT_EQ(counts.trims, 1);
     EXPECT_EQ(counts.colorChanges, 1);
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+// With a saver the pieces are saved behind the planning, in order, with the outcome of saving
+// each before the next is planned: the same files, the earlier pieces of a failed plan saved,
+// nothing after a piece that could not be saved, and a stop that takes effect after the piece.
+TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
+    const Job job(TwoColorDesign(100, 100));
+    Run(job, sffPES);
+    std::map<std::string, std::vector<std::uint8_t>> inline_;
+    for (const std::string& name : Files(dir_)) inline_[name] = ReadBytes(dir_ / name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    saveBehind = true;
+    const GenerationResult result = Run(job, sffPES);
+    EXPECT_EQ(result.written, 6);
+    EXPECT_EQ(saver.saved, 6);
+    std::map<std::string, std::vector<std::uint8_t>> behind;
+    for (const std::string& name : Files(dir_)) behind[name] = ReadBytes(dir_ / name);
+    EXPECT_EQ(behind, inline_);
+
+    // The plan of piece 1 fails while piece 0 still waits to be saved: piece 0 is saved.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    saver = OneBehindSaver();
+    FailingPreview failing;
+    failing.failAt = 1;
+    preview = &failing;
+    EXPECT_THROW(Run(job, sffPES), GenerationError);
+    EXPECT_EQ(saver.saved, 1);
+    EXPECT_EQ(Files(dir_),
+              (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
+    preview = nullptr;
+
+    // Piece 0 cannot be saved: the run fails with that, and piece 1, planned meanwhile, is not
+    // written either.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    saver = OneBehindSaver();
+    failPreview = true;
+    try {
+        Run(job, sffPES);
+        FAIL() << "expected FileSaveError";
+    } catch (const FileSaveError& e) {
+        EXPECT_STREQ(e.what(), "No space left on device");
+    }
+    EXPECT_EQ(saver.saved, 0);
+    EXPECT_EQ(started.back().first, 1);
+    EXPECT_TRUE(Files(dir_).empty());
+    failPreview = false;
+
+    // A stop after the first piece: it is saved, nothing else.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    saver = OneBehindSaver();
+    stopAfterFirst = true;
+    EXPECT_TRUE(Run(job, sffPES).stopped);
+    EXPECT_EQ(Files(dir_),
+              (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "core/design/color_usage.h"
 #include "qt/picture/fit_picture.h"
+#include "qt/picture/stitch_preview.h"
 #include "support/design_fixtures.h"
 #include "support_qt/picture_compare.h"
 
@@ -108,6 +109,65 @@ TEST_F(GenerationRunnerTest, RunsOnAPoolThreadAndSavesEveryPiecesPreview) {
         EXPECT_EQ(d.differing, 0) << k;
     }
     EXPECT_EQ(previews[2].size(), QSize(14 * 32, 60 * 32));  // columns 86 to 99
+}
+
+// A preview that starts every piece's drawing from (0, 0) instead of where the piece before
+// ended.
+class ForgetfulPreview : public StitchPreview {
+  public:
+    void ImagePreviewSetSize(int w, int h, bool rotateLeft, TAlphaColor background) override {
+        StitchPreview::ImagePreviewSetSize(w, h, rotateLeft, background);
+        setLastPoint(QPoint(0, 0));
+    }
+};
+
+std::map<std::string, QByteArray> FilesOf(const fs::path& folder) {
+    std::map<std::string, QByteArray> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        QFile file(QString::fromStdString(e.path().string()));
+        if (file.open(QIODevice::ReadOnly)) files[e.path().filename().string()] = file.readAll();
+    }
+    return files;
+}
+
+// The runner saves a piece while it draws the next. Every piece's first jump still starts where
+// the piece before ended (the last point carries over): all files, previews included, are the
+// bytes of a run that draws and saves one piece after the other on one thread.
+TEST_F(GenerationRunnerTest, SavingWhileDrawingTheNextGivesTheFilesOfOnePieceAfterTheOther) {
+    const Job job(testsupport::MakeRandomDesign(20261212u, 100, 100, 6));
+    const fs::path one = dir_ / "one";
+    const fs::path other = dir_ / "other";
+    const fs::path forgetful = dir_ / "forgetful";
+    auto sequential = [&](const fs::path& folder, StitchPreview& preview) {
+        fs::create_directories(folder);
+        GenerationRequest request = Request(job);
+        request.designPath = (folder / "rose.csd").string();
+        GenerationHooks hooks;
+        hooks.preview = &preview;
+        hooks.writePreview = [&preview](const ByteSink& sink) {
+            const QByteArray png = PreviewPngBytes(preview.image());
+            sink(png.constData(), static_cast<std::size_t>(png.size()));
+            return true;
+        };
+        return GenerateStitchFiles(request, hooks);
+    };
+    StitchPreview plain;
+    ASSERT_EQ(sequential(one, plain).written, 6);
+    ForgetfulPreview fromOrigin;
+    ASSERT_EQ(sequential(forgetful, fromOrigin).written, 6);
+
+    fs::create_directories(other);
+    GenerationRequest request = Request(job);
+    request.designPath = (other / "rose.csd").string();
+    ASSERT_EQ(GenerationRunner::Run(request, {}, true).written, 6);
+
+    const std::map<std::string, QByteArray> expected = FilesOf(one);
+    EXPECT_EQ(expected.size(), 18u);
+    EXPECT_TRUE(FilesOf(other) == expected);
+    // The comparison sees the carried point: drawn from (0, 0), later pieces' previews differ.
+    const std::map<std::string, QByteArray> fromZero = FilesOf(forgetful);
+    EXPECT_EQ(fromZero.at("rose_0_Preview.png"), expected.at("rose_0_Preview.png"));
+    EXPECT_NE(fromZero.at("rose_1_Preview.png"), expected.at("rose_1_Preview.png"));
 }
 
 TEST_F(GenerationRunnerTest, WithoutPreviewsNoPictureIsDrawnOrSaved) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <cerrno>
 #include <memory>
@@ -44,7 +45,8 @@ std::string PlanText(const StitchPlan& plan) {
 // preview picture and, on request, the plan as text. All are written under temporary names
 // first and renamed into place only when every one is complete.
 void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
-                    const GenerationRequest& request, const GenerationHooks& hooks) {
+                    const GenerationRequest& request, const PreviewWriter& writePreview,
+                    TemporaryFiles* temporaryFiles) {
     const std::vector<std::uint8_t> stitchBytes =
         GetStitchFormat(request.format)
             .write(plan.plan, plan.StitchColorsFinallyUsed, request.jefDate);
@@ -60,7 +62,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     }
     std::vector<std::unique_ptr<StagedFile>> staged;
     auto stage = [&](const std::string& target, const std::function<void(const ByteSink&)>& fill) {
-        staged.push_back(std::make_unique<StagedFile>(target, hooks.temporaryFiles));
+        staged.push_back(std::make_unique<StagedFile>(target, temporaryFiles));
         fill(staged.back()->Sink());
         staged.back()->Finish();
     };
@@ -72,9 +74,9 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
         stage(names.colorDoc, [&](const ByteSink& sink) { sink(doc.data(), doc.size()); });
     }
     bool noPreview = false;
-    if (hooks.writePreview) {
-        staged.push_back(std::make_unique<StagedFile>(names.preview, hooks.temporaryFiles));
-        if (hooks.writePreview(staged.back()->Sink())) {
+    if (writePreview) {
+        staged.push_back(std::make_unique<StagedFile>(names.preview, temporaryFiles));
+        if (writePreview(staged.back()->Sink())) {
             staged.back()->Finish();
         } else {
             staged.pop_back();  // removes the temporary file
@@ -87,7 +89,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     }
 
     std::unique_lock<std::recursive_mutex> hold;
-    if (hooks.temporaryFiles) hold = hooks.temporaryFiles->Hold();
+    if (temporaryFiles) hold = temporaryFiles->Hold();
     for (const auto& file : staged) file->Commit();
     if (!HasColorDoc(request.format)) RemoveIfPresent(names.colorDoc);
     if (noPreview) RemoveIfPresent(names.preview);
@@ -159,9 +161,10 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
         for (const std::string* name :
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
             const std::string part = FileNamePart(*name);
-            const bool written = (name != &names.preview || hooks.writePreview) &&
-                                 (name != &names.planDump || request.dumpPlan) &&
-                                 (name != &names.colorDoc || HasColorDoc(request.format));
+            const bool written =
+                (name != &names.preview || hooks.writePreview || hooks.takePreview) &&
+                (name != &names.planDump || request.dumpPlan) &&
+                (name != &names.colorDoc || HasColorDoc(request.format));
             if (written && part.size() > nameMax) {
                 throw GenerationError(std::string(kNameTooLongText) + ": \"" + part + "\" (" +
                                       std::to_string(part.size()) + " bytes, at most " +
@@ -268,38 +271,64 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
 
     GenerationResult result;
     result.total = split.total();
-    for (const PieceRect& rect : split.pieces) {
-        if (hooks.pieceStarted) hooks.pieceStarted(rect.index, result.total);
-        const cscFile piece = CropCsc(request.design, rect.X, rect.Y, rect.W, rect.H);
-        if (hooks.preview) {
-            hooks.preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
-                                               request.model.BackGroundColor);
-        }
-        const StitchPlanContext context{piece,          request.model,      request.settings,
-                                        request.format, request.rotateLeft, request.usedCrossSize,
-                                        replaceList,    hooks.preview,      hooks.progress};
-        const StitchPlanResult plan = CreateStitchPlan(context, rect.neighbors);
-        if (!plan.failure.empty()) throw GenerationError(plan.failure);
-
-        PieceReport report;
-        report.rect = rect;
-        const PieceFileNames& names = allNames[static_cast<std::size_t>(rect.index)];
-        report.stitchFile = names.stitchFile;
-        report.counts = CountPlanLines(plan.plan);
-        report.size = plan.size;
-        if (plan.sewsDesign) {
-            SaveStitchPlan(plan, names, request, hooks);
-            report.written = true;
-            ++result.written;
+    // Saving runs behind the planning when there is a saver: a piece's files are written in
+    // order, and the run ends only once the pieces before the end were saved.
+    auto save = [&hooks](std::function<void()> job) {
+        if (hooks.saver) {
+            hooks.saver->Queue(std::move(job));
         } else {
-            RemovePieceFiles(names);
+            job();
         }
-        result.pieces.push_back(report);
+    };
+    try {
+        for (const PieceRect& rect : split.pieces) {
+            if (hooks.pieceStarted) hooks.pieceStarted(rect.index, result.total);
+            const cscFile piece = CropCsc(request.design, rect.X, rect.Y, rect.W, rect.H);
+            if (hooks.preview) {
+                hooks.preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
+                                                   request.model.BackGroundColor);
+            }
+            const StitchPlanContext context{
+                piece,          request.model,      request.settings,
+                request.format, request.rotateLeft, request.usedCrossSize,
+                replaceList,    hooks.preview,      hooks.progress};
+            auto plan =
+                std::make_shared<const StitchPlanResult>(CreateStitchPlan(context, rect.neighbors));
+            if (!plan->failure.empty()) throw GenerationError(plan->failure);
 
-        if (hooks.stopRequested && hooks.stopRequested()) {
-            result.stopped = true;
-            return result;
+            PieceReport report;
+            report.rect = rect;
+            const PieceFileNames& names = allNames[static_cast<std::size_t>(rect.index)];
+            report.stitchFile = names.stitchFile;
+            report.counts = CountPlanLines(plan->plan);
+            report.size = plan->size;
+            if (plan->sewsDesign) {
+                PreviewWriter writePreview =
+                    hooks.takePreview ? hooks.takePreview() : hooks.writePreview;
+                save([plan, &names, &request, writePreview = std::move(writePreview),
+                      temporaryFiles = hooks.temporaryFiles] {
+                    SaveStitchPlan(*plan, names, request, writePreview, temporaryFiles);
+                });
+                report.written = true;
+                ++result.written;
+            } else {
+                save([&names] { RemovePieceFiles(names); });
+            }
+            result.pieces.push_back(report);
+
+            if (hooks.stopRequested && hooks.stopRequested()) {
+                if (hooks.saver) hooks.saver->Wait();
+                result.stopped = true;
+                return result;
+            }
         }
+        if (hooks.saver) hooks.saver->Wait();
+    } catch (...) {
+        // The pieces before the failing one are still saved; a failure in saving them came
+        // first and is the one passed on.
+        const std::exception_ptr failure = std::current_exception();
+        if (hooks.saver) hooks.saver->Wait();
+        std::rethrow_exception(failure);
     }
     result.resultText = ResultText(result.written, base, result.total, request.format);
     return result;

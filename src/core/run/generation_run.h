@@ -50,13 +50,35 @@ struct GenerationRequest {
     bool dumpPlan = false;  // also write each piece's converted plan as text lines
 };
 
+// Writes one piece's preview picture as PNG bytes into the sink and returns true, or returns
+// false without writing when the piece has no preview (an old preview file of its name then goes
+// when the piece's files are renamed into place).
+using PreviewWriter = std::function<bool(const ByteSink&)>;
+
+// Runs the saving of the pieces (writing their files) in piece order, possibly on another thread
+// while the run plans the next piece.
+class PieceSaver {
+  public:
+    virtual ~PieceSaver() = default;
+    // Queues the saving of the next piece. Throws the failure of an earlier saving, after which
+    // nothing queued runs any more (that piece and the later ones are not written).
+    virtual void Queue(std::function<void()> save) = 0;
+    // Returns once every queued saving has run; throws the failure of one that failed.
+    virtual void Wait() = 0;
+};
+
 // How the run reaches its surroundings. Every member may be left empty.
 struct GenerationHooks {
     PreviewSink* preview = nullptr;  // drawn while each piece is planned
-    // Gives the PNG bytes of the current piece's preview picture (scaled to half size) and
-    // returns true, or returns false without giving any when the piece has no preview (then an
-    // old preview file of its name goes with the commit). Empty: no preview file is written.
-    std::function<bool(const ByteSink&)> writePreview;
+    // The preview of the piece just planned (scaled to half size) as a PreviewWriter. Empty,
+    // and takePreview empty too: no preview file is written.
+    PreviewWriter writePreview;
+    // With `saver`, the preview of a piece is taken right after its plan, before the next piece
+    // is drawn: the writer returned writes it later, whatever the picture shows by then.
+    // Without takePreview, writePreview is called when the piece is saved.
+    std::function<PreviewWriter()> takePreview;
+    // Saves the pieces; empty: each piece is saved before the next is planned.
+    PieceSaver* saver = nullptr;
     std::function<void(int k, int total)> pieceStarted;
     std::function<void(int percent)> progress;  // within the current piece
     std::function<bool()> stopRequested;        // asked after every piece
@@ -104,7 +126,10 @@ double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits);
 // files are written under temporary names and renamed into place together. A piece whose plan
 // fails ends the run with GenerationError (its message); a piece that cannot be written ends it
 // with the writer's or the file system's error. Either way that piece's files are neither
-// written nor removed, and the files of earlier pieces stay.
+// written nor removed, and the files of earlier pieces stay. With a saver the pieces are saved
+// in order while later ones are planned, with the same outcome: the run returns (or fails) only
+// after every piece before the end was saved, and a stop takes effect after the piece under way
+// is saved.
 GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                      const GenerationHooks& hooks);
 

@@ -72,13 +72,15 @@ QByteArray EncodePng(const QImage& source) {
     return bytes;
 }
 
-QByteArray PreviewPngBytes(const QImage& preview) {
-    const QImage half = HalfSizePreview(preview);
+QImage PreviewForSaving(const QImage& preview) {
+    QImage half = HalfSizePreview(preview);
     if (half.isNull())
         throw WriteError("The preview picture of " + std::to_string(preview.width()) + " x " +
                          std::to_string(preview.height()) + " pixels is too small to be saved");
-    return EncodePng(half);
+    return half;
 }
+
+QByteArray PreviewPngBytes(const QImage& preview) { return EncodePng(PreviewForSaving(preview)); }
 
 void SavePreviewPng(const QImage& preview, const QString& path) {
     const QByteArray png = PreviewPngBytes(preview);

@@ -23,6 +23,9 @@ QImage HalfSizePreview(const QImage& preview);
 // bytes. Throws WriteError.
 QByteArray EncodePng(const QImage& image);
 
+// HalfSizePreview(preview), as saved. Throws WriteError for a preview smaller than 2 x 2 pixels.
+QImage PreviewForSaving(const QImage& preview);
+
 // HalfSizePreview(preview) as PNG bytes. Throws WriteError for a preview smaller than 2 x 2
 // pixels.
 QByteArray PreviewPngBytes(const QImage& preview);

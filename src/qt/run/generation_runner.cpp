@@ -7,6 +7,10 @@
 
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "qt/picture/fit_picture.h"
 #include "qt/picture/stitch_preview.h"
 
@@ -72,6 +76,92 @@ class GenerationRunner::Task : public QRunnable {
     GenerationRunner& runner_;
 };
 
+void KeepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    // A run allocates and frees pictures and buffers of megabytes on two threads. glibc raises
+    // its threshold for mapping a block of its own to the largest block freed, after which such
+    // buffers come from the threads' heaps and stay there in fragments (a run's memory grew by
+    // half). Fixed at its initial 128 KiB, every block of that size and more is given back.
+    static const bool fixed = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+    (void)fixed;
+#endif
+}
+
+namespace {
+
+// Saves pieces one after the other on a thread of the global pool while the run draws the next
+// one. At most one piece waits behind the one being saved, so at most two half-size pictures
+// are held besides the picture being drawn.
+class PoolPieceSaver final : public PieceSaver {
+  public:
+    PoolPieceSaver() {
+        QThreadPool::globalInstance()->start([this] { loop(); });
+    }
+    ~PoolPieceSaver() override {
+        std::unique_lock lock(mutex_);
+        closing_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return exited_; });
+    }
+
+    void Queue(std::function<void()> save) override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return failure_ || !waiting_; });
+        if (failure_) std::rethrow_exception(failure_);
+        waiting_ = std::move(save);
+        changed_.notify_all();
+    }
+
+    void Wait() override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return failure_ || (!waiting_ && !busy_); });
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+  private:
+    void loop() {
+        // Long-lived like the run itself: not counted against the pool's threads.
+        QThreadPool::globalInstance()->releaseThread();
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return closing_ || waiting_; });
+            if (!waiting_) break;
+            std::function<void()> save = std::move(waiting_);
+            waiting_ = nullptr;
+            busy_ = true;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                save();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            save = nullptr;
+            lock.lock();
+            busy_ = false;
+            if (failure && !failure_) failure_ = failure;
+            if (failure_) waiting_ = nullptr;  // nothing after a failure is saved
+            changed_.notify_all();
+        }
+        lock.unlock();
+        QThreadPool::globalInstance()->reserveThread();
+        // The last touch: once exited_ is set the saver may be destroyed.
+        lock.lock();
+        exited_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> waiting_;
+    bool busy_ = false;
+    bool closing_ = false;
+    bool exited_ = false;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
 GenerationRunner::GenerationRunner(const GenerationRequest& request, Events events,
                                    bool drawPreviews)
     : request_(request), events_(std::move(events)), drawPreviews_(drawPreviews) {}
@@ -84,6 +174,7 @@ GenerationRunner::~GenerationRunner() {
 void GenerationRunner::start() {
     if (started_) return;
     started_ = true;
+    KeepLargeBlocksMapped();
     QThreadPool::globalInstance()->start(new Task(*this));
 }
 
@@ -147,15 +238,10 @@ GenerationResult GenerationRunner::generate() {
         pieces = total;
         if (started) started(k, total);
     };
-    StitchPreview preview;
-    bool previewSaved = false;
-    // Asked after every piece, once its files are in place.
     hooks.stopRequested = [&, asked = events_.hooks.stopRequested] {
-        if (previewSaved && events_.previewFinished)
-            events_.previewFinished(piece, preview.image());
-        previewSaved = false;
         return stop_.load() || (asked && asked());
     };
+    StitchPreview preview;
     std::unique_ptr<ReportingPreview> reporting;
     if (drawPreviews_ && events_.previewProgress) {
         reporting = std::make_unique<ReportingPreview>(preview, events_.previewProgress,
@@ -163,7 +249,9 @@ GenerationResult GenerationRunner::generate() {
     }
     if (drawPreviews_) {
         hooks.preview = reporting ? static_cast<PreviewSink*>(reporting.get()) : &preview;
-        hooks.writePreview = [&](const ByteSink& sink) {
+        // Taken on this thread right after the piece is drawn: the half-size picture, encoded
+        // and written by the saver while the next piece is drawn.
+        hooks.takePreview = [&]() -> PreviewWriter {
             if (preview.scale() == 0) {
                 if (events_.note) {
                     events_.note("No preview picture for piece " + std::to_string(piece + 1) +
@@ -171,17 +259,21 @@ GenerationResult GenerationRunner::generate() {
                                  std::to_string(PreviewCanvas::kMaxPixels / 1'000'000) +
                                  " megapixels even at 4 pixels per cell");
                 }
-                return false;
+                return [](const ByteSink&) { return false; };
             }
-            const QByteArray png = PreviewPngBytes(preview.image());
-            sink(png.constData(), static_cast<std::size_t>(png.size()));
-            previewSaved = true;
-            return true;
+            if (events_.previewFinished) events_.previewFinished(piece, preview.image());
+            return [half = PreviewForSaving(preview.image())](const ByteSink& sink) {
+                const QByteArray png = EncodePng(half);
+                sink(png.constData(), static_cast<std::size_t>(png.size()));
+                return true;
+            };
         };
     } else {
         hooks.preview = nullptr;
-        hooks.writePreview = nullptr;
     }
+    hooks.writePreview = nullptr;
+    PoolPieceSaver saver;
+    hooks.saver = &saver;
     return GenerateStitchFiles(request_, hooks);
 }
 

@@ -24,13 +24,19 @@
 
 namespace loomgate {
 
+// With glibc: fixes the size from which memory blocks are mapped of their own (and given back
+// to the system when freed) at 128 KiB, instead of letting it grow to the largest block freed;
+// otherwise the pictures and buffers of a run stay behind in fragments of the threads' heaps.
+// Process-wide; programs call it first thing, GenerationRunner::start calls it too.
+void KeepLargeBlocksMapped();
+
 class GenerationRunner {
   public:
     // Reports of the run, all called on the run's threads (never the caller's): queue them to
     // the window's thread. The hooks' preview members are the runner's own and are ignored.
     struct Events {
         GenerationHooks hooks;  // pieceStarted, progress, showError, stopRequested
-        // Piece k's full-size preview picture, once its files are written.
+        // Piece k's full-size preview picture, once drawn (its files are written after).
         std::function<void(int k, const QImage& preview)> previewFinished;
         // While a piece is planned: a copy of its picture as drawn so far, once
         // previewInterval has passed since the piece began or since the last copy (looked at
@@ -51,7 +57,7 @@ class GenerationRunner {
     GenerationRunner(const GenerationRunner&) = delete;
     GenerationRunner& operator=(const GenerationRunner&) = delete;
 
-    // Starts the run on the global thread pool (once).
+    // Starts the run on the global thread pool (once); calls KeepLargeBlocksMapped.
     void start();
     // The run ends after the piece under way, as if stopRequested had said so. Any thread.
     void requestStop();
