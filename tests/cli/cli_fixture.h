@@ -15,6 +15,7 @@
 
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
+#include "support/temp_folder.h"
 
 namespace loomgate::clitest {
 
@@ -41,15 +42,6 @@ inline std::string Slurp(const fs::path& path) {
 
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("loomgate-cli-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the program inside the test's temporary folder.
     Result Run(const std::vector<std::string>& args) {
         // The user's own settings never reach a test: the settings folder is the test's own.
@@ -88,7 +80,8 @@ class CliTest : public ::testing::Test {
         return path;
     }
 
-    fs::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate-cli"};
+    const fs::path dir_ = tempFolder_.path();
 };
 
 }  // namespace loomgate::clitest

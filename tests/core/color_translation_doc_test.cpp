@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/util/atomic_file.h"
+#include "support/temp_folder.h"
 
 namespace loomgate {
 namespace {
@@ -99,18 +100,12 @@ TEST(ThreadBrandText, StandardSeriesPrintsTheBrandAlone) {
 
 class ColorTranslationDocFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("loomgate_doc_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     static std::string Read(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::filesystem::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate_doc"};
+    const std::filesystem::path dir_ = tempFolder_.path();
 };
 
 TEST_F(ColorTranslationDocFile, ReplacesAnExistingFileWithTheDocument) {

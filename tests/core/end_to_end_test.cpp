@@ -25,14 +25,15 @@
 #include "core/run/generation_run.h"
 #include "support/design_fixtures.h"
 #include "support/stitch_decoders.h"
+#include "support/temp_folder.h"
 
 namespace loomgate {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DecodedCommand;
-using testing::DecodedOp;
-using testing::DecodedStitchFile;
+using testsupport::DecodedCommand;
+using testsupport::DecodedOp;
+using testsupport::DecodedStitchFile;
 
 struct EndToEndCase {
     std::string name;
@@ -295,30 +296,23 @@ class SewnReader {
 
 DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_t>& bytes) {
     switch (format) {
-        case sffJEF: return testing::DecodeJef(bytes);
-        case sffVP3: return testing::DecodeVp3(bytes);
+        case sffJEF: return testsupport::DecodeJef(bytes);
+        case sffVP3: return testsupport::DecodeVp3(bytes);
         case sffPES: break;
     }
-    return testing::DecodePes(bytes);
+    return testsupport::DecodePes(bytes);
 }
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() /
-               ("loomgate_e2e_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void CheckColors(const EndToEndCase& c, const SewnPiece& piece, const DecodedStitchFile& file,
                      const std::string& stitchFile) const;
     void CheckFrame(const EndToEndCase& c, const SewnPiece& piece, const SewnReader& reader) const;
 
     cscFile design_;
     TStitch model_;
-    fs::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate_e2e"};
+    const fs::path dir_ = tempFolder_.path();
 };
 
 // Every stitch within stitchLimit, every jump within the format's limit (tenths, per component).
@@ -562,14 +556,8 @@ struct SpecialStitchCase {
 
 class EndToEndSpecialStitches : public ::testing::TestWithParam<SpecialStitchCase> {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() /
-               ("loomgate_e2e_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate_e2e"};
+    const fs::path dir_ = tempFolder_.path();
 };
 
 TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {

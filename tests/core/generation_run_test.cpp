@@ -23,6 +23,8 @@
 #include "support/byte_fixtures.h"
 #include "support/design_fixtures.h"
 #include "support/stitch_decoders.h"
+#include "support/expect_throw.h"
+#include "support/temp_folder.h"
 
 namespace loomgate {
 namespace {
@@ -91,14 +93,6 @@ class OneBehindSaver : public PieceSaver {
 
 class GenerationRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() /
-               ("loomgate_run_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     GenerationResult Run(const Job& job, TStitchFileFormat format, bool rotateLeft = false,
                          double crossSize = 3.0, const std::string& outputDir = "") {
         GenerationRequest request{job.design,
@@ -140,7 +134,8 @@ class GenerationRun : public ::testing::Test {
     void Touch(const std::string& name) { std::ofstream(dir_ / name) << "stale"; }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate_run"};
+    const fs::path dir_ = tempFolder_.path();
     std::string designName = "rose.csd";
     bool withPreview = true;
     bool failPreview = false;  // the preview hook fails: no room left for it
@@ -170,7 +165,7 @@ TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
     EXPECT_EQ(result.pieces[0].stitchFile, Path("rose.pes"));
     EXPECT_TRUE(result.pieces[0].written);
 
-    const testing::DecodedStitchFile pes = testing::DecodePes(ReadBytes(dir_ / "rose.pes"));
+    const testsupport::DecodedStitchFile pes = testsupport::DecodePes(ReadBytes(dir_ / "rose.pes"));
     EXPECT_EQ(pes.colorBlocks, 2u);
     // The document names the stitch file and lists one line per colour block.
     const auto doc = ReadBytes(dir_ / "rose_pes.txt");
@@ -225,7 +220,7 @@ TEST_F(GenerationRun, Vp3WritesNoDocumentAndRemovesAStaleOne) {
     const GenerationResult result = Run(job, sffVP3);
     EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.vp3");
     EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose.vp3", "rose_Preview.png"}));
-    const testing::DecodedStitchFile vp3 = testing::DecodeVp3(ReadBytes(dir_ / "rose.vp3"));
+    const testsupport::DecodedStitchFile vp3 = testsupport::DecodeVp3(ReadBytes(dir_ / "rose.vp3"));
     ASSERT_EQ(vp3.threads.size(), 2u);
     EXPECT_EQ(vp3.threads[0].rgb, 0xCC2020u);
     EXPECT_EQ(vp3.threads[1].threadNo, "797");
@@ -307,14 +302,9 @@ TEST_F(GenerationRun, MoreThanSixtyFourColorsAreRefused) {
             fs::create_directories(dir_);
             continue;
         }
-        try {
-            Run(job, sffPES);
-            FAIL() << "expected GenerationError";
-        } catch (const GenerationError& e) {
-            EXPECT_STREQ(
-                e.what(),
-                "The design must not have more than 64 colors, for Stitch File generation");
-        }
+        EXPECT_THROW_MESSAGE(
+            Run(job, sffPES), GenerationError,
+            "The design must not have more than 64 colors, for Stitch File generation");
         EXPECT_TRUE(Files(dir_).empty());
     }
 }
@@ -323,12 +313,8 @@ TEST_F(GenerationRun, HoopSmallerThanOneCellWritesNothing) {
     Job job(TwoColorDesign(10, 10));
     job.settings.FMachineFrameSizeX = 4.0;
     job.settings.FMachineFrameSizeY = 200.0;
-    try {
-        Run(job, sffPES, false, 5.0);
-        FAIL() << "expected GenerationError";
-    } catch (const GenerationError& e) {
-        EXPECT_STREQ(e.what(), "Frame size too small for even one stitch");
-    }
+    EXPECT_THROW_MESSAGE(Run(job, sffPES, false, 5.0), GenerationError,
+                         "Frame size too small for even one stitch");
     EXPECT_TRUE(Files(dir_).empty());
     EXPECT_TRUE(started.empty());
 }
@@ -349,11 +335,12 @@ TEST_F(GenerationRun, TwoRunsGiveIdenticalFiles) {
         for (const std::string& name : names) {
             if (name.ends_with("_Preview.png")) continue;  // written by the hook
             EXPECT_EQ(
-                testing::FirstByteDifference(ReadBytes(first / name), ReadBytes(second / name)), "")
+                testsupport::FirstByteDifference(ReadBytes(first / name), ReadBytes(second / name)),
+                "")
                 << name;
         }
         if (format == sffJEF) {
-            const auto jef = testing::DecodeJef(ReadBytes(first / "rose_0.jef"));
+            const auto jef = testsupport::DecodeJef(ReadBytes(first / "rose_0.jef"));
             EXPECT_EQ(jef.jefDate, "20261211093005");
         }
         fs::remove_all(first);
@@ -426,12 +413,7 @@ TEST_F(GenerationRun, APieceWhosePlanFailsEndsTheRunAndKeepsItsOldFiles) {
         dumpPlan = true;
         Job job(TwoColorDesign(100, 100));
         job.settings.FMaxStitchLengthGen = c.maxStitch;
-        try {
-            Run(job, sffPES);
-            FAIL() << "expected GenerationError";
-        } catch (const GenerationError& e) {
-            EXPECT_EQ(e.what(), c.message);
-        }
+        EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError, c.message);
         std::vector<std::string> expected;
         for (int k = 0; k <= failing; ++k) {
             const std::string stem = "rose_" + std::to_string(k);
@@ -475,15 +457,10 @@ TEST_F(GenerationRun, APieceThatCannotBeWrittenCompletelyChangesNone) {
         failPreview = c.failPreview;
         dumpPlan = true;
         const Job job(TwoColorDesign(10, 10));
-        try {
-            Run(job, sffPES);
-            FAIL() << "expected FileSaveError";
-        } catch (const FileSaveError& e) {
-            std::string message = c.message;
-            if (const auto at = message.find("PREVIEW"); at != std::string::npos)
-                message.replace(at, 7, Path("rose_Preview.png"));
-            EXPECT_EQ(e.what(), message);
-        }
+        std::string message = c.message;
+        if (const auto at = message.find("PREVIEW"); at != std::string::npos)
+            message.replace(at, 7, Path("rose_Preview.png"));
+        EXPECT_THROW_MESSAGE(Run(job, sffPES), FileSaveError, message);
         EXPECT_EQ(Files(dir_), names);  // no temporary file left either
         for (const std::string& name : names) EXPECT_EQ(ReadText(dir_ / name), "stale") << name;
     }
@@ -508,13 +485,9 @@ TEST_F(GenerationRun, OutputsNeverReplaceTheDesign) {
         Touch(c.design);
         const Job job(TwoColorDesign(10, 10));
         const std::string outputDir = c.outputDir.empty() ? "" : Path(c.outputDir);
-        try {
-            Run(job, c.format, false, 3.0, outputDir);
-            FAIL() << "expected GenerationError";
-        } catch (const GenerationError& e) {
-            EXPECT_EQ(e.what(),
-                      "The output would replace the design file \"" + Path(c.output) + "\" itself");
-        }
+        EXPECT_THROW_MESSAGE(
+            Run(job, c.format, false, 3.0, outputDir), GenerationError,
+            "The output would replace the design file \"" + Path(c.output) + "\" itself");
         EXPECT_EQ(Files(dir_), std::vector<std::string>{c.design});
         EXPECT_EQ(ReadText(dir_ / c.design), "stale");
         EXPECT_EQ(previews, 0);
@@ -559,14 +532,10 @@ TEST_F(GenerationRun, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten)
             continue;
         }
         const std::string name = stem + c.refused;
-        try {
-            Run(job, c.format);
-            FAIL() << "expected GenerationError";
-        } catch (const GenerationError& e) {
-            EXPECT_EQ(e.what(), "File name too long for the output folder: \"" + name + "\" (" +
-                                    std::to_string(name.size()) + " bytes, at most " +
-                                    std::to_string(n) + ")");
-        }
+        EXPECT_THROW_MESSAGE(Run(job, c.format), GenerationError,
+                             "File name too long for the output folder: \"" + name + "\" (" +
+                                 std::to_string(name.size()) + " bytes, at most " +
+                                 std::to_string(n) + ")");
         EXPECT_TRUE(Files(dir_).empty());
     }
 }

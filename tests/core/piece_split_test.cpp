@@ -1,4 +1,5 @@
 #include "core/run/piece_split.h"
+#include "support/expect_throw.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,8 @@ TEST(PieceSplit, SinglePieceAndEmptyDesign) {
 }
 
 TEST(PieceSplit, HoopSmallerThanOneCellFails) {
-    try {
-        SplitIntoPieces(10, 10, 4.0, 200.0, 5.0, false);
-        FAIL() << "expected a failure";
-    } catch (const GenerationError& e) {
-        EXPECT_STREQ(e.what(), "Frame size too small for even one stitch");
-    }
+    EXPECT_THROW_MESSAGE(SplitIntoPieces(10, 10, 4.0, 200.0, 5.0, false), GenerationError,
+                         "Frame size too small for even one stitch");
     EXPECT_THROW(SplitIntoPieces(10, 10, 200.0, 4.0, 5.0, true), GenerationError);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/convert/convert_error.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
@@ -97,12 +98,8 @@ TEST(ConvertStitchPlan, FailingPassLeavesThePlanAsTheLastCompletedPassMadeIt) {
     StitchPlan plan = DiagonalPiece();
     ConversionSettings c;
     c.maxGeneral = 0;
-    try {
-        ConvertStitchPlan(plan, c);
-        FAIL() << "expected ConvertError";
-    } catch (const ConvertError& e) {
-        EXPECT_EQ(std::string(e.what()), "The maximum stitch length is below 0.1 mm");
-    }
+    EXPECT_THROW_MESSAGE(ConvertStitchPlan(plan, c), ConvertError,
+                         "The maximum stitch length is below 0.1 mm");
     EXPECT_EQ(RenderPlan(plan),
               (Lines{"Hint;Stitch;", "Jump;-150;-150;", "Stitch;300;300;", "Hint;None;"}));
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/convert/convert_error.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
@@ -35,12 +36,7 @@ StitchPlan Rounded(StitchPlan plan) {
 
 template <typename F>
 void ExpectConvertError(F&& f, const std::string& message) {
-    try {
-        f();
-        FAIL() << "expected ConvertError: " << message;
-    } catch (const ConvertError& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
+    EXPECT_THROW_MESSAGE(f(), ConvertError, message);
 }
 
 // --- 1. Extent and centre -------------------------------------------------------------------

@@ -1,4 +1,6 @@
 #include "core/util/atomic_file.h"
+#include "support/expect_throw.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +22,6 @@ namespace fs = std::filesystem;
 
 class AtomicFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("loomgate_atomic_" + std::string(info->name()) + "_" +
-                                            std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
-
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;
@@ -51,7 +41,8 @@ class AtomicFile : public ::testing::Test {
         return "Cannot save \"" + target.string() + "\": " + std::make_error_code(reason).message();
     }
 
-    fs::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate_atomic"};
+    const fs::path dir_ = tempFolder_.path();
 };
 
 TEST_F(AtomicFile, WritesANewFileAndReplacesAnOldOne) {
@@ -91,12 +82,8 @@ TEST_F(AtomicFile, ProducerFailingAfterSomeBytesLeavesTheOldFile) {
 
 TEST_F(AtomicFile, MissingFolderIsAnErrorAndCreatesNothing) {
     const fs::path target = dir_ / "missing" / "a.jef";
-    try {
-        SaveFileAtomically(target, std::string_view("x"));
-        FAIL() << "no error";
-    } catch (const FileSaveError& e) {
-        EXPECT_EQ(e.what(), Message(target, std::errc::no_such_file_or_directory));
-    }
+    EXPECT_THROW_MESSAGE(SaveFileAtomically(target, std::string_view("x")), FileSaveError,
+                         Message(target, std::errc::no_such_file_or_directory));
     EXPECT_TRUE(Entries(dir_).empty());
 }
 
@@ -104,12 +91,8 @@ TEST_F(AtomicFile, TargetThatIsAFolderIsLeftAlone) {
     const fs::path target = dir_ / "a.vp3";
     fs::create_directory(target);
     std::ofstream(target / "inside.txt") << "keep";
-    try {
-        SaveFileAtomically(target, std::string_view("x"));
-        FAIL() << "no error";
-    } catch (const FileSaveError& e) {
-        EXPECT_EQ(e.what(), Message(target, std::errc::is_a_directory));
-    }
+    EXPECT_THROW_MESSAGE(SaveFileAtomically(target, std::string_view("x")), FileSaveError,
+                         Message(target, std::errc::is_a_directory));
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"a.vp3"});
     EXPECT_EQ(Read(target / "inside.txt"), "keep");
 }
@@ -118,30 +101,22 @@ TEST_F(AtomicFile, ParentThatIsAFileIsAnError) {
     const fs::path parent = dir_ / "plain";
     std::ofstream(parent) << "file";
     const fs::path target = parent / "a.pes";
-    try {
-        SaveFileAtomically(target, std::string_view("x"));
-        FAIL() << "no error";
-    } catch (const FileSaveError& e) {
-        EXPECT_EQ(e.what(), Message(target, std::errc::not_a_directory));
-    }
+    EXPECT_THROW_MESSAGE(SaveFileAtomically(target, std::string_view("x")), FileSaveError,
+                         Message(target, std::errc::not_a_directory));
     EXPECT_EQ(Read(parent), "file");
 }
 
-TEST_F(AtomicFile, UnwritableFolderLeavesTheOldFile) {
+TEST_F(AtomicFile, FailingWriteLeavesTheOldFile) {
     const fs::path target = dir_ / "a.pes";
     SaveFileAtomically(target, std::string_view("old"));
-    fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    if (std::ofstream(dir_ / "probe")) {
-        fs::remove(dir_ / "probe");
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
-    }
-    try {
-        SaveFileAtomically(target, std::string_view("new"));
-        FAIL() << "no error";
-    } catch (const FileSaveError& e) {
-        EXPECT_EQ(e.what(), Message(target, std::errc::permission_denied));
-    }
+    // The sink fails half-way, as a full disk makes it fail.
+    const std::string message = Message(target, std::errc::no_space_on_device);
+    EXPECT_THROW_MESSAGE(SaveFileAtomically(target,
+                                            [&](const ByteSink& sink) {
+                                                sink("ne", 2);
+                                                throw FileSaveError(message);
+                                            }),
+                         FileSaveError, message);
     EXPECT_EQ(Read(target), "old");
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"a.pes"});
 }

@@ -9,8 +9,8 @@
 namespace loomgate {
 namespace {
 
-using testing::FirstByteDifference;
-using testing::Hex;
+using testsupport::FirstByteDifference;
+using testsupport::Hex;
 
 TEST(ByteWriter, WritesEachWidthInItsByteOrder) {
     ByteWriter w;

@@ -13,12 +13,12 @@
 namespace loomgate {
 namespace {
 
-using testing::DecodedCommand;
-using testing::DecodedOp;
-using testing::DecodedStitchFile;
-using testing::DecodedThread;
-using testing::DecodeError;
-using testing::DescribeCommands;
+using testsupport::DecodedCommand;
+using testsupport::DecodedOp;
+using testsupport::DecodedStitchFile;
+using testsupport::DecodedThread;
+using testsupport::DecodeError;
+using testsupport::DescribeCommands;
 
 constexpr DecodedOp S = DecodedOp::Stitch, J = DecodedOp::Jump, T = DecodedOp::Trim,
                     C = DecodedOp::ColorChange, E = DecodedOp::End;
@@ -51,7 +51,8 @@ const std::vector<DecodedCommand> kTwoRunsCommands = {
     {C, 97, -1},   {S, 98, -2},   {E, 98, -2}};
 
 TEST(StitchDecoders, PesShowsTheNeedleDrops) {
-    const DecodedStitchFile f = testing::DecodePes(WritePesFile(ParsePlan(kTwoRuns), Colors(3)));
+    const DecodedStitchFile f =
+        testsupport::DecodePes(WritePesFile(ParsePlan(kTwoRuns), Colors(3)));
     const std::vector<DecodedCommand> expected = {
         {J, -20, -30}, {S, -10, -30}, {S, -10, -20}, {S, -20, -30}, {T, -20, -30}, {J, 80, -25},
         {S, 80, -25},  {C, 80, -25},  {J, 77, -21},  {S, 77, -21},  {S, 97, -1},   {T, 97, -1},
@@ -63,7 +64,7 @@ TEST(StitchDecoders, PesShowsTheNeedleDrops) {
 
 TEST(StitchDecoders, JefReadsThePlanBack) {
     const DecodedStitchFile f =
-        testing::DecodeJef(WriteJefFile(ParsePlan(kTwoRuns), Colors(3), kDate));
+        testsupport::DecodeJef(WriteJefFile(ParsePlan(kTwoRuns), Colors(3), kDate));
     EXPECT_EQ(DescribeCommands(f.commands), DescribeCommands(kTwoRunsCommands));
     EXPECT_EQ(f.colorBlocks, 3u);
     EXPECT_EQ(f.colorIds, (std::vector<std::int32_t>{3, 4, 5}));
@@ -72,7 +73,8 @@ TEST(StitchDecoders, JefReadsThePlanBack) {
 }
 
 TEST(StitchDecoders, Vp3ReadsThePlanBackWithThreads) {
-    const DecodedStitchFile f = testing::DecodeVp3(WriteVp3File(ParsePlan(kTwoRuns), Colors(3)));
+    const DecodedStitchFile f =
+        testsupport::DecodeVp3(WriteVp3File(ParsePlan(kTwoRuns), Colors(3)));
     EXPECT_EQ(DescribeCommands(f.commands), DescribeCommands(kTwoRunsCommands));
     EXPECT_EQ(f.colorBlocks, 3u);
     ASSERT_EQ(f.threads.size(), 3u);
@@ -84,16 +86,17 @@ TEST(StitchDecoders, EmptyColorBlocksAndMissingEnd) {
         {"Stitch;-10;-20;", "ColorChange;", "ColorChange;", "Jump;5;5;", "Stitch;-2;-2;"});
     const std::vector<DecodedCommand> jef = {{S, -10, -20}, {C, -10, -20}, {C, -10, -20},
                                              {J, -5, -15},  {S, -7, -17},  {E, -7, -17}};
-    EXPECT_EQ(DescribeCommands(testing::DecodeJef(WriteJefFile(plan, Colors(3), kDate)).commands),
-              DescribeCommands(jef));
+    EXPECT_EQ(
+        DescribeCommands(testsupport::DecodeJef(WriteJefFile(plan, Colors(3), kDate)).commands),
+        DescribeCommands(jef));
     // VP3 has no end code without an End line: the last stitch ends the data.
     const std::vector<DecodedCommand> vp3(jef.begin(), jef.end() - 1);
-    EXPECT_EQ(DescribeCommands(testing::DecodeVp3(WriteVp3File(plan, Colors(3))).commands),
+    EXPECT_EQ(DescribeCommands(testsupport::DecodeVp3(WriteVp3File(plan, Colors(3))).commands),
               DescribeCommands(vp3));
     const std::vector<DecodedCommand> pes = {{S, -10, -20}, {C, -10, -20}, {C, -10, -20},
                                              {J, -5, -15},  {S, -5, -15},  {S, -7, -17},
                                              {E, -7, -17}};
-    EXPECT_EQ(DescribeCommands(testing::DecodePes(WritePesFile(plan, Colors(3))).commands),
+    EXPECT_EQ(DescribeCommands(testsupport::DecodePes(WritePesFile(plan, Colors(3))).commands),
               DescribeCommands(pes));
 }
 
@@ -110,20 +113,20 @@ TEST(StitchDecoders, RefuseDamagedFiles) {
     const auto jef = [](const StitchPlan& p) { return WriteJefFile(p, Colors(3), kDate); };
     const auto vp3 = [](const StitchPlan& p) { return WriteVp3File(p, Colors(3)); };
     const std::vector<Corruption> rows = {
-        {"PES block length", pes, testing::DecodePes, 536},
-        {"PES width", pes, testing::DecodePes, 542},
-        {"PES first move", pes, testing::DecodePes, 555},
-        {"PES thumbnail", pes, testing::DecodePes, 600},
-        {"PES truncated", pes, testing::DecodePes, SIZE_MAX},
-        {"JEF point count", jef, testing::DecodeJef, 28},
-        {"JEF hoop code", jef, testing::DecodeJef, 32},
-        {"JEF half width", jef, testing::DecodeJef, 36},
-        {"JEF truncated", jef, testing::DecodeJef, SIZE_MAX},
-        {"VP3 file length", vp3, testing::DecodeVp3, 70},
-        {"VP3 max x", vp3, testing::DecodeVp3, 76},
-        {"VP3 record count", vp3, testing::DecodeVp3, 92},
-        {"VP3 centre", vp3, testing::DecodeVp3, 110},
-        {"VP3 truncated", vp3, testing::DecodeVp3, SIZE_MAX},
+        {"PES block length", pes, testsupport::DecodePes, 536},
+        {"PES width", pes, testsupport::DecodePes, 542},
+        {"PES first move", pes, testsupport::DecodePes, 555},
+        {"PES thumbnail", pes, testsupport::DecodePes, 600},
+        {"PES truncated", pes, testsupport::DecodePes, SIZE_MAX},
+        {"JEF point count", jef, testsupport::DecodeJef, 28},
+        {"JEF hoop code", jef, testsupport::DecodeJef, 32},
+        {"JEF half width", jef, testsupport::DecodeJef, 36},
+        {"JEF truncated", jef, testsupport::DecodeJef, SIZE_MAX},
+        {"VP3 file length", vp3, testsupport::DecodeVp3, 70},
+        {"VP3 max x", vp3, testsupport::DecodeVp3, 76},
+        {"VP3 record count", vp3, testsupport::DecodeVp3, 92},
+        {"VP3 centre", vp3, testsupport::DecodeVp3, 110},
+        {"VP3 truncated", vp3, testsupport::DecodeVp3, SIZE_MAX},
     };
     for (const Corruption& c : rows) {
         std::vector<std::uint8_t> bytes = c.write(plan);

@@ -9,30 +9,23 @@
 
 #include "core/writers/write_error.h"
 #include "support/byte_fixtures.h"
+#include "support/color_lists.h"
 #include "support/stitch_decoders.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
 
-using testing::Bytes;
-using testing::Cat;
-using testing::FirstByteDifference;
-using testing::Hex;
-using testing::I32le;
-using testing::Repeat;
+using testsupport::Bytes;
+using testsupport::Cat;
+using testsupport::ColorsWithIds;
+using testsupport::FirstByteDifference;
+using testsupport::Hex;
+using testsupport::I32le;
+using testsupport::Repeat;
 
 const JefDateTime kDate{2026, 12, 11, 14, 5, 9};
 const char* const kDateHex = "32 30 32 36 31 32 31 31 31 34 30 35 30 39";  // "20261211140509"
-
-StitchColorList Colors(const std::vector<int>& ids) {
-    StitchColorList list;
-    for (int id : ids) {
-        TStitchColorInfo c;
-        c.Stitch_ID = id;
-        list.push_back(c);
-    }
-    return list;
-}
 
 Bytes I32s(std::initializer_list<std::int32_t> values) {
     Bytes out;
@@ -44,7 +37,8 @@ Bytes I32s(std::initializer_list<std::int32_t> values) {
 }
 
 TEST(JefWriter, OneStitchFile) {
-    const Bytes actual = WriteJefFile(ParsePlan({"Stitch;10;20;", "End;"}), Colors({5}), kDate);
+    const Bytes actual =
+        WriteJefFile(ParsePlan({"Stitch;10;20;", "End;"}), ColorsWithIds({5}), kDate);
     const Bytes expected = Cat({
         Hex("7C 00 00 00 | 14 00 00 00"),
         Hex(kDateHex),
@@ -57,14 +51,14 @@ TEST(JefWriter, OneStitchFile) {
         Hex("0A EC 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodeJef(actual));
+    EXPECT_NO_THROW(testsupport::DecodeJef(actual));
 }
 
 TEST(JefWriter, EveryCommandAndLinesAfterEndIgnored) {
     const Bytes actual = WriteJefFile(
         ParsePlan({"Hint;Stitch;", "Stitch;3;-4;", "Trim;0;0;", "Jump;-100;127;", "ColorChange;",
                    "Hint;BackStitch;", "Stitch;-127;1;", "End;", "ColorChange;", "Stitch;9;9;"}),
-        Colors({2, 78}), kDate);
+        ColorsWithIds({2, 78}), kDate);
     // Records (3,-4) S, T, (-97,123) J, C, (-224,124) S: width 227, height 128.
     const Bytes expected = Cat({
         Hex("84 00 00 00 | 14 00 00 00"),
@@ -78,12 +72,12 @@ TEST(JefWriter, EveryCommandAndLinesAfterEndIgnored) {
             " 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodeJef(actual));
+    EXPECT_NO_THROW(testsupport::DecodeJef(actual));
 }
 
 TEST(JefWriter, ExtentIncludesTheOriginAndMissingEndStillEnds) {
     const Bytes actual =
-        WriteJefFile(ParsePlan({"Stitch;-10;-20;", "Stitch;-2;-2;"}), Colors({-1}), kDate);
+        WriteJefFile(ParsePlan({"Stitch;-10;-20;", "Stitch;-2;-2;"}), ColorsWithIds({-1}), kDate);
     const Bytes expected = Cat({
         Hex("7C 00 00 00 | 14 00 00 00"),
         Hex(kDateHex),
@@ -95,14 +89,14 @@ TEST(JefWriter, ExtentIncludesTheOriginAndMissingEndStillEnds) {
         Hex("F6 14 FE 02 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodeJef(actual));
+    EXPECT_NO_THROW(testsupport::DecodeJef(actual));
 }
 
 TEST(JefWriter, HalfWidth550GivesZeroEdges) {
     std::vector<std::string> lines(8, "Stitch;127;0;");
     lines.push_back("Stitch;85;0;");
     lines.push_back("End;");
-    const Bytes actual = WriteJefFile(ParsePlan(lines), Colors({9}), kDate);
+    const Bytes actual = WriteJefFile(ParsePlan(lines), ColorsWithIds({9}), kDate);
     const Bytes expected = Cat({
         Hex("7C 00 00 00 | 14 00 00 00"),
         Hex(kDateHex),
@@ -115,7 +109,7 @@ TEST(JefWriter, HalfWidth550GivesZeroEdges) {
         Hex("55 00 80 10"),
     });
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodeJef(actual));
+    EXPECT_NO_THROW(testsupport::DecodeJef(actual));
 }
 
 TEST(JefWriter, HoopEdgeGroups) {
@@ -176,12 +170,8 @@ TEST(JefWriter, Refuses) {
          "Jump;0.500000;1.000000; (line 1)"},
     };
     for (const Row& r : rows) {
-        try {
-            WriteJefFile(ParsePlan(r.plan), StitchColorList(r.colors), kDate);
-            ADD_FAILURE() << "no error for " << r.message;
-        } catch (const WriteError& e) {
-            EXPECT_STREQ(e.what(), r.message);
-        }
+        EXPECT_THROW_MESSAGE(WriteJefFile(ParsePlan(r.plan), StitchColorList(r.colors), kDate),
+                             WriteError, r.message);
     }
 }
 
@@ -189,12 +179,8 @@ TEST(JefWriter, RefusesAnInvalidDate) {
     for (const JefDateTime& d :
          {JefDateTime{2026, 13, 1, 0, 0, 0}, JefDateTime{10000, 1, 1, 0, 0, 0},
           JefDateTime{2026, 1, 1, 24, 0, 0}}) {
-        try {
-            WriteJefFile(ParsePlan({"End;"}), Colors({1}), d);
-            ADD_FAILURE() << "no error";
-        } catch (const WriteError& e) {
-            EXPECT_STREQ(e.what(), "Invalid date for the JEF header");
-        }
+        EXPECT_THROW_MESSAGE(WriteJefFile(ParsePlan({"End;"}), ColorsWithIds({1}), d), WriteError,
+                             "Invalid date for the JEF header");
     }
 }
 

@@ -7,26 +7,19 @@
 
 #include "core/writers/write_error.h"
 #include "support/byte_fixtures.h"
+#include "support/color_lists.h"
 #include "support/stitch_decoders.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
 
-using testing::Bytes;
-using testing::Cat;
-using testing::FirstByteDifference;
-using testing::Hex;
-using testing::Repeat;
-
-StitchColorList Colors(const std::vector<int>& ids) {
-    StitchColorList list;
-    for (int id : ids) {
-        TStitchColorInfo c;
-        c.Stitch_ID = id;
-        list.push_back(c);
-    }
-    return list;
-}
+using testsupport::Bytes;
+using testsupport::Cat;
+using testsupport::ColorsWithIds;
+using testsupport::FirstByteDifference;
+using testsupport::Hex;
+using testsupport::Repeat;
 
 Bytes Thumbnail() {
     return Cat({Hex("000000000000 F0FFFFFFFF0F 080000000010 040000000020"),
@@ -63,11 +56,11 @@ class PesWriterBytes : public ::testing::TestWithParam<PesCase> {};
 TEST_P(PesWriterBytes, MatchesTable) {
     const PesCase& c = GetParam();
     StitchColorList colors;
-    for (std::uint8_t id : c.colorIds) colors.push_back(Colors({id})[0]);
+    for (std::uint8_t id : c.colorIds) colors.push_back(ColorsWithIds({id})[0]);
     const Bytes actual = WritePesFile(ParsePlan(c.plan), colors);
     const Bytes expected = ExpectedPes(c.colorIds, c.extent, Hex(c.data));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodePes(actual));
+    EXPECT_NO_THROW(testsupport::DecodePes(actual));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PesCase>& info) { return std::string(info.param.name); });
 
 TEST(PesWriter, LowByteOfStitchIdIsTheColorIndex) {
-    const Bytes actual = WritePesFile(ParsePlan({"Stitch;1;1;", "End;"}), Colors({-1}));
+    const Bytes actual = WritePesFile(ParsePlan({"Stitch;1;1;", "End;"}), ColorsWithIds({-1}));
     const Bytes expected =
         ExpectedPes({0xFF}, "00 00 00 00 E0 01 B0 01 9F FF 9F FF", Hex("01 01 FF"));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodePes(actual));
+    EXPECT_NO_THROW(testsupport::DecodePes(actual));
 }
 
 TEST(PesWriter, HoldsExactly255ColorChanges) {
@@ -135,11 +128,12 @@ TEST(PesWriter, HoldsExactly255ColorChanges) {
     for (int i = 0; i < 255; ++i) lines.push_back("ColorChange;");
     lines.push_back("End;");
     const Bytes ids = Repeat(0x07, 256);
-    const Bytes actual = WritePesFile(ParsePlan(lines), StitchColorList(256, Colors({7})[0]));
+    const Bytes actual =
+        WritePesFile(ParsePlan(lines), StitchColorList(256, ColorsWithIds({7})[0]));
     const Bytes data = Cat({Repeat(Hex("FE B0 02 FE B0 01"), 127), Hex("FE B0 02 FF")});
     const Bytes expected = ExpectedPes(ids, "00 00 00 00 E0 01 B0 01 90 00 90 00", data);
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodePes(actual));
+    EXPECT_NO_THROW(testsupport::DecodePes(actual));
 }
 
 struct PesErrorCase {
@@ -153,12 +147,9 @@ class PesWriterRefuses : public ::testing::TestWithParam<PesErrorCase> {};
 
 TEST_P(PesWriterRefuses, WithMessage) {
     const PesErrorCase& c = GetParam();
-    try {
-        WritePesFile(ParsePlan(c.plan), StitchColorList(c.colors, Colors({1})[0]));
-        FAIL() << "no error";
-    } catch (const WriteError& e) {
-        EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_THROW_MESSAGE(
+        WritePesFile(ParsePlan(c.plan), StitchColorList(c.colors, ColorsWithIds({1})[0])),
+        WriteError, c.message);
 }
 
 std::vector<std::string> ManyLines(const std::string& line, int n, bool end) {

@@ -8,15 +8,16 @@
 #include "core/writers/write_error.h"
 #include "support/byte_fixtures.h"
 #include "support/stitch_decoders.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
 
-using testing::Bytes;
-using testing::Cat;
-using testing::FirstByteDifference;
-using testing::Hex;
-using testing::I32be;
+using testsupport::Bytes;
+using testsupport::Cat;
+using testsupport::FirstByteDifference;
+using testsupport::Hex;
+using testsupport::I32be;
 
 // "Produced by     Software Ltd" as text16.
 const char* const kProducer =
@@ -96,7 +97,7 @@ TEST(Vp3Writer, OneStitchFile) {
                                     ThreadBytes("12 34 56", "310", "Gr\xC3\xBCn", "Kestrun Floss"),
                                     1000, -2000, "0A 14 80 03")));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodeVp3(actual));
+    EXPECT_NO_THROW(testsupport::DecodeVp3(actual));
     // The nested lengths, counted by hand: stitch block 7, colour block 68, design block 196,
     // file 230 from offset 71.
     ASSERT_EQ(actual.size(), 301u);
@@ -130,7 +131,7 @@ TEST(Vp3Writer, OddExtentsBlocksAndEmptyColorList) {
         File({1100, 300, -29000, -4600}, 10, 4,
              DesignBlock({-13950, -2150}, {-15050, 15050, -2450, 2450, 30100, 4900}, 4, blocks));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodeVp3(actual));
+    EXPECT_NO_THROW(testsupport::DecodeVp3(actual));
 }
 
 TEST(Vp3Writer, Refuses) {
@@ -168,23 +169,15 @@ TEST(Vp3Writer, Refuses) {
          "Stitch;1.000000;1.000000; (line 1)"},
     };
     for (const Row& r : rows) {
-        try {
-            WriteVp3File(ParsePlan(r.plan), StitchColorList(r.colors));
-            ADD_FAILURE() << "no error for " << r.message;
-        } catch (const WriteError& e) {
-            EXPECT_STREQ(e.what(), r.message);
-        }
+        EXPECT_THROW_MESSAGE(WriteVp3File(ParsePlan(r.plan), StitchColorList(r.colors)), WriteError,
+                             r.message);
     }
 }
 
 TEST(Vp3Writer, RefusesAThreadTextLongerThan16Bits) {
     const StitchColorList colors = {Thread(0xFF000000, std::string(65536, 'x'), "", "")};
-    try {
-        WriteVp3File(ParsePlan({"Stitch;1;1;", "End;"}), colors);
-        FAIL() << "no error";
-    } catch (const WriteError& e) {
-        EXPECT_STREQ(e.what(), "VP3 files cannot hold a thread text longer than 65535 bytes");
-    }
+    EXPECT_THROW_MESSAGE(WriteVp3File(ParsePlan({"Stitch;1;1;", "End;"}), colors), WriteError,
+                         "VP3 files cannot hold a thread text longer than 65535 bytes");
 }
 
 TEST(Vp3Writer, JumpLimitsAreInclusive) {
@@ -199,7 +192,7 @@ TEST(Vp3Writer, JumpLimitsAreInclusive) {
                          ColorBlock(1644750, 1644700, ThreadBytes("00 00 00", "", "", ""), -3289500,
                                     -3289400, "80 01 80 00 7F FF 80 02 | 81 7F | 80 03")));
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
-    EXPECT_NO_THROW(testing::DecodeVp3(actual));
+    EXPECT_NO_THROW(testsupport::DecodeVp3(actual));
 }
 
 }  // namespace

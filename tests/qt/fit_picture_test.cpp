@@ -8,6 +8,7 @@
 
 #include "core/util/atomic_file.h"
 #include "core/writers/write_error.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
@@ -140,12 +141,8 @@ TEST(PreviewPng, HalfSizeDeterministicAndReplacedAtomically) {
 TEST(PreviewPng, Failures) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    try {
-        SavePreviewPng(Solid(1, 40, kRed), temp.filePath("p.png"));
-        FAIL() << "no error";
-    } catch (const WriteError& e) {
-        EXPECT_STREQ(e.what(), "The preview picture of 1 x 40 pixels is too small to be saved");
-    }
+    EXPECT_THROW_MESSAGE(SavePreviewPng(Solid(1, 40, kRed), temp.filePath("p.png")), WriteError,
+                         "The preview picture of 1 x 40 pixels is too small to be saved");
     EXPECT_THROW(SavePreviewPng(Solid(4, 4, kRed), temp.filePath("missing/p.png")), FileSaveError);
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{});

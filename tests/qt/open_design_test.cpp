@@ -10,6 +10,7 @@
 #include "qt/design/xml_import.h"
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
+#include "support/temp_folder.h"
 
 namespace loomgate {
 namespace {
@@ -32,9 +33,6 @@ std::vector<std::string> Entries(const fs::path& folder) {
 class OpenDesignTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / ("loomgate_open_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         cscFile d = testsupport::MakeEmptyDesign(3, 2);
         testsupport::AddColor(d, "310", "Black", 0x000000, 0);
         testsupport::AddColor(d, "2", "Red", 0xCC0000, 1);
@@ -48,9 +46,9 @@ class OpenDesignTest : public ::testing::Test {
             << "<d><Info><FileName>rose.csd</FileName></Info><BinaryData>" << base64.toStdString()
             << "</BinaryData></d>";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    fs::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate_open"};
+    const fs::path dir_ = tempFolder_.path();
     std::string design_;
 };
 

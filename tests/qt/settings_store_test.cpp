@@ -16,6 +16,7 @@
 
 #include "core/settings/date_time.h"
 #include "qt/util/file_io.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
@@ -420,13 +421,9 @@ TEST_F(SettingsStoreTest, ReadOnlyLoadingCreatesAndChangesNothing) {
 
 TEST_F(SettingsStoreTest, ReadingAGivenFileReportsWhyItCannot) {
     const std::filesystem::path missing = ToFsPath(temp_.filePath("missing.cfg"));
-    try {
-        ReadSettingsFile(missing, kNow);
-        FAIL() << "no error";
-    } catch (const SettingsError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot read the settings file " + missing.string() +
-                                             ": No such file or directory");
-    }
+    EXPECT_THROW_MESSAGE(
+        ReadSettingsFile(missing, kNow), SettingsError,
+        "Cannot read the settings file " + missing.string() + ": No such file or directory");
     WriteAll(temp_.filePath("given.cfg"), R"({"FMaxStitchLengthGen":0})");
     EXPECT_EQ(ReadSettingsFile(ToFsPath(temp_.filePath("given.cfg")), kNow).FMaxStitchLengthGen,
               0.0);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "qt/util/file_io.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
@@ -187,12 +188,8 @@ TEST_F(XmlImportTest, DeepNestingIsRefusedWithAMessage) {
 TEST_F(XmlImportTest, ADocumentAboveTheLimitIsRefusedBeforeItIsRead) {
     const QString xml = WriteXml("<r/>");
     ASSERT_TRUE(QFile::resize(xml, 536870913));  // sparse: nothing of it is read
-    try {
-        ImportXmlDesign(xml, folder_, kSuffix);
-        FAIL() << "no error";
-    } catch (const XmlImportError& e) {
-        EXPECT_STREQ(e.what(), "The XML document is too large: 536870913 bytes, at most 536870912");
-    }
+    EXPECT_THROW_MESSAGE(ImportXmlDesign(xml, folder_, kSuffix), XmlImportError,
+                         "The XML document is too large: 536870913 bytes, at most 536870912");
     EXPECT_FALSE(QFileInfo::exists(folder_));
 }
 
@@ -251,12 +248,8 @@ TEST_F(XmlImportTest, FailuresGiveTheirMessagesWordForWord) {
 }
 
 TEST_F(XmlImportTest, MissingDocumentFailsWithTheFileSystemMessage) {
-    try {
-        ImportXmlDesign(temp_.filePath("absent.xml"), folder_, kSuffix);
-        FAIL() << "no error";
-    } catch (const XmlImportError& e) {
-        EXPECT_STREQ(e.what(), "No such file or directory");
-    }
+    EXPECT_THROW_MESSAGE(ImportXmlDesign(temp_.filePath("absent.xml"), folder_, kSuffix),
+                         XmlImportError, "No such file or directory");
 }
 
 TEST_F(XmlImportTest, OnlyTheFileNamePartIsUsedInsideTheGivenFolder) {
@@ -355,14 +348,9 @@ TEST_F(XmlImportTest, TheFirstMatchingElementCounts) {
 
 TEST_F(XmlImportTest, FailedWriteLeavesNoFileBehind) {
     const QByteArray stem(250, 'r');  // with "_FromXML" too long for the folder
-    try {
-        Import(Document(stem + ".csd", "QUJD"));
-        FAIL() << "no error";
-    } catch (const XmlImportError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot save \"" + (folder_ + "/" + stem + "_FromXML.csd").toStdString() +
-                      "\": " + std::make_error_code(std::errc::filename_too_long).message());
-    }
+    EXPECT_THROW_MESSAGE(Import(Document(stem + ".csd", "QUJD")), XmlImportError,
+                         "Cannot save \"" + (folder_ + "/" + stem + "_FromXML.csd").toStdString() +
+                             "\": " + std::make_error_code(std::errc::filename_too_long).message());
     EXPECT_EQ(FilesIn(folder_), QStringList{});
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace loomgate::testing {
+namespace loomgate::testsupport {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string FirstByteDifference(const Bytes& expected, const Bytes& actual) {
            "\nactual:  " + Window(actual, from, at + 17, at);
 }
 
-}  // namespace loomgate::testing
+}  // namespace loomgate::testsupport

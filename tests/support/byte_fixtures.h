@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace loomgate::testing {
+namespace loomgate::testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -32,4 +32,4 @@ Bytes I32be(std::int32_t v);
 // around it (16 bytes before, 16 after).
 std::string FirstByteDifference(const Bytes& expected, const Bytes& actual);
 
-}  // namespace loomgate::testing
+}  // namespace loomgate::testsupport

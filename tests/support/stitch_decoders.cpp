@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-namespace loomgate::testing {
+namespace loomgate::testsupport {
 
 namespace {
 
@@ -482,4 +482,4 @@ DecodedStitchFile DecodeVp3(const Bytes& bytes) {
     return out;
 }
 
-}  // namespace loomgate::testing
+}  // namespace loomgate::testsupport

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace loomgate::testing {
+namespace loomgate::testsupport {
 
 class DecodeError : public std::runtime_error {
   public:
@@ -68,4 +68,4 @@ DecodedStitchFile DecodeVp3(const std::vector<std::uint8_t>& bytes);
 // "Stitch 10 20" per command, one a line: readable failure output for tests.
 std::string DescribeCommands(const std::vector<DecodedCommand>& commands);
 
-}  // namespace loomgate::testing
+}  // namespace loomgate::testsupport

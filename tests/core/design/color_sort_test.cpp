@@ -1,4 +1,5 @@
 #include "core/design/color_sort.h"
+#include "support/expect_throw.h"
 
 #include <gtest/gtest.h>
 
@@ -135,12 +136,8 @@ TEST(ArrColorsSort, MixedIdsGiveOneOrderWhateverTheInputOrder) {
 TEST(ArrColorsSort, UnknownColorFails) {
     const TStitch model = ModelOf({{"1", 0, 0xFF000001}});
     ColorSymbolList list = {{0xFF000001, 0}, {0xFF0000FF, 0}};
-    try {
-        arrColorsSort(list, model);
-        FAIL() << "no failure";
-    } catch (const ColorLookupError& e) {
-        EXPECT_STREQ(e.what(), "The color #FF0000FF is not in the design's color list");
-    }
+    EXPECT_THROW_MESSAGE(arrColorsSort(list, model), ColorLookupError,
+                         "The color #FF0000FF is not in the design's color list");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/design/color_sort.h"
 #include "support/design_fixtures.h"
+#include "support/expect_throw.h"
 
 namespace loomgate {
 namespace {
@@ -130,13 +131,9 @@ TEST(CountColorUsage, StitchWithAnUnknownColorFails) {
         CountColorUsage(d, model, list);
         c.spoil(d);
         d.usedColors = 42;
-        try {
-            CountColorUsage(d, model, list);
-            ADD_FAILURE() << c.name << " did not fail";
-        } catch (const ColorLookupError& e) {
-            EXPECT_EQ(e.what(), "The " + std::string(c.kind) +
-                                    " color #FF010101 is not in the design's color list");
-        }
+        EXPECT_THROW_MESSAGE(
+            CountColorUsage(d, model, list), ColorLookupError,
+            "The " + std::string(c.kind) + " color #FF010101 is not in the design's color list");
         // Nothing was changed by the failed count.
         EXPECT_EQ(model.Colors.find(0xFF102030)->colorCount, 1) << c.name;
         EXPECT_EQ(list.size(), 1u) << c.name;

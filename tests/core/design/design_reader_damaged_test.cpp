@@ -12,6 +12,8 @@
 #include "support/design_compare.h"
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
+#include "support/expect_throw.h"
+#include "support/temp_folder.h"
 
 namespace loomgate {
 namespace {
@@ -139,12 +141,8 @@ TEST_P(DamagedDesignFile, IsRefusedWithAMessageNamingTheProblem) {
     TStitch model;
     model.Title = "before";
     DesignPictures pictures{{1, 1, {7}}, {}};
-    try {
-        ReadDesignBytes(c.bytes.data, model, pictures);
-        FAIL() << "the file was accepted";
-    } catch (const DesignReadError& e) {
-        EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_THROW_MESSAGE(ReadDesignBytes(c.bytes.data, model, pictures), DesignReadError,
+                         c.message);
     EXPECT_EQ(model.Title, "before");
     EXPECT_TRUE(model.comment.empty());
     EXPECT_EQ(pictures.OriginalDownsizedBitmap, (DesignPicture{1, 1, {7}}));
@@ -343,16 +341,8 @@ TEST(CorruptDesignFile, RandomCorruptionOpensOrFailsCleanly) {
 
 class DesignFilePath : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("loomgate-reader-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    testsupport::TempFolder tempFolder_{"loomgate-reader"};
+    const std::filesystem::path dir_ = tempFolder_.path();
 };
 
 TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
@@ -369,12 +359,8 @@ TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
     const auto large = dir_ / "large.csd";
     std::ofstream(large).put('x');
     std::filesystem::resize_file(large, kMaxDesignFileBytes + 1);
-    try {
-        ReadDesignFile(large, model, pictures);
-        ADD_FAILURE() << "read a file above the limit";
-    } catch (const DesignReadError& e) {
-        EXPECT_STREQ(e.what(), "The design file is too large: 268435457 bytes, at most 268435456");
-    }
+    EXPECT_THROW_MESSAGE(ReadDesignFile(large, model, pictures), DesignReadError,
+                         "The design file is too large: 268435457 bytes, at most 268435456");
     EXPECT_EQ(model.Title, "Flower");  // unchanged
 
     for (const auto& bad : {dir_ / "missing.csd", dir_}) {
