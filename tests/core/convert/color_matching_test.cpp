@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/convert/machine_threads.h"
-#include "plan/plan_fixtures.h"
+#include "core/plan/plan_fixtures.h"
 
 namespace loomgate {
 namespace {

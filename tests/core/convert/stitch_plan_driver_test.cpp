@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plan/plan_fixtures.h"
+#include "core/plan/plan_fixtures.h"
 
 namespace loomgate {
 namespace {
