@@ -51,16 +51,23 @@ QImage HalfSizePreview(const QImage& preview) {
     FitPicture(preview.width() / 2, preview.height() / 2, preview, half);
     // Opaque by construction (grey, then the picture over it): without an alpha channel the PNG
     // holds three bytes a pixel instead of four.
-    if (!half.isNull()) half.convertTo(QImage::Format_RGB32);
+    if (!half.isNull()) {
+        half.convertTo(QImage::Format_RGB32);
+        half.setDotsPerMeterX(kPngDotsPerMeter);  // as saved, so that encoding copies nothing
+        half.setDotsPerMeterY(kPngDotsPerMeter);
+    }
     return half;
 }
 
 QByteArray EncodePng(const QImage& source) {
     // The resolution a new image gets depends on the screen, when there is one; a fixed
     // 96 dpi keeps the bytes the same wherever they are made.
+    // Setting it detaches a shared picture (a copy of every pixel): only when it differs.
     QImage image = source;
-    image.setDotsPerMeterX(kPngDotsPerMeter);
-    image.setDotsPerMeterY(kPngDotsPerMeter);
+    if (image.dotsPerMeterX() != kPngDotsPerMeter || image.dotsPerMeterY() != kPngDotsPerMeter) {
+        image.setDotsPerMeterX(kPngDotsPerMeter);
+        image.setDotsPerMeterY(kPngDotsPerMeter);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
