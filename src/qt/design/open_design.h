@@ -1,5 +1,5 @@
-// Opening a design as the window opens it: an .xml document is first unpacked (Part of the
-// import), then the design file is read, its colour table built and counted.
+// Opening a design as the window opens it: an .xml document is first unpacked by the XML
+// import, then the design file is read, its colour table built and counted.
 #pragma once
 
 #include <filesystem>
