@@ -7,7 +7,6 @@ namespace loomgate {
 AppContext::AppContext(const QString& settingsDir, const QString& languagesDir)
     : store_(settingsDir.isEmpty() ? DefaultSettingsDir() : settingsDir),
       settings_(CurrentLocalDateTime()),
-      settingsFileName_(store_.settingsFile()),
       thumbnailsDir_(store_.thumbnailsDir()),
       translation_(languagesDir.isEmpty() ? DefaultLanguagesDir() : languagesDir) {}
 

@@ -43,7 +43,6 @@ class AppContext {
 
     TSettingsCore& settings() { return settings_; }
     const TSettingsCore& settings() const { return settings_; }
-    const QString& SettingsFileName() const { return settingsFileName_; }
     const QString& ThumbnailsDir() const { return thumbnailsDir_; }
 
     TTranslationManager& translation() { return translation_; }
@@ -72,7 +71,6 @@ class AppContext {
   private:
     SettingsStore store_;
     TSettingsCore settings_;
-    QString settingsFileName_;
     QString thumbnailsDir_;
     bool settingsUsable_ = false;
     TTranslationManager translation_;

@@ -411,7 +411,6 @@ void TFMain::actOpenDesignExecute() {
     const QString path = QFileDialog::getOpenFileName(
         this, QString(), QString(), DesignFileFilter(context_->Tr(QStringLiteral("Design files"))));
     if (path.isEmpty()) return;
-    emit designFileChosen(path);
     if (OpenDesign(path)) ShowPage(tabImage);
 }
 

@@ -85,10 +85,6 @@ class TFMain : public QWidget {
     bool paneExpanded() const { return paneExpanded_; }
     void SetPaneExpanded(bool expanded);
 
-  signals:
-    // A design file was chosen in the open dialog.
-    void designFileChosen(const QString& path);
-
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

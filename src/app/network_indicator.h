@@ -29,7 +29,6 @@ class NetworkIndicator : public QObject {
     // When the window is shown: the network state is read once and the dot starts grey.
     void FormShow();
 
-    bool NetworkConnected() const { return NetworkConnected_; }
     bool CheckConnectedToNetwork() const;
 
   private:

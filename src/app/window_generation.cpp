@@ -65,8 +65,6 @@ void WindowGeneration::Start() { runner_->start(); }
 
 void WindowGeneration::RequestStop() { runner_->requestStop(); }
 
-bool WindowGeneration::IsFinished() const { return runner_->isFinished(); }
-
 GenerationResult WindowGeneration::Result() { return runner_->result(); }
 
 }  // namespace loomgate

@@ -56,7 +56,6 @@ class WindowGeneration : public QObject {
     void Start();
     // The run ends after the piece under way.
     void RequestStop();
-    bool IsFinished() const;
     // The result of the ended run, or what it threw.
     GenerationResult Result();
 

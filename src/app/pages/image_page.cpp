@@ -46,7 +46,6 @@ ImagePage::~ImagePage() = default;
 
 QPushButton* ImagePage::generationButton() const { return ui_->btnSaveAsPES; }
 QTableView* ImagePage::colorTable() const { return ui_->GridColors; }
-DesignPictureView* ImagePage::designView() const { return ui_->ImageDesign; }
 
 void ImagePage::SetTableSize(bool withColorNames) {
     const int width = withColorNames ? 460 : 295;

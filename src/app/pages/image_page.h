@@ -20,7 +20,6 @@ namespace loomgate {
 class AppContext;
 class ColorCellDelegate;
 class ColorTableModel;
-class DesignPictureView;
 
 class ImagePage : public QWidget {
     Q_OBJECT
@@ -33,7 +32,6 @@ class ImagePage : public QWidget {
     QTableView* colorTable() const;
     ColorTableModel* colorModel() const { return model_; }
     ColorCellDelegate* colorDelegate() const { return delegate_; }
-    DesignPictureView* designView() const;
 
     // The colour table's width: with colour names 460 px and the "Name" column 165 px, without
     // 295 px and the "Name" column hidden.

@@ -19,8 +19,6 @@ LanguagePage::LanguagePage(AppContext& context, QWidget* parent)
 
 LanguagePage::~LanguagePage() = default;
 
-QListWidget* LanguagePage::languageList() const { return ui_->ListViewLanguage; }
-
 void LanguagePage::FillLanguages(const QStringList& codes, const QString& code) {
     FillLanguageListView(context_.translation(), ui_->ListViewLanguage, codes, code);
 }

@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class QListWidget;
-
 namespace Ui {
 class LanguagePage;
 }
@@ -21,8 +19,6 @@ class LanguagePage : public QWidget {
   public:
     explicit LanguagePage(AppContext& context, QWidget* parent = nullptr);
     ~LanguagePage() override;
-
-    QListWidget* languageList() const;
 
     // One row per code with its name and flag, `code` (or the preferred fallback) made the
     // current language and selected.

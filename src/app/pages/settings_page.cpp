@@ -43,8 +43,6 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
 
 SettingsPage::~SettingsPage() = default;
 
-QToolButton* SettingsPage::helpButton() const { return ui_->sbHelpSettings; }
-
 void SettingsPage::ConnectStepButton(QAbstractButton* button,
                                      void (SettingsPage::*adjuster)(QObject*)) {
     button->setAutoRepeat(true);

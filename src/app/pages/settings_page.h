@@ -10,7 +10,6 @@
 
 class QAbstractButton;
 class QLabel;
-class QToolButton;
 
 namespace Ui {
 class SettingsPage;
@@ -27,11 +26,8 @@ class SettingsPage : public QWidget {
     explicit SettingsPage(AppContext& context, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
-    QToolButton* helpButton() const;
-
     // Writes every settings value into its control; no change handler acts meanwhile.
     void FillSettings();
-    bool fillSettings() const { return fillSettings_; }
 
     // Copies the whole page into the settings object and has the window apply it.
     void SettingsChange();

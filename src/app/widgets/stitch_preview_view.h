@@ -29,7 +29,6 @@ class StitchPreviewView : public QWidget {
     QColor BlankColor() const { return blank_; }
 
     void SetFitted(bool fitted);
-    bool Fitted() const { return fitted_; }
 
     // Where the picture is drawn inside the control.
     QRect PictureRect() const;
