@@ -491,8 +491,7 @@ void TFMain::UpdateFooter() {
         return;
     }
     LabelFooter->setText(DesignFooterText(QFileInfo(ctx.run.DesignPathFileName).fileName(),
-                                          ctx.design()->design,
-                                          [&ctx](const QString& text) { return ctx.Tr(text); }));
+                                          ctx.design()->design, ctx.translation().Translator()));
 }
 
 void TFMain::SettingsApplied() {

@@ -12,8 +12,7 @@ UpdateAnnouncer::UpdateAnnouncer(AppContext& context, QWidget* window,
                                  const UpdateCheckOptions& options)
     : QObject(window), context_(context), window_(window) {
     context_.updateChecker = std::make_unique<TUpdateChecker>(
-        context_.settings(), [&context](const QString& text) { return context.Tr(text); },
-        &CurrentLocalDateTime, options);
+        context_.settings(), context.translation().Translator(), &CurrentLocalDateTime, options);
     connect(context_.updateChecker.get(), &TUpdateChecker::newVersionAvailable, this,
             &UpdateAnnouncer::Announce);
 }

@@ -40,9 +40,8 @@ OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       ui_(std::make_unique<Ui::OpenFilePage>()),
-      model_(new RecentDesignsModel(
-          context.settings(), context.ThumbnailsDir(),
-          [&context](const QString& text) { return context.Tr(text); }, this)) {
+      model_(new RecentDesignsModel(context.settings(), context.ThumbnailsDir(),
+                                    context.translation().Translator(), this)) {
     ui_->setupUi(this);
     QListView* list = ui_->ListBoxRecentFiles;
     list->setModel(model_);
