@@ -47,17 +47,6 @@ QString Numbered(const char* place, int index) {
     return QString::fromLatin1(place) + QLatin1Char(' ') + QString::number(index);
 }
 
-void MapAction(QAction* action, const TextMap& map) {
-    MapText(action, QStringLiteral("text"), action->text(), map,
-            [&](QString t) { action->setText(t); });
-    MapText(action, QStringLiteral("toolTip"), action->toolTip(), map,
-            [&](QString t) { action->setToolTip(t); });
-    MapText(action, QStringLiteral("statusTip"), action->statusTip(), map,
-            [&](QString t) { action->setStatusTip(t); });
-    MapText(action, QStringLiteral("whatsThis"), action->whatsThis(), map,
-            [&](QString t) { action->setWhatsThis(t); });
-}
-
 void MapItemTexts(QWidget* widget, const TextMap& map) {
     if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
@@ -101,8 +90,9 @@ void Visit(QObject* object, bool isForm, const TextMap& map) {
               "accessibleDescription", "placeholderText", "title"})
             MapStringProperty(widget, name, map);
         MapItemTexts(widget, map);
-    } else if (auto* action = qobject_cast<QAction*>(object)) {
-        MapAction(action, map);
+    } else if (qobject_cast<QAction*>(object)) {
+        for (const char* name : {"text", "toolTip", "statusTip", "whatsThis"})
+            MapStringProperty(object, name, map);
     }
     // A copy: translating may create or remove children (a tool tip, a style's helpers).
     const QObjectList children = object->children();
