@@ -411,7 +411,8 @@ void TFMain::actOpenDesignExecute() {
     const QString path = QFileDialog::getOpenFileName(
         this, QString(), QString(), DesignFileFilter(context_->Tr(QStringLiteral("Design files"))));
     if (path.isEmpty()) return;
-    if (OpenDesign(path)) ShowPage(tabImage);
+    // Opened, the design page shows it.
+    OpenDesign(path);
 }
 
 bool TFMain::OpenDesign(const QString& path) {
