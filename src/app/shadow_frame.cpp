@@ -65,15 +65,12 @@ TframeShadow::TframeShadow(QWidget* parent) : QWidget(parent) {
 
 bool TframeShadow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize) {
+        // The overlay's size only ever follows the window's, so it is laid out here, once per
+        // resize, shown or hidden (a hidden overlay gets its own resize event only when shown).
         setGeometry(parentWidget()->rect());
-        Arrange();  // also while hidden, when no resize event reaches the overlay
+        Arrange();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TframeShadow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Arrange();
 }
 
 void TframeShadow::Arrange() {

@@ -17,6 +17,8 @@ class TestShadowFrame : public QObject {
     void init();
     void cleanup();
     void hiddenAtStartAndCoversTheWindow();
+    void followsTheWindowSize_data();
+    void followsTheWindowSize();
     void showWithoutTextOrBar();
     void showWithTextAndBar();
     void setShadowProgress_data();
@@ -53,6 +55,30 @@ void TestShadowFrame::hiddenAtStartAndCoversTheWindow() {
     QCOMPARE(band()->height(), 32);
     QCOMPARE(barFrame()->height(), 20);
     QCOMPARE(bar()->height(), 10);
+}
+
+void TestShadowFrame::followsTheWindowSize_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("shown") << true;
+}
+
+void TestShadowFrame::followsTheWindowSize() {
+    QFETCH(bool, shown);
+    shadow_->ShowShadowProgess(shown, true, QStringLiteral("File 0"));
+    fixture_->window().resize(901, 600);
+    // The band sits in the middle of the window, its boxes 5 px from the sides, the bar 10 px
+    // inside its frame.
+    QCOMPARE(shadow_->geometry(), QRect(0, 0, 901, 600));
+    QCOMPARE(fixture_->Find<QWidget>("rectShadow")->geometry(), QRect(0, 0, 901, 600));
+    QCOMPARE(fixture_->Find<QWidget>("Rectangle1")->geometry(), QRect(0, 260, 901, 79));
+    QCOMPARE(band()->geometry(), QRect(5, 0, 891, 32));
+    QCOMPARE(barFrame()->geometry(), QRect(5, 59, 891, 20));
+    QCOMPARE(bar()->geometry(), QRect(10, 5, 871, 10));
+    // Shown after the resize, the overlay keeps that layout.
+    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 0"));
+    QCOMPARE(fixture_->Find<QWidget>("Rectangle1")->geometry(), QRect(0, 260, 901, 79));
+    QCOMPARE(bar()->geometry(), QRect(10, 5, 871, 10));
 }
 
 void TestShadowFrame::showWithoutTextOrBar() {
