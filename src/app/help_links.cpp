@@ -30,7 +30,7 @@ QString GetHelpUrlWeb(const QString& langCode) {
 }
 
 bool OpenViewUrl(const QString& target, bool showErrors, QWidget* parent,
-                 const std::function<QString(const QString&)>& translate) {
+                 const TextTranslator& translate) {
     Q_ASSERT(!target.isEmpty());
     const auto tr = [&](const QString& text) { return translate ? translate(text) : text; };
     const QUrl url = QUrl::fromUserInput(target);

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "qt/translation/text_translator.h"
+
 class QWidget;
 
 namespace loomgate {
@@ -27,7 +29,7 @@ QString GetHelpUrlWeb(const QString& langCode);
 // with `showErrors`, shows "Error: " and the reason in a message box over `parent`, the texts
 // passed through `translate` when given.
 bool OpenViewUrl(const QString& target, bool showErrors, QWidget* parent = nullptr,
-                 const std::function<QString(const QString&)>& translate = {});
+                 const TextTranslator& translate = {});
 
 // Asks the desktop to open `url`; failures are ignored.
 void URLLauncher(const QString& url);

@@ -1,5 +1,3 @@
-#include <QByteArray>
-
 #include <cmath>
 #include <cstdio>
 #include <ostream>

@@ -32,17 +32,18 @@ int Run(const loomgate::cli::CliOptions& options) {
     }
     if (options.design.empty()) throw cli::UsageError("no design file given");
     // The paths stay the bytes they were given as.
+    OpenDesignOptions open;
+    if (options.info) {
+        // --info writes nothing, so a signal may end it the usual way.
+        open.xmlInMemory = true;
+        cli::PrintDesignInfo(OpenDesign(options.design, open), std::cout);
+        return 0;
+    }
     TemporaryFiles temporaryFiles;
     const cli::StopSignals stop(temporaryFiles);
-    OpenDesignOptions open;
-    open.xmlInMemory = options.info;  // --info writes nothing
     if (options.outputDir) open.xmlFolder = *options.outputDir;
     open.temporaryFiles = &temporaryFiles;
     const OpenedDesign opened = OpenDesign(options.design, open);
-    if (options.info) {
-        cli::PrintDesignInfo(opened, std::cout);
-        return 0;
-    }
     return cli::RunConversion(options, opened, temporaryFiles, stop, std::cout, std::cerr);
 }
 

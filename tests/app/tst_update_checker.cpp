@@ -96,9 +96,9 @@ UpdateCheckOptions LocalOptions(const UpdateServer& server, int transferTimeoutM
 struct CheckerRun {
     CheckerRun(const UpdateServer& server, TDateTime last, int transferTimeoutMs = 10000) {
         settings.FUpdateCheckerLastDateTimeChecked = last;
-        checker = std::make_unique<TUpdateChecker>(settings, TUpdateChecker::Translate{},
-                                                   &CurrentLocalDateTime,
-                                                   LocalOptions(server, transferTimeoutMs));
+        checker =
+            std::make_unique<TUpdateChecker>(settings, TextTranslator{}, &CurrentLocalDateTime,
+                                             LocalOptions(server, transferTimeoutMs));
         announced =
             std::make_unique<QSignalSpy>(checker.get(), &TUpdateChecker::newVersionAvailable);
         finished = std::make_unique<QSignalSpy>(checker.get(), &TUpdateChecker::checkFinished);

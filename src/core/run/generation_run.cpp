@@ -27,9 +27,12 @@ const char* StitchExtension(TStitchFileFormat format) { return GetStitchFormat(f
 
 bool HasColorDoc(TStitchFileFormat format) { return GetStitchFormat(format).writesColorDoc; }
 
+// Removes a file of ours that is out of date; a folder of that name is the user's and stays.
 void RemoveIfPresent(const std::string& path) {
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    if (std::filesystem::symlink_status(path, ignored).type() !=
+        std::filesystem::file_type::directory)
+        std::filesystem::remove(path, ignored);
 }
 
 std::string PlanText(const StitchPlan& plan) {
@@ -50,28 +53,17 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     const std::vector<std::uint8_t> stitchBytes =
         GetStitchFormat(request.format)
             .write(plan.plan, plan.StitchColorsFinallyUsed, request.jefDate);
-    // A folder in the way would stop the renames half-way; it is found before any of them.
-    for (const std::string* name :
-         {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
-        std::error_code ec;
-        if (std::filesystem::symlink_status(*name, ec).type() ==
-            std::filesystem::file_type::directory) {
-            throw FileSaveError(
-                CannotSaveMessage(*name, std::make_error_code(std::errc::is_a_directory)));
-        }
-    }
     std::vector<std::unique_ptr<StagedFile>> staged;
-    auto stage = [&](const std::string& target, const std::function<void(const ByteSink&)>& fill) {
+    auto stage = [&](const std::string& target, const void* data, std::size_t size) {
         staged.push_back(std::make_unique<StagedFile>(target, temporaryFiles));
-        fill(staged.back()->Sink());
+        staged.back()->Write(data, size);
         staged.back()->Finish();
     };
-    stage(names.stitchFile,
-          [&](const ByteSink& sink) { sink(stitchBytes.data(), stitchBytes.size()); });
+    stage(names.stitchFile, stitchBytes.data(), stitchBytes.size());
     if (HasColorDoc(request.format)) {
         const std::string doc = BuildColorTranslationDoc(
             names.stitchFile, plan.StitchColorsFinallyUsed, request.format);
-        stage(names.colorDoc, [&](const ByteSink& sink) { sink(doc.data(), doc.size()); });
+        stage(names.colorDoc, doc.data(), doc.size());
     }
     bool noPreview = false;
     if (writePreview) {
@@ -85,9 +77,18 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     }
     if (request.dumpPlan) {
         const std::string text = PlanText(plan.plan);
-        stage(names.planDump, [&](const ByteSink& sink) { sink(text.data(), text.size()); });
+        stage(names.planDump, text.data(), text.size());
     }
 
+    // A folder in the way would stop the renames half-way; it is found before any of them.
+    for (const auto& file : staged) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file->target(), ec).type() ==
+            std::filesystem::file_type::directory) {
+            throw FileSaveError(
+                CannotSaveMessage(file->target(), std::make_error_code(std::errc::is_a_directory)));
+        }
+    }
     std::unique_lock<std::recursive_mutex> hold;
     if (temporaryFiles) hold = temporaryFiles->Hold();
     for (const auto& file : staged) file->Commit();
@@ -134,21 +135,23 @@ std::size_t NameMax(std::filesystem::path folder) {
     return kDefault;
 }
 
+std::filesystem::path NormalForm(const std::filesystem::path& p) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(p, ignored);
+    return (absolute.empty() ? p : absolute).lexically_normal();
+}
+
 // Whether writing (or removing) `output` would touch the design file itself: the same file
-// where both exist, or the same path in normal form. A symbolic link at `output` is replaced,
-// not followed, and so never counts.
-bool IsDesignFile(const std::filesystem::path& output, const std::filesystem::path& design) {
+// where both exist, or the same path in normal form (`designNormal` is the design's). A symbolic
+// link at `output` is replaced, not followed, and so never counts.
+bool IsDesignFile(const std::filesystem::path& output, const std::filesystem::path& design,
+                  const std::filesystem::path& designNormal) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(output, ec);
     if (status.type() == std::filesystem::file_type::symlink) return false;
     if (std::filesystem::exists(status) && std::filesystem::equivalent(output, design, ec) && !ec)
         return true;
-    const auto normal = [](const std::filesystem::path& p) {
-        std::error_code ignored;
-        const std::filesystem::path absolute = std::filesystem::absolute(p, ignored);
-        return (absolute.empty() ? p : absolute).lexically_normal();
-    };
-    return normal(output) == normal(design);
+    return NormalForm(output) == designNormal;
 }
 
 // Every name the run will write or remove, checked before anything is written: the names it
@@ -157,6 +160,7 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
                       const std::vector<PieceFileNames>& all) {
     const std::size_t nameMax = NameMax(OutputFolder(request));
     const std::filesystem::path design(request.designPath);
+    const std::filesystem::path designNormal = NormalForm(design);
     for (const PieceFileNames& names : all) {
         for (const std::string* name :
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
@@ -170,7 +174,7 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
                                       std::to_string(part.size()) + " bytes, at most " +
                                       std::to_string(nameMax) + ")");
             }
-            if (IsDesignFile(*name, design)) {
+            if (IsDesignFile(*name, design, designNormal)) {
                 throw GenerationError(std::string(kOutputIsDesignText) + " \"" + *name +
                                       "\" itself");
             }

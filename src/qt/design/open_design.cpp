@@ -26,13 +26,11 @@ OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptio
         const std::filesystem::path folder = !options.xmlFolder.empty() ? options.xmlFolder
                                              : path.has_parent_path()   ? path.parent_path()
                                                                       : std::filesystem::path(".");
-        if (options.xmlInMemory) {
-            opened.path = folder / unpacked.fileName();
-            opened.design = ReadDesignBytes(unpacked.bytes, opened.model, opened.pictures);
-        } else {
-            opened.path = PlaceXmlDesign(unpacked, folder, options.temporaryFiles);
-            opened.design = ReadDesignFile(opened.path, opened.model, opened.pictures);
-        }
+        opened.path = options.xmlInMemory
+                          ? folder / unpacked.fileName()
+                          : PlaceXmlDesign(unpacked, folder, options.temporaryFiles);
+        // The file placed holds these bytes; they are not read back from it.
+        opened.design = ReadDesignBytes(unpacked.bytes, opened.model, opened.pictures);
     }
     opened.model.ffilename = opened.path.string();
     BuildColorTable(opened.design, opened.model);

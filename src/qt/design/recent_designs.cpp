@@ -18,11 +18,6 @@ namespace loomgate {
 
 namespace {
 
-QString Translated(const TextTranslator& translate, const char* text) {
-    const QString base = QString::fromLatin1(text);
-    return translate ? translate(base) : base;
-}
-
 // A whole number held in a double, written without a fraction (-0 as 0).
 QString WholeText(double value) { return QString::number(value + 0.0, 'f', 0); }
 

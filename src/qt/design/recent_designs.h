@@ -14,15 +14,13 @@
 #include "core/design/design.h"
 #include "core/settings/settings_core.h"
 #include "core/util/file_save_error.h"
+#include "qt/translation/text_translator.h"
 
 namespace loomgate {
 
 inline constexpr int kMaxRecentDesigns = 20;
 inline constexpr int kThumbnailWidth = 100;
 inline constexpr int kThumbnailHeight = 80;
-
-// Translates a user-visible text; an empty function leaves it as it is.
-using TextTranslator = std::function<QString(const QString&)>;
 
 // One entry of the eight arrays.
 struct RecentDesign {

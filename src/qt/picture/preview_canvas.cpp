@@ -218,8 +218,8 @@ const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoi
 
 PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color) {
     // What the raster engine leaves on a transparent picture for an opaque color at coverage
-    // a: the color where a is 255, else the premultiplied color times a (its BYTE_MUL). A mask
-    // drawn in white holds a in every channel.
+    // a: the premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255).
+    // A mask drawn in white holds a in every channel.
     const QRgb premultiplied = qPremultiply(color);
     Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset};
     for (int y = 0; y < mask.image.height(); ++y) {
@@ -227,8 +227,7 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color
         auto* out = reinterpret_cast<QRgb*>(stamp.image.scanLine(y));
         for (int x = 0; x < mask.image.width(); ++x) {
             const std::uint32_t a = qAlpha(in[x]);
-            out[x] = a == 255 && qAlpha(premultiplied) == 255 ? premultiplied
-                                                              : ByteMul(premultiplied, a);
+            out[x] = ByteMul(premultiplied, a);
         }
     }
     return stamp;

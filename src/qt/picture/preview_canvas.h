@@ -43,12 +43,17 @@ class PreviewCanvas {
     // widthCells x heightCells fits into kMaxPixels; 0 when not even 1 fits.
     static int scaleFor(int widthCells, int heightCells);
 
-    // Pen widths and radii at `scale`, in proportion to the documented 10, 1, 4 and 2 pixels
-    // at 8 pixels per sub-unit.
-    static qreal stitchWidth(int scale) { return 10.0 * scale / kDocumentedScale; }
-    static qreal jumpWidth(int scale) { return 1.0 * scale / kDocumentedScale; }
-    static qreal dotRadius(int scale) { return 4.0 * scale / kDocumentedScale; }
-    static qreal ringRadius(int scale) { return 2.0 * scale / kDocumentedScale; }
+    // Pen widths and radii in pixels at kDocumentedScale.
+    static constexpr int kStitchWidth = 10;  // stitches and markers
+    static constexpr int kJumpWidth = 1;
+    static constexpr int kDotRadius = 4;   // ring at each stitch end, white marker dot
+    static constexpr int kRingRadius = 2;  // faint marker ring
+
+    // Pen widths and radii at `scale`, in proportion.
+    static qreal stitchWidth(int scale) { return qreal(kStitchWidth) * scale / kDocumentedScale; }
+    static qreal jumpWidth(int scale) { return qreal(kJumpWidth) * scale / kDocumentedScale; }
+    static qreal dotRadius(int scale) { return qreal(kDotRadius) * scale / kDocumentedScale; }
+    static qreal ringRadius(int scale) { return qreal(kRingRadius) * scale / kDocumentedScale; }
 
     PreviewCanvas() = default;
     PreviewCanvas(const PreviewCanvas&) = delete;

@@ -13,11 +13,11 @@ namespace loomgate {
 
 class StitchPreview : public PreviewSink {
   public:
-    static constexpr int PreviewScale = PreviewCanvas::kDocumentedScale;  // pixels per sub-unit
-    static constexpr int PreviewStitchWidth = 10;  // pen of stitches and markers, pixels
-    static constexpr int PreviewJumpWidth = 1;     // pen of jumps, pixels
-    static constexpr int PreviewDotRadius = 4;     // ring at each stitch end, white marker dot
-    static constexpr int PreviewRingRadius = 2;    // faint marker ring
+    static constexpr int PreviewScale = PreviewCanvas::kDocumentedScale;    // pixels per sub-unit
+    static constexpr int PreviewStitchWidth = PreviewCanvas::kStitchWidth;  // pixels
+    static constexpr int PreviewJumpWidth = PreviewCanvas::kJumpWidth;
+    static constexpr int PreviewDotRadius = PreviewCanvas::kDotRadius;
+    static constexpr int PreviewRingRadius = PreviewCanvas::kRingRadius;
     static constexpr QRgb PreviewJumpColor = PreviewCanvas::kJumpColor;
 
     // Clears, resizes to widthCells x heightCells cells (swapped when rotateLeft), clears.
@@ -47,8 +47,6 @@ class StitchPreview : public PreviewSink {
     QPoint lastPoint() const { return last_; }
     // Starts the next plan's first jump from `point` instead of the last point drawn.
     void setLastPoint(QPoint point) { last_ = point; }
-
-    PreviewCanvas& canvas() { return canvas_; }
 
   private:
     PreviewCanvas canvas_;

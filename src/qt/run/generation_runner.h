@@ -35,7 +35,7 @@ class GenerationRunner {
     // Reports of the run, all called on the run's threads (never the caller's): queue them to
     // the window's thread. The hooks' preview members are the runner's own and are ignored.
     struct Events {
-        GenerationHooks hooks;  // pieceStarted, progress, showError, stopRequested
+        GenerationHooks hooks;  // pieceStarted, progress, stopRequested
         // Piece k's full-size preview picture, once drawn (its files are written after).
         std::function<void(int k, const QImage& preview)> previewFinished;
         // While a piece is planned: a copy of its picture as drawn so far, once

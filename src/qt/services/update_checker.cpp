@@ -105,12 +105,8 @@ bool UpdateCheckDue(TDateTime last, TDateTime now) {
     return wholeDays >= kDaysBetweenChecks;
 }
 
-QString NewVersionMessage(const TProgramRelease& release,
-                          const std::function<QString(const QString&)>& translate) {
-    const auto tr = [&](const char* text) {
-        const QString base = QString::fromLatin1(text);
-        return translate ? translate(base) : base;
-    };
+QString NewVersionMessage(const TProgramRelease& release, const TextTranslator& translate) {
+    const auto tr = [&](const char* text) { return Translated(translate, text); };
     const QString available =
         FillPlaceholders(tr("A new version of this app is available: %d.%d.%d"),
                          {QString::number(release.Major), QString::number(release.Minor),
@@ -119,7 +115,7 @@ QString NewVersionMessage(const TProgramRelease& release,
     return available + QStringLiteral("\r\n") + details;
 }
 
-TUpdateChecker::TUpdateChecker(TSettingsCore& settings, Translate translate, Clock now,
+TUpdateChecker::TUpdateChecker(TSettingsCore& settings, TextTranslator translate, Clock now,
                                UpdateCheckOptions options, QObject* parent)
     : QObject(parent),
       settings_(settings),

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "core/settings/settings_core.h"
+#include "qt/translation/text_translator.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -53,8 +54,7 @@ bool UpdateCheckDue(TDateTime last, TDateTime now);
 
 // "A new version of this app is available: 1.2.0" CR LF "See <notes> for details.", each of
 // the two sentences passed through `translate` before the numbers and the address go in.
-QString NewVersionMessage(const TProgramRelease& release,
-                          const std::function<QString(const QString&)>& translate);
+QString NewVersionMessage(const TProgramRelease& release, const TextTranslator& translate);
 
 struct UpdateCheckOptions {
     QUrl url = UpdateDocumentUrl();
@@ -77,12 +77,11 @@ class TUpdateChecker : public QObject {
     };
     Q_ENUM(Outcome)
 
-    using Translate = std::function<QString(const QString&)>;
     using Clock = std::function<TDateTime()>;
 
     // Starts the one-shot timer. `settings` holds the date of the last announcement; `translate`
     // turns the message's texts into the user's language; `now` gives the local date and time.
-    TUpdateChecker(TSettingsCore& settings, Translate translate, Clock now,
+    TUpdateChecker(TSettingsCore& settings, TextTranslator translate, Clock now,
                    UpdateCheckOptions options = {}, QObject* parent = nullptr);
     ~TUpdateChecker() override;
 
@@ -106,7 +105,7 @@ class TUpdateChecker : public QObject {
     void Finish(Outcome outcome);
 
     TSettingsCore& settings_;
-    Translate translate_;
+    TextTranslator translate_;
     Clock now_;
     UpdateCheckOptions options_;
     QTimer FTimer;

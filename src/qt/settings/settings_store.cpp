@@ -31,11 +31,6 @@
 namespace loomgate {
 namespace {
 
-QString Translated(const TranslateFunction& translate, const char* text) {
-    const QString base = QString::fromUtf8(text);
-    return translate ? translate(base) : base;
-}
-
 [[noreturn]] void WrongType(SettingsKey key, const char* expected) {
     throw SettingsError("Settings value \"" + std::string(SettingsKeyName(key)) + "\" is not " +
                         expected);
@@ -125,14 +120,14 @@ QString StartupMessage(const QString& head, const QString& path, int errorCode,
 }  // namespace
 
 QString CannotCreateFolderMessage(const QString& folder, int errorCode,
-                                  const TranslateFunction& translate) {
+                                  const TextTranslator& translate) {
     return StartupMessage(
         Translated(translate, kCannotCreateFolderText), folder, errorCode,
         QStringLiteral(" ") + Translated(translate, kApplicationWillBeClosedText));
 }
 
 QString CannotCreateFileMessage(const QString& file, int errorCode,
-                                const TranslateFunction& translate) {
+                                const TextTranslator& translate) {
     return StartupMessage(Translated(translate, kCannotCreateFileText), file, errorCode,
                           QStringLiteral(" Application will be closed."));
 }
@@ -217,7 +212,7 @@ QString SettingsStore::backupFile() const {
     return QDir(settingsDir_).filePath(kSettingsBackupFileName);
 }
 
-SettingsLoadResult SettingsStore::load(TDateTime now, const TranslateFunction& translate) const {
+SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& translate) const {
     SettingsLoadResult result{TSettingsCore(now), SettingsLoadStatus::Loaded, {}};
     for (const QString& folder : {settingsDir_, thumbnailsDir()}) {
         const FolderResult made = CreateFolderWithParents(folder);
@@ -301,9 +296,10 @@ QString SettingsStore::keepRefusedFile(bool readable, const QByteArray& bytes) c
         namespace fs = std::filesystem;
         const fs::path backup = ToFsPath(backupFile());
         std::error_code error;
-        if (fs::exists(fs::symlink_status(backup, error)) &&
-            !fs::is_directory(fs::symlink_status(backup, error)))
-            fs::remove(backup, error);
+        const fs::file_status status = fs::symlink_status(backup, error);
+        // No older backup is not a failure (the status call reports it as one).
+        if (error && status.type() == fs::file_type::not_found) error.clear();
+        if (!error && fs::exists(status) && !fs::is_directory(status)) fs::remove(backup, error);
         if (!error) fs::rename(ToFsPath(settingsFile()), backup, error);
         if (error) backupError = QString::fromStdString(error.message());
     }

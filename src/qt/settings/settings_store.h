@@ -9,6 +9,7 @@
 
 #include "core/settings/settings_core.h"
 #include "core/settings/settings_file.h"
+#include "qt/translation/text_translator.h"
 
 namespace loomgate {
 
@@ -22,17 +23,14 @@ inline constexpr char kCannotCreateFolderText[] = "Can not create folder:";
 inline constexpr char kCannotCreateFileText[] = "Can not create File:";
 inline constexpr char kApplicationWillBeClosedText[] = "Application will be closed.";
 
-// Translates a user-visible text; an empty function leaves texts as they are.
-using TranslateFunction = std::function<QString(const QString&)>;
-
 // "Can not create folder: \n<folder>\nError: <code>\n Application will be closed.", the two
 // sentences passed through `translate`.
 QString CannotCreateFolderMessage(const QString& folder, int errorCode,
-                                  const TranslateFunction& translate = {});
+                                  const TextTranslator& translate = {});
 // "Can not create File: \n<file>\nError: <code>\n Application will be closed.", only the first
 // sentence translated.
 QString CannotCreateFileMessage(const QString& file, int errorCode,
-                                const TranslateFunction& translate = {});
+                                const TextTranslator& translate = {});
 
 // The settings folder: $LOOMGATE_SETTINGS_DIR when set, else the per-user data folder, then
 // "Kestrun Media", then "Loomgate".
@@ -83,7 +81,7 @@ class SettingsStore {
 
     // Creates both folders, then reads or creates "Config.cfg". Never throws for file problems:
     // the status says what happened and the settings are always usable.
-    SettingsLoadResult load(TDateTime now, const TranslateFunction& translate = {}) const;
+    SettingsLoadResult load(TDateTime now, const TextTranslator& translate = {}) const;
 
     // Reads "Config.cfg" without creating, emptying or keeping aside anything, for a program
     // that never writes the settings: Created when there is no file (nothing is created),

@@ -162,7 +162,7 @@ QImage TTranslationManager::GetFlag(const QString& langCode) const {
     return {};
 }
 
-std::function<QString(const QString&)> TTranslationManager::Translator() const {
+TextTranslator TTranslationManager::Translator() const {
     return [this](const QString& text) { return TranslateText(text); };
 }
 

@@ -22,6 +22,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "qt/translation/text_translator.h"
+
 namespace loomgate {
 
 // A language file that cannot be used, or a broken file among the available languages. The
@@ -95,7 +97,7 @@ class TTranslationManager {
 
     // A function that translates forward with this manager, for code that takes a translator
     // (the settings store's messages). The manager must outlive it.
-    std::function<QString(const QString&)> Translator() const;
+    TextTranslator Translator() const;
 
   private:
     QString languagesDir_;

@@ -466,6 +466,19 @@ TEST_F(GenerationRun, APieceThatCannotBeWrittenCompletelyChangesNone) {
     }
 }
 
+TEST_F(GenerationRun, FoldersAtNamesTheRunDoesNotWriteStay) {
+    // No plan dump asked for, no document for VP3 and no preview: these names are not written,
+    // so folders of theirs neither stop the run nor go (an empty one included).
+    withPreview = false;
+    const std::vector<std::string> folders = {"rose_Preview.png", "rose_plan.txt", "rose_vp3.txt"};
+    for (const std::string& name : folders) fs::create_directories(dir_ / name);
+    const Job job(TwoColorDesign(20, 20));
+    const GenerationResult result = Run(job, sffVP3);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_EQ(Files(dir_), std::vector<std::string>{"rose.vp3"});
+    for (const std::string& name : folders) EXPECT_TRUE(fs::is_directory(dir_ / name)) << name;
+}
+
 TEST_F(GenerationRun, OutputsNeverReplaceTheDesign) {
     fs::create_directories(dir_ / "sub");
     fs::create_directory_symlink(dir_, dir_ / "same");

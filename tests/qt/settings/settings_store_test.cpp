@@ -13,6 +13,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 #include "core/settings/date_time.h"
 #include "qt/util/file_io.h"
@@ -281,14 +284,19 @@ struct UnreadableCase {
     std::function<bool(const QString& path)> isTheMovedFile;
 };
 
-class UnreadableSettingsTest : public SettingsStoreTest,
-                               public testing::WithParamInterface<UnreadableCase> {};
+void PrintTo(const UnreadableCase& kind, std::ostream* os) { *os << kind.name; }
+
+// The second parameter: whether an older backup file is there to be replaced.
+class UnreadableSettingsTest
+    : public SettingsStoreTest,
+      public testing::WithParamInterface<std::tuple<UnreadableCase, bool>> {};
 
 TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
+    const auto& [kind, olderBackup] = GetParam();
     const SettingsStore store(dir_);
     ASSERT_TRUE(QDir().mkpath(dir_));
-    WriteAll(store.backupFile(), "an older backup");
-    GetParam().make(store.settingsFile());
+    if (olderBackup) WriteAll(store.backupFile(), "an older backup");
+    kind.make(store.settingsFile());
     if (HasFatalFailure() || IsSkipped()) return;
 
     const SettingsLoadResult result = store.load(kNow);
@@ -299,7 +307,7 @@ TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
     EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() +
                                         "\"; the default settings are used."))
         << result.message.toStdString();
-    EXPECT_TRUE(GetParam().isTheMovedFile(store.backupFile()));
+    EXPECT_TRUE(kind.isTheMovedFile(store.backupFile()));
     EXPECT_TRUE(QFileInfo(store.settingsFile()).isFile());
     EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray(""));
 
@@ -310,26 +318,34 @@ TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableSettingsTest,
-    testing::Values(UnreadableCase{"FolderInItsPlace",
-                                   [](const QString& path) {
-                                       ASSERT_TRUE(QDir().mkpath(path));
-                                       WriteAll(path + "/inside.txt", "kept");
-                                   },
-                                   [](const QString& moved) {
-                                       return QFileInfo(moved).isDir() &&
-                                              ReadAll(moved + "/inside.txt") == "kept";
-                                   }},
-                    UnreadableCase{"ReadError",
-                                   [](const QString& path) {
-                                       // Reading a process's memory from address 0 fails with EIO.
-                                       if (!QFileInfo::exists("/proc/self/mem"))
-                                           GTEST_SKIP() << "no /proc";
-                                       ASSERT_TRUE(QFile::link("/proc/self/mem", path));
-                                   },
-                                   [](const QString& moved) {
-                                       return QFileInfo(moved).symLinkTarget() == "/proc/self/mem";
-                                   }}),
-    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+    testing::Combine(testing::Values(UnreadableCase{"FolderInItsPlace",
+                                                    [](const QString& path) {
+                                                        ASSERT_TRUE(QDir().mkpath(path));
+                                                        WriteAll(path + "/inside.txt", "kept");
+                                                    },
+                                                    [](const QString& moved) {
+                                                        return QFileInfo(moved).isDir() &&
+                                                               ReadAll(moved + "/inside.txt") ==
+                                                                   "kept";
+                                                    }},
+                                     UnreadableCase{"ReadError",
+                                                    [](const QString& path) {
+                                                        // Reading a process's memory from address 0
+                                                        // fails with EIO.
+                                                        if (!QFileInfo::exists("/proc/self/mem"))
+                                                            GTEST_SKIP() << "no /proc";
+                                                        ASSERT_TRUE(
+                                                            QFile::link("/proc/self/mem", path));
+                                                    },
+                                                    [](const QString& moved) {
+                                                        return QFileInfo(moved).symLinkTarget() ==
+                                                               "/proc/self/mem";
+                                                    }}),
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<UnreadableCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_OverOlderBackup" : "_NoOlderBackup");
+    });
 
 TEST_F(SettingsStoreTest, FolderThatCannotBeCreatedGivesTheStartUpMessage) {
     WriteAll(temp_.filePath("plain-file"), "x");
@@ -344,7 +360,7 @@ TEST_F(SettingsStoreTest, FolderThatCannotBeCreatedGivesTheStartUpMessage) {
 }
 
 TEST(SettingsStartUpMessages, ExactTextsAndWhatIsTranslated) {
-    const TranslateFunction shout = [](const QString& s) { return "<" + s + ">"; };
+    const TextTranslator shout = [](const QString& s) { return "<" + s + ">"; };
     EXPECT_EQ(CannotCreateFolderMessage("/x/y", 13).toStdString(),
               "Can not create folder: \n/x/y\nError: 13\n Application will be closed.");
     EXPECT_EQ(CannotCreateFolderMessage("/x/y", 13, shout).toStdString(),
