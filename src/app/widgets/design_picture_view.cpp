@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "app/widgets/fitted_rect.h"
+
 namespace loomgate {
 
 DesignPictureView::DesignPictureView(QWidget* parent) : QWidget(parent) {
@@ -16,8 +18,7 @@ void DesignPictureView::SetPicture(QImage picture) {
 
 QRect DesignPictureView::PictureRect() const {
     if (picture_.isNull() || width() < 1 || height() < 1) return {};
-    const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    return FittedRect(picture_.size(), size());
 }
 
 void DesignPictureView::resizeEvent(QResizeEvent* event) {

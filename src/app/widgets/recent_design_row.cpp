@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "app/widgets/fitted_rect.h"
+
 namespace loomgate {
 
 namespace {
@@ -60,9 +62,7 @@ void ThumbnailView::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.drawImage(target, picture_);
+    painter.drawImage(FittedRect(picture_.size(), size()), picture_);
 }
 
 RecentDesignRow::RecentDesignRow(int tag, const QString& openText, const QString& removeText,

@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "app/widgets/fitted_rect.h"
+
 namespace loomgate {
 
 namespace {
@@ -55,8 +57,7 @@ QRect StitchPreviewView::PictureRect() const {
     if (size_.isEmpty()) return {};
     if (!fitted_) return QRect(QPoint(0, 0), size_);
     if (width() < 1 || height() < 1) return {};
-    const QSize size = size_.scaled(this->size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    return FittedRect(size_, size());
 }
 
 void StitchPreviewView::resizeEvent(QResizeEvent* event) {
