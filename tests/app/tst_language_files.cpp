@@ -22,13 +22,6 @@ using loomgate::testing::WindowFixture;
 
 namespace {
 
-// The text TranslateText looks up: without a trailing "..." and then without a trailing ":".
-QString LookedUp(QString text) {
-    if (text.size() >= 3 && text.endsWith(QLatin1String("..."))) text.chop(3);
-    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
-    return text;
-}
-
 // Texts that are the same in every language: names, numbers, units, signs.
 bool StaysAsItIs(const QString& text) {
     static const QStringList kNames = {QStringLiteral("Kestrun Loomgate"),
@@ -47,7 +40,7 @@ bool StaysAsItIs(const QString& text) {
 QStringList Missing(const TTranslationManager& manager, const QStringList& texts) {
     QStringList missing;
     for (const QString& text : texts) {
-        const QString base = LookedUp(text);
+        const QString base = TTranslationManager::LookupKey(text);
         if (!StaysAsItIs(base) && !manager.HasEntry(base) && !missing.contains(base))
             missing.append(base);
     }

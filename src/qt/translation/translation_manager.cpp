@@ -118,17 +118,19 @@ void TTranslationManager::SetLanguageCode(const QString& langCode) {
     currentLang_ = langCode;
 }
 
+QString TTranslationManager::LookupKey(const QString& text) {
+    QString key = text;
+    if (key.size() >= 3 && key.endsWith(QLatin1String(kDots))) key.chop(3);
+    if (!key.isEmpty() && key.endsWith(QLatin1Char(':'))) key.chop(1);
+    return key;
+}
+
 QString TTranslationManager::TranslateText(const QString& original, bool backwards) const {
-    QString s = original;
-    const bool dots = s.size() >= 3 && s.endsWith(QLatin1String(kDots));
-    if (dots) s.chop(3);
-    const bool colon = !s.isEmpty() && s.endsWith(QLatin1Char(':'));
-    if (colon) s.chop(1);
+    // The key is a prefix of the text; what follows it (":", "...", ":..." or nothing) goes
+    // back after the translation in the same order.
+    const QString key = LookupKey(original);
     const QHash<QString, QString>& table = backwards ? reverse_ : dictionary_;
-    QString result = table.value(s, s);
-    if (colon) result += QLatin1Char(':');
-    if (dots) result += QLatin1String(kDots);
-    return result;
+    return table.value(key, key) + original.sliced(key.size());
 }
 
 QStringList TTranslationManager::CheckLoadAvailableLanguages() {

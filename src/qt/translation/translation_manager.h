@@ -79,6 +79,10 @@ class TTranslationManager {
     // several base texts share one translation, backwards gives the one that sorts first.
     QString TranslateText(const QString& original, bool backwards = false) const;
 
+    // The text TranslateText looks up for `text`: without a trailing "..." and then without a
+    // trailing ":". The rest of `text` after it is the part put back after the look-up.
+    static QString LookupKey(const QString& text);
+
     // The codes of the "*.json" files in the languages folder, sorted by name, and the list of
     // languages with their names and flags. Each file is loaded on trial; the first broken one
     // throws TranslationError "Failed to load JSON <path>: <reason>" (the languages before it

@@ -110,6 +110,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   true, "Close"}),
     [](const testing::TestParamInfo<TranslateCase>& info) { return info.param.name; });
 
+struct LookupKeyCase {
+    const char* text;
+    const char* key;
+};
+
+class LookupKeyTest : public testing::TestWithParam<LookupKeyCase> {};
+
+TEST_P(LookupKeyTest, TakesOffTrailingDotsThenATrailingColon) {
+    EXPECT_EQ(TTranslationManager::LookupKey(GetParam().text).toStdString(), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookupKeyTest,
+    testing::Values(LookupKeyCase{"Settings", "Settings"}, LookupKeyCase{"Settings:", "Settings"},
+                    LookupKeyCase{"Open...", "Open"}, LookupKeyCase{"Settings:...", "Settings"},
+                    LookupKeyCase{"Please wait...:", "Please wait..."},
+                    LookupKeyCase{"Size::", "Size:"}, LookupKeyCase{"...", ""},
+                    LookupKeyCase{":", ""}, LookupKeyCase{"", ""}, LookupKeyCase{"..", ".."},
+                    LookupKeyCase{"....", "."}, LookupKeyCase{"Settings: now", "Settings: now"}));
+
 TEST_F(TranslationManagerTest, WithoutDictionaryEveryTextStaysAsItIs) {
     const TTranslationManager manager(temp_.path());
     for (const char* text : {"Settings", "Settings:", "Open...", "...", ""}) {
