@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+#include <system_error>
+
 #include "app/app_context.h"
 #include "app/design_opening.h"
 #include "app/models/color_table_model.h"
@@ -475,16 +478,22 @@ void TestDesigns::openButtonAndDoubleClickOpen() {
 void TestDesigns::failedOpenLeavesThePreviousDesign_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("messageStart");
-    QTest::newRow("missing file") << "missing.csd" << QByteArray() << "Cannot open the design file";
-    QTest::newRow("empty file") << "empty.csd" << QByteArray("") << "";
-    QTest::newRow("broken xml") << "broken.xml" << QByteArray("<root><Info>") << "";
+    QTest::addColumn<QString>("expected");  // the message; %1 stands for the file's path
+    QTest::newRow("missing file") << "missing.csd" << QByteArray()
+                                  << QStringLiteral("Cannot open the design file \"%1\": ") +
+                                         QString::fromStdString(
+                                             std::generic_category().message(ENOENT));
+    QTest::newRow("empty file") << "empty.csd" << QByteArray("")
+                                << "Damaged design file: the file is empty";
+    // The XML reader's own words for a document cut short.
+    QTest::newRow("broken xml") << "broken.xml" << QByteArray("<root><Info>")
+                                << "Premature end of document.";
 }
 
 void TestDesigns::failedOpenLeavesThePreviousDesign() {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, messageStart);
+    QFETCH(QString, expected);
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     QTemporaryDir dir;
@@ -506,8 +515,7 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
     AnswerNextMessageBox(QMessageBox::Ok, &message);
     QVERIFY(!window.OpenDesign(bad));
     QVERIFY(message.seen);
-    QVERIFY2(message.text.startsWith(messageStart), qPrintable(message.text));
-    QVERIFY(!message.text.isEmpty());
+    QCOMPARE(message.text, expected.contains(QLatin1String("%1")) ? expected.arg(bad) : expected);
 
     QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(fixture.Find<QLabel>("LabelFooter")->text(), footer);

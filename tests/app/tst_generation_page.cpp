@@ -25,8 +25,10 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
+#include <system_error>
 
 #include "app/app_context.h"
 #include "app/pages/cross_preview_page.h"
@@ -482,7 +484,7 @@ void TestGenerationPage::failedRunLeavesPageUsable_data() {
     QTest::addColumn<double>("hoopWidth");
     QTest::addColumn<QString>("blocked");  // a folder in the way of a piece's file
     QTest::addColumn<QStringList>("written");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");  // %1 stands for the blocked file's path
     QTest::newRow("hoop smaller than one cell")
         << 2.0 << QString() << QStringList()
         << "Error generating stitch plan:\r\nFrame size too small for even one stitch";
@@ -490,7 +492,8 @@ void TestGenerationPage::failedRunLeavesPageUsable_data() {
     QTest::newRow("second piece not writable")
         << 130.0 << "rose_1.pes"
         << QStringList{"rose_0.pes", "rose_0_pes.txt", "rose_0_Preview.png"}
-        << "Error generating stitch plan:\r\n";
+        << QStringLiteral("Error generating stitch plan:\r\nCannot save \"%1\": ") +
+               QString::fromStdString(std::generic_category().message(EISDIR));
 }
 
 void TestGenerationPage::failedRunLeavesPageUsable() {
@@ -509,10 +512,7 @@ void TestGenerationPage::failedRunLeavesPageUsable() {
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
 
     QCOMPARE(messages_.size(), 1);
-    if (blocked.isEmpty()) QCOMPARE(messages_.first(), message);
-    else
-        QVERIFY2(messages_.first().startsWith(message) && messages_.first().size() > message.size(),
-                 qPrintable(messages_.first()));
+    QCOMPARE(messages_.first(), blocked.isEmpty() ? message : message.arg(Out(blocked)));
     QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
     VerifyIdle();
     QStringList files = QDir(dir_->path()).entryList(QDir::Files, QDir::Name);
