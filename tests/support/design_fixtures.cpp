@@ -161,6 +161,15 @@ void FillCells(cscFile& design, std::int32_t x, std::int32_t y, std::int32_t w, 
     }
 }
 
+cscFile MakeTwoColorDesign(std::int32_t width, std::int32_t height) {
+    cscFile d = MakeEmptyDesign(width, height);
+    AddColor(d, "321", "Red", 0xCC2020);
+    AddColor(d, "797", "Blue", 0x2030C0);
+    FillCells(d, 0, 0, (width + 1) / 2, height, 0);
+    FillCells(d, (width + 1) / 2, 0, width / 2, height, 1);
+    return d;
+}
+
 cscFile MakeFlowerDesign() {
     cscFile d = MakeEmptyDesign(60, 60, 10);
     d.Title = "Flower";

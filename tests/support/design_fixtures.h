@@ -28,6 +28,10 @@ TColorInfo& AddColor(cscFile& design, std::string id, std::string name, TAlphaCo
 void FillCells(cscFile& design, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                std::int32_t index);
 
+// width x height cells (version 10) in two colours: the left half (rounded up) red "321", the
+// right half blue "797".
+cscFile MakeTwoColorDesign(std::int32_t width, std::int32_t height);
+
 // The 60 x 60 flower of the bundled sample (version 10): five red petals with pink hearts, a
 // yellow centre, a green stem and two leaves with quarter stitches along their edges, black
 // back-stitch outlines around the petals, leaf veins, white French knots in the centre and a

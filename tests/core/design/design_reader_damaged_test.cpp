@@ -364,14 +364,10 @@ TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
     EXPECT_EQ(model.Title, "Flower");  // unchanged
 
     for (const auto& bad : {dir_ / "missing.csd", dir_}) {
-        try {
-            ReadDesignFile(bad, model, pictures);
-            ADD_FAILURE() << bad;
-        } catch (const DesignReadError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Cannot open the design file \"" + bad.string() +
-                          "\": " + std::generic_category().message(bad == dir_ ? EISDIR : ENOENT));
-        }
+        SCOPED_TRACE(bad);
+        EXPECT_THROW_MESSAGE(ReadDesignFile(bad, model, pictures), DesignReadError,
+                             "Cannot open the design file \"" + bad.string() + "\": " +
+                                 std::generic_category().message(bad == dir_ ? EISDIR : ENOENT));
     }
 }
 

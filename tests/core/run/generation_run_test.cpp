@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include "core/convert/convert_error.h"
-#include "core/design/color_usage.h"
 #include "support/byte_fixtures.h"
+#include "support/bench_designs.h"
 #include "support/design_fixtures.h"
 #include "support/stitch_decoders.h"
 #include "support/expect_throw.h"
@@ -33,29 +33,13 @@ namespace fs = std::filesystem;
 using testsupport::AddColor;
 using testsupport::FillCells;
 using testsupport::MakeEmptyDesign;
+using testsupport::MakeTwoColorDesign;
 
 // A design with its counted colour table, ready for a run.
-struct Job {
-    explicit Job(cscFile d) : design(std::move(d)) { Recount(); }
-    void Recount() {
-        BuildColorTable(design, model);
-        ColorSymbolList list;
-        CountColorUsage(design, model, list);
-    }
-    cscFile design;
-    TStitch model;
+struct Job : testsupport::CountedDesign {
+    explicit Job(cscFile d) : CountedDesign(testsupport::CountDesign(std::move(d))) {}
     TSettingsCore settings;
 };
-
-// A w x h design with two colours: the left half red, the right half blue.
-cscFile TwoColorDesign(std::int32_t w, std::int32_t h) {
-    cscFile d = MakeEmptyDesign(w, h);
-    AddColor(d, "321", "Red", 0xCC2020);
-    AddColor(d, "797", "Blue", 0x2030C0);
-    FillCells(d, 0, 0, (w + 1) / 2, h, 0);
-    FillCells(d, (w + 1) / 2, 0, w / 2, h, 1);
-    return d;
-}
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -149,7 +133,7 @@ class GenerationRun : public ::testing::Test {
 };
 
 TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
-    const Job job(TwoColorDesign(40, 50));
+    const Job job(MakeTwoColorDesign(40, 50));
     const GenerationResult result = Run(job, sffPES);
 
     EXPECT_EQ(result.total, 1);
@@ -178,7 +162,7 @@ TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
 }
 
 TEST_F(GenerationRun, SixPiecesAreNumberedRowByRow) {
-    const Job job(TwoColorDesign(100, 100));
+    const Job job(MakeTwoColorDesign(100, 100));
     const GenerationResult result = Run(job, sffPES);
 
     EXPECT_EQ(result.total, 6);
@@ -201,7 +185,7 @@ TEST_F(GenerationRun, SixPiecesAreNumberedRowByRow) {
 }
 
 TEST_F(GenerationRun, RotateLeftSplitsTheTurnedHoop) {
-    const Job job(TwoColorDesign(100, 100));
+    const Job job(MakeTwoColorDesign(100, 100));
     const GenerationResult result = Run(job, sffJEF, true);
     EXPECT_EQ(result.total, 6);
     EXPECT_EQ(result.resultText, "6 file(s) saved: \nrose_n.jef\n(and color translation doc)");
@@ -216,7 +200,7 @@ TEST_F(GenerationRun, RotateLeftSplitsTheTurnedHoop) {
 
 TEST_F(GenerationRun, Vp3WritesNoDocumentAndRemovesAStaleOne) {
     Touch("rose_vp3.txt");
-    const Job job(TwoColorDesign(20, 20));
+    const Job job(MakeTwoColorDesign(20, 20));
     const GenerationResult result = Run(job, sffVP3);
     EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.vp3");
     EXPECT_EQ(Files(dir_), (std::vector<std::string>{"rose.vp3", "rose_Preview.png"}));
@@ -274,7 +258,7 @@ TEST_F(GenerationRun, FrenchKnotsAloneSewOnlyWithSpecialStitchesOn) {
 
 TEST_F(GenerationRun, StopAfterTheFirstPieceEndsTheRun) {
     stopAfterFirst = true;
-    const Job job(TwoColorDesign(100, 100));
+    const Job job(MakeTwoColorDesign(100, 100));
     const GenerationResult result = Run(job, sffPES);
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.resultText, "");
@@ -310,7 +294,7 @@ TEST_F(GenerationRun, MoreThanSixtyFourColorsAreRefused) {
 }
 
 TEST_F(GenerationRun, HoopSmallerThanOneCellWritesNothing) {
-    Job job(TwoColorDesign(10, 10));
+    Job job(MakeTwoColorDesign(10, 10));
     job.settings.FMachineFrameSizeX = 4.0;
     job.settings.FMachineFrameSizeY = 200.0;
     EXPECT_THROW_MESSAGE(Run(job, sffPES, false, 5.0), GenerationError,
@@ -349,7 +333,7 @@ TEST_F(GenerationRun, TwoRunsGiveIdenticalFiles) {
 }
 
 TEST_F(GenerationRun, MissingOutputFolderIsCreated) {
-    const Job job(TwoColorDesign(10, 10));
+    const Job job(MakeTwoColorDesign(10, 10));
     const fs::path out = dir_ / "out" / "deeper";
     const GenerationResult result = Run(job, sffJEF, false, 3.0, out.string());
     EXPECT_EQ(result.resultText, "1 file(s) saved: \nrose.jef\n(and color translation doc)");
@@ -411,7 +395,7 @@ TEST_F(GenerationRun, APieceWhosePlanFailsEndsTheRunAndKeepsItsOldFiles) {
         failingPreview.outOfMemory = c.outOfMemory;
         preview = &failingPreview;
         dumpPlan = true;
-        Job job(TwoColorDesign(100, 100));
+        Job job(MakeTwoColorDesign(100, 100));
         job.settings.FMaxStitchLengthGen = c.maxStitch;
         EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError, c.message);
         std::vector<std::string> expected;
@@ -456,7 +440,7 @@ TEST_F(GenerationRun, APieceThatCannotBeWrittenCompletelyChangesNone) {
         std::sort(names.begin(), names.end());
         failPreview = c.failPreview;
         dumpPlan = true;
-        const Job job(TwoColorDesign(10, 10));
+        const Job job(MakeTwoColorDesign(10, 10));
         std::string message = c.message;
         if (const auto at = message.find("PREVIEW"); at != std::string::npos)
             message.replace(at, 7, Path("rose_Preview.png"));
@@ -472,7 +456,7 @@ TEST_F(GenerationRun, FoldersAtNamesTheRunDoesNotWriteStay) {
     withPreview = false;
     const std::vector<std::string> folders = {"rose_Preview.png", "rose_plan.txt", "rose_vp3.txt"};
     for (const std::string& name : folders) fs::create_directories(dir_ / name);
-    const Job job(TwoColorDesign(20, 20));
+    const Job job(MakeTwoColorDesign(20, 20));
     const GenerationResult result = Run(job, sffVP3);
     EXPECT_EQ(result.written, 1);
     EXPECT_EQ(Files(dir_), std::vector<std::string>{"rose.vp3"});
@@ -496,7 +480,7 @@ TEST_F(GenerationRun, OutputsNeverReplaceTheDesign) {
         SCOPED_TRACE(c.design);
         designName = c.design;
         Touch(c.design);
-        const Job job(TwoColorDesign(10, 10));
+        const Job job(MakeTwoColorDesign(10, 10));
         const std::string outputDir = c.outputDir.empty() ? "" : Path(c.outputDir);
         EXPECT_THROW_MESSAGE(
             Run(job, c.format, false, 3.0, outputDir), GenerationError,
@@ -509,7 +493,7 @@ TEST_F(GenerationRun, OutputsNeverReplaceTheDesign) {
     // Another format of the same name is fine.
     designName = "x.pes";
     Touch("x.pes");
-    EXPECT_EQ(Run(Job(TwoColorDesign(10, 10)), sffJEF).written, 1);
+    EXPECT_EQ(Run(Job(MakeTwoColorDesign(10, 10)), sffJEF).written, 1);
     EXPECT_EQ(ReadText(dir_ / "x.pes"), "stale");
 }
 
@@ -538,7 +522,7 @@ TEST_F(GenerationRun, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten)
         const std::string stem(c.stem, 'r');
         designName = stem + ".csd";
         withPreview = c.preview;
-        const Job job(TwoColorDesign(10, 10));
+        const Job job(MakeTwoColorDesign(10, 10));
         if (c.refused.empty()) {
             EXPECT_EQ(Run(job, c.format).written, 1);
             EXPECT_EQ(Files(dir_).size(), (c.preview ? 3u : 2u) - (c.format == sffVP3 ? 1u : 0u));
@@ -565,7 +549,7 @@ TEST_F(GenerationRun, FileNamesKeepTheDesignsBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
         designName = c.design;
-        const GenerationResult result = Run(Job(TwoColorDesign(10, 10)), sffPES);
+        const GenerationResult result = Run(Job(MakeTwoColorDesign(10, 10)), sffPES);
         EXPECT_EQ(result.resultText,
                   "1 file(s) saved: \n" + c.stem + ".pes\n(and color translation doc)");
         for (const std::string suffix : {".pes", "_pes.txt", "_Preview.png"})
@@ -581,7 +565,7 @@ TEST_F(GenerationRun, ASymbolicLinkAtAnOutputIsReplacedNotFollowed) {
     fs::create_directories(outside);
     std::ofstream(outside / "victim") << "keep";
     fs::create_symlink(outside / "victim", dir_ / "rose.pes");
-    EXPECT_EQ(Run(Job(TwoColorDesign(10, 10)), sffPES).written, 1);
+    EXPECT_EQ(Run(Job(MakeTwoColorDesign(10, 10)), sffPES).written, 1);
     EXPECT_FALSE(fs::is_symlink(dir_ / "rose.pes"));
     EXPECT_GT(fs::file_size(dir_ / "rose.pes"), 100u);
     EXPECT_EQ(ReadText(outside / "victim"), "keep");
@@ -667,7 +651,7 @@ namespace {
 // each before the next is planned: the same files, the earlier pieces of a failed plan saved,
 // nothing after a piece that could not be saved, and a stop that takes effect after the piece.
 TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
-    const Job job(TwoColorDesign(100, 100));
+    const Job job(MakeTwoColorDesign(100, 100));
     Run(job, sffPES);
     std::map<std::string, std::vector<std::uint8_t>> inline_;
     for (const std::string& name : Files(dir_)) inline_[name] = ReadBytes(dir_ / name);
@@ -700,12 +684,7 @@ TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
     fs::create_directories(dir_);
     saver = OneBehindSaver();
     failPreview = true;
-    try {
-        Run(job, sffPES);
-        FAIL() << "expected FileSaveError";
-    } catch (const FileSaveError& e) {
-        EXPECT_STREQ(e.what(), "No space left on device");
-    }
+    EXPECT_THROW_MESSAGE(Run(job, sffPES), FileSaveError, "No space left on device");
     EXPECT_EQ(saver.saved, 0);
     EXPECT_EQ(started.back().first, 1);
     EXPECT_TRUE(Files(dir_).empty());

@@ -10,17 +10,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "core/design/color_usage.h"
 #include "qt/picture/fit_picture.h"
 #include "qt/picture/stitch_preview.h"
+#include "support/bench_designs.h"
 #include "support/design_fixtures.h"
+#include "support/expect_throw.h"
+#include "support/temp_folder.h"
 #include "support_qt/picture_compare.h"
 
 namespace loomgate {
@@ -28,38 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A design with its counted color table, ready for a run.
-struct Job {
-    explicit Job(cscFile d) : design(std::move(d)) {
-        BuildColorTable(design, model);
-        ColorSymbolList list;
-        CountColorUsage(design, model, list);
-    }
-    cscFile design;
-    TStitch model;
+// A design with its counted colour table, ready for a run.
+struct Job : testsupport::CountedDesign {
+    explicit Job(cscFile d) : CountedDesign(testsupport::CountDesign(std::move(d))) {}
     TSettingsCore settings;
 };
 
-// w x h cells: the left half red, the right half blue.
-cscFile TwoColorDesign(std::int32_t w, std::int32_t h) {
-    cscFile d = testsupport::MakeEmptyDesign(w, h);
-    testsupport::AddColor(d, "321", "Red", 0xCC2020);
-    testsupport::AddColor(d, "797", "Blue", 0x2030C0);
-    testsupport::FillCells(d, 0, 0, (w + 1) / 2, h, 0);
-    testsupport::FillCells(d, (w + 1) / 2, 0, w / 2, h, 1);
-    return d;
-}
-
 class GenerationRunnerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() /
-               ("loomgate_runner_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     GenerationRequest Request(const Job& job) const {
         return GenerationRequest{job.design,
                                  job.model,
@@ -72,14 +48,15 @@ class GenerationRunnerTest : public ::testing::Test {
                                  JefDateTime{2026, 12, 11, 9, 30, 5}};
     }
 
-    fs::path dir_;
+    testsupport::TempFolder temp_{"loomgate_runner"};
+    const fs::path dir_ = temp_.path();
 };
 
 // Six pieces (100 x 100 cells in the 130 x 180 hoop): every report comes from a thread of the
 // global pool (where the raster engine fills inline), never the caller's; each piece's saved
 // preview is its full-size picture at half size.
 TEST_F(GenerationRunnerTest, RunsOnAPoolThreadAndSavesEveryPiecesPreview) {
-    const Job job(TwoColorDesign(100, 100));
+    const Job job(testsupport::MakeTwoColorDesign(100, 100));
     std::mutex mutex;
     std::vector<bool> onPool;
     std::map<int, QImage> previews;
@@ -171,7 +148,7 @@ TEST_F(GenerationRunnerTest, SavingWhileDrawingTheNextGivesTheFilesOfOnePieceAft
 }
 
 TEST_F(GenerationRunnerTest, WithoutPreviewsNoPictureIsDrawnOrSaved) {
-    const Job job(TwoColorDesign(10, 10));
+    const Job job(testsupport::MakeTwoColorDesign(10, 10));
     bool drawn = false;
     GenerationRunner::Events events;
     events.previewFinished = [&](int, const QImage&) { drawn = true; };
@@ -184,7 +161,7 @@ TEST_F(GenerationRunnerTest, WithoutPreviewsNoPictureIsDrawnOrSaved) {
 
 // A stop asked for while the second of six pieces is made ends the run after that piece.
 TEST_F(GenerationRunnerTest, StopRequestEndsTheRunAfterThePieceUnderWay) {
-    const Job job(TwoColorDesign(100, 100));
+    const Job job(testsupport::MakeTwoColorDesign(100, 100));
     GenerationRunner* running = nullptr;
     GenerationRunner::Events events;
     events.hooks.pieceStarted = [&](int k, int) {
@@ -236,12 +213,7 @@ TEST_F(GenerationRunnerTest, AFailedRunIsRethrownByResult) {
     events.finished = [&] { finished = true; };
     GenerationRunner runner(Request(job), events, true);
     runner.start();
-    try {
-        runner.result();
-        FAIL() << "no failure";
-    } catch (const GenerationError& e) {
-        EXPECT_STREQ(e.what(), kTooManyColors);
-    }
+    EXPECT_THROW_MESSAGE(runner.result(), GenerationError, kTooManyColors);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(fs::exists(dir_ / "rose.pes"));
 }
@@ -250,15 +222,10 @@ TEST_F(GenerationRunnerTest, AFailedRunIsRethrownByResult) {
 // stitches): copies of the piece's size, the last one of a piece its finished picture. Watching
 // does not change what is drawn or written.
 TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileAPieceIsPlanned) {
-    const Job job(TwoColorDesign(100, 100));
+    const Job job(testsupport::MakeTwoColorDesign(100, 100));
     const GenerationResult plain = GenerationRunner::Run(Request(job), {}, true);
-    std::map<std::string, std::string> plainFiles;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        plainFiles[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        fs::remove(entry.path());
-    }
+    const std::map<std::string, QByteArray> plainFiles = FilesOf(dir_);
+    for (const auto& [name, bytes] : plainFiles) fs::remove(dir_ / name);
 
     std::mutex mutex;
     int piece = -1;
@@ -289,19 +256,14 @@ TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileAPieceIsPlanned) {
         EXPECT_NE(drawn[k].front(), finished[k]) << k;
         EXPECT_EQ(drawn[k].back(), finished[k]) << k;
     }
-    std::map<std::string, std::string> watchedFiles;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        watchedFiles[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::map<std::string, QByteArray> watchedFiles = FilesOf(dir_);
     EXPECT_EQ(watchedFiles.size(), 18u);
     EXPECT_TRUE(watchedFiles == plainFiles);
 }
 
 // Without a previewProgress report nothing is copied; without previews nothing is reported.
 TEST_F(GenerationRunnerTest, NoPictureDrawnSoFarWithoutPreviews) {
-    const Job job(TwoColorDesign(10, 10));
+    const Job job(testsupport::MakeTwoColorDesign(10, 10));
     int reports = 0;
     GenerationRunner::Events events;
     events.previewInterval = std::chrono::milliseconds(0);

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "support/expect_throw.h"
+
 namespace loomgate {
 namespace {
 
@@ -22,15 +24,6 @@ void WriteFlag(const QString& path, int width, QRgb color) {
     QImage image(width, 10, QImage::Format_ARGB32);
     image.fill(color);
     ASSERT_TRUE(image.save(path, "PNG"));
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TranslationError& e) {
-        return e.what();
-    }
-    return "<no error>";
 }
 
 // German words as UTF-8 bytes, for files and expectations alike.
@@ -154,8 +147,8 @@ TEST_P(LoadLanguageFileErrorTest, RefusesTextThatIsNoJsonObjectAndEmptiesTheDict
     TTranslationManager manager(temp_.path());
     manager.LoadLanguageFile(PathOf("de.json"));
     ASSERT_EQ(manager.DictionarySize(), 5);
-    EXPECT_EQ(MessageOf([&] { manager.LoadLanguageFile(PathOf("xx.json")); }),
-              "Invalid JSON format in language file.");
+    EXPECT_THROW_MESSAGE(manager.LoadLanguageFile(PathOf("xx.json")), TranslationError,
+                         "Invalid JSON format in language file.");
     EXPECT_EQ(manager.DictionarySize(), 0);
     EXPECT_EQ(manager.TranslateText("Settings"), "Settings");
 }
@@ -175,12 +168,12 @@ TEST_F(TranslationManagerTest, MissingFileOrFolderIsNotFound) {
     TTranslationManager manager(temp_.path());
     manager.LoadLanguageFile(PathOf("de.json"));
     const QString missing = PathOf("it.json");
-    EXPECT_EQ(MessageOf([&] { manager.LoadLanguageFile(missing); }),
-              "Language file not found: " + missing.toStdString());
+    EXPECT_THROW_MESSAGE(manager.LoadLanguageFile(missing), TranslationError,
+                         "Language file not found: " + missing.toStdString());
     EXPECT_EQ(manager.DictionarySize(), 0);
     ASSERT_TRUE(QDir().mkpath(PathOf("folder.json")));
-    EXPECT_EQ(MessageOf([&] { manager.LoadLanguageFile(PathOf("folder.json")); }),
-              "Language file not found: " + PathOf("folder.json").toStdString());
+    EXPECT_THROW_MESSAGE(manager.LoadLanguageFile(PathOf("folder.json")), TranslationError,
+                         "Language file not found: " + PathOf("folder.json").toStdString());
 }
 
 TEST_F(TranslationManagerTest, ByteOrderMarkIsAcceptedAndALaterDuplicateWins) {
@@ -273,9 +266,9 @@ TEST_F(TranslationManagerTest, BrokenFileStopsTheListWithItsPathAndReason) {
     WriteAll(PathOf("es.json"), "[1, 2]");
     WriteAll(PathOf("fr.json"), "{}");
     TTranslationManager manager(temp_.path());
-    EXPECT_EQ(MessageOf([&] { manager.CheckLoadAvailableLanguages(); }),
-              "Failed to load JSON " + PathOf("es.json").toStdString() +
-                  ": Invalid JSON format in language file.");
+    EXPECT_THROW_MESSAGE(manager.CheckLoadAvailableLanguages(), TranslationError,
+                         "Failed to load JSON " + PathOf("es.json").toStdString() +
+                             ": Invalid JSON format in language file.");
     ASSERT_EQ(manager.Languages().size(), 1);
     EXPECT_EQ(manager.Languages()[0].Code, "de");
 }
