@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "support_qt/loopback_services.h"
 
 namespace loomgate::testing {
 
@@ -18,16 +19,7 @@ class WindowFixture {
   public:
     WindowFixture() {
         PrepareApplication(*qApp);
-        KeepServicesOnLoopback();
-    }
-
-    // The update check and the device link reach only loopback: without addresses from the
-    // environment they go to port 9 of 127.0.0.1, where nothing answers.
-    static void KeepServicesOnLoopback() {
-        if (qEnvironmentVariableIsEmpty("LOOMGATE_UPDATE_URL"))
-            qputenv("LOOMGATE_UPDATE_URL", "http://127.0.0.1:9/DownloadInfo/UpdatesLoomgate.xml");
-        if (qEnvironmentVariableIsEmpty("LOOMGATE_LINK_DISCOVERY"))
-            qputenv("LOOMGATE_LINK_DISCOVERY", "127.0.0.1:9");
+        testsupport::KeepServicesOnLoopback();
     }
 
     const QTemporaryDir& settingsDir() const { return settingsDir_; }

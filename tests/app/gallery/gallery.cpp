@@ -28,6 +28,7 @@
 #include "qt/util/file_io.h"
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
+#include "support_qt/loopback_services.h"
 
 using namespace loomgate;
 
@@ -128,11 +129,7 @@ bool OpenGalleryDesigns(TFMain& window, const QString& folder) {
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The update check and the device link reach only loopback, where nothing answers.
-    if (qEnvironmentVariableIsEmpty("LOOMGATE_UPDATE_URL"))
-        qputenv("LOOMGATE_UPDATE_URL", "http://127.0.0.1:9/DownloadInfo/UpdatesLoomgate.xml");
-    if (qEnvironmentVariableIsEmpty("LOOMGATE_LINK_DISCOVERY"))
-        qputenv("LOOMGATE_LINK_DISCOVERY", "127.0.0.1:9");
+    loomgate::testsupport::KeepServicesOnLoopback();
     QApplication app(argc, argv);
     PrepareApplication(app);
     if (argc != 2) {
