@@ -231,10 +231,15 @@ void TFMain::FormCreate() {
     if (startupFailed()) return;
 
     TabSettings->FillSettings();
-    RefreshRecentList();
+    // The entries whose design files are gone are dropped now; the rows are built once the
+    // language is set, with their texts in it.
+    try {
+        DropMissingRecentDesigns(ctx.settings(), ctx.ThumbnailsDir());
+    } catch (const std::exception& e) {
+        ShowError(ctx.Tr(QString::fromStdString(e.what())));
+    }
     const bool firstStart = ctx.settings().FLanguageCode.empty();
     ApplyLanguageAtStart();
-    // The recent rows were built before the language was set: build their texts again.
     tabOpenFile->recentModel()->Reload();
     // Last of the creation: the update check, 8 seconds from now.
     updateAnnouncer_ = new UpdateAnnouncer(ctx, this, options_.updateCheck);
@@ -481,7 +486,7 @@ void TFMain::sbLanguageOkClick(const QString& langCode) {
     TabSettings->SettingsChange();
     ShowPage(TabSettings);
     // Texts built from data follow the new language.
-    tabOpenFile->recentModel()->Reload();
+    tabOpenFile->RetranslateRows();
     UpdateFooter();
 }
 

@@ -3,16 +3,24 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/app_context.h"
+#include "app/pages/open_file_page.h"
 #include "app/translate_ui.h"
+#include "app/widgets/recent_design_row.h"
 #include "app/widgets/status_dot.h"
+#include "qt/util/file_io.h"
+#include "support/design_fixtures.h"
+#include "support/design_writer.h"
 #include "window_fixture.h"
 
 using namespace loomgate;
@@ -55,6 +63,7 @@ class TestMainWindow : public QObject {
     void exitClosesAndStopsARun();
     void settingsReachTheFileOnlyWhenTheWindowIsDestroyed();
     void germanAndBackGivesTheBaseTexts();
+    void recentRowsFollowTheLanguage();
 };
 
 void TestMainWindow::firstStartShowsLanguagePageThenOpenPage() {
@@ -365,6 +374,38 @@ void TestMainWindow::germanAndBackGivesTheBaseTexts() {
     QVERIFY(SelectLanguage(list, "en"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(TextsByPlace(&window), base);
+}
+
+void TestMainWindow::recentRowsFollowTheLanguage() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    TFMain& window = fixture.Open();
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("flower.csd");
+    testsupport::WriteDesignFile(ToFsPath(path), testsupport::MakeFlowerDesign(),
+                                 testsupport::MakeFlowerExtras());
+    QVERIFY(window.OpenDesign(path));
+    const auto rowTexts = [&fixture] {
+        RecentDesignRow* row = fixture.Find<OpenFilePage>("tabOpenFile")->row(0);
+        return row ? QStringList{row->nameLine()->Text(), row->sizeLine()->Text(),
+                                 row->dateLine()->Text(), row->openButton()->text(),
+                                 row->removeButton()->text()}
+                   : QStringList();
+    };
+    QCOMPARE(rowTexts(), (QStringList{"flower.csd / Flower", "Size: 60x60px/150x150mm, Grid: 2.5mm",
+                                      "Modified: 11.12.2026 09:30:00", "Open", "Remove"}));
+
+    // The language page's "OK": the rows' lines and buttons follow.
+    QVERIFY(SelectLanguage(fixture.Find<QListWidget>("ListViewLanguage"), "de"));
+    QTest::mouseClick(fixture.Find<QAbstractButton>("sbLanguageOk"), Qt::LeftButton);
+    const QStringList german{"flower.csd / Flower", "Größe: 60x60px/150x150mm, Raster: 2.5mm",
+                             "Geändert: 11.12.2026 09:30:00", "Öffnen", "Entfernen"};
+    QCOMPARE(rowTexts(), german);
+
+    // Started in German, the rows are built in it.
+    fixture.Close();
+    fixture.Open();
+    QCOMPARE(rowTexts(), german);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 #include "app/app_context.h"
@@ -94,6 +95,21 @@ void OpenFilePage::RebuildRows() {
         list->setIndexWidget(index, row);
     }
     list->setUpdatesEnabled(true);
+}
+
+void OpenFilePage::RetranslateRows() {
+    const QString openText = context_.Tr(QStringLiteral("Open"));
+    const QString removeText = context_.Tr(QStringLiteral("Remove"));
+    for (int i = 0; i < model_->rowCount(); ++i) {
+        RecentDesignRow* designRow = row(i);
+        if (designRow == nullptr) continue;
+        const QModelIndex index = model_->index(i);
+        designRow->SetTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
+                            index.data(RecentDesignsModel::SizeTextRole).toString(),
+                            index.data(RecentDesignsModel::DateTextRole).toString());
+        designRow->openButton()->setText(openText);
+        designRow->removeButton()->setText(removeText);
+    }
 }
 
 void OpenFilePage::OpenRecent(int index) {

@@ -36,6 +36,9 @@ class OpenFilePage : public QWidget {
     // rows. Throws FileSaveError when a thumbnail cannot be deleted; the rows are rebuilt then
     // all the same.
     void RefreshRecentList();
+    // Sets the texts of the existing rows again in the current language (their size and date
+    // lines and their buttons), without building the rows anew.
+    void RetranslateRows();
     // Asks whether entry `index` shall be removed and removes it, with its thumbnail, when the
     // user agrees. Nothing happens for an index outside the list. A thumbnail that cannot be
     // deleted keeps the entry and is reported in a message box.
