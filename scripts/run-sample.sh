@@ -6,7 +6,7 @@ source scripts/lib/steps.sh
 build_dir=${BUILD_DIR:-build}
 steps_init "$build_dir"
 step "Installing missing packages" bash scripts/install-deps.sh
-bash scripts/build.sh
+LOOMGATE_TARGETS=loomgate-cli bash scripts/build.sh
 out_dir=$(mktemp -d "${TMPDIR:-/tmp}/loomgate-sample.XXXXXX")
 echo "Converting samples/flower.csd to PES:"
 "$build_dir/src/cli/loomgate-cli" --info samples/flower.csd

@@ -7,7 +7,7 @@ source scripts/lib/steps.sh
 build_dir=${BUILD_DIR:-build}
 steps_init "$build_dir"
 step "Installing missing packages" bash scripts/install-deps.sh
-bash scripts/build.sh
+LOOMGATE_TARGETS="loomgate loomgate_gallery" bash scripts/build.sh
 program="$build_dir/src/app/loomgate"
 platform=${QT_QPA_PLATFORM:-}
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] ||

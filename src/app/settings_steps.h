@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/settings/settings_core.h"
+
 namespace loomgate {
 
 struct StepRule {
@@ -18,8 +20,8 @@ struct StepRule {
 
 inline constexpr StepRule kCrossSizeStep{0.1, 1.5, 6.0, 1};
 inline constexpr StepRule kThreadThicknessStep{0.1, 0.3, 1.0, 1};
-inline constexpr StepRule kMachineFrameStep{5.0, 20.0, 2000.0, 0};
-inline constexpr StepRule kMaxStitchLengthStep{0.1, 3.0, 10.0, 1};
+inline constexpr StepRule kMachineFrameStep{5.0, kMinHoopSideMm, kMaxHoopSideMm, 0};
+inline constexpr StepRule kMaxStitchLengthStep{0.1, kMinStitchLimitMm, kMaxStitchLimitMm, 1};
 
 enum class StepDirection { Minus, Plus };
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "core/settings/settings_core.h"
+
 namespace loomgate::cli {
 namespace {
 

@@ -16,12 +16,6 @@ class UsageError : public LoomgateError {
     using LoomgateError::LoomgateError;
 };
 
-// The bounds of the settings page, which the options keep too.
-inline constexpr double kMinHoopSideMm = 20.0;
-inline constexpr double kMaxHoopSideMm = 2000.0;
-inline constexpr double kMinStitchLimitMm = 3.0;
-inline constexpr double kMaxStitchLimitMm = 10.0;
-
 struct HoopSize {
     double width = 0;   // millimetres
     double height = 0;  // millimetres

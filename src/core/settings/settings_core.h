@@ -10,6 +10,13 @@ namespace loomgate {
 // Days since 30 December 1899 00:00; the fraction is the time of day.
 using TDateTime = double;
 
+// The bounds within which the settings page (and loomgate-cli's options) keep the hoop sides
+// and the two longest-stitch limits, in millimetres.
+inline constexpr double kMinHoopSideMm = 20.0;
+inline constexpr double kMaxHoopSideMm = 2000.0;
+inline constexpr double kMinStitchLimitMm = 3.0;
+inline constexpr double kMaxStitchLimitMm = 10.0;
+
 struct TSettingsCore {
     std::string FLanguageCode;
     double FThreadThik = 0.3;

@@ -150,10 +150,7 @@ void DeviceLink::setManagerEnabled(bool enabled) {
     for (const auto& peer : peers_) {
         if (peer->state != Peer::State::Pairing) continue;
         peer->state = Peer::State::Lost;
-        peer->socket->disconnect(this);
-        peer->socket->abort();
-        peer->socket->deleteLater();
-        peer->socket = nullptr;
+        DropSocket(*peer);
     }
     pendingPairs_ = 0;
 }
@@ -236,14 +233,17 @@ void DeviceLink::ConnectionLost(Peer& peer) {
     const bool wasPairing = peer.state == Peer::State::Pairing;
     peer.state = Peer::State::Lost;
     peer.profileConnected = false;
-    if (peer.socket) {
-        peer.socket->disconnect(this);
-        peer.socket->abort();
-        peer.socket->deleteLater();
-        peer.socket = nullptr;
-    }
+    DropSocket(peer);
     if (sending_ == &peer) FinishSend(false);
     if (wasPairing && --pendingPairs_ == 0) emit endAutoConnect();
+}
+
+void DeviceLink::DropSocket(Peer& peer) {
+    if (!peer.socket) return;
+    peer.socket->disconnect(this);
+    peer.socket->abort();
+    peer.socket->deleteLater();
+    peer.socket = nullptr;
 }
 
 void DeviceLink::SendStream(const QString& profile, const QString& name,

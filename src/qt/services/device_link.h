@@ -127,6 +127,8 @@ class DeviceLink : public QObject {
     void HandleMessage(Peer& peer, const QByteArray& payload);
     void PairingEnded(Peer& peer, bool paired);
     void ConnectionLost(Peer& peer);
+    // Cuts the peer's connection at once, without telling the peer, and forgets its socket.
+    void DropSocket(Peer& peer);
     void FinishSend(bool ok);
     Peer* FindByManager(const QString& manager);
     Peer* FindByProfile(const QString& profile);
