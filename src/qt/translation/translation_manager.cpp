@@ -105,16 +105,10 @@ void TTranslationManager::LoadLanguageFile(const QString& fileName) {
 
 void TTranslationManager::SetLanguageCode(const QString& langCode) {
     const QString fileName = QDir(languagesDir_).filePath(langCode + QStringLiteral(".json"));
+    // A missing or broken file leaves no translations: the base texts are shown.
     try {
-        if (QFileInfo(fileName).isFile()) LoadLanguageFile(fileName);
-        else {
-            dictionary_.clear();
-            reverse_.clear();
-        }
-    } catch (const TranslationError&) {
-        dictionary_.clear();
-        reverse_.clear();
-    }
+        LoadLanguageFile(fileName);
+    } catch (const TranslationError&) {}
     currentLang_ = langCode;
 }
 

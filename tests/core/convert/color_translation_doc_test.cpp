@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "core/util/atomic_file.h"
+#include "support/expect_throw.h"
 #include "support/temp_folder.h"
 
 namespace loomgate {
@@ -121,13 +124,9 @@ TEST_F(ColorTranslationDocFile, ReplacesAnExistingFileWithTheDocument) {
 
 TEST_F(ColorTranslationDocFile, MissingFolderIsReported) {
     const auto doc = dir_ / "missing" / "Rose_jef.txt";
-    try {
-        WriteColorTranslationDoc(doc.string(), "Rose.jef", kColors, sffJEF);
-        FAIL() << "expected FileSaveError";
-    } catch (const FileSaveError& e) {
-        const std::string prefix = "Cannot save \"" + doc.string() + "\": ";
-        EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
-    }
+    EXPECT_THROW_MESSAGE(
+        WriteColorTranslationDoc(doc.string(), "Rose.jef", kColors, sffJEF), FileSaveError,
+        "Cannot save \"" + doc.string() + "\": " + std::generic_category().message(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(doc));
 }
 
