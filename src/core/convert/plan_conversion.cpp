@@ -11,6 +11,10 @@ TNeighborSides TurnNeighborSidesLeft(TNeighborSides sides) {
     return turned;
 }
 
+double CuttingFrameDistanceMm(const TSettingsCore& settings) {
+    return settings.FAddFrameAround && settings.FAddFrameDistance ? kFrameDistanceMm : 0.0;
+}
+
 ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitchFileFormat format,
                                           double usedCrossSize, int width, int height,
                                           bool rotateLeft, TNeighborSides neighbors) {

@@ -12,6 +12,9 @@ namespace loomgate {
 // The cutting frame keeps a quarter inch from the piece when its distance is on.
 inline constexpr double kFrameDistanceMm = 6.3;
 
+// How far outside each piece the cutting frame is sewn: 0 without the frame or its distance.
+double CuttingFrameDistanceMm(const TSettingsCore& settings);
+
 struct ConversionSettings {
     double usedCrossSize = 3.0;  // millimetres per cell edge
     TStitchFileFormat format = sffPES;

@@ -107,9 +107,16 @@ cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int3
         piece.QuarterStitchesPixels = CellMap(2 * W, 2 * H);
         CopyCells(source.QuarterStitchesPixels, piece.QuarterStitchesPixels, rect.x1, rect.y1);
     }
+    // Half-open inside the design, so a knot on the line between two pieces is sewn once; a
+    // piece that reaches the design's right or bottom edge also takes the knots on that edge,
+    // which no piece follows to take them.
+    const bool reachesRight = std::int64_t{X} + W == source.width;
+    const bool reachesBottom = std::int64_t{Y} + H == source.height;
     for (const auto& knot : source.frenchKnots) {
         const std::int64_t x = knot.Center.X, y = knot.Center.Y;
-        if (x >= rect.x1 && x < rect.x2 && y >= rect.y1 && y < rect.y2) {
+        const bool inX = (x >= rect.x1 && x < rect.x2) || (reachesRight && x == rect.x2);
+        const bool inY = (y >= rect.y1 && y < rect.y2) || (reachesBottom && y == rect.y2);
+        if (inX && inY) {
             TFrenchKnot moved = knot;
             moved.Center = Moved(knot.Center, rect);
             piece.frenchKnots.push_back(moved);

@@ -12,7 +12,8 @@ namespace loomgate {
 // moved so that cell (X, Y) becomes (0, 0). Cells and quarter stitches are taken whole (-1
 // where the rectangle leaves the source; the quarter map stays empty when the source has
 // none); back stitches and Rhodes segments are cut at the border; a French knot belongs to
-// the piece whose left or top side it lies on. Colours are all copied; no other header value.
+// the piece whose left or top side it lies on, and a knot on the design's own right or bottom
+// edge to the piece that reaches that edge. Colours are all copied; no other header value.
 // W and H must not be negative (std::invalid_argument).
 cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
                 std::int32_t H);

@@ -14,6 +14,7 @@
 
 #include "core/convert/color_matching.h"
 #include "core/convert/color_translation_doc.h"
+#include "core/convert/plan_conversion.h"
 #include "core/convert/stitch_plan_driver.h"
 #include "core/design/crop.h"
 #include "core/util/atomic_file.h"
@@ -262,7 +263,8 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
 
     const PieceSplit split = SplitIntoPieces(
         request.design.width, request.design.height, request.settings.FMachineFrameSizeX,
-        request.settings.FMachineFrameSizeY, request.usedCrossSize, request.rotateLeft);
+        request.settings.FMachineFrameSizeY, request.usedCrossSize, request.rotateLeft,
+        CuttingFrameDistanceMm(request.settings));
     const std::string base = OutputBase(request);
     std::vector<PieceFileNames> allNames;
     allNames.reserve(split.pieces.size());

@@ -23,11 +23,8 @@ std::int32_t PieceCount(std::int32_t designCells, std::int32_t cellsPerPiece) {
     return static_cast<std::int32_t>(std::max<std::int64_t>(n, 0));
 }
 
-}  // namespace
-
-PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, double hoopWidthMm,
-                           double hoopHeightMm, double crossSizeMm, bool rotateLeft) {
-    if (rotateLeft) std::swap(hoopWidthMm, hoopHeightMm);
+PieceSplit SplitHoop(std::int32_t designWidth, std::int32_t designHeight, double hoopWidthMm,
+                     double hoopHeightMm, double crossSizeMm) {
     PieceSplit split;
     split.cellsX = CellsPerHoopSide(hoopWidthMm, crossSizeMm);
     split.cellsY = CellsPerHoopSide(hoopHeightMm, crossSizeMm);
@@ -48,6 +45,21 @@ PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, 
             if (r < split.piecesY - 1) piece.neighbors.include(nsBottom);
             split.pieces.push_back(piece);
         }
+    }
+    return split;
+}
+
+}  // namespace
+
+PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, double hoopWidthMm,
+                           double hoopHeightMm, double crossSizeMm, bool rotateLeft,
+                           double frameDistanceMm) {
+    if (rotateLeft) std::swap(hoopWidthMm, hoopHeightMm);
+    PieceSplit split = SplitHoop(designWidth, designHeight, hoopWidthMm, hoopHeightMm, crossSizeMm);
+    if (frameDistanceMm > 0 && split.total() > 1) {
+        const double margin = 2 * frameDistanceMm;
+        split = SplitHoop(designWidth, designHeight, hoopWidthMm - margin, hoopHeightMm - margin,
+                          crossSizeMm);
     }
     return split;
 }

@@ -32,8 +32,15 @@ struct PieceSplit {
 
 // Throws GenerationError("Frame size too small for even one stitch") when a hoop side holds
 // less than one cell. With rotateLeft the hoop's width and height are swapped.
+//
+// frameDistanceMm is the distance of a cutting frame sewn outside every piece that has a
+// neighbour (0: no frame, or a frame on the piece's border). When the design needs more than
+// one piece, the split is made again with the hoop reduced by twice that distance on each
+// side, so that each piece fits the hoop with its frame; a reduced hoop that holds no cell
+// fails the same way. A design of one piece gets no frame and keeps the whole hoop.
 PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, double hoopWidthMm,
-                           double hoopHeightMm, double crossSizeMm, bool rotateLeft);
+                           double hoopHeightMm, double crossSizeMm, bool rotateLeft,
+                           double frameDistanceMm = 0.0);
 
 // The file name of piece k of `total` pieces, ending in ".pes" (the writer's extension
 // replaces it): "%s.pes", "%s_%d.pes", "%s_%.2d.pes" or "%s_%.3d.pes".

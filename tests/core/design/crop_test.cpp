@@ -99,11 +99,46 @@ TEST(CropCsc, FrenchKnotsBelongToTheLeftAndTopPiece) {
     source.frenchKnots = {{{6, 2}, c, 3}, {{0, 0}, c, 0}, {{5, 4}, c, 0}, {{12, 2}, c, 0}};
     const cscFile left = CropCsc(source, 0, 0, 3, 2);   // x2 = 6
     const cscFile right = CropCsc(source, 3, 0, 3, 2);  // x1 = 6
-    // (5, 4) lies on the bottom side (y2 = 4) and (12, 2) on the right side of the design.
-    ASSERT_EQ(left.frenchKnots.size(), 1u);
+    // (5, 4) lies on the design's bottom edge, which both pieces reach; (12, 2) on its right
+    // edge, which only the right piece reaches.
+    ASSERT_EQ(left.frenchKnots.size(), 2u);
     EXPECT_EQ(left.frenchKnots[0].Center, (TPoint{0, 0}));
-    ASSERT_EQ(right.frenchKnots.size(), 1u);
+    EXPECT_EQ(left.frenchKnots[1].Center, (TPoint{5, 4}));
+    ASSERT_EQ(right.frenchKnots.size(), 2u);
     EXPECT_EQ(right.frenchKnots[0], (TFrenchKnot{{0, 2}, c, 3}));
+    EXPECT_EQ(right.frenchKnots[1].Center, (TPoint{6, 2}));
+}
+
+// Knots on the design's own right edge, bottom edge and bottom-right corner, cropped whole and
+// split 2 x 2: each is in exactly one piece, the one that reaches its edge.
+TEST(CropCsc, KnotsOnTheDesignsRightAndBottomEdgeAreKept) {
+    cscFile source = MakeEmptyDesign(4, 4);  // half-cell lattice 0..8
+    const TAlphaColor c = 0xFF333333;
+    source.frenchKnots = {{{8, 3}, c, 0},   // right edge
+                          {{2, 8}, c, 1},   // bottom edge
+                          {{8, 8}, c, 2},   // corner
+                          {{4, 4}, c, 3},   // on the lines between the four pieces
+                          {{9, 3}, c, 4}};  // beyond the design
+    const cscFile whole = CropCsc(source, 0, 0, 4, 4);
+    ASSERT_EQ(whole.frenchKnots.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(whole.frenchKnots[i], source.frenchKnots[i]);
+
+    struct Expected {
+        std::int32_t X, Y;
+        std::vector<TPoint> centres;  // in the piece, in list order
+    };
+    const Expected pieces[] = {
+        {0, 0, {}},
+        {2, 0, {{4, 3}}},          // right edge
+        {0, 2, {{2, 4}}},          // bottom edge
+        {2, 2, {{4, 4}, {0, 0}}},  // corner, and the knot on the lines' crossing
+    };
+    for (const Expected& e : pieces) {
+        const cscFile piece = CropCsc(source, e.X, e.Y, 2, 2);
+        std::vector<TPoint> centres;
+        for (const TFrenchKnot& k : piece.frenchKnots) centres.push_back(k.Center);
+        EXPECT_EQ(centres, e.centres) << e.X << "," << e.Y;
+    }
 }
 
 TEST(CropCsc, BorderStitchesGoToBothPiecesAndRhodesAreCut) {
@@ -161,7 +196,7 @@ TEST(CropCsc, WholeDesignKeepsEverythingInsideIt) {
     EXPECT_EQ(piece.QuarterStitchesPixels, source.QuarterStitchesPixels);
     std::vector<TFrenchKnot> knots;
     for (const auto& k : source.frenchKnots) {
-        if (k.Center.X < 2 * source.width && k.Center.Y < 2 * source.height) knots.push_back(k);
+        if (k.Center.X <= 2 * source.width && k.Center.Y <= 2 * source.height) knots.push_back(k);
     }
     EXPECT_EQ(piece.frenchKnots, knots);
     // The random stitches lie on the design, so every one is kept unchanged.

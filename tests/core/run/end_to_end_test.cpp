@@ -436,7 +436,15 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
                                     JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     ASSERT_EQ(result.pieces.size(), static_cast<std::size_t>(result.total));
-    EXPECT_EQ(result.total, c.multiPiece ? (c.rotateLeft ? 6 : 4) : 1);
+    // 20 x 30 cells in a 40 x 50 mm hoop (50 x 40 turned); a frame a quarter inch outside the
+    // pieces leaves 12.6 mm less of the hoop on each side.
+    const double margin = c.frame && c.frameDistance ? 12.6 : 0.0;
+    const auto across = [&](double hoop, int cells) {
+        const int perPiece = static_cast<int>((hoop - margin) / c.crossSize);
+        return (cells + perPiece - 1) / perPiece;
+    };
+    const int expectedTotal = across(c.rotateLeft ? 50 : 40, 20) * across(c.rotateLeft ? 40 : 50, 30);
+    EXPECT_EQ(result.total, c.multiPiece ? expectedTotal : 1);
 
     // The pieces cover the design exactly once.
     std::vector<int> covered(static_cast<std::size_t>(design_.width * design_.height), 0);

@@ -198,6 +198,53 @@ TEST_F(GenerationRun, RotateLeftSplitsTheTurnedHoop) {
     EXPECT_TRUE(fs::exists(dir_ / "rose_5_jef.txt"));
 }
 
+// The cutting frame with its quarter-inch distance: every piece of the 100 x 100 design, frame
+// included, fits the 130 x 180 mm hoop, turned too (the turned piece is sewn 130 wide).
+TEST_F(GenerationRun, FramedPiecesFitTheHoop) {
+    Job job(MakeTwoColorDesign(100, 100));
+    job.settings.FAddFrameAround = true;
+    job.settings.FAddFrameDistance = true;
+    for (bool rotateLeft : {false, true}) {
+        SCOPED_TRACE(rotateLeft ? "rotate left" : "not turned");
+        const GenerationResult result = Run(job, sffPES, rotateLeft);
+        ASSERT_EQ(result.total, 6);
+        ASSERT_EQ(result.pieces.size(), 6u);
+        for (const PieceReport& piece : result.pieces) {
+            ASSERT_TRUE(piece.size.has_value());
+            EXPECT_LE(piece.size->width, 130.0) << piece.rect.index;
+            EXPECT_LE(piece.size->height, 180.0) << piece.rect.index;
+            // Piece 0 has neighbours at its right and bottom: its frame spans both directions.
+            if (piece.rect.index == 0) {
+                EXPECT_NEAR(piece.size->width, 39 * 3.0 + 12.6, 0.05);
+                EXPECT_NEAR(piece.size->height, 55 * 3.0 + 12.6, 0.05);
+            }
+        }
+    }
+}
+
+TEST_F(GenerationRun, OnePieceWithTheFrameIsUnchanged) {
+    Job job(MakeTwoColorDesign(43, 60));
+    const GenerationResult plain = Run(job, sffPES);
+    ASSERT_EQ(plain.total, 1);
+    const std::vector<std::uint8_t> before = ReadBytes(dir_ / "rose.pes");
+    job.settings.FAddFrameAround = true;
+    const GenerationResult framed = Run(job, sffPES);
+    ASSERT_EQ(framed.total, 1);
+    EXPECT_EQ(framed.pieces[0].rect, plain.pieces[0].rect);
+    EXPECT_EQ(ReadBytes(dir_ / "rose.pes"), before);
+}
+
+TEST_F(GenerationRun, HoopTooSmallForTheFrameWritesNothing) {
+    Job job(MakeTwoColorDesign(10, 10));
+    job.settings.FMachineFrameSizeX = 15.0;
+    job.settings.FAddFrameAround = true;
+    EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError,
+                         "Frame size too small for even one stitch");
+    EXPECT_TRUE(Files(dir_).empty());
+    job.settings.FAddFrameDistance = false;
+    EXPECT_EQ(Run(job, sffPES).total, 2);
+}
+
 TEST_F(GenerationRun, Vp3WritesNoDocumentAndRemovesAStaleOne) {
     Touch("rose_vp3.txt");
     const Job job(MakeTwoColorDesign(20, 20));

@@ -39,6 +39,51 @@ TEST(PieceSplit, HoopSmallerThanOneCellFails) {
     EXPECT_THROW(SplitIntoPieces(10, 10, 200.0, 4.0, 5.0, true), GenerationError);
 }
 
+// With the cutting frame a quarter inch outside the pieces, a design of several pieces is split
+// for a hoop 2 x 6.3 mm smaller on each side, so each piece fits with its frame.
+TEST(PieceSplit, FramedSplitLeavesRoomForTheFrame) {
+    const PieceSplit framed = SplitIntoPieces(100, 100, 130.0, 180.0, 3.0, false, 6.3);
+    EXPECT_EQ(framed.cellsX, 39);  // floor(117.4 / 3)
+    EXPECT_EQ(framed.cellsY, 55);  // floor(167.4 / 3)
+    EXPECT_EQ(framed.piecesX, 3);
+    EXPECT_EQ(framed.piecesY, 2);
+    ASSERT_EQ(framed.pieces.size(), 6u);
+    EXPECT_EQ(framed.pieces[2], (PieceRect{2, 78, 0, 22, 55, TNeighborSides{nsLeft, nsBottom}}));
+    EXPECT_EQ(framed.pieces[4],
+              (PieceRect{4, 39, 55, 39, 45, TNeighborSides{nsLeft, nsTop, nsRight}}));
+
+    const PieceSplit turned = SplitIntoPieces(100, 100, 130.0, 180.0, 3.0, true, 6.3);
+    EXPECT_EQ(turned.cellsX, 55);
+    EXPECT_EQ(turned.cellsY, 39);
+    EXPECT_EQ(turned.piecesX, 2);
+    EXPECT_EQ(turned.piecesY, 3);
+}
+
+TEST(PieceSplit, OnePieceKeepsTheWholeHoopWithTheFrame) {
+    // One piece sews no frame: 43 x 60 cells as without it, even where the reduced hoop would
+    // hold fewer.
+    const PieceSplit one = SplitIntoPieces(43, 60, 130.0, 180.0, 3.0, false, 6.3);
+    EXPECT_EQ(one.cellsX, 43);
+    EXPECT_EQ(one.cellsY, 60);
+    ASSERT_EQ(one.total(), 1);
+    EXPECT_EQ(one.pieces[0], (PieceRect{0, 0, 0, 43, 60, TNeighborSides{}}));
+    // Without a distance the frame lies on the pieces' border and needs no room.
+    const PieceSplit onBorder = SplitIntoPieces(100, 100, 130.0, 180.0, 3.0, false, 0.0);
+    EXPECT_EQ(onBorder.cellsX, 43);
+    EXPECT_EQ(onBorder.cellsY, 60);
+}
+
+TEST(PieceSplit, HoopTooSmallForTheFrameFails) {
+    // 15 mm holds five 3 mm cells, the reduced 2.4 mm none.
+    EXPECT_EQ(SplitIntoPieces(100, 100, 15.0, 180.0, 3.0, false).cellsX, 5);
+    EXPECT_THROW_MESSAGE(SplitIntoPieces(100, 100, 15.0, 180.0, 3.0, false, 6.3), GenerationError,
+                         "Frame size too small for even one stitch");
+    EXPECT_THROW_MESSAGE(SplitIntoPieces(100, 100, 180.0, 15.0, 3.0, true, 6.3), GenerationError,
+                         "Frame size too small for even one stitch");
+    // A design that fits the hoop in one piece needs no room for a frame.
+    EXPECT_EQ(SplitIntoPieces(5, 5, 15.0, 180.0, 3.0, false, 6.3).total(), 1);
+}
+
 struct NamingCase {
     int total;
     int k;
