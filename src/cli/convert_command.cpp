@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 
 #include "cli/commands.h"
 #include "core/run/generation_run.h"
+#include "core/run/run_summary_json.h"
 #include "core/settings/settings_file.h"
 #include "qt/run/generation_runner.h"
 #include "qt/settings/settings_store.h"
@@ -36,6 +38,9 @@ void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
     if (options.specialStitches) settings.FWriteBackStitches = *options.specialStitches;
     if (options.maxStitch) settings.FMaxStitchLengthGen = *options.maxStitch;
     if (options.maxRhodes) settings.FMaxStitchLengthRho = *options.maxRhodes;
+    if (options.pecThumbnails) settings.FPecThumbnails = *options.pecThumbnails;
+    if (options.tieStitches) settings.FTieStitches = *options.tieStitches;
+    if (options.speed) settings.FMachineSpeed = *options.speed;
 }
 
 std::string FormatMm(double value) {
@@ -57,19 +62,57 @@ double ChooseCrossSize(const CliOptions& options, const OpenedDesign& opened) {
     return size;
 }
 
-std::string PieceLine(const PieceReport& piece) {
-    std::string line = FileNamePart(piece.stitchFile) + ": ";
-    if (!piece.written) return line + "nothing to sew, no files written";
+std::string Formatted(const char* format, auto... values) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%d stitches, %d jumps, %d trims, %d color changes",
-                  piece.counts.stitches, piece.counts.jumps, piece.counts.trims,
-                  piece.counts.colorChanges);
-    line += buf;
-    if (piece.size) {
-        std::snprintf(buf, sizeof buf, ", %.1f x %.1f mm", piece.size->width, piece.size->height);
-        line += buf;
+    std::snprintf(buf, sizeof buf, format, values...);
+    return buf;
+}
+
+// "1:05:09" (hours, minutes, seconds), rounded to whole seconds.
+std::string FormatDuration(double seconds) {
+    const long long s = std::llround(std::max(seconds, 0.0));
+    return Formatted("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+}
+
+// "1234 stitches, 12 jumps, 11 trims, 1 color changes, 96.0 x 131.3 mm, thread 4.21 m,
+// about 0:05:12": the numbers of a piece or of the run.
+std::string NumbersText(const SewingNumbers& n, const PlanSize* size) {
+    std::string text = Formatted("%d stitches, %d jumps, %d trims, %d color changes",
+                                 n.counts.stitches, n.counts.jumps, n.counts.trims,
+                                 n.counts.colorChanges);
+    if (size) text += Formatted(", %.1f x %.1f mm", size->width, size->height);
+    return text + Formatted(", thread %.2f m, about ", n.threadLengthMm / 1000) +
+           FormatDuration(n.estimatedSeconds);
+}
+
+// "  1. 2000 Black (DMC 310 Black): 345 stitches, thread 1.20 m": one colour block.
+std::string BlockLine(const BlockNumbers& block) {
+    const TStitchColorInfo& c = block.color;
+    std::string machine = c.Stitch_ThreadNo;
+    if (!c.Stitch_ColorName.empty()) machine += (machine.empty() ? "" : " ") + c.Stitch_ColorName;
+    std::string design = c.Orig_PaletteName;
+    for (const std::string* part : {&c.Orig_OrderNumber, &c.Orig_ColorName}) {
+        if (!part->empty()) design += (design.empty() ? "" : " ") + *part;
     }
-    return line;
+    std::string line = Formatted("  %d. ", block.block + 1) + machine;
+    if (!design.empty() && design != machine) line += " (" + design + ")";
+    return line + Formatted(": %d stitches, thread %.2f m", block.numbers.counts.stitches,
+                            block.numbers.threadLengthMm / 1000);
+}
+
+void PrintNumbers(const GenerationResult& result, std::ostream& out) {
+    for (const PieceReport& piece : result.pieces) {
+        out << FileNamePart(piece.stitchFile) << ": ";
+        if (!piece.written) {
+            out << "nothing to sew, no files written\n";
+            continue;
+        }
+        out << NumbersText(piece.numbers.numbers, &piece.numbers.size) << '\n';
+        for (const BlockNumbers& block : piece.numbers.blocks) out << BlockLine(block) << '\n';
+    }
+    out << "Total (" << result.written << (result.written == 1 ? " piece" : " pieces") << " at "
+        << result.machineSpeed << " stitches a minute): " << NumbersText(result.totals, nullptr)
+        << '\n';
 }
 
 }  // namespace
@@ -109,9 +152,11 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened,
 
     const GenerationResult result = GenerationRunner::Run(request, events, !options.noPreview);
 
-    if (!options.quiet) {
+    if (options.json) {
+        out << RunSummaryJson(request, result);
+    } else if (!options.quiet) {
         if (!result.resultText.empty()) out << result.resultText << '\n';
-        for (const PieceReport& piece : result.pieces) out << PieceLine(piece) << '\n';
+        PrintNumbers(result, out);
     }
     if (result.stopped) {
         err << "Stopped after piece " << result.pieces.size() << " of " << result.total << '\n';

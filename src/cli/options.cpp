@@ -50,6 +50,19 @@ HoopSize ParseHoop(const std::string& option, const std::string& text) {
     return hoop;
 }
 
+// Stitches a minute, within the bounds of the settings page.
+int ParseSpeed(const std::string& option, const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < kMinMachineSpeed || value > kMaxMachineSpeed) {
+        throw UsageError(option + " must be a whole number of stitches a minute between " +
+                         std::to_string(kMinMachineSpeed) + " and " +
+                         std::to_string(kMaxMachineSpeed) + ", not \"" + text + "\"");
+    }
+    return value;
+}
+
 TStitchFileFormat ParseFormat(const std::string& option, const std::string& text) {
     if (text == "pes") return sffPES;
     if (text == "jef") return sffJEF;
@@ -72,6 +85,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          [](CliOptions& o, const auto& n, const auto& v) { o.maxStitch = ParseLengthLimit(n, v); }},
         {"--max-rhodes",
          [](CliOptions& o, const auto& n, const auto& v) { o.maxRhodes = ParseLengthLimit(n, v); }},
+        {"--speed", [](CliOptions& o, const auto& n, const auto& v) { o.speed = ParseSpeed(n, v); }},
         {"--config", [](CliOptions& o, const auto&, const auto& v) { o.configFile = v; }},
         {"--output-dir", [](CliOptions& o, const auto&, const auto& v) { o.outputDir = v; }},
     };
@@ -90,6 +104,11 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
         {"--no-frame-distance", [](CliOptions& o) { o.frameDistance = false; }},
         {"--special-stitches", [](CliOptions& o) { o.specialStitches = true; }},
         {"--no-special-stitches", [](CliOptions& o) { o.specialStitches = false; }},
+        {"--pec-thumbnails", [](CliOptions& o) { o.pecThumbnails = true; }},
+        {"--no-pec-thumbnails", [](CliOptions& o) { o.pecThumbnails = false; }},
+        {"--tie-stitches", [](CliOptions& o) { o.tieStitches = true; }},
+        {"--no-tie-stitches", [](CliOptions& o) { o.tieStitches = false; }},
+        {"--json", [](CliOptions& o) { o.json = true; }},
         {"--no-preview", [](CliOptions& o) { o.noPreview = true; }},
         {"--dump-plan", [](CliOptions& o) { o.dumpPlan = true; }},
         {"--quiet", [](CliOptions& o) { o.quiet = true; }},
@@ -168,6 +187,13 @@ JEF) and a preview picture, named after the design, into the design's folder.
                            with or without French knots and Rhodes stitches
   --max-stitch MM          longest stitch in millimetres (3.0..10.0)
   --max-rhodes MM          longest Rhodes stitch segment in millimetres (3.0..10.0)
+  --pec-thumbnails, --no-pec-thumbnails
+                           PES: with or without the design's picture on the machine's screen
+                           (a picture of all colours and one per colour block)
+  --tie-stitches, --no-tie-stitches
+                           with or without lock stitches at the start and end of each run
+  --speed N                the machine's speed in stitches a minute (100..1500), for the
+                           estimated sewing time
   --config FILE            take the settings from this Config.cfg (default: the user's
                            Config.cfg when it exists, else the built-in defaults)
   -o, --output-dir DIR     folder for the files written, the design unpacked from an .xml
@@ -177,9 +203,16 @@ JEF) and a preview picture, named after the design, into the design's folder.
   --info                   print the design's summary line and its colour table
                            (palette, number, count and name per used colour, in display order);
                            writes nothing, an .xml document is decoded in memory
+  --json                   print the run's summary as one JSON document on stdout instead of
+                           the text lines (pieces, files, sizes, counts, threads in sewing
+                           order, thread lengths and estimated times)
   -q, --quiet              print nothing but errors
   -h, --help               show this help
   --version                show the program version
+
+After the run it prints, per piece, its stitches, jumps, trims, colour changes, size, thread
+length and estimated sewing time, each colour block's thread, and the totals of the run (the
+time counts the machine's speed, 5 s per trim and 60 s per colour change).
 
 A piece whose stitch plan fails ends the run: its message goes to stderr, that piece's files
 are neither written nor removed, and the files of earlier pieces stay. Each piece's files are

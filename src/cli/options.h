@@ -39,6 +39,10 @@ struct CliOptions {
     std::optional<bool> specialStitches;      // --special-stitches / --no-special-stitches
     std::optional<double> maxStitch;          // --max-stitch MM
     std::optional<double> maxRhodes;          // --max-rhodes MM
+    std::optional<bool> pecThumbnails;        // --pec-thumbnails / --no-pec-thumbnails
+    std::optional<bool> tieStitches;          // --tie-stitches / --no-tie-stitches
+    std::optional<int> speed;                 // --speed N (stitches a minute)
+    bool json = false;                        // --json: the run's summary as JSON on stdout
     std::optional<std::string> configFile;    // --config FILE
     std::optional<std::string> outputDir;     // -o, --output-dir DIR
     bool noPreview = false;                   // --no-preview

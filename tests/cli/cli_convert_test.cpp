@@ -1,4 +1,8 @@
 // loomgate-cli converting designs: the files it writes, what it prints, its exit codes.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <regex>
 
 #include "cli/cli_fixture.h"
@@ -13,7 +17,13 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 const std::regex kPieceLine(
-    R"(^[a-z_0-9]+\.(pes|jef|vp3): \d+ stitches, \d+ jumps, \d+ trims, \d+ color changes, \d+\.\d x \d+\.\d mm$)");
+    R"(^[a-z_0-9]+\.(pes|jef|vp3): \d+ stitches, \d+ jumps, \d+ trims, \d+ color changes, )"
+    R"(\d+\.\d x \d+\.\d mm, thread \d+\.\d\d m, about \d+:\d\d:\d\d$)");
+// One colour block: its number, the machine's thread (and the design's, where it differs).
+const std::regex kBlockLine(R"(^  \d+\. .+: \d+ stitches, thread \d+\.\d\d m$)");
+const std::regex kTotalLine(
+    R"(^Total \(\d+ pieces? at \d+ stitches a minute\): \d+ stitches, \d+ jumps, \d+ trims, )"
+    R"(\d+ color changes, thread \d+\.\d\d m, about \d+:\d\d:\d\d$)");
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -44,8 +54,16 @@ TEST_F(CliTest, ConvertsEachFormatBesideTheDesign) {
         EXPECT_EQ(r.err, "") << c.format;
         ASSERT_EQ(r.out.rfind(c.resultText, 0), 0u) << r.out;
         const std::vector<std::string> lines = Lines(r.out.substr(c.resultText.size()));
-        ASSERT_EQ(lines.size(), 1u) << r.out;
+        // The piece, its four colour blocks (Black, Snow White, Red, Black's back stitch) and
+        // the total.
+        ASSERT_EQ(lines.size(), 6u) << r.out;
         EXPECT_TRUE(std::regex_match(lines[0], kPieceLine)) << lines[0];
+        for (std::size_t b = 1; b <= 4; ++b) {
+            EXPECT_TRUE(std::regex_match(lines[b], kBlockLine)) << lines[b];
+            EXPECT_EQ(lines[b].rfind("  " + std::to_string(b) + ". ", 0), 0u) << lines[b];
+        }
+        EXPECT_TRUE(std::regex_match(lines[5], kTotalLine)) << lines[5];
+        EXPECT_EQ(lines[5].rfind("Total (1 piece at 600 stitches a minute): ", 0), 0u);
         for (const std::string& file : c.files) {
             EXPECT_GT(fs::file_size(dir_ / file), 0u) << file;
             fs::remove(dir_ / file);
@@ -64,13 +82,18 @@ TEST_F(CliTest, PiecesOutputFolderPlanDumpAndNoPreview) {
                           out.string(), "--no-preview", "--dump-plan", design.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Piece 1 of 2\nPiece 2 of 2\n");
-    const std::vector<std::string> lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 5u) << r.out;
+    // Without the lines of the colour blocks.
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(r.out)) {
+        if (line.rfind("  ", 0) != 0) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 6u) << r.out;
     EXPECT_EQ(lines[0], "2 file(s) saved: ");
     EXPECT_EQ(lines[1], "tiny_n.pes");
     EXPECT_EQ(lines[2], "(and color translation doc)");
     EXPECT_EQ(lines[3].rfind("tiny_0.pes: ", 0), 0u);
     EXPECT_EQ(lines[4].rfind("tiny_1.pes: ", 0), 0u);
+    EXPECT_EQ(lines[5].rfind("Total (2 pieces at 600 stitches a minute): ", 0), 0u);
     for (const char* file : {"tiny_0.pes", "tiny_0_pes.txt", "tiny_1.pes", "tiny_1_pes.txt"}) {
         EXPECT_TRUE(fs::exists(out / file)) << file;
     }
@@ -144,6 +167,83 @@ TEST_F(CliTest, XmlWrappedDesignIsUnpackedThenConverted) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Slurp(dir_ / "rose_FromXML.csd"), bytes);
     EXPECT_TRUE(fs::exists(dir_ / "rose_FromXML.pes"));
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+using namespace clitest;
+
+// --json prints the run's summary, and nothing else, on stdout: parsed back, it names the
+// pieces, their files and threads, and its numbers add up to the totals.
+TEST_F(CliTest, JsonSummaryParsesBackAndAddsUp) {
+    const fs::path design = WriteTinyDesign("tiny.csd");
+    std::ofstream(dir_ / "small-hoop.cfg") << R"({"machineFrameSizeX":6.0,"machineFrameSizeY":6.0})";
+    const Result r = Run({"--json", "--config", (dir_ / "small-hoop.cfg").string(), "--speed",
+                          "1200", "-f", "jef", design.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << r.out;
+    const QJsonObject run = doc.object();
+    EXPECT_EQ(run["design"].toString().toStdString(), design.string());
+    EXPECT_EQ(run["format"].toString(), "jef");
+    EXPECT_EQ(run["crossSizeMm"].toDouble(), 3.0);
+    EXPECT_EQ(run["machineSpeed"].toInt(), 1200);
+    EXPECT_EQ(run["piecesTotal"].toInt(), 2);
+    EXPECT_EQ(run["piecesWritten"].toInt(), 2);
+    EXPECT_FALSE(run["stopped"].toBool());
+
+    const QJsonArray pieces = run["pieces"].toArray();
+    ASSERT_EQ(pieces.size(), 2);
+    int stitches = 0, colorChanges = 0, threads = 0;
+    double seconds = 0, thread = 0;
+    for (int k = 0; k < 2; ++k) {
+        const QJsonObject piece = pieces[k].toObject();
+        EXPECT_EQ(piece["index"].toInt(), k);
+        EXPECT_EQ(piece["cells"].toObject()["x"].toInt(), 2 * k);
+        EXPECT_EQ(piece["cells"].toObject()["width"].toInt(), 2);
+        EXPECT_TRUE(piece["written"].toBool());
+        const QJsonObject files = piece["files"].toObject();
+        const std::string stem = (dir_ / ("tiny_" + std::to_string(k))).string();
+        EXPECT_EQ(files["stitchFile"].toString().toStdString(), stem + ".jef");
+        EXPECT_EQ(files["colorDoc"].toString().toStdString(), stem + "_jef.txt");
+        EXPECT_EQ(files["preview"].toString().toStdString(), stem + "_Preview.png");
+        EXPECT_TRUE(fs::exists(stem + ".jef"));
+        EXPECT_GT(piece["sizeMm"].toObject()["width"].toDouble(), 0.0);
+        int blockStitches = 0;
+        for (const QJsonValue& b : piece["blocks"].toArray()) {
+            const QJsonObject block = b.toObject();
+            blockStitches += block["stitches"].toInt();
+            EXPECT_FALSE(block["machineThread"].toObject()["name"].toString().isEmpty());
+            EXPECT_TRUE(block["designThread"].toObject()["color"].toString().startsWith("#"));
+        }
+        EXPECT_EQ(blockStitches, piece["stitches"].toInt());
+        stitches += piece["stitches"].toInt();
+        colorChanges += piece["colorChanges"].toInt();
+        seconds += piece["estimatedSeconds"].toDouble();
+        thread += piece["threadLengthMm"].toDouble();
+        threads += static_cast<int>(piece["blocks"].toArray().size());
+    }
+    // In sewing order: piece by piece, block by block; piece 0 begins with Black.
+    const QJsonArray order = run["threads"].toArray();
+    ASSERT_EQ(order.size(), threads);
+    const QJsonObject first = order[0].toObject();
+    EXPECT_EQ(first["piece"].toInt(), 0);
+    EXPECT_EQ(first["block"].toInt(), 0);
+    EXPECT_EQ(first["designThread"].toObject()["name"].toString(), "Black");
+    EXPECT_EQ(first["designThread"].toObject()["color"].toString(), "#000000");
+
+    const QJsonObject total = run["total"].toObject();
+    EXPECT_EQ(total["stitches"].toInt(), stitches);
+    EXPECT_EQ(total["colorChanges"].toInt(), colorChanges);
+    EXPECT_NEAR(total["estimatedSeconds"].toDouble(), seconds, 0.2);
+    EXPECT_NEAR(total["threadLengthMm"].toDouble(), thread, 0.2);
+    // Each colour change counts a minute.
+    EXPECT_GE(total["estimatedSeconds"].toDouble(), 60.0 * colorChanges);
 }
 
 }  // namespace

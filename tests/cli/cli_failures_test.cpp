@@ -36,6 +36,8 @@ TEST_F(CliTest, OptionValuesKeepTheSettingsPageBounds) {
     const std::string design = WriteTinyDesign("tiny.csd").string();
     const std::string hoopBounds = "--hoop sides must be between 20 and 2000 mm, not ";
     const std::string stitchBounds = " must be between 3.0 and 10.0 mm, not ";
+    const std::string speedBounds =
+        "--speed must be a whole number of stitches a minute between 100 and 1500, not ";
     const struct {
         std::vector<std::string> args;
         std::string message;  // empty: accepted
@@ -52,6 +54,12 @@ TEST_F(CliTest, OptionValuesKeepTheSettingsPageBounds) {
         {{"--max-rhodes", "0"}, "--max-rhodes" + stitchBounds + "\"0\""},
         {{"--max-rhodes", "11"}, "--max-rhodes" + stitchBounds + "\"11\""},
         {{"--max-rhodes", "10"}, ""},
+        {{"--speed", "99"}, speedBounds + "\"99\""},
+        {{"--speed", "1501"}, speedBounds + "\"1501\""},
+        {{"--speed", "600.5"}, speedBounds + "\"600.5\""},
+        {{"--speed", "fast"}, speedBounds + "\"fast\""},
+        {{"--speed", "100"}, ""},
+        {{"--speed", "1500"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -240,20 +240,6 @@ PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileForm
     return names;
 }
 
-PlanCounts CountPlanLines(const StitchPlan& plan) {
-    PlanCounts counts;
-    for (const PlanLine& line : plan) {
-        switch (line.op) {
-            case PlanOp::Stitch: ++counts.stitches; break;
-            case PlanOp::Jump: ++counts.jumps; break;
-            case PlanOp::Trim: ++counts.trims; break;
-            case PlanOp::ColorChange: ++counts.colorChanges; break;
-            default: break;
-        }
-    }
-    return counts;
-}
-
 GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                      const GenerationHooks& hooks) {
     if (request.model.fUsedColors > kMaxStitchFileColors) throw GenerationError(kTooManyColors);
@@ -277,6 +263,8 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
 
     GenerationResult result;
     result.total = split.total();
+    result.machineSpeed = EstimateMachineSpeed(request.settings.FMachineSpeed);
+    const bool writesPreviews = hooks.writePreview || hooks.takePreview;
     // Saving runs behind the planning when there is a saver: a piece's files are written in
     // order, and the run ends only once the pieces before the end were saved.
     auto save = [&hooks](std::function<void()> job) {
@@ -306,7 +294,10 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.rect = rect;
             const PieceFileNames& names = allNames[static_cast<std::size_t>(rect.index)];
             report.stitchFile = names.stitchFile;
-            report.counts = CountPlanLines(plan->plan);
+            if (HasColorDoc(request.format)) report.colorDoc = names.colorDoc;
+            if (writesPreviews) report.preview = names.preview;
+            report.numbers =
+                MeasurePiece(plan->plan, plan->StitchColorsFinallyUsed, result.machineSpeed);
             report.size = plan->size;
             if (plan->sewsDesign) {
                 PreviewWriter writePreview =
@@ -317,6 +308,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 });
                 report.written = true;
                 ++result.written;
+                result.totals += report.numbers.numbers;
             } else {
                 save([&names] { RemovePieceFiles(names); });
             }

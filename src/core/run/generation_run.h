@@ -15,6 +15,7 @@
 #include "core/plan/preview_sink.h"
 #include "core/plan/stitch_plan.h"
 #include "core/run/piece_split.h"
+#include "core/run/run_numbers.h"
 #include "core/settings/settings_core.h"
 #include "core/util/atomic_file.h"
 #include "core/writers/jef_date.h"
@@ -86,18 +87,13 @@ struct GenerationHooks {
     TemporaryFiles* temporaryFiles = nullptr;
 };
 
-struct PlanCounts {
-    int stitches = 0;
-    int jumps = 0;
-    int trims = 0;
-    int colorChanges = 0;
-};
-
 struct PieceReport {
     PieceRect rect;
     std::string stitchFile;  // full path
+    std::string colorDoc;    // full path; empty for a format without colour document
+    std::string preview;     // full path; empty when the run writes no previews
     bool written = false;    // false: the piece sews nothing of the design, no files
-    PlanCounts counts;
+    PieceNumbers numbers;    // of the converted plan as it is written
     std::optional<PlanSize> size;  // millimetres; empty when its conversion failed
 };
 
@@ -107,6 +103,8 @@ struct GenerationResult {
     bool stopped = false;
     std::string resultText;  // empty when stopped
     std::vector<PieceReport> pieces;
+    std::int32_t machineSpeed = kDefaultMachineSpeed;  // stitches a minute the estimates used
+    SewingNumbers totals;                              // of the pieces written
 };
 
 // The cross-size limits of the generation page: 3.0 to 5.0 mm when the design has a quarter
@@ -141,7 +139,5 @@ struct PieceFileNames {
     std::string planDump;    // "_plan.txt" beside the stitch file
 };
 PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format);
-
-PlanCounts CountPlanLines(const StitchPlan& plan);
 
 }  // namespace loomgate

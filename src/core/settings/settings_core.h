@@ -17,6 +17,12 @@ inline constexpr double kMaxHoopSideMm = 2000.0;
 inline constexpr double kMinStitchLimitMm = 3.0;
 inline constexpr double kMaxStitchLimitMm = 10.0;
 
+// The machine's sewing speed in stitches a minute, for the estimated sewing time: its default
+// and the bounds the settings page and loomgate-cli keep it in.
+inline constexpr std::int32_t kDefaultMachineSpeed = 600;
+inline constexpr std::int32_t kMinMachineSpeed = 100;
+inline constexpr std::int32_t kMaxMachineSpeed = 1500;
+
 struct TSettingsCore {
     std::string FLanguageCode;
     double FThreadThik = 0.3;
@@ -42,6 +48,10 @@ struct TSettingsCore {
     std::vector<std::int32_t> FRecentYSizes;
     std::vector<double> FRecentGridSizes;
     TDateTime FUpdateCheckerLastDateTimeChecked = 0;
+    // Added after the first version's keys; a file without them keeps these defaults.
+    bool FPecThumbnails = false;  // PES: the design's picture on the machine's screen
+    bool FTieStitches = false;    // lock stitches at the start and end of each run
+    std::int32_t FMachineSpeed = kDefaultMachineSpeed;  // stitches a minute
 
     TSettingsCore() = default;
     // The defaults, with the update-check date set to `now` minus 100 days.

@@ -100,6 +100,10 @@ class ObjectWriter {
         Key(key);
         text_ += FormatSettingsDouble(value);
     }
+    void Integer(SettingsKey key, std::int32_t value) {
+        Key(key);
+        text_ += std::to_string(value);
+    }
     void Strings(SettingsKey key, const std::vector<std::string>& values) {
         Array(key, values, [this](const std::string& v) { AppendJsonString(text_, v); });
     }
@@ -199,6 +203,9 @@ std::string WriteSettingsText(const TSettingsCore& s) {
     w.Doubles(K::RecentGridSizes, s.FRecentGridSizes);
     w.String(K::UpdateCheckerLastDateTimeChecked,
              FormatIsoDateTime(s.FUpdateCheckerLastDateTimeChecked));
+    w.Bool(K::PecThumbnails, s.FPecThumbnails);
+    w.Bool(K::TieStitches, s.FTieStitches);
+    w.Integer(K::MachineSpeed, s.FMachineSpeed);
     return w.Finish();
 }
 

@@ -37,9 +37,12 @@ enum class SettingsKey {
     RecentYSizes,
     RecentGridSizes,
     UpdateCheckerLastDateTimeChecked,
+    PecThumbnails,
+    TieStitches,
+    MachineSpeed,
 };
 
-inline constexpr std::array<std::string_view, 24> kSettingsKeyNames = {
+inline constexpr std::array<std::string_view, 27> kSettingsKeyNames = {
     "languageCode",      "threadThik",         "widthofCrosses",
     "heightofCrosses",   "writeBackStitches",  "stitchLikeCross",
     "backStitchesAtEnd", "styleLook",          "smallColorTable",
@@ -48,6 +51,7 @@ inline constexpr std::array<std::string_view, 24> kSettingsKeyNames = {
     "recentFiles",       "recentThumbs",       "recentSaveDates",
     "recentTitles",      "recentColors",       "recentXSizes",
     "recentYSizes",      "recentGridSizes",    "updateCheckerLastDateTimeChecked",
+    "pecThumbnails",     "tieStitches",        "machineSpeed",
 };
 
 inline std::string_view SettingsKeyName(SettingsKey key) {

@@ -107,6 +107,9 @@ void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
         case K::UpdateCheckerLastDateTimeChecked:
             s.FUpdateCheckerLastDateTimeChecked = ReadDateTime(key, v);
             break;
+        case K::PecThumbnails: s.FPecThumbnails = ReadBool(key, v); break;
+        case K::TieStitches: s.FTieStitches = ReadBool(key, v); break;
+        case K::MachineSpeed: s.FMachineSpeed = ReadInt32(key, v); break;
     }
 }
 

@@ -245,6 +245,32 @@ TEST_F(GenerationRun, HoopTooSmallForTheFrameWritesNothing) {
     EXPECT_EQ(Run(job, sffPES).total, 2);
 }
 
+// A knot on the design's right edge, one on its bottom edge and one in its corner are sewn,
+// in one piece and in the pieces that reach those edges.
+TEST_F(GenerationRun, KnotsOnTheDesignsEdgesAreSewn) {
+    cscFile d = MakeEmptyDesign(20, 10);
+    AddColor(d, "321", "Red", 0xCC2020);
+    AddColor(d, "B5200", "White", 0xFFFFFF);
+    FillCells(d, 0, 0, 20, 10, 0);
+    const TAlphaColor white = d.Colors[1].matchColor;
+    d.frenchKnots = {{{40, 7}, white, 0}, {{13, 20}, white, 1}, {{40, 20}, white, 2}};
+    Job job(std::move(d));
+    // Each knot is one run of its own in the white block: the block's trims count them.
+    const auto knotRuns = [](const PieceReport& piece) {
+        const std::vector<BlockNumbers>& blocks = piece.numbers.blocks;
+        return blocks.size() < 2 ? 0 : blocks[1].numbers.counts.trims + 1;
+    };
+    const GenerationResult whole = Run(job, sffJEF);
+    ASSERT_EQ(whole.total, 1);
+    EXPECT_EQ(knotRuns(whole.pieces[0]), 3);
+
+    job.settings.FMachineFrameSizeX = 30.0;  // 10 cells: two pieces side by side
+    const GenerationResult split = Run(job, sffJEF);
+    ASSERT_EQ(split.total, 2);
+    EXPECT_EQ(knotRuns(split.pieces[0]), 1);  // the bottom edge knot
+    EXPECT_EQ(knotRuns(split.pieces[1]), 2);  // right edge and corner
+}
+
 TEST_F(GenerationRun, Vp3WritesNoDocumentAndRemovesAStaleOne) {
     Touch("rose_vp3.txt");
     const Job job(MakeTwoColorDesign(20, 20));
@@ -671,21 +697,6 @@ TEST(GenerationCrossSize, LimitsAndDefaults) {
         EXPECT_EQ(limits.max, 5.0);
         EXPECT_EQ(DefaultCrossSize(job.design, limits), c.expected);
     }
-}
-
-TEST(GenerationPlanCounts, CountsEachKindOfMove) {
-    StitchPlan plan;
-    AddJump(plan, 0, 0);
-    AddStitch(plan, 1, 1);
-    AddStitch(plan, 2, 2);
-    plan.push_back(MakeMove(PlanOp::Trim, 0, 0, NumberForm::Integer));
-    AddColorChange(plan);
-    AddEnd(plan);
-    const PlanCounts counts = CountPlanLines(plan);
-    EXPECT_EQ(counts.stitches, 2);
-    EXPECT_EQ(counts.jumps, 1);
-    EXPECT_EQ(counts.trims, 1);
-    EXPECT_EQ(counts.colorChanges, 1);
 }
 
 }  // namespace

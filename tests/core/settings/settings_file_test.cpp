@@ -27,13 +27,14 @@ TEST(SettingsText, DefaultsGiveTheExactLine) {
         "[],"
         "\"recentSaveDates\":[],\"recentTitles\":[],\"recentColors\":[],\"recentXSizes\":[],"
         "\"recentYSizes\":[],\"recentGridSizes\":[],"
-        "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}");
+        "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
+        "\"pecThumbnails\":false,\"tieStitches\":false,\"machineSpeed\":600}");
 }
 
 TEST(SettingsText, ConstructorDateIsOneHundredDaysBeforeNow) {
     const TSettingsCore settings(kFixedDate + 100.0);
     const std::string text = WriteSettingsText(settings);
-    EXPECT_NE(text.find("\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}"),
+    EXPECT_NE(text.find("\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","),
               std::string::npos)
         << text;
 }
@@ -53,6 +54,9 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
     settings.FRecentYSizes = {50, -2147483647 - 1};
     settings.FRecentGridSizes = {2.5, 3};
     settings.FUpdateCheckerLastDateTimeChecked = kFixedDate;
+    settings.FPecThumbnails = true;
+    settings.FTieStitches = true;
+    settings.FMachineSpeed = 1200;
     EXPECT_EQ(WriteSettingsText(settings),
               "{\"languageCode\":\"de\",\"threadThik\":0.3,\"widthofCrosses\":3.0,"
               "\"heightofCrosses\":3.0,"
@@ -66,7 +70,8 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
               "\"recentColors\":[12,-1],\"recentXSizes\":[40,2147483647],\"recentYSizes\":[50,-"
               "2147483648],"
               "\"recentGridSizes\":[2.5,3.0],"
-              "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\"}");
+              "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
+        "\"pecThumbnails\":true,\"tieStitches\":true,\"machineSpeed\":1200}");
 }
 
 struct EscapeCase {

@@ -135,6 +135,40 @@ TEST_F(SettingsStoreTest, FileHoldingOnlyStyleLookKeepsAllOtherDefaults) {
     EXPECT_EQ(result.settings, expected);
 }
 
+// The keys added after the first version: a file written before them keeps their defaults, one
+// written with them reads them back, and they follow the first version's keys in the file.
+TEST_F(SettingsStoreTest, KeysAddedLaterReadTheirDefaultsFromAnOlderFile) {
+    const std::string older =
+        R"({"languageCode":"de","threadThik":0.3,"widthofCrosses":3.0,"heightofCrosses":3.0,)"
+        R"("writeBackStitches":true,"stitchLikeCross":true,"backStitchesAtEnd":true,)"
+        R"("styleLook":"Blue","smallColorTable":false,"addFrameAround":true,)"
+        R"("addFrameDistance":true,"machineFrameSizeX":130.0,"machineFrameSizeY":180.0,)"
+        R"("maxStitchLengthGen":5.7,"maxStitchLengthRho":9.0,"recentFiles":[],"recentThumbs":[],)"
+        R"("recentSaveDates":[],"recentTitles":[],"recentColors":[],"recentXSizes":[],)"
+        R"("recentYSizes":[],"recentGridSizes":[],)"
+        R"("updateCheckerLastDateTimeChecked":"2025-01-31T14:05:09.123Z"})";
+    const SettingsLoadResult old = StoreWith(QByteArray::fromStdString(older)).load(kNow);
+    ASSERT_EQ(old.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(old.settings.FStyleLook, "Blue");
+    EXPECT_TRUE(old.settings.FAddFrameAround);
+    EXPECT_FALSE(old.settings.FPecThumbnails);
+    EXPECT_FALSE(old.settings.FTieStitches);
+    EXPECT_EQ(old.settings.FMachineSpeed, 600);
+
+    TSettingsCore changed = old.settings;
+    changed.FPecThumbnails = true;
+    changed.FTieStitches = true;
+    changed.FMachineSpeed = 850;
+    const std::string text = WriteSettingsText(changed);
+    EXPECT_NE(text.find(R"("updateCheckerLastDateTimeChecked":"2025-01-31T14:05:09.123Z",)"
+                        R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":850})"),
+              std::string::npos)
+        << text;
+    const SettingsLoadResult back = StoreWith(QByteArray::fromStdString(text)).load(kNow);
+    ASSERT_EQ(back.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(back.settings, changed);
+}
+
 TEST_F(SettingsStoreTest, ReadsTheDateAndToleratesNullsAndUnknownKeys) {
     const SettingsLoadResult result =
         StoreWith(

@@ -1,0 +1,191 @@
+#include "core/run/run_summary_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "core/settings/settings_file.h"
+#include "core/writers/stitch_formats.h"
+
+namespace loomgate {
+
+namespace {
+
+// Writes a JSON document with two spaces of indentation per level, one member or element a
+// line.
+class JsonOut {
+  public:
+    JsonOut& beginObject(std::string_view key = {}) { return open(key, '{'); }
+    JsonOut& endObject() { return close('}'); }
+    JsonOut& beginArray(std::string_view key = {}) { return open(key, '['); }
+    JsonOut& endArray() { return close(']'); }
+
+    JsonOut& text(std::string_view key, const std::string& value) {
+        member(key);
+        AppendJsonString(out_, value);
+        return *this;
+    }
+    // A text, or null when it is empty.
+    JsonOut& textOrNull(std::string_view key, const std::string& value) {
+        if (!value.empty()) return text(key, value);
+        member(key);
+        out_ += "null";
+        return *this;
+    }
+    JsonOut& integer(std::string_view key, long long value) {
+        member(key);
+        out_ += std::to_string(value);
+        return *this;
+    }
+    JsonOut& boolean(std::string_view key, bool value) {
+        member(key);
+        out_ += value ? "true" : "false";
+        return *this;
+    }
+    // Fixed decimals, "." as separator whatever the locale; a value JSON cannot hold is 0.
+    JsonOut& number(std::string_view key, double value, int decimals) {
+        member(key);
+        if (!std::isfinite(value)) value = 0;
+        char buffer[64];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                     std::chars_format::fixed, decimals);
+        out_.append(buffer, r.ptr);
+        return *this;
+    }
+
+    std::string finish() { return std::move(out_) + "\n"; }
+
+  private:
+    void member(std::string_view key) {
+        if (!first_.empty()) {
+            if (!first_.back()) out_ += ',';
+            first_.back() = false;
+            out_ += '\n';
+            out_.append(2 * first_.size(), ' ');
+        }
+        if (!key.empty()) {
+            AppendJsonString(out_, std::string(key));
+            out_ += ": ";
+        }
+    }
+    JsonOut& open(std::string_view key, char bracket) {
+        member(key);
+        out_ += bracket;
+        first_.push_back(true);
+        return *this;
+    }
+    JsonOut& close(char bracket) {
+        const bool empty = first_.back();
+        first_.pop_back();
+        if (!empty) {
+            out_ += '\n';
+            out_.append(2 * first_.size(), ' ');
+        }
+        out_ += bracket;
+        return *this;
+    }
+
+    std::string out_;
+    std::vector<bool> first_;  // per open level: no member written yet
+};
+
+std::string Rgb(TAlphaColor color) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%06X", static_cast<unsigned>(color & 0xFFFFFFu));
+    return buffer;
+}
+
+void WriteThread(JsonOut& j, const TStitchColorInfo& c) {
+    j.beginObject("machineThread")
+        .integer("id", c.Stitch_ID)
+        .text("number", c.Stitch_ThreadNo)
+        .text("name", c.Stitch_ColorName)
+        .text("color", Rgb(c.Stitch_AColor))
+        .endObject();
+    j.beginObject("designThread")
+        .text("palette", c.Orig_PaletteName)
+        .text("series", c.Orig_PaletteSeries)
+        .text("number", c.Orig_OrderNumber)
+        .text("name", c.Orig_ColorName)
+        .text("color", Rgb(c.Orig_AColor))
+        .endObject();
+}
+
+void WriteSize(JsonOut& j, const PlanSize& size) {
+    j.beginObject("sizeMm").number("width", size.width, 1).number("height", size.height, 1);
+    j.endObject();
+}
+
+void WriteNumbers(JsonOut& j, const SewingNumbers& n) {
+    j.integer("stitches", n.counts.stitches)
+        .integer("jumps", n.counts.jumps)
+        .integer("trims", n.counts.trims)
+        .integer("colorChanges", n.counts.colorChanges)
+        .number("threadLengthMm", n.threadLengthMm, 1)
+        .number("estimatedSeconds", n.estimatedSeconds, 1);
+}
+
+void WritePiece(JsonOut& j, const PieceReport& piece) {
+    j.beginObject().integer("index", piece.rect.index);
+    j.beginObject("cells")
+        .integer("x", piece.rect.X)
+        .integer("y", piece.rect.Y)
+        .integer("width", piece.rect.W)
+        .integer("height", piece.rect.H)
+        .endObject();
+    j.boolean("written", piece.written);
+    j.beginObject("files")
+        .textOrNull("stitchFile", piece.written ? piece.stitchFile : "")
+        .textOrNull("colorDoc", piece.written ? piece.colorDoc : "")
+        .textOrNull("preview", piece.written ? piece.preview : "")
+        .endObject();
+    WriteSize(j, piece.numbers.size);
+    WriteNumbers(j, piece.numbers.numbers);
+    j.beginArray("blocks");
+    for (const BlockNumbers& block : piece.numbers.blocks) {
+        j.beginObject().integer("block", block.block);
+        WriteThread(j, block.color);
+        WriteSize(j, block.size);
+        WriteNumbers(j, block.numbers);
+        j.endObject();
+    }
+    j.endArray().endObject();
+}
+
+}  // namespace
+
+std::string RunSummaryJson(const GenerationRequest& request, const GenerationResult& result) {
+    JsonOut j;
+    j.beginObject()
+        .text("design", request.designPath)
+        .text("format", GetStitchFormat(request.format).extension + 1)
+        .number("crossSizeMm", request.usedCrossSize, 2)
+        .boolean("rotateLeft", request.rotateLeft)
+        .integer("machineSpeed", result.machineSpeed)
+        .integer("piecesTotal", result.total)
+        .integer("piecesWritten", result.written)
+        .boolean("stopped", result.stopped);
+    j.beginArray("pieces");
+    for (const PieceReport& piece : result.pieces) WritePiece(j, piece);
+    j.endArray();
+    // Every thread the machine asks for, in the order it asks: piece by piece, block by block.
+    j.beginArray("threads");
+    for (const PieceReport& piece : result.pieces) {
+        if (!piece.written) continue;
+        for (const BlockNumbers& block : piece.numbers.blocks) {
+            j.beginObject().integer("piece", piece.rect.index).integer("block", block.block);
+            WriteThread(j, block.color);
+            j.endObject();
+        }
+    }
+    j.endArray();
+    j.beginObject("total");
+    WriteNumbers(j, result.totals);
+    j.endObject();
+    j.endObject();
+    return j.finish();
+}
+
+}  // namespace loomgate
