@@ -76,7 +76,17 @@ void RunWriter(benchmark::State& state, Write write) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_WritePes(benchmark::State& state) { RunWriter(state, WritePesFile); }
+void BM_WritePes(benchmark::State& state) {
+    RunWriter(state, [](const StitchPlan& p, const StitchColorList& c) {
+        return WritePesFile(p, c, false);
+    });
+}
+// The same file with pictures of the stitches in its thumbnails.
+void BM_WritePesThumbnails(benchmark::State& state) {
+    RunWriter(state, [](const StitchPlan& p, const StitchColorList& c) {
+        return WritePesFile(p, c, true);
+    });
+}
 void BM_WriteJef(benchmark::State& state) {
     RunWriter(state, [](const StitchPlan& p, const StitchColorList& c) {
         return WriteJefFile(p, c, JefDateTime{2026, 1, 1, 0, 0, 0});
@@ -99,6 +109,7 @@ void BM_WriteAndSavePes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WritePes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePesThumbnails)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVp3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndSavePes)->Unit(benchmark::kMillisecond);

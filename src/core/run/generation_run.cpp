@@ -53,7 +53,8 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
                     TemporaryFiles* temporaryFiles) {
     const std::vector<std::uint8_t> stitchBytes =
         GetStitchFormat(request.format)
-            .write(plan.plan, plan.StitchColorsFinallyUsed, request.jefDate);
+            .write(plan.plan, plan.StitchColorsFinallyUsed,
+                   StitchFileOptions{request.jefDate, request.settings.FPecThumbnails});
     std::vector<std::unique_ptr<StagedFile>> staged;
     auto stage = [&](const std::string& target, const void* data, std::size_t size) {
         staged.push_back(std::make_unique<StagedFile>(target, temporaryFiles));

@@ -6,6 +6,7 @@
 
 #include "core/writers/byte_writer.h"
 #include "core/writers/converted_moves.h"
+#include "core/writers/pec_thumbnails.h"
 #include "core/writers/write_error.h"
 
 namespace loomgate {
@@ -15,24 +16,6 @@ namespace {
 constexpr std::size_t kPecOffset = 22;
 constexpr std::size_t kMaxColorChanges = 255;
 constexpr std::uint32_t kMaxBlockLength = 0xFFFFFF;
-
-// 38 rows of 6 bytes, one bit per pixel, lowest bit leftmost: an empty frame with rounded corners.
-constexpr std::array<std::uint8_t, 228> MakeBlankThumbnail() {
-    std::array<std::uint8_t, 228> t{};
-    auto row = [&t](int r, std::array<std::uint8_t, 6> v) {
-        for (int i = 0; i < 6; ++i) t[r * 6 + i] = v[i];
-    };
-    row(1, {0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
-    row(2, {0x08, 0x00, 0x00, 0x00, 0x00, 0x10});
-    row(3, {0x04, 0x00, 0x00, 0x00, 0x00, 0x20});
-    for (int r = 4; r <= 33; ++r) row(r, {0x02, 0x00, 0x00, 0x00, 0x00, 0x40});
-    row(34, {0x04, 0x00, 0x00, 0x00, 0x00, 0x20});
-    row(35, {0x08, 0x00, 0x00, 0x00, 0x00, 0x10});
-    row(36, {0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
-    return t;
-}
-
-constexpr std::array<std::uint8_t, 228> PecBlankThumbnail = MakeBlankThumbnail();
 
 struct PesExtent {
     std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -199,7 +182,8 @@ void WriteStitchBlock(ByteWriter& w, const StitchPlan& plan, const PesExtent& e)
 
 }  // namespace
 
-std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColorList& colors) {
+std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColorList& colors,
+                                       bool pecThumbnails) {
     const PesExtent extent = MeasurePlan(plan);
     if (extent.colorChanges > kMaxColorChanges) {
         throw WriteError("PES files cannot hold more than 255 color changes (the stitch plan has " +
@@ -209,13 +193,16 @@ std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColor
     CheckColorCount(colors.size(), blocks);
 
     ByteWriter w;
-    w.reserve(kPecOffset + 512 + 20 + plan.size() * 4 + (blocks + 1) * PecBlankThumbnail.size() +
-              10);
+    w.reserve(kPecOffset + 512 + 20 + plan.size() * 4 + (blocks + 1) * PecThumbnail().size() + 10);
     WriteSignature(w);
     WritePecHeader(w, colors);
     WriteStitchBlock(w, plan, extent);
-    for (std::size_t i = 0; i < blocks + 1; ++i)
-        w.raw(PecBlankThumbnail.data(), PecBlankThumbnail.size());
+    if (pecThumbnails) {
+        for (const PecThumbnail& t : DrawPecThumbnails(plan)) w.raw(t.data(), t.size());
+    } else {
+        const PecThumbnail& blank = PecBlankThumbnail();
+        for (std::size_t i = 0; i < blocks + 1; ++i) w.raw(blank.data(), blank.size());
+    }
     constexpr std::uint8_t kTrailer[] = {0x01, 0x05, 0x38, 0x20, 0x20,
                                          0x20, 0x20, 0x20, 0x20, 0x20};
     w.raw(kTrailer, sizeof kTrailer);

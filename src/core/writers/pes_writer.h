@@ -16,6 +16,9 @@ namespace loomgate {
 // component outside -2048..2047, more than 255 colour changes, a colour list whose length
 // differs from the number of colour blocks, an extent wider or higher than 65535, or stitch
 // data longer than the 24-bit block length can describe.
-std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColorList& colors);
+// The thumbnails are empty frames, or with pecThumbnails the pictures of the sewn stitches
+// (DrawPecThumbnails).
+std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColorList& colors,
+                                       bool pecThumbnails = false);
 
 }  // namespace loomgate

@@ -12,19 +12,24 @@ namespace {
 constexpr int kByteMove = 127;
 
 std::vector<std::uint8_t> WritePes(const StitchPlan& plan, const StitchColorList& colors,
-                                   const JefDateTime&) {
-    return WritePesFile(plan, colors);
+                                   const StitchFileOptions& options) {
+    return WritePesFile(plan, colors, options.pecThumbnails);
+}
+
+std::vector<std::uint8_t> WriteJef(const StitchPlan& plan, const StitchColorList& colors,
+                                   const StitchFileOptions& options) {
+    return WriteJefFile(plan, colors, options.jefDate);
 }
 
 std::vector<std::uint8_t> WriteVp3(const StitchPlan& plan, const StitchColorList& colors,
-                                   const JefDateTime&) {
+                                   const StitchFileOptions&) {
     return WriteVp3File(plan, colors);
 }
 
 //                                    extension  document    doc?   stitch     jump
 constexpr StitchFormat kFormats[] = {
     {sffPES, ".pes", "_pes.txt", true, kLargestMove, kLargestMove, WritePes},
-    {sffJEF, ".jef", "_jef.txt", true, kByteMove, kByteMove, WriteJefFile},
+    {sffJEF, ".jef", "_jef.txt", true, kByteMove, kByteMove, WriteJef},
     {sffVP3, ".vp3", "_vp3.txt", false, kByteMove, kLargestMove, WriteVp3},
 };
 

@@ -11,6 +11,12 @@
 
 namespace loomgate {
 
+// What a writer needs besides the plan and its colours.
+struct StitchFileOptions {
+    JefDateTime jefDate;         // JEF: written into the header
+    bool pecThumbnails = false;  // PES: pictures of the stitches instead of empty frames
+};
+
 // The largest move component any format holds (tenths of a millimetre); moves other than
 // stitches and jumps (trims) are cut to it.
 inline constexpr int kLargestMove = 2047;
@@ -24,9 +30,9 @@ struct StitchFormat {
     // moves are cut (the user's stitch lengths may be shorter still).
     int maxStitch;
     int maxJump;
-    // The stitch file's bytes for a converted plan; jefDate is read only by JEF.
+    // The stitch file's bytes for a converted plan.
     std::vector<std::uint8_t> (*write)(const StitchPlan& plan, const StitchColorList& colors,
-                                       const JefDateTime& jefDate);
+                                       const StitchFileOptions& options);
 };
 
 // The row of a format (any value outside the table gets PES's row).
