@@ -28,6 +28,7 @@ ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitch
     c.neighbors = rotateLeft ? TurnNeighborSidesLeft(neighbors) : neighbors;
     c.maxGeneral = TenthsRoundedUp(settings.FMaxStitchLengthGen);
     c.maxRhodes = TenthsRoundedUp(settings.FMaxStitchLengthRho);
+    c.tieStitches = settings.FTieStitches;
     return c;
 }
 
@@ -43,6 +44,7 @@ PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings)
     }
     plan = DetourShortJumps(plan);
     RoundWithCarry(plan);
+    if (settings.tieStitches) plan = AddTieStitches(plan);
     plan = LimitStitchLength(plan, settings.maxGeneral, settings.maxRhodes, settings.format);
     AddEnd(plan);
     return GetPlanSize(plan);

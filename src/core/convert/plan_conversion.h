@@ -26,6 +26,7 @@ struct ConversionSettings {
     TNeighborSides neighbors;
     int maxGeneral = 57;  // tenths of a millimetre
     int maxRhodes = 90;
+    bool tieStitches = false;  // lock stitches at the start and end of each run
 };
 
 // The sides of a piece after it is turned 90 degrees to the left: top becomes left, right

@@ -64,6 +64,17 @@ StitchPlan DetourShortJumps(const StitchPlan& plan);
 // 7. Six-decimal moves to whole tenths, halves to even, carrying the remainders.
 void RoundWithCarry(StitchPlan& plan);
 
+// The longest lock stitch, in tenths of a millimetre.
+inline constexpr int kTieStitchLength = 10;
+
+// 7a (only with lock stitches on). Every run of stitches (consecutive Stitch lines, hints
+// between them included) begins with a tie-in, two stitches forth and back along its first
+// stitch that moves, and ends with a tie-off, two stitches back and forth along its last one.
+// Each lock stitch is at most kTieStitchLength long and its needle point lies on the stitch it
+// follows (exactly where a lattice point of that stitch is near enough, else within half a
+// tenth on each axis). Runs whose stitches all stay in place get none. Whole tenths in and out.
+StitchPlan AddTieStitches(const StitchPlan& plan);
+
 // 8. Cuts moves whose components exceed the limit of their kind into equal pieces, larger
 // pieces first. maxGeneral limits stitches outside Rhodes sections, maxRhodes stitches inside
 // them, both capped by the format; a limit below 1 that a move exceeds throws ConvertError.
