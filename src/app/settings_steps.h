@@ -22,6 +22,7 @@ inline constexpr StepRule kCrossSizeStep{0.1, 1.5, 6.0, 1};
 inline constexpr StepRule kThreadThicknessStep{0.1, 0.3, 1.0, 1};
 inline constexpr StepRule kMachineFrameStep{5.0, kMinHoopSideMm, kMaxHoopSideMm, 0};
 inline constexpr StepRule kMaxStitchLengthStep{0.1, kMinStitchLimitMm, kMaxStitchLimitMm, 1};
+inline constexpr StepRule kMachineSpeedStep{50.0, kMinMachineSpeed, kMaxMachineSpeed, 0};
 
 enum class StepDirection { Minus, Plus };
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +133,13 @@ void TestLanguageFiles::translatedTextsFitTheirControls() {
         QApplication::processEvents();
         for (QWidget* widget : window.findChildren<QWidget*>()) {
             if (!widget->isVisible() || widget->window() != &window) continue;
+            // A control below the fold of a scroll area is scrolled to, as the user would.
+            for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(widget, 0, 0);
+                    break;
+                }
+            }
             // The part of the control that is shown: its own rectangle cut by the scroll areas
             // and pages around it.
             const int shown = widget->visibleRegion().boundingRect().width();

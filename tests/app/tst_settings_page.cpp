@@ -32,6 +32,9 @@ class TestSettingsPage : public QObject {
     void adjusters_data();
     void adjusters();
     void adjusterIgnoresOtherButtons();
+    void machineSpeedSteps_data();
+    void machineSpeedSteps();
+    void thumbnailAndLockStitchSwitches();
     void stepButtonsChangeLabelAndField();
     void hoopPresets_data();
     void hoopPresets();
@@ -52,7 +55,8 @@ void TestSettingsPage::rowsInOrderWithHiddenOnes() {
         if (QWidget* w = content->layout()->itemAt(i)->widget()) rows << w->objectName();
     QCOMPARE(rows, (QStringList{"LbiLanguage", "LbiStyle", "LbiSmallColorTable", "lbiCrossSize",
                                 "LbiThread", "LbiMaxLength", "LbiStitchLike", "LbiStitchKinds",
-                                "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize"}));
+                                "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize",
+                                "LbiPecThumbnails", "LbiTieStitches", "LbiMachineSpeed"}));
     for (const QString& row : rows) {
         const bool hidden = row == "lbiCrossSize" || row == "LbiThread" || row == "LbiStitchLike" ||
                             row == "LbiBackStitchEnd";
@@ -77,7 +81,8 @@ void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
         R"("writeBackStitches":false,"stitchLikeCross":false,"backStitchesAtEnd":false,)"
         R"("styleLook":"Bright","smallColorTable":true,"addFrameAround":true,)"
         R"("addFrameDistance":false,"machineFrameSizeX":155.4,"machineFrameSizeY":100.5,)"
-        R"("maxStitchLengthGen":7.25,"maxStitchLengthRho":3.04})"));
+        R"("maxStitchLengthGen":7.25,"maxStitchLengthRho":3.04,)"
+        R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":5000})"));
     TFMain& window = fixture.Open();
     const auto text = [&](const char* name) { return fixture.Find<QLabel>(name)->text(); };
     QCOMPARE(text("lbThreadThickness"), QStringLiteral("0.5"));
@@ -87,6 +92,7 @@ void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
     QCOMPARE(text("lbFrameSizeY"), QStringLiteral("100"));
     QCOMPARE(text("lbStLenghGen"), QStringLiteral("7.2"));
     QCOMPARE(text("lbStLenghRho"), QStringLiteral("3.0"));
+    QCOMPARE(text("lbMachineSpeed"), QStringLiteral("1500"));  // shown within its bounds
     const auto checked = [&](const char* name) {
         return fixture.Find<QAbstractButton>(name)->isChecked();
     };
@@ -96,6 +102,8 @@ void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
     QVERIFY(checked("SwitchSmallColorTable"));
     QVERIFY(checked("SwitchFrameAround"));
     QVERIFY(!checked("SwitchAddFrameDistance"));
+    QVERIFY(checked("SwitchPecThumbnails"));
+    QVERIFY(checked("SwitchTieStitches"));
     QVERIFY(checked("rbStyleBright"));
     QVERIFY(!checked("rbStyleDark"));
 
@@ -104,6 +112,7 @@ void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
     QCOMPARE(s.FMachineFrameSizeX, 155.4);
     QCOMPARE(s.FMaxStitchLengthRho, 3.04);
     QCOMPARE(s.FThreadThik, 0.45);
+    QCOMPARE(s.FMachineSpeed, 5000);
     QCOMPARE(window.currentStyleBook(), QStringLiteral("StyleBookLight"));
 }
 
@@ -190,6 +199,66 @@ void TestSettingsPage::adjusterIgnoresOtherButtons() {
     QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), QStringLiteral("130"));
     QCOMPARE(fixture.Find<QLabel>("lbFrameSizeY")->text(), QStringLiteral("180"));
     QCOMPARE(fixture.Find<QLabel>("lbCrossStitchSizeX")->text(), QStringLiteral("3.0"));
+}
+
+void TestSettingsPage::machineSpeedSteps_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("up") << "btnMachineSpeedP"
+                        << "600"
+                        << "650" << 650;
+    QTest::newRow("down") << "btnMachineSpeedM"
+                          << "600"
+                          << "550" << 550;
+    QTest::newRow("at 1500") << "btnMachineSpeedP"
+                             << "1500"
+                             << "1500" << 1500;
+    QTest::newRow("at 100") << "btnMachineSpeedM"
+                            << "100"
+                            << "100" << 100;
+    QTest::newRow("near 100") << "btnMachineSpeedM"
+                              << "120"
+                              << "100" << 100;
+    QTest::newRow("unparsable") << "btnMachineSpeedP"
+                                << "fast"
+                                << "150" << 150;
+}
+
+// The machine's speed steps by 50 stitches a minute within 100..1500, by the buttons.
+void TestSettingsPage::machineSpeedSteps() {
+    QFETCH(QString, button);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, stored);
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QCOMPARE(fixture.Find<QLabel>("lbMachineSpeed")->text(), QStringLiteral("600"));
+    fixture.Find<QLabel>("lbMachineSpeed")->setText(before);
+    QTest::mouseClick(fixture.Find<QAbstractButton>(button.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(fixture.Find<QLabel>("lbMachineSpeed")->text(), after);
+    QCOMPARE(window.context().settings().FMachineSpeed, stored);
+    // The other adjusters leave it alone.
+    fixture.Find<SettingsPage>("TabSettings")
+        ->AdjustMachineSpeedSpinSetting(fixture.Find<QAbstractButton>("btnStLenghGenP"));
+    QCOMPARE(fixture.Find<QLabel>("lbMachineSpeed")->text(), after);
+}
+
+void TestSettingsPage::thumbnailAndLockStitchSwitches() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    const TSettingsCore& s = window.context().settings();
+    QVERIFY(!s.FPecThumbnails);
+    QVERIFY(!s.FTieStitches);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchPecThumbnails"), Qt::LeftButton);
+    QVERIFY(s.FPecThumbnails);
+    QVERIFY(!s.FTieStitches);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchTieStitches"), Qt::LeftButton);
+    QVERIFY(s.FTieStitches);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchPecThumbnails"), Qt::LeftButton);
+    QVERIFY(!s.FPecThumbnails);
+    QVERIFY(s.FTieStitches);
 }
 
 void TestSettingsPage::stepButtonsChangeLabelAndField() {

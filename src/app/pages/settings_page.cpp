@@ -1,5 +1,8 @@
 #include "app/pages/settings_page.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app_context.h"
 #include "ui_settings_page.h"
 
@@ -17,7 +20,8 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
 
     for (SwitchButton* sw :
          {ui_->SwitchSmallColorTable, ui_->SwitchLikeCross, ui_->SwitchBackStitches,
-          ui_->SwitchBsCombinedAtEnd, ui_->SwitchFrameAround, ui_->SwitchAddFrameDistance})
+          ui_->SwitchBsCombinedAtEnd, ui_->SwitchFrameAround, ui_->SwitchAddFrameDistance,
+          ui_->SwitchPecThumbnails, ui_->SwitchTieStitches})
         connect(sw, &QAbstractButton::toggled, this, [this] { SettingsChange(); });
     for (QAbstractButton* rb : {ui_->rbStyleDark, ui_->rbStyleBlue, ui_->rbStyleBright})
         connect(rb, &QAbstractButton::toggled, this, [this](bool on) {
@@ -36,6 +40,8 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     for (QAbstractButton* b :
          {ui_->btnStLenghGenM, ui_->btnStLenghGenP, ui_->btnStLenghRhoM, ui_->btnStLenghRhoP})
         ConnectStepButton(b, &SettingsPage::AdjustMaxStitchLengthSpinSetting);
+    for (QAbstractButton* b : {ui_->btnMachineSpeedM, ui_->btnMachineSpeedP})
+        ConnectStepButton(b, &SettingsPage::AdjustMachineSpeedSpinSetting);
 
     connect(ui_->ComboBoxSettingsFrameQuickSet, &QComboBox::currentIndexChanged, this,
             &SettingsPage::ComboBoxSettingsFrameQuickSetChange);
@@ -69,6 +75,8 @@ void SettingsPage::FillSettings() {
     ui_->lbStLenghRho->setText(FormatSettingValue(s.FMaxStitchLengthRho, 1));
     ui_->lbFrameSizeX->setText(FormatSettingValue(s.FMachineFrameSizeX, 0));
     ui_->lbFrameSizeY->setText(FormatSettingValue(s.FMachineFrameSizeY, 0));
+    ui_->lbMachineSpeed->setText(
+        FormatSettingValue(std::clamp(s.FMachineSpeed, kMinMachineSpeed, kMaxMachineSpeed), 0));
 
     ui_->SwitchBackStitches->setChecked(s.FWriteBackStitches);
     ui_->SwitchBsCombinedAtEnd->setChecked(s.FBackStitchesAtEnd);
@@ -76,6 +84,8 @@ void SettingsPage::FillSettings() {
     ui_->SwitchFrameAround->setChecked(s.FAddFrameAround);
     ui_->SwitchAddFrameDistance->setChecked(s.FAddFrameDistance);
     ui_->SwitchSmallColorTable->setChecked(s.FSmallColorTable);
+    ui_->SwitchPecThumbnails->setChecked(s.FPecThumbnails);
+    ui_->SwitchTieStitches->setChecked(s.FTieStitches);
 
     // Any other value leaves the radio buttons as they are ("Dark" from the start).
     if (s.FStyleLook == "Dark") ui_->rbStyleDark->setChecked(true);
@@ -100,6 +110,9 @@ void SettingsPage::SettingsChange() {
     s.FMachineFrameSizeY = read(ui_->lbFrameSizeY, defaults.FMachineFrameSizeY);
     s.FMaxStitchLengthGen = read(ui_->lbStLenghGen, defaults.FMaxStitchLengthGen);
     s.FMaxStitchLengthRho = read(ui_->lbStLenghRho, defaults.FMaxStitchLengthRho);
+    s.FMachineSpeed = static_cast<std::int32_t>(
+        std::lround(std::clamp(read(ui_->lbMachineSpeed, defaults.FMachineSpeed),
+                               double{kMinMachineSpeed}, double{kMaxMachineSpeed})));
 
     s.FWriteBackStitches = ui_->SwitchBackStitches->isChecked();
     s.FBackStitchesAtEnd = ui_->SwitchBsCombinedAtEnd->isChecked();
@@ -107,6 +120,8 @@ void SettingsPage::SettingsChange() {
     s.FAddFrameAround = ui_->SwitchFrameAround->isChecked();
     s.FAddFrameDistance = ui_->SwitchAddFrameDistance->isChecked();
     s.FSmallColorTable = ui_->SwitchSmallColorTable->isChecked();
+    s.FPecThumbnails = ui_->SwitchPecThumbnails->isChecked();
+    s.FTieStitches = ui_->SwitchTieStitches->isChecked();
 
     if (ui_->rbStyleDark->isChecked()) s.FStyleLook = "Dark";
     if (ui_->rbStyleBright->isChecked()) s.FStyleLook = "Bright";
@@ -152,6 +167,11 @@ void SettingsPage::AdjustMaxStitchLengthSpinSetting(QObject* sender) {
            ui_->btnStLenghGenP);
     Adjust(ui_->lbStLenghRho, kMaxStitchLengthStep, sender, ui_->btnStLenghRhoM,
            ui_->btnStLenghRhoP);
+}
+
+void SettingsPage::AdjustMachineSpeedSpinSetting(QObject* sender) {
+    Adjust(ui_->lbMachineSpeed, kMachineSpeedStep, sender, ui_->btnMachineSpeedM,
+           ui_->btnMachineSpeedP);
 }
 
 void SettingsPage::ComboBoxSettingsFrameQuickSetChange(int index) {

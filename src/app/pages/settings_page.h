@@ -44,6 +44,7 @@ class SettingsPage : public QWidget {
     void AdjustStitchThreadSpinSetting(QObject* sender);
     void AdjustMachineFrameSpinSetting(QObject* sender);
     void AdjustMaxStitchLengthSpinSetting(QObject* sender);
+    void AdjustMachineSpeedSpinSetting(QObject* sender);
 
   signals:
     // The settings object changed: the window applies style, table size and texts.
