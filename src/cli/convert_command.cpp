@@ -77,9 +77,9 @@ std::string FormatDuration(double seconds) {
 // "1234 stitches, 12 jumps, 11 trims, 1 color changes, 96.0 x 131.3 mm, thread 4.21 m,
 // about 0:05:12": the numbers of a piece or of the run.
 std::string NumbersText(const SewingNumbers& n, const PlanSize* size) {
-    std::string text = Formatted("%d stitches, %d jumps, %d trims, %d color changes",
-                                 n.counts.stitches, n.counts.jumps, n.counts.trims,
-                                 n.counts.colorChanges);
+    std::string text =
+        Formatted("%d stitches, %d jumps, %d trims, %d color changes", n.counts.stitches,
+                  n.counts.jumps, n.counts.trims, n.counts.colorChanges);
     if (size) text += Formatted(", %.1f x %.1f mm", size->width, size->height);
     return text + Formatted(", thread %.2f m, about ", n.threadLengthMm / 1000) +
            FormatDuration(n.estimatedSeconds);

@@ -85,7 +85,8 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          [](CliOptions& o, const auto& n, const auto& v) { o.maxStitch = ParseLengthLimit(n, v); }},
         {"--max-rhodes",
          [](CliOptions& o, const auto& n, const auto& v) { o.maxRhodes = ParseLengthLimit(n, v); }},
-        {"--speed", [](CliOptions& o, const auto& n, const auto& v) { o.speed = ParseSpeed(n, v); }},
+        {"--speed",
+         [](CliOptions& o, const auto& n, const auto& v) { o.speed = ParseSpeed(n, v); }},
         {"--config", [](CliOptions& o, const auto&, const auto& v) { o.configFile = v; }},
         {"--output-dir", [](CliOptions& o, const auto&, const auto& v) { o.outputDir = v; }},
     };

@@ -181,7 +181,8 @@ using namespace clitest;
 // pieces, their files and threads, and its numbers add up to the totals.
 TEST_F(CliTest, JsonSummaryParsesBackAndAddsUp) {
     const fs::path design = WriteTinyDesign("tiny.csd");
-    std::ofstream(dir_ / "small-hoop.cfg") << R"({"machineFrameSizeX":6.0,"machineFrameSizeY":6.0})";
+    std::ofstream(dir_ / "small-hoop.cfg")
+        << R"({"machineFrameSizeX":6.0,"machineFrameSizeY":6.0})";
     const Result r = Run({"--json", "--config", (dir_ / "small-hoop.cfg").string(), "--speed",
                           "1200", "-f", "jef", design.string()});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -65,10 +65,12 @@ StitchPlan AddTieStitches(const StitchPlan& plan) {
         for (std::size_t k = i; k < end; ++k) {
             const PlanLine& line = plan[k];
             // Tie-in: forth and back along the first stitch that moves, from where it starts.
-            if (first && k == *first) AddTie(result, TieStep(static_cast<int>(line.x), static_cast<int>(line.y)), 1);
+            if (first && k == *first)
+                AddTie(result, TieStep(static_cast<int>(line.x), static_cast<int>(line.y)), 1);
             result.push_back(line);
             // Tie-off: back and forth along the last stitch that moves, from where it ends.
-            if (last && k == *last) AddTie(result, TieStep(static_cast<int>(line.x), static_cast<int>(line.y)), -1);
+            if (last && k == *last)
+                AddTie(result, TieStep(static_cast<int>(line.x), static_cast<int>(line.y)), -1);
         }
         i = end;
     }

@@ -89,11 +89,11 @@ struct GenerationHooks {
 
 struct PieceReport {
     PieceRect rect;
-    std::string stitchFile;  // full path
-    std::string colorDoc;    // full path; empty for a format without colour document
-    std::string preview;     // full path; empty when the run writes no previews
-    bool written = false;    // false: the piece sews nothing of the design, no files
-    PieceNumbers numbers;    // of the converted plan as it is written
+    std::string stitchFile;        // full path
+    std::string colorDoc;          // full path; empty for a format without colour document
+    std::string preview;           // full path; empty when the run writes no previews
+    bool written = false;          // false: the piece sews nothing of the design, no files
+    PieceNumbers numbers;          // of the converted plan as it is written
     std::optional<PlanSize> size;  // millimetres; empty when its conversion failed
 };
 

@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Stitch;-30;0;", "ColorChange;", "End;"},
                 {"Jump;5;5;", "Stitch;10;0;", "Stitch;-10;0;", "Stitch;30;0;", "Stitch;0;30;",
                  "Stitch;0;-10;", "Stitch;0;10;", "Trim;0;0;", "Jump;200;0;", "Stitch;-10;0;",
-                 "Stitch;10;0;", "Stitch;-30;0;", "Stitch;10;0;", "Stitch;-10;0;",
-                 "ColorChange;", "End;"}},
+                 "Stitch;10;0;", "Stitch;-30;0;", "Stitch;10;0;", "Stitch;-10;0;", "ColorChange;",
+                 "End;"}},
         // Diagonal stitches: the longest whole multiple of (1, 1) within 1 mm is (7, 7); a
         // stitch shorter than 1 mm is gone along whole.
         TieCase{"DiagonalAndShort",
@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Runs that do not move, and plans without stitches, get nothing.
         TieCase{"NothingToLock",
                 {"Jump;10;0;", "Stitch;0;0;", "Trim;0;0;", "ColorChange;", "Jump;0;0;", "End;"},
-                {"Jump;10;0;", "Stitch;0;0;", "Trim;0;0;", "ColorChange;", "Jump;0;0;",
-                 "End;"}}),
+                {"Jump;10;0;", "Stitch;0;0;", "Trim;0;0;", "ColorChange;", "Jump;0;0;", "End;"}}),
     [](const ::testing::TestParamInfo<TieCase>& info) { return std::string(info.param.name); });
 
 TEST(AddTieStitches, RejectsSixDecimalNumbers) {

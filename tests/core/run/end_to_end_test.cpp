@@ -443,7 +443,8 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
         const int perPiece = static_cast<int>((hoop - margin) / c.crossSize);
         return (cells + perPiece - 1) / perPiece;
     };
-    const int expectedTotal = across(c.rotateLeft ? 50 : 40, 20) * across(c.rotateLeft ? 40 : 50, 30);
+    const int expectedTotal =
+        across(c.rotateLeft ? 50 : 40, 20) * across(c.rotateLeft ? 40 : 50, 30);
     EXPECT_EQ(result.total, c.multiPiece ? expectedTotal : 1);
 
     // The pieces cover the design exactly once.

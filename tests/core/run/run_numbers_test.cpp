@@ -17,8 +17,18 @@ TStitchColorInfo Thread(std::int32_t id, const char* name) {
 // Two colour blocks, counted by hand: stitch lengths 5, 3 and 4 mm in the first, 1 mm in the
 // second.
 const StitchPlan kTwoBlocks = ParsePlan({
-    "Jump;0;0;", "Hint;Stitch;", "Stitch;30;40;", "Stitch;-30;0;", "Trim;0;0;", "Jump;100;0;",
-    "Stitch;0;-40;", "Hint;None;", "ColorChange;", "Jump;-50;0;", "Stitch;10;0;", "End;",
+    "Jump;0;0;",
+    "Hint;Stitch;",
+    "Stitch;30;40;",
+    "Stitch;-30;0;",
+    "Trim;0;0;",
+    "Jump;100;0;",
+    "Stitch;0;-40;",
+    "Hint;None;",
+    "ColorChange;",
+    "Jump;-50;0;",
+    "Stitch;10;0;",
+    "End;",
 });
 
 TEST(RunNumbers, CountsEachKindOfMove) {
@@ -73,13 +83,12 @@ TEST_P(RunNumbersSpeed, MovesAtTheMachinesSpeedWithinItsBounds) {
     EXPECT_DOUBLE_EQ(EstimateSeconds(PlanCounts{4, 3, 1, 1}, c.speed), c.seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, RunNumbersSpeed,
-                         ::testing::Values(SpeedCase{600, 600, 0.7 + 65}, SpeedCase{1200, 1200, 0.35 + 65},
-                                           SpeedCase{100, 100, 4.2 + 65},
-                                           SpeedCase{1500, 1500, 0.28 + 65},
-                                           SpeedCase{50, 100, 4.2 + 65},
-                                           SpeedCase{0, 100, 4.2 + 65},
-                                           SpeedCase{9000, 1500, 0.28 + 65}));
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, RunNumbersSpeed,
+    ::testing::Values(SpeedCase{600, 600, 0.7 + 65}, SpeedCase{1200, 1200, 0.35 + 65},
+                      SpeedCase{100, 100, 4.2 + 65}, SpeedCase{1500, 1500, 0.28 + 65},
+                      SpeedCase{50, 100, 4.2 + 65}, SpeedCase{0, 100, 4.2 + 65},
+                      SpeedCase{9000, 1500, 0.28 + 65}));
 
 TEST(RunNumbers, APlanWithoutColourChangesIsOneBlock) {
     const PieceNumbers n = MeasurePiece(ParsePlan({"Stitch;0;10;", "End;"}), {}, 600);

@@ -71,7 +71,7 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
               "2147483648],"
               "\"recentGridSizes\":[2.5,3.0],"
               "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
-        "\"pecThumbnails\":true,\"tieStitches\":true,\"machineSpeed\":1200}");
+              "\"pecThumbnails\":true,\"tieStitches\":true,\"machineSpeed\":1200}");
 }
 
 struct EscapeCase {

@@ -76,9 +76,9 @@ void ExpectPictures(const std::vector<Picture>& actual, const std::vector<Pictur
 }
 
 // A 10 x 10 mm square sewn in one colour, its corners joined by a jump that is not drawn.
-const std::vector<std::string> kSquare = {"Jump;-50;-50;",  "Stitch;100;0;", "Stitch;0;100;",
-                                          "Stitch;-100;0;", "Stitch;0;-100;", "Trim;0;0;",
-                                          "Jump;100;100;",  "End;"};
+const std::vector<std::string> kSquare = {
+    "Jump;-50;-50;",  "Stitch;100;0;", "Stitch;0;100;", "Stitch;-100;0;",
+    "Stitch;0;-100;", "Trim;0;0;",     "Jump;100;100;", "End;"};
 
 TEST(PecThumbnails, OneColorSquare) {
     const auto pes = WritePesFile(ParsePlan(kSquare), ColorsWithIds({5}), true);
@@ -93,8 +93,8 @@ TEST(PecThumbnails, OneColorSquare) {
 
 // Two horizontal lines 5 mm apart, one per colour, joined by a diagonal jump.
 TEST(PecThumbnails, TwoColorsEachBlockAtTheSamePlace) {
-    const std::vector<std::string> plan = {"Stitch;100;0;",   "Trim;0;0;", "Jump;-100;50;",
-                                           "ColorChange;", "Stitch;100;0;", "End;"};
+    const std::vector<std::string> plan = {"Stitch;100;0;", "Trim;0;0;",     "Jump;-100;50;",
+                                           "ColorChange;",  "Stitch;100;0;", "End;"};
     const auto pes = WritePesFile(ParsePlan(plan), ColorsWithIds({5, 9}), true);
     // 100 x 50 tenths: 39 / 100 pixels a tenth, the drawing 19.5 pixels high, centred down.
     Picture first = Frame(), second = Frame(), both = Frame();
@@ -107,8 +107,8 @@ TEST(PecThumbnails, TwoColorsEachBlockAtTheSamePlace) {
 
 // An X of two diagonals 2.9 mm long, one per colour: at one pixel a tenth, 45-degree lines.
 TEST(PecThumbnails, DiagonalsInTwoColors) {
-    const std::vector<std::string> plan = {"Stitch;29;29;", "Trim;0;0;", "Jump;0;-29;",
-                                           "ColorChange;", "Stitch;-29;29;", "End;"};
+    const std::vector<std::string> plan = {"Stitch;29;29;", "Trim;0;0;",      "Jump;0;-29;",
+                                           "ColorChange;",  "Stitch;-29;29;", "End;"};
     const auto pes = WritePesFile(ParsePlan(plan), ColorsWithIds({5, 9}), true);
     // 29 x 29 tenths: the height decides (29 / 29), centred across (5 columns in).
     Picture down = Frame(), up = Frame(), both = Frame();
