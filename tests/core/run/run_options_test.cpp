@@ -87,10 +87,11 @@ TEST_F(RunOptions, SpeedChangesNoFileAndThumbnailsOnlyThePesThumbnails) {
         }
         ASSERT_EQ(pictured.size(), plain.size());
         const std::size_t blocks = Run(format, "count").pieces[0].numbers.blocks.size();
-        const std::size_t thumbnails = plain.size() - kTrailerBytes - (blocks + 1) * kThumbnailBytes;
+        const std::size_t thumbnails =
+            plain.size() - kTrailerBytes - (blocks + 1) * kThumbnailBytes;
         EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + thumbnails, pictured.begin()));
-        EXPECT_TRUE(std::equal(plain.end() - kTrailerBytes, plain.end(),
-                               pictured.end() - kTrailerBytes));
+        EXPECT_TRUE(
+            std::equal(plain.end() - kTrailerBytes, plain.end(), pictured.end() - kTrailerBytes));
         // The picture of all colours is every block's picture together.
         std::vector<std::uint8_t> together(kThumbnailBytes, 0);
         for (std::size_t b = 1; b <= blocks; ++b) {
@@ -158,7 +159,8 @@ TEST_F(RunOptions, TiesAtEveryRunStartAndEndOfADecodedJef) {
         const Point start = pts[0];
         EXPECT_EQ(pts[2], start);
         EXPECT_LE(Length(start, pts[1]), 10.0);
-        const auto first = std::find_if(pts.begin() + 3, pts.end(), [&](Point p) { return !(p == start); });
+        const auto first =
+            std::find_if(pts.begin() + 3, pts.end(), [&](Point p) { return !(p == start); });
         ASSERT_NE(first, pts.end());
         EXPECT_TRUE(OnStitch(pts[1], start, *first));
         // Tie-off: back along the last stitch and forth to its end.
@@ -173,8 +175,68 @@ TEST_F(RunOptions, TiesAtEveryRunStartAndEndOfADecodedJef) {
     EXPECT_GT(runs, 10);
     EXPECT_EQ(on.pieces[0].numbers.numbers.counts.stitches,
               off.pieces[0].numbers.numbers.counts.stitches + 4 * runs);
-    EXPECT_EQ(on.pieces[0].numbers.numbers.counts.jumps, off.pieces[0].numbers.numbers.counts.jumps);
-    EXPECT_EQ(on.pieces[0].numbers.numbers.counts.trims, off.pieces[0].numbers.numbers.counts.trims);
+    EXPECT_EQ(on.pieces[0].numbers.numbers.counts.jumps,
+              off.pieces[0].numbers.numbers.counts.jumps);
+    EXPECT_EQ(on.pieces[0].numbers.numbers.counts.trims,
+              off.pieces[0].numbers.numbers.counts.trims);
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+// FNV-1a, 64 bits.
+std::uint64_t Fnv(std::uint64_t h, const std::uint8_t* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= data[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+// The files of the large benchmark design (108 pieces, every kind of stitch) with the default
+// settings, as the program wrote them before the thumbnail, lock stitch and speed settings
+// existed: file names and bytes, in name order, hashed.
+TEST(UnchangedFiles, LargeDesignWithTheOptionsOffAtAnySpeed) {
+    const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
+    const struct {
+        TStitchFileFormat format;
+        std::uint64_t hash;
+    } cases[] = {{sffPES, 0x8F65BCAFAF4D028Dull},
+                 {sffJEF, 0x05F8E4E5DEA220EEull},
+                 {sffVP3, 0xFC29B66FA40413FBull}};
+    for (const auto& c : cases) {
+        for (std::int32_t speed : {600, 1500}) {
+            SCOPED_TRACE(std::to_string(c.format) + " at " + std::to_string(speed));
+            testsupport::TempFolder folder("loomgate_unchanged");
+            TSettingsCore settings;
+            settings.FMachineSpeed = speed;
+            const GenerationRequest request{large.design,
+                                            large.model,
+                                            settings,
+                                            c.format,
+                                            false,
+                                            3.0,
+                                            (folder.path() / "large.csd").string(),
+                                            "",
+                                            JefDateTime{},
+                                            false};
+            ASSERT_EQ(GenerateStitchFiles(request, GenerationHooks{}).written, 108);
+            std::vector<fs::path> files;
+            for (const auto& e : fs::directory_iterator(folder.path())) files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            std::uint64_t h = 0xCBF29CE484222325ull;
+            for (const fs::path& file : files) {
+                const std::string name = file.filename().string();
+                h = Fnv(h, reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+                const std::vector<std::uint8_t> bytes = ReadBytes(file);
+                h = Fnv(h, bytes.data(), bytes.size());
+            }
+            EXPECT_EQ(h, c.hash) << std::hex << h;
+        }
+    }
 }
 
 }  // namespace
