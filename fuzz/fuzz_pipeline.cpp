@@ -1,8 +1,9 @@
 // Fuzzes a whole generation on a fuzzed design: read, colour table and counts, split into
-// hoop pieces, then per format and piece crop, plan, convert and write PES, JEF or VP3 into
-// memory, as the generation run does on disk. Designs above 64 x 64 cells are skipped so each input
-// stays fast. A design the reader and the colour count accept must plan, convert and write without
-// a reported failure.
+// hoop pieces, then per format and piece crop, plan, convert (with or without the frame and lock
+// stitches) and write PES (with or without thumbnail pictures), JEF or VP3 into memory and
+// measure the piece, as the generation run does on disk. Designs above 64 x 64 cells are skipped so
+// each input stays fast. A design the reader and the colour count accept must plan, convert and
+// write without a reported failure.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,14 @@
 #include <string>
 
 #include "core/convert/color_matching.h"
+#include "core/convert/plan_conversion.h"
 #include "core/convert/stitch_plan_driver.h"
 #include "core/design/color_usage.h"
 #include "core/design/crop.h"
 #include "core/design/design_reader.h"
 #include "core/run/generation_run.h"
 #include "core/run/piece_split.h"
+#include "core/run/run_numbers.h"
 #include "core/settings/settings_core.h"
 #include "core/writers/jef_writer.h"
 #include "core/writers/pes_writer.h"
@@ -33,9 +36,12 @@ constexpr std::int32_t kMaxSide = 64;
     std::abort();
 }
 
-std::vector<std::uint8_t> WriteFile(TStitchFileFormat format, const StitchPlanResult& result) {
+std::vector<std::uint8_t> WriteFile(TStitchFileFormat format, const StitchPlanResult& result,
+                                    const TSettingsCore& settings) {
     switch (format) {
-        case sffPES: return WritePesFile(result.plan, result.StitchColorsFinallyUsed);
+        case sffPES:
+            return WritePesFile(result.plan, result.StitchColorsFinallyUsed,
+                                settings.FPecThumbnails);
         case sffJEF:
             return WriteJefFile(result.plan, result.StitchColorsFinallyUsed,
                                 JefDateTime{2025, 1, 31, 14, 5, 9});
@@ -49,9 +55,9 @@ void GenerateFormat(const cscFile& design, const TStitch& model, const TSettings
     ColorReplaceEntries replaceList;
     CreateColorReplaceList(design, model, format, replaceList);
     const double crossSize = 3.0;
-    const PieceSplit split =
-        SplitIntoPieces(design.width, design.height, settings.FMachineFrameSizeX,
-                        settings.FMachineFrameSizeY, crossSize, rotateLeft);
+    const PieceSplit split = SplitIntoPieces(
+        design.width, design.height, settings.FMachineFrameSizeX, settings.FMachineFrameSizeY,
+        crossSize, rotateLeft, CuttingFrameDistanceMm(settings));
     for (const PieceRect& piece : split.pieces) {
         const cscFile cut = CropCsc(design, piece.X, piece.Y, piece.W, piece.H);
         const StitchPlanContext ctx{.design = cut,
@@ -68,8 +74,12 @@ void GenerateFormat(const cscFile& design, const TStitch& model, const TSettings
             Fail("the plan reported a failure:", result.failure);
         if (!result.sewsDesign) continue;  // the run writes no files for such a piece
         try {
-            const std::vector<std::uint8_t> bytes = WriteFile(format, result);
+            const std::vector<std::uint8_t> bytes = WriteFile(format, result, settings);
             if (bytes.empty()) Fail("a writer gave no bytes");
+            const PieceNumbers numbers =
+                MeasurePiece(result.plan, result.StitchColorsFinallyUsed, settings.FMachineSpeed);
+            if (numbers.blocks.size() != result.StitchColorsFinallyUsed.size())
+                Fail("the numbers of a piece count another number of colour blocks");
         } catch (const WriteError& e) {
             Fail("a writer refused a converted plan:", e.what());
         }
@@ -102,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.FMachineFrameSizeY = 75.0;
     settings.FAddFrameAround = (size & 1) != 0;
     const bool rotateLeft = (size & 2) != 0;
+    settings.FTieStitches = (size & 4) != 0;
+    settings.FPecThumbnails = (size & 8) != 0;
     for (TStitchFileFormat format : {sffPES, sffJEF, sffVP3})
         GenerateFormat(design, model, settings, format, rotateLeft);
     return 0;
