@@ -72,7 +72,7 @@ void RunWithPreviews(benchmark::State& state, MakeDesign make) {
     double bitmap = 0, plan = 0;
     for (const PieceReport& piece : result.pieces) {
         bitmap = std::max(bitmap, 32.0 * 32.0 * 4.0 * piece.rect.W * piece.rect.H);
-        const PlanCounts& c = piece.counts;
+        const PlanCounts& c = piece.numbers.numbers.counts;
         plan = std::max(plan,
                         double(c.stitches + c.jumps + c.trims + c.colorChanges) * sizeof(PlanLine));
     }
