@@ -282,7 +282,11 @@ void TestMainWindow::tabOrder_data() {
                                              "btnFrameSizeXp",
                                              "btnFrameSizeYm",
                                              "btnFrameSizeYp",
-                                             "ComboBoxSettingsFrameQuickSet"} +
+                                             "ComboBoxSettingsFrameQuickSet",
+                                             "SwitchPecThumbnails",
+                                             "SwitchTieStitches",
+                                             "btnMachineSpeedM",
+                                             "btnMachineSpeedP"} +
                                      pane +
                                      QStringList{"sbHelpSettings", "lbSettings",
                                                  "btnLangSelection"};

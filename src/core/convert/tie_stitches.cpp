@@ -1,5 +1,6 @@
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 
@@ -18,17 +19,21 @@ struct Step {
 // The step of a lock stitch along the move (dx, dy), not both zero: the longest whole multiple
 // of the move's smallest lattice step that stays within kTieStitchLength and the move itself,
 // so the needle point lies exactly on the move. Where even the smallest step is longer (a
-// steep move longer than the tie), the point the tie length reaches on the move, rounded to
-// whole tenths: within half a tenth of the line on each axis.
-Step TieStep(int dx, int dy) {
-    const int g = std::gcd(std::abs(dx), std::abs(dy));
-    const int ux = dx / g;
-    const int uy = dy / g;
-    const double unit = std::hypot(ux, uy);
-    const int multiples = std::min(g, static_cast<int>(std::floor(kTieStitchLength / unit)));
-    if (multiples >= 1) return {ux * multiples, uy * multiples};
-    const double scale = (kTieStitchLength - 1) / std::hypot(dx, dy);
-    return {static_cast<int>(std::lround(dx * scale)), static_cast<int>(std::lround(dy * scale))};
+// move longer than the tie without a lattice point near its start), the point 0.9 mm along the
+// move, rounded to whole tenths: within half a tenth of the line on each axis, and shorter than
+// the tie. (64 bits: the magnitude of the smallest int has no int.)
+Step TieStep(std::int64_t dx, std::int64_t dy) {
+    const std::int64_t g = std::gcd(dx, dy);
+    const std::int64_t ux = dx / g;
+    const std::int64_t uy = dy / g;
+    const double unit = std::hypot(static_cast<double>(ux), static_cast<double>(uy));
+    const auto fit = static_cast<std::int64_t>(std::floor(kTieStitchLength / unit));
+    const std::int64_t multiples = std::min(g, fit);
+    if (multiples >= 1) return {static_cast<int>(ux * multiples), static_cast<int>(uy * multiples)};
+    const double scale =
+        (kTieStitchLength - 1) / std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+    return {static_cast<int>(std::lround(static_cast<double>(dx) * scale)),
+            static_cast<int>(std::lround(static_cast<double>(dy) * scale))};
 }
 
 void AddTie(StitchPlan& out, Step s, int sign) {
@@ -66,11 +71,17 @@ StitchPlan AddTieStitches(const StitchPlan& plan) {
             const PlanLine& line = plan[k];
             // Tie-in: forth and back along the first stitch that moves, from where it starts.
             if (first && k == *first)
-                AddTie(result, TieStep(static_cast<int>(line.x), static_cast<int>(line.y)), 1);
+                AddTie(
+                    result,
+                    TieStep(static_cast<std::int64_t>(line.x), static_cast<std::int64_t>(line.y)),
+                    1);
             result.push_back(line);
             // Tie-off: back and forth along the last stitch that moves, from where it ends.
             if (last && k == *last)
-                AddTie(result, TieStep(static_cast<int>(line.x), static_cast<int>(line.y)), -1);
+                AddTie(
+                    result,
+                    TieStep(static_cast<std::int64_t>(line.x), static_cast<std::int64_t>(line.y)),
+                    -1);
         }
         i = end;
     }

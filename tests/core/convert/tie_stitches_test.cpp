@@ -57,6 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Stitch;13;37;", "End;"},
                 {"Stitch;3;8;", "Stitch;-3;-8;", "Stitch;13;37;", "Stitch;-3;-8;", "Stitch;3;8;",
                  "End;"}},
+        // The longest move a plan line holds: no lattice point near its start, no overflow.
+        TieCase{"LongestMove",
+                {"Stitch;-2147483648;1;", "End;"},
+                {"Stitch;-9;0;", "Stitch;9;0;", "Stitch;-2147483648;1;", "Stitch;9;0;",
+                 "Stitch;-9;0;", "End;"}},
         // Runs that do not move, and plans without stitches, get nothing.
         TieCase{"NothingToLock",
                 {"Jump;10;0;", "Stitch;0;0;", "Trim;0;0;", "ColorChange;", "Jump;0;0;", "End;"},
