@@ -241,6 +241,16 @@ PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileForm
     return names;
 }
 
+std::vector<SewnThread> ThreadsInSewingOrder(const GenerationResult& result) {
+    std::vector<SewnThread> threads;
+    for (const PieceReport& piece : result.pieces) {
+        if (!piece.written) continue;
+        for (const BlockNumbers& block : piece.numbers.blocks)
+            threads.push_back({piece.rect.index, block.block, &block.color});
+    }
+    return threads;
+}
+
 GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                      const GenerationHooks& hooks) {
     if (request.model.fUsedColors > kMaxStitchFileColors) throw GenerationError(kTooManyColors);

@@ -107,6 +107,16 @@ struct GenerationResult {
     SewingNumbers totals;                              // of the pieces written
 };
 
+// One thread the machine asks for: piece and colour block (both 0-based) and the block's thread.
+struct SewnThread {
+    int piece = 0;
+    int block = 0;
+    const TStitchColorInfo* color = nullptr;  // into the result's pieces
+};
+
+// The threads of the written pieces in the order they are sewn: piece by piece, block by block.
+std::vector<SewnThread> ThreadsInSewingOrder(const GenerationResult& result);
+
 // The cross-size limits of the generation page: 3.0 to 5.0 mm when the design has a quarter
 // stitch or a French knot, else 1.5 to 5.0 mm.
 struct CrossSizeLimits {

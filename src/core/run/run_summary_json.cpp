@@ -172,13 +172,10 @@ std::string RunSummaryJson(const GenerationRequest& request, const GenerationRes
     j.endArray();
     // Every thread the machine asks for, in the order it asks: piece by piece, block by block.
     j.beginArray("threads");
-    for (const PieceReport& piece : result.pieces) {
-        if (!piece.written) continue;
-        for (const BlockNumbers& block : piece.numbers.blocks) {
-            j.beginObject().integer("piece", piece.rect.index).integer("block", block.block);
-            WriteThread(j, block.color);
-            j.endObject();
-        }
+    for (const SewnThread& thread : ThreadsInSewingOrder(result)) {
+        j.beginObject().integer("piece", thread.piece).integer("block", thread.block);
+        WriteThread(j, *thread.color);
+        j.endObject();
     }
     j.endArray();
     j.beginObject("total");
