@@ -13,8 +13,8 @@ TEST(RunSummaryJson, ExactDocument) {
     const cscFile design = testsupport::MakeEmptyDesign(2, 1);
     const TStitch model;
     const TSettingsCore settings;
-    const GenerationRequest request{design, model, settings, sffJEF, true, 2.5,
-                                    "/d/r\xC3\xB6se.csd", "", JefDateTime{}, false};
+    const GenerationRequest request{
+        design, model, settings, sffJEF, true, 2.5, "/d/r\xC3\xB6se.csd", "", JefDateTime{}, false};
     GenerationResult result;
     result.total = 2;
     result.written = 1;
@@ -34,9 +34,8 @@ TEST(RunSummaryJson, ExactDocument) {
     thread.Orig_PaletteSeries = "Standard";
     thread.Orig_OrderNumber = "B5200";
     thread.Orig_ColorName = "Snow \"White\"";
-    written.numbers =
-        MeasurePiece(ParsePlan({"Stitch;30;40;", "Trim;0;0;", "Jump;-30;0;", "End;"}), {thread},
-                     800);
+    written.numbers = MeasurePiece(ParsePlan({"Stitch;30;40;", "Trim;0;0;", "Jump;-30;0;", "End;"}),
+                                   {thread}, 800);
     result.totals = written.numbers.numbers;
     PieceReport empty;
     empty.rect = {1, 1, 0, 1, 1, TNeighborSides{nsLeft}};
