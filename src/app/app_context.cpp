@@ -8,7 +8,10 @@ AppContext::AppContext(const QString& settingsDir, const QString& languagesDir)
     : store_(settingsDir.isEmpty() ? DefaultSettingsDir() : settingsDir),
       settings_(CurrentLocalDateTime()),
       thumbnailsDir_(store_.thumbnailsDir()),
+      keeper_(std::make_unique<SettingsKeeper>(store_, settings_, &CurrentLocalDateTime)),
       translation_(languagesDir.isEmpty() ? DefaultLanguagesDir() : languagesDir) {}
+
+AppContext::~AppContext() = default;
 
 QString AppContext::LoadSettings() {
     SettingsLoadResult loaded = store_.load(CurrentLocalDateTime(), translation_.Translator());
@@ -17,17 +20,18 @@ QString AppContext::LoadSettings() {
         case SettingsLoadStatus::FolderError:
         case SettingsLoadStatus::FileError: settingsUsable_ = false; return loaded.message;
         case SettingsLoadStatus::Invalid:
+        case SettingsLoadStatus::PartlyUsable:
             qWarning().noquote() << loaded.message;
-            settingsUsable_ = true;
-            return {};
+            settingsNotice_ = loaded.message;
+            break;
         case SettingsLoadStatus::Loaded:
         case SettingsLoadStatus::Created:
-        case SettingsLoadStatus::Empty: settingsUsable_ = true; return {};
+        case SettingsLoadStatus::Empty: break;
     }
+    settingsUsable_ = true;
+    keeper_->Start();
     return {};
 }
-
-void AppContext::SaveSettings() const { store_.save(settings_); }
 
 void AppContext::SetDesign(OpenedDesign opened) {
     if (design_) {

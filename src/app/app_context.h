@@ -13,6 +13,7 @@
 #include "qt/services/device_link.h"
 #include "qt/services/network_status.h"
 #include "qt/services/update_checker.h"
+#include "qt/settings/settings_keeper.h"
 #include "qt/settings/settings_store.h"
 #include "qt/translation/translation_manager.h"
 
@@ -32,12 +33,20 @@ class AppContext {
     // Settings in `settingsDir` (empty: the default folder), languages in `languagesDir` (empty:
     // beside the program, else the installed data folder).
     explicit AppContext(const QString& settingsDir = {}, const QString& languagesDir = {});
+    ~AppContext();
 
     // Creates the folders and reads or creates "Config.cfg". Returns an empty string, or the
     // start-up message after which the window has to close.
     QString LoadSettings();
-    // Writes the settings to "Config.cfg" (throws SettingsError).
-    void SaveSettings() const;
+    // What the window tells the user once about the file read (a file that could not be used,
+    // or values of it that could not); empty when there is nothing to tell.
+    const QString& SettingsNotice() const { return settingsNotice_; }
+    // The settings changed: "Config.cfg" is written shortly after.
+    void SettingsChanged() { keeper_->Changed(); }
+    // Writes the settings to "Config.cfg" now (merged with what the file holds). Returns
+    // whether it succeeded; the keeper has the reason of a failure.
+    bool SaveSettings() { return keeper_->SaveNow(true); }
+    SettingsKeeper& settingsKeeper() { return *keeper_; }
     // Whether the settings came from the folders (a failed start-up writes nothing back).
     bool SettingsUsable() const { return settingsUsable_; }
 
@@ -73,6 +82,8 @@ class AppContext {
     TSettingsCore settings_;
     QString thumbnailsDir_;
     bool settingsUsable_ = false;
+    QString settingsNotice_;
+    std::unique_ptr<SettingsKeeper> keeper_;
     TTranslationManager translation_;
     std::unique_ptr<OpenedDesign> design_;
 };

@@ -14,7 +14,11 @@ PreparedDesign PrepareDesign(const QString& path, const QString& thumbnailsDir) 
     prepared.opened = OpenDesign(ToFsPath(path));
     prepared.path = FromFsPath(prepared.opened.path);
     prepared.picture = BuildDesignPicture(prepared.opened.design);
-    prepared.thumbnail = SaveThumbnail(thumbnailsDir, prepared.path, prepared.picture);
+    try {
+        prepared.thumbnail = SaveThumbnail(thumbnailsDir, prepared.path, prepared.picture);
+    } catch (const FileSaveError& e) {
+        prepared.thumbnailProblem = QString::fromStdString(e.what());
+    }
     return prepared;
 }
 

@@ -14,12 +14,19 @@ struct PreparedDesign {
     OpenedDesign opened;  // read, colour table built and counted
     QString path;         // the design file (for an .xml document: the file unpacked from it)
     QImage picture;       // the design picture
-    QString thumbnail;    // the thumbnail's file name in the thumbnails folder, already written
+    QString thumbnail;    // the thumbnail's file name in the thumbnails folder, already written;
+                          // empty when it could not be written
+    QString thumbnailProblem;  // why there is no thumbnail (empty when there is one)
 };
 
+// The footer's note of a design opened without a thumbnail, before translation; the reason
+// follows after a space.
+inline constexpr char kNoThumbnailText[] = "Opened without a thumbnail:";
+
 // Opens the design at `path` with the shared open-design step (an .xml document is unpacked
-// beside itself first), draws its picture and writes its thumbnail into `thumbnailsDir`.
-// Throws the step's errors and FileSaveError.
+// beside itself first), draws its picture and writes its thumbnail into `thumbnailsDir`. A
+// thumbnail that cannot be written leaves the design without one (`thumbnailProblem` says
+// why). Throws the step's errors.
 PreparedDesign PrepareDesign(const QString& path, const QString& thumbnailsDir);
 
 // Whether a file name has one of the extensions the window opens (".csd", ".pad", ".csc",

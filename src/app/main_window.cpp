@@ -29,6 +29,7 @@
 #include "app/device_tether.h"
 #include "app/drawn_icons.h"
 #include "app/help_links.h"
+#include "app/message_box.h"
 #include "app/models/recent_designs_model.h"
 #include "app/network_indicator.h"
 #include "app/pages/about_page.h"
@@ -229,6 +230,12 @@ void TFMain::FormCreate() {
 
     startupMessage_ = ctx.LoadSettings();
     if (startupFailed()) return;
+    // Changes are saved shortly after they are made; a save that fails is said once.
+    connect(&ctx.settingsKeeper(), &SettingsKeeper::saveFailed, this, [this](const QString& why) {
+        ShowMessage(this, context_->Tr(QString::fromLatin1(kSettingsNotSavedText)) +
+                              QLatin1Char('\n') + why,
+                    QStringLiteral("SettingsNotSavedMessage"));
+    });
 
     TabSettings->FillSettings();
     // The entries whose design files are gone are dropped now; the rows are built once the
@@ -246,6 +253,8 @@ void TFMain::FormCreate() {
     TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
                                              : static_cast<QWidget*>(tabOpenFile));
     MarkCurrentPaneButton();
+    // The language of a first start and the entries dropped above.
+    ctx.SettingsChanged();
 
     setMinimumSize(kMinimumSize);
     QSize size = kDesignedSize;
@@ -293,6 +302,10 @@ void TFMain::FormShow() {
     tabImage->colorTable()->hide();
     networkIndicator_->FormShow();
     FocusFirstControl(TabControl1->currentWidget());
+    // A settings file that could not be used, or values of it that could not, is said once.
+    if (!context_->SettingsNotice().isEmpty())
+        ShowMessage(this, context_->Tr(context_->SettingsNotice()),
+                    QStringLiteral("SettingsNoticeMessage"));
     if (!openWhenShown_.isEmpty())
         QTimer::singleShot(
             0, this, [this, path = std::exchange(openWhenShown_, QString())] { OpenDesign(path); });
@@ -330,11 +343,8 @@ void TFMain::actSaveAsPESExecute() {
 
 void TFMain::FormDestroy() {
     if (!context_->SettingsUsable()) return;
-    try {
-        context_->SaveSettings();
-    } catch (const SettingsError& e) {
-        qCritical().noquote() << e.what();
-    }
+    if (!context_->SaveSettings())
+        qCritical().noquote() << context_->settingsKeeper().lastFailure();
 }
 
 void TFMain::SetInterfaceStyle() {
@@ -437,6 +447,8 @@ bool TFMain::OpenDesign(const QString& path) {
     tabImage->ShowDesign(prepared.picture, opened.model, opened.colors);
     PutRecentDesignFirst(ctx.settings(),
                          RecentDesignFor(prepared.path, prepared.thumbnail, opened.design));
+    ctx.SettingsChanged();
+    thumbnailNote_ = prepared.thumbnailProblem;
     ctx.SetDesign(std::move(prepared.opened));
     ctx.run.StitchPlanIsGenerated = false;
     ctx.run.DesignIsLoaded = true;
@@ -496,11 +508,16 @@ void TFMain::UpdateFooter() {
         LabelFooter->clear();
         return;
     }
-    LabelFooter->setText(DesignFooterText(QFileInfo(ctx.run.DesignPathFileName).fileName(),
-                                          ctx.design()->design, ctx.translation().Translator()));
+    QString text = DesignFooterText(QFileInfo(ctx.run.DesignPathFileName).fileName(),
+                                    ctx.design()->design, ctx.translation().Translator());
+    if (!thumbnailNote_.isEmpty())
+        text += QStringLiteral(" - ") + ctx.Tr(QString::fromLatin1(kNoThumbnailText)) +
+                QLatin1Char(' ') + thumbnailNote_;
+    LabelFooter->setText(text);
 }
 
 void TFMain::SettingsApplied() {
+    context_->SettingsChanged();
     SetTableSize();
     SetInterfaceStyle();
     TranslateForm(context_->translation(), this, false);

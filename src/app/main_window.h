@@ -125,6 +125,7 @@ class TFMain : public QWidget {
     bool shownOnce_ = false;
     bool closeAfterRun_ = false;  // the window was closed during a run
     QString openWhenShown_;
+    QString thumbnailNote_;  // why the loaded design has no thumbnail
     bool paneExpanded_ = false;
 
     TframeShadow* FShadowFrame = nullptr;

@@ -19,8 +19,10 @@ UpdateAnnouncer::UpdateAnnouncer(AppContext& context, QWidget* window,
 
 void UpdateAnnouncer::Announce(const QString& message) {
     QPointer<TUpdateChecker> checker = context_.updateChecker.get();
-    ShowMessage(window_, message, QStringLiteral("UpdateMessage"), [checker] {
-        if (checker) checker->AnnouncementClosed();
+    ShowMessage(window_, message, QStringLiteral("UpdateMessage"), [this, checker] {
+        if (!checker) return;
+        checker->AnnouncementClosed();
+        context_.SettingsChanged();
     });
 }
 

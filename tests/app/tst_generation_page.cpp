@@ -123,6 +123,7 @@ class TestGenerationPage : public QObject {
     void runWritesFilesAndResult();
     void stopDuringSecondOfSixPieces();
     void closingDuringRunStopsThenCloses();
+    void runKeepsTheUsersFilesOfOtherNames();
     void failedRunLeavesPageUsable_data();
     void failedRunLeavesPageUsable();
     void windowAnswersWhileAPieceIsPlanned();
@@ -475,9 +476,34 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     first.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 60000);
     QVERIFY(!Page()->IsRunning());
-    // The piece under way was finished, no other was begun.
+    // The piece under way was finished, no other was begun, and no temporary file is left.
     QVERIFY(QFile::exists(Out(QStringLiteral("rose_0.pes"))));
     QVERIFY(!QFile::exists(Out(QStringLiteral("rose_1.pes"))));
+    QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral(".lg*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+// A piece with nothing to sew removes the old files of the names the run writes, never a file
+// of the user's of another name beside them.
+void TestGenerationPage::runKeepsTheUsersFilesOfOtherNames() {
+    cscFile d = MakeEmptyDesign(100, 100, 10);
+    AddColor(d, "321", "Red", 0xFFCC2020u, 0);
+    FillCells(d, 0, 0, 5, 5, 0);
+    FillCells(d, 95, 95, 5, 5, 0);
+    OpenWith(d);
+    for (const char* name : {"rose_1.pes", "rose_1_plan.txt"}) {
+        QFile file(Out(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QCOMPARE(Text("lbPesResult"), QStringLiteral("2 file(s) saved: \nrose_n.pes\n(and color translation doc)"));
+    QVERIFY(!QFile::exists(Out(QStringLiteral("rose_1.pes"))));
+    QFile plan(Out(QStringLiteral("rose_1_plan.txt")));
+    QVERIFY(plan.open(QIODevice::ReadOnly));
+    QCOMPARE(plan.readAll(), QByteArray("the user's"));
 }
 
 void TestGenerationPage::failedRunLeavesPageUsable_data() {

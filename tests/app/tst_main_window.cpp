@@ -1,5 +1,5 @@
 // The main window: first start and the language page, navigation, the window's fixed texts,
-// keyboard shortcuts and the settings written when the window is destroyed.
+// keyboard shortcuts and the settings written shortly after each change.
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +61,7 @@ class TestMainWindow : public QObject {
     void tabOrder_data();
     void tabOrder();
     void exitClosesAndStopsARun();
-    void settingsReachTheFileOnlyWhenTheWindowIsDestroyed();
+    void settingsReachTheFileShortlyAfterEachChange();
     void germanAndBackGivesTheBaseTexts();
     void recentRowsFollowTheLanguage();
 };
@@ -320,7 +320,7 @@ void TestMainWindow::exitClosesAndStopsARun() {
     QVERIFY(window.context().run.PesGenerationInterrupt);
 }
 
-void TestMainWindow::settingsReachTheFileOnlyWhenTheWindowIsDestroyed() {
+void TestMainWindow::settingsReachTheFileShortlyAfterEachChange() {
     WindowFixture fixture;
     const QByteArray start = R"({"languageCode":"en"})";
     QVERIFY(fixture.WriteConfig(start));
@@ -331,19 +331,18 @@ void TestMainWindow::settingsReachTheFileOnlyWhenTheWindowIsDestroyed() {
     QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchBackStitches"), Qt::LeftButton);
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBright"), Qt::LeftButton);
     fixture.Find<QComboBox>("ComboBoxSettingsFrameQuickSet")->setCurrentIndex(1);
-    QCOMPARE(fixture.ReadConfig(), start);  // nothing written before shutdown
-
+    const QByteArray expected = R"({"languageCode":"en","threadThik":0.3,"widthofCrosses":3.0,)"
+                                R"("heightofCrosses":3.0,"writeBackStitches":false,)"
+                                R"("stitchLikeCross":true,"backStitchesAtEnd":true,)"
+                                R"("styleLook":"Bright","smallColorTable":false,)"
+                                R"("addFrameAround":true,"addFrameDistance":true,)"
+                                R"("machineFrameSizeX":160.0,"machineFrameSizeY":260.0,)"
+                                R"("maxStitchLengthGen":5.8,"maxStitchLengthRho":8.9,)"
+                                R"("recentFiles":[],)";
+    // Written while the window is open, shortly after the changes.
+    QTRY_VERIFY2(fixture.ReadConfig().startsWith(expected), fixture.ReadConfig().constData());
     fixture.Close();
-    const QByteArray saved = fixture.ReadConfig();
-    QVERIFY2(saved.startsWith(R"({"languageCode":"en","threadThik":0.3,"widthofCrosses":3.0,)"
-                              R"("heightofCrosses":3.0,"writeBackStitches":false,)"
-                              R"("stitchLikeCross":true,"backStitchesAtEnd":true,)"
-                              R"("styleLook":"Bright","smallColorTable":false,)"
-                              R"("addFrameAround":true,"addFrameDistance":true,)"
-                              R"("machineFrameSizeX":160.0,"machineFrameSizeY":260.0,)"
-                              R"("maxStitchLengthGen":5.8,"maxStitchLengthRho":8.9,)"
-                              R"("recentFiles":[],)"),
-             saved.constData());
+    QVERIFY2(fixture.ReadConfig().startsWith(expected), fixture.ReadConfig().constData());
 }
 
 // Each text of the window by the object and place that show it (showing a page reorders the

@@ -43,6 +43,16 @@ class UpdateServer {
         silent_ = false;
     }
     void NeverAnswer() { silent_ = true; }
+    // Answers with a document of 1 GiB, sent piece by piece as the client takes it (never held
+    // whole), its length declared in the header or not.
+    void ServeEndless(bool declareLength) {
+        endless_ = true;
+        declareLength_ = declareLength;
+        silent_ = false;
+    }
+    // Bytes of the body sent so far, and whether the client closed the connection.
+    qint64 sent = 0;
+    bool clientClosed = false;
 
     QUrl url() const {
         return QUrl(QStringLiteral("http://127.0.0.1:%1/DownloadInfo/UpdatesLoomgate.xml")
@@ -61,6 +71,10 @@ class UpdateServer {
                 requests << buffer->left(buffer->indexOf("\r\n"));
                 buffer->clear();
                 if (silent_) return;
+                if (endless_) {
+                    StartEndless(socket);
+                    return;
+                }
                 const QByteArray reason = status_ == 200 ? "OK" : "Error";
                 socket->write("HTTP/1.1 " + QByteArray::number(status_) + " " + reason +
                               "\r\nContent-Type: text/xml\r\nContent-Length: " +
@@ -71,7 +85,29 @@ class UpdateServer {
         }
     }
 
+    void StartEndless(QTcpSocket* socket) {
+        constexpr qint64 kTotal = qint64(1) << 30;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" +
+                      (declareLength_ ? "Content-Length: " + QByteArray::number(kTotal) + "\r\n"
+                                      : QByteArray()) +
+                      "Connection: close\r\n\r\n<Updates>");
+        const QByteArray chunk(64 * 1024, ' ');
+        auto more = [this, socket, chunk] {
+            // Keeps at most two pieces waiting in the socket.
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 2 * chunk.size() && sent < kTotal) {
+                socket->write(chunk);
+                sent += chunk.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { clientClosed = true; });
+        more();
+    }
+
     QTcpServer server_;
+    bool endless_ = false;
+    bool declareLength_ = false;
     int status_ = 200;
     QByteArray body_;
     bool silent_ = false;
@@ -132,6 +168,8 @@ class TestUpdateChecker : public QObject {
     void windowAnnouncesAndStoresDateAfterClose_data();
     void windowAnnouncesAndStoresDateAfterClose();
     void serverThatNeverAnswersKeepsWindowResponsive();
+    void endlessDocumentIsCutShort_data();
+    void endlessDocumentIsCutShort();
 };
 
 void TestUpdateChecker::versions_data() {
@@ -276,6 +314,15 @@ void TestUpdateChecker::documentShapes_data() {
     QTest::newRow("unclosed element")
         << QByteArray(R"(<X><ActualAvailableVersion>)") << false << 0 << 0 << 0 << "";
     QTest::newRow("two roots") << QByteArray("<X/><Y/>") << false << 0 << 0 << 0 << "";
+    const QByteArray longest(kMaxReleaseNotesUrlBytes - 8, 'u');
+    QTest::newRow("release notes address of 2 KiB")
+        << QByteArray(R"(<X><ActualAvailableVersion><ProgramRelease Major="2" ReleaseNotesURL="https://)" +
+                      longest + R"("/></ActualAvailableVersion></X>)")
+        << true << 2 << 0 << 0 << "https://" + QString::fromLatin1(longest);
+    QTest::newRow("release notes address beyond 2 KiB")
+        << QByteArray(R"(<X><ActualAvailableVersion><ProgramRelease Major="2" ReleaseNotesURL="https://)" +
+                      longest + R"(u"/></ActualAvailableVersion></X>)")
+        << false << 0 << 0 << 0 << "";
 }
 
 void TestUpdateChecker::documentShapes() {
@@ -379,6 +426,26 @@ void TestUpdateChecker::serverThatNeverAnswersKeepsWindowResponsive() {
     QCOMPARE(finished.at(0).at(0).value<Outcome>(), Outcome::Failed);
     QVERIFY(window.findChild<QMessageBox*>("UpdateMessage") == nullptr);
     QCOMPARE(window.context().settings().FUpdateCheckerLastDateTimeChecked, loaded);
+}
+
+void TestUpdateChecker::endlessDocumentIsCutShort_data() {
+    QTest::addColumn<bool>("declareLength");
+    QTest::newRow("length declared") << true;
+    QTest::newRow("length not declared") << false;
+}
+
+// A document of 1 GiB is not read beyond what a document can hold: the check ends silently
+// after a few pieces, and the event loop (which serves the document too) kept running.
+void TestUpdateChecker::endlessDocumentIsCutShort() {
+    QFETCH(bool, declareLength);
+    UpdateServer server;
+    server.ServeEndless(declareLength);
+    CheckerRun run(server, kLongAgo);
+    QTRY_COMPARE_WITH_TIMEOUT(run.finished->count(), 1, 20000);
+    QCOMPARE(run.outcome(), Outcome::Failed);
+    QCOMPARE(run.announced->count(), 0);
+    QTRY_VERIFY(server.clientClosed);
+    QVERIFY2(server.sent < 64 * 1024 * 1024, qPrintable(QString::number(server.sent)));
 }
 
 QTEST_MAIN(TestUpdateChecker)

@@ -1,6 +1,5 @@
 #include "app/models/recent_designs_model.h"
 
-#include <QDir>
 #include <QSize>
 
 namespace loomgate {
@@ -32,10 +31,7 @@ QVariant RecentDesignsModel::data(const QModelIndex& index, int role) const {
         case NameTextRole: return RecentNameText(entry);
         case Qt::ToolTipRole:
         case PathRole: return QString::fromStdString(entry.path);
-        case ThumbnailRole:
-            return entry.thumbnail.empty()
-                       ? QString()
-                       : QDir(thumbnailsDir_).filePath(QString::fromStdString(entry.thumbnail));
+        case ThumbnailRole: return ThumbnailPath(thumbnailsDir_, entry.thumbnail);
         case SizeTextRole: return RecentSizeText(entry, translate_);
         case DateTextRole: return RecentDateText(entry, translate_);
         case Qt::SizeHintRole: return QSize(0, kRowHeight);

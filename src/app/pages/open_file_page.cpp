@@ -75,7 +75,8 @@ void OpenFilePage::RefreshRecentList() {
         RecentDesignsModel* model;
         ~Rebuild() { model->Reload(); }
     } rebuild{model_};
-    DropMissingRecentDesigns(context_.settings(), context_.ThumbnailsDir());
+    if (DropMissingRecentDesigns(context_.settings(), context_.ThumbnailsDir()))
+        context_.SettingsChanged();
 }
 
 void OpenFilePage::RebuildRows() {
@@ -130,6 +131,7 @@ void OpenFilePage::RemoveRecent(int index) {
     if (answer != QMessageBox::Yes) return;
     try {
         RemoveRecentDesign(context_.settings(), context_.ThumbnailsDir(), index);
+        context_.SettingsChanged();
         RefreshRecentList();
     } catch (const FileSaveError& e) {
         // A thumbnail that cannot be deleted keeps its entry.

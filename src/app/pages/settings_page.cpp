@@ -8,6 +8,15 @@
 
 namespace loomgate {
 
+namespace {
+
+// The machine's speed as its label shows it: within the page's bounds.
+QString ShownMachineSpeed(std::int32_t speed) {
+    return FormatSettingValue(std::clamp(speed, kMinMachineSpeed, kMaxMachineSpeed), 0);
+}
+
+}  // namespace
+
 SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::SettingsPage>()) {
     ui_->setupUi(this);
@@ -67,6 +76,7 @@ void SettingsPage::HideUnofferedRows() {
 
 void SettingsPage::FillSettings() {
     fillSettings_ = true;
+    changedLabels_.clear();
     const TSettingsCore& s = context_.settings();
     ui_->lbCrossStitchSizeX->setText(FormatSettingValue(s.FWidthofCrosses, 1));
     ui_->lbCrossStitchSizeY->setText(FormatSettingValue(s.FHeightofCrosses, 1));
@@ -75,8 +85,7 @@ void SettingsPage::FillSettings() {
     ui_->lbStLenghRho->setText(FormatSettingValue(s.FMaxStitchLengthRho, 1));
     ui_->lbFrameSizeX->setText(FormatSettingValue(s.FMachineFrameSizeX, 0));
     ui_->lbFrameSizeY->setText(FormatSettingValue(s.FMachineFrameSizeY, 0));
-    ui_->lbMachineSpeed->setText(
-        FormatSettingValue(std::clamp(s.FMachineSpeed, kMinMachineSpeed, kMaxMachineSpeed), 0));
+    ui_->lbMachineSpeed->setText(ShownMachineSpeed(s.FMachineSpeed));
 
     ui_->SwitchBackStitches->setChecked(s.FWriteBackStitches);
     ui_->SwitchBsCombinedAtEnd->setChecked(s.FBackStitchesAtEnd);
@@ -100,19 +109,29 @@ void SettingsPage::SettingsChange() {
     const TSettingsCore defaults;
     s.FLanguageCode = GetCurrentLanguage(context_.translation()).toStdString();
 
-    const auto read = [](const QLabel* label, double fallback) {
-        return ParseSettingValue(label->text()).value_or(fallback);
+    // Only a value that was changed is read back from its label (a step or preset of the user's,
+    // or a label showing something else than FillSettings showed): any other stays exactly as it
+    // is, also where the label cannot show it exactly (a hoop of 130.7 mm shows "131").
+    const auto changed = [this](const QLabel* label, const QString& shown) {
+        return changedLabels_.contains(label) || label->text() != shown;
     };
-    s.FWidthofCrosses = read(ui_->lbCrossStitchSizeX, defaults.FWidthofCrosses);
-    s.FHeightofCrosses = read(ui_->lbCrossStitchSizeY, defaults.FHeightofCrosses);
-    s.FThreadThik = read(ui_->lbThreadThickness, defaults.FThreadThik);
-    s.FMachineFrameSizeX = read(ui_->lbFrameSizeX, defaults.FMachineFrameSizeX);
-    s.FMachineFrameSizeY = read(ui_->lbFrameSizeY, defaults.FMachineFrameSizeY);
-    s.FMaxStitchLengthGen = read(ui_->lbStLenghGen, defaults.FMaxStitchLengthGen);
-    s.FMaxStitchLengthRho = read(ui_->lbStLenghRho, defaults.FMaxStitchLengthRho);
-    s.FMachineSpeed = static_cast<std::int32_t>(
-        std::lround(std::clamp(read(ui_->lbMachineSpeed, defaults.FMachineSpeed),
-                               double{kMinMachineSpeed}, double{kMaxMachineSpeed})));
+    const auto read = [&](const QLabel* label, double& value, int decimals, double fallback) {
+        if (changed(label, FormatSettingValue(value, decimals)))
+            value = ParseSettingValue(label->text()).value_or(fallback);
+    };
+    read(ui_->lbCrossStitchSizeX, s.FWidthofCrosses, 1, defaults.FWidthofCrosses);
+    read(ui_->lbCrossStitchSizeY, s.FHeightofCrosses, 1, defaults.FHeightofCrosses);
+    read(ui_->lbThreadThickness, s.FThreadThik, 1, defaults.FThreadThik);
+    read(ui_->lbFrameSizeX, s.FMachineFrameSizeX, 0, defaults.FMachineFrameSizeX);
+    read(ui_->lbFrameSizeY, s.FMachineFrameSizeY, 0, defaults.FMachineFrameSizeY);
+    read(ui_->lbStLenghGen, s.FMaxStitchLengthGen, 1, defaults.FMaxStitchLengthGen);
+    read(ui_->lbStLenghRho, s.FMaxStitchLengthRho, 1, defaults.FMaxStitchLengthRho);
+    if (changed(ui_->lbMachineSpeed, ShownMachineSpeed(s.FMachineSpeed))) {
+        const double speed =
+            ParseSettingValue(ui_->lbMachineSpeed->text()).value_or(defaults.FMachineSpeed);
+        s.FMachineSpeed = static_cast<std::int32_t>(
+            std::lround(std::clamp(speed, double{kMinMachineSpeed}, double{kMaxMachineSpeed})));
+    }
 
     s.FWriteBackStitches = ui_->SwitchBackStitches->isChecked();
     s.FBackStitchesAtEnd = ui_->SwitchBsCombinedAtEnd->isChecked();
@@ -138,6 +157,7 @@ void SettingsPage::ShowActualLanguage() {
 void SettingsPage::Adjust(QLabel* label, const StepRule& rule, QObject* sender, QObject* minus,
                           QObject* plus) {
     if (sender != minus && sender != plus) return;
+    changedLabels_.insert(label);
     label->setText(StepSettingValue(label->text(), rule,
                                     sender == plus ? StepDirection::Plus : StepDirection::Minus));
 }
@@ -180,6 +200,8 @@ void SettingsPage::ComboBoxSettingsFrameQuickSetChange(int index) {
     if (!parts) return;
     ui_->lbFrameSizeX->setText(parts->first);
     ui_->lbFrameSizeY->setText(parts->second);
+    changedLabels_.insert(ui_->lbFrameSizeX);
+    changedLabels_.insert(ui_->lbFrameSizeY);
     SettingsChange();
 }
 

@@ -2,6 +2,7 @@
 // goes straight into the settings object and is applied to the window at once.
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -55,12 +56,14 @@ class SettingsPage : public QWidget {
   private:
     void ConnectStepButton(QAbstractButton* button, void (SettingsPage::*adjuster)(QObject*));
     void ComboBoxSettingsFrameQuickSetChange(int index);
-    static void Adjust(QLabel* label, const StepRule& rule, QObject* sender, QObject* minus,
-                       QObject* plus);
+    void Adjust(QLabel* label, const StepRule& rule, QObject* sender, QObject* minus,
+                QObject* plus);
 
     AppContext& context_;
     std::unique_ptr<Ui::SettingsPage> ui_;
     bool fillSettings_ = false;
+    // The value labels the user changed since they were filled.
+    QSet<const QLabel*> changedLabels_;
 };
 
 }  // namespace loomgate

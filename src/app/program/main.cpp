@@ -6,6 +6,7 @@
 #include "app/design_opening.h"
 #include "app/main_window.h"
 #include "app/product.h"
+#include "qt/util/termination_signals.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -16,6 +17,15 @@ int main(int argc, char* argv[]) {
                               window.startupMessage());
         return 1;
     }
+    // SIGTERM, SIGINT and SIGHUP end the program as the window's close button does: open
+    // dialogs are closed first, a run stops after its piece, and the settings are saved.
+    loomgate::TerminationSignals termination;
+    QObject::connect(&termination, &loomgate::TerminationSignals::terminationRequested, &window,
+                     [&window] {
+                         for (QWidget* top : QApplication::topLevelWidgets())
+                             if (top != &window && top->isVisible()) top->close();
+                         window.close();
+                     });
     // A design named on the command line (a file manager's "Open with") opens once the window
     // is up.
     window.OpenWhenShown(loomgate::DesignPathFromArguments(QApplication::arguments()));

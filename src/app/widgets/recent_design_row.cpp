@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/widgets/fitted_rect.h"
+#include "qt/design/recent_designs.h"
 
 namespace loomgate {
 
@@ -94,7 +95,7 @@ RecentDesignRow::RecentDesignRow(int tag, const QString& openText, const QString
 }
 
 void RecentDesignRow::SetThumbnail(const QString& file) {
-    thumbnail_->SetPicture(file.isEmpty() ? QImage() : QImage(file));
+    thumbnail_->SetPicture(ReadThumbnailFile(file));
 }
 
 void RecentDesignRow::SetTexts(const QString& name, const QString& size, const QString& date) {

@@ -9,6 +9,7 @@
 
 #include "core/design/byte_cursor.h"
 #include "core/design/windows1252.h"
+#include "core/util/regular_file.h"
 
 namespace loomgate {
 namespace {
@@ -329,12 +330,13 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
         throw DesignReadError(std::string(what) + " " + quoted + ": " +
                               std::generic_category().message(error));
     };
+    // Only a regular file is opened: a pipe or a device would never give a design's end.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) fail(kCannotOpenDesignText, EISDIR);
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) fail(kCannotOpenDesignText, errno != 0 ? errno : ENOENT);
+    const FileHandle file = OpenRegularFile(path, ec);
+    if (ec == std::errc::invalid_argument)
+        throw DesignReadError(std::string(kCannotOpenDesignText) + " " + quoted + ": " +
+                              kNotRegularFileText);
+    if (!file) fail(kCannotOpenDesignText, ec.value());
     // The size is known before anything is read; the reading below stops at the limit too, for
     // a file that grows meanwhile.
     const std::uintmax_t size = std::filesystem::file_size(path, ec);

@@ -98,13 +98,15 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     if (noPreview) RemoveIfPresent(names.preview);
 }
 
-// A piece with nothing of the design to sew writes nothing; files of its names from an
-// earlier run would describe another design and go.
-void RemovePieceFiles(const PieceFileNames& names) {
+// A piece with nothing of the design to sew writes nothing; files of its names that this run
+// would have written (an earlier run's, describing another design) go. A name this run does not
+// write (a preview without previews, a plan without plans) is not ours to remove.
+void RemovePieceFiles(const PieceFileNames& names, const GenerationRequest& request,
+                      bool writesPreview) {
     RemoveIfPresent(names.stitchFile);
     RemoveIfPresent(names.colorDoc);
-    RemoveIfPresent(names.preview);
-    RemoveIfPresent(names.planDump);
+    if (writesPreview) RemoveIfPresent(names.preview);
+    if (request.dumpPlan) RemoveIfPresent(names.planDump);
 }
 
 std::filesystem::path OutputFolder(const GenerationRequest& request) {
@@ -321,7 +323,10 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 ++result.written;
                 result.totals += report.numbers.numbers;
             } else {
-                save([&names] { RemovePieceFiles(names); });
+                const bool writesPreview = hooks.writePreview || hooks.takePreview;
+                save([&names, &request, writesPreview] {
+                    RemovePieceFiles(names, request, writesPreview);
+                });
             }
             result.pieces.push_back(report);
 

@@ -1,6 +1,7 @@
 // The one settings object: every value the program keeps between runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,16 @@ inline constexpr double kMaxStitchLimitMm = 10.0;
 inline constexpr std::int32_t kDefaultMachineSpeed = 600;
 inline constexpr std::int32_t kMinMachineSpeed = 100;
 inline constexpr std::int32_t kMaxMachineSpeed = 1500;
+
+// The recent list holds at most this many designs, newest first.
+inline constexpr int kMaxRecentDesigns = 20;
+// A recent design's path longer than a path can be (in UTF-8 bytes) is no design of this
+// computer: Windows paths reach 32767 UTF-16 code units, others 4096 bytes.
+#if defined(_WIN32)
+inline constexpr std::size_t kMaxRecentPathBytes = 3 * 32767;
+#else
+inline constexpr std::size_t kMaxRecentPathBytes = 4096;
+#endif
 
 struct TSettingsCore {
     std::string FLanguageCode;

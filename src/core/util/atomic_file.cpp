@@ -1,5 +1,7 @@
 #include "core/util/atomic_file.h"
 
+#include "core/util/regular_file.h"
+
 #include <cerrno>
 #include <random>
 #include <system_error>
@@ -115,11 +117,18 @@ void StagedFile::Write(const void* data, std::size_t size) {
     if (size > 0 && std::fwrite(data, 1, size, file_) != size) FailWith(LastError());
 }
 
-void StagedFile::Finish() {
+void StagedFile::Finish(bool sync) {
     if (!file_) return;
     errno = 0;
-    const bool flushed = std::fflush(file_) == 0;
-    const std::error_code flushError = LastError();
+    std::error_code flushError;
+    bool flushed = true;
+    if (sync) {
+        flushError = SyncFile(file_);
+        flushed = !flushError;
+    } else if (std::fflush(file_) != 0) {
+        flushError = LastError();
+        flushed = false;
+    }
     errno = 0;
     const bool closed = std::fclose(file_) == 0;
     const std::error_code closeError = LastError();
@@ -128,8 +137,8 @@ void StagedFile::Finish() {
     if (!closed) FailWith(closeError);
 }
 
-void StagedFile::Commit() {
-    Finish();
+void StagedFile::Commit(bool sync) {
+    Finish(sync);
     std::error_code ec;
     {
         const auto lock = Lock();
@@ -140,6 +149,10 @@ void StagedFile::Commit() {
         }
     }
     if (ec) FailWith(ec);
+    if (sync) {
+        ec = SyncFolder(target_.parent_path());
+        if (ec) FailWith(ec);
+    }
 }
 
 bool StagedFile::CommitNew() {
@@ -185,6 +198,12 @@ void SaveFileAtomically(const std::filesystem::path& target, std::span<const std
                         TemporaryFiles* registry) {
     SaveFileAtomically(
         target, [bytes](const ByteSink& sink) { sink(bytes.data(), bytes.size()); }, registry);
+}
+
+void SaveFileDurably(const std::filesystem::path& target, std::string_view text) {
+    StagedFile staged(target);
+    staged.Write(text.data(), text.size());
+    staged.Commit(true);
 }
 
 void SaveFileAtomically(const std::filesystem::path& target, std::string_view text,

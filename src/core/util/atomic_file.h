@@ -64,10 +64,13 @@ class StagedFile {
     ByteSink Sink() {
         return [this](const void* data, std::size_t size) { Write(data, size); };
     }
-    // Flushes and closes the temporary file; throws FileSaveError.
-    void Finish();
-    // Finishes and renames the temporary file onto the target, replacing what is there.
-    void Commit();
+    // Flushes and closes the temporary file; with `sync` its bytes are put on the disk first.
+    // Throws FileSaveError.
+    void Finish(bool sync = false);
+    // Finishes and renames the temporary file onto the target, replacing what is there. With
+    // `sync` the bytes are on the disk before the rename and the rename is on the disk after it,
+    // so that a crash of the system leaves the old file or the whole new one.
+    void Commit(bool sync = false);
     // Finishes and gives the temporary file the target's name only when nothing is there.
     // Returns false (and removes the temporary file) when something appeared at the target.
     bool CommitNew();
@@ -95,6 +98,9 @@ void SaveFileAtomically(const std::filesystem::path& target, std::span<const std
                         TemporaryFiles* registry = nullptr);
 void SaveFileAtomically(const std::filesystem::path& target, std::string_view text,
                         TemporaryFiles* registry = nullptr);
+// The same, synced to the disk (see StagedFile::Commit): for files whose loss would cost the
+// user their work, such as the settings.
+void SaveFileDurably(const std::filesystem::path& target, std::string_view text);
 
 // "Cannot save \"<target>\": <reason>".
 std::string CannotSaveMessage(const std::filesystem::path& target, const std::error_code& ec);

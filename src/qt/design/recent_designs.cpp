@@ -11,6 +11,7 @@
 
 #include "core/design/footer.h"
 #include "core/settings/date_time.h"
+#include "core/util/regular_file.h"
 #include "qt/picture/fit_picture.h"
 #include "qt/util/file_io.h"
 
@@ -67,8 +68,8 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
 }
 
 void DeleteThumbnail(const QString& thumbnailsDir, const std::string& name) {
-    if (name.empty()) return;
-    const QString file = QDir(thumbnailsDir).filePath(QString::fromStdString(name));
+    const QString file = ThumbnailPath(thumbnailsDir, name);
+    if (file.isEmpty()) return;
     QFile thumbnail(file);
     if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink()) return;
     if (!thumbnail.remove())
@@ -82,6 +83,26 @@ QString ThumbnailFileName(const QString& path) {
     return QString::fromLatin1(
                QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex()) +
            QStringLiteral(".png");
+}
+
+bool IsThumbnailName(std::string_view name) {
+    constexpr std::size_t kDigits = 32;
+    if (name.size() != kDigits + 4 || name.substr(kDigits) != ".png") return false;
+    return std::all_of(name.begin(), name.begin() + kDigits,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+QString ThumbnailPath(const QString& thumbnailsDir, const std::string& name) {
+    if (!IsThumbnailName(name)) return {};
+    return QDir(thumbnailsDir).filePath(QString::fromLatin1(name.data(),
+                                                            static_cast<qsizetype>(name.size())));
+}
+
+QImage ReadThumbnailFile(const QString& file) {
+    if (file.isEmpty()) return {};
+    const ReadFileResult read = ReadRegularFile(ToFsPath(file), kMaxThumbnailFileBytes);
+    if (read.error || read.tooLarge) return {};
+    return QImage::fromData(read.bytes.data(), static_cast<int>(read.bytes.size()), "PNG");
 }
 
 TDateTime SaveDateFromText(std::string_view text) {
@@ -173,13 +194,17 @@ void PutRecentDesignFirst(TSettingsCore& s, const RecentDesign& entry) {
     while (RecentCount(s) > kMaxRecentDesigns) EraseRecentDesign(s, RecentCount(s) - 1);
 }
 
-void DropMissingRecentDesigns(TSettingsCore& s, const QString& thumbnailsDir) {
+bool DropMissingRecentDesigns(TSettingsCore& s, const QString& thumbnailsDir) {
+    bool dropped = false;
     for (int i = RecentCount(s) - 1; i >= 0; --i) {
+        // Only looked at, never opened.
         if (QFileInfo::exists(QString::fromStdString(s.FRecentFiles[static_cast<std::size_t>(i)])))
             continue;
         DeleteThumbnail(thumbnailsDir, ValueAt(s.FRecentThumbs, i));
         EraseRecentDesign(s, i);
+        dropped = true;
     }
+    return dropped;
 }
 
 void RemoveRecentDesign(TSettingsCore& s, const QString& thumbnailsDir, int index) {

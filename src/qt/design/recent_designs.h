@@ -18,7 +18,6 @@
 
 namespace loomgate {
 
-inline constexpr int kMaxRecentDesigns = 20;
 inline constexpr int kThumbnailWidth = 100;
 inline constexpr int kThumbnailHeight = 80;
 
@@ -38,6 +37,23 @@ struct RecentDesign {
 // The MD5 digest of the UTF-8 bytes of `path` in 32 lower-case hexadecimal digits, then ".png".
 QString ThumbnailFileName(const QString& path);
 
+// Whether `name` has the form ThumbnailFileName gives (32 lower-case hexadecimal digits and
+// ".png", no folder). Only such a name from the settings is read, shown or deleted, and only
+// inside the thumbnails folder: any other name counts as no thumbnail and is never touched.
+bool IsThumbnailName(std::string_view name);
+
+// The full path of thumbnail `name` in `thumbnailsDir`; empty for a name that is not of the
+// thumbnails' form.
+QString ThumbnailPath(const QString& thumbnailsDir, const std::string& name);
+
+// A thumbnail file is read only when it is a regular file no larger than a 100 x 80 picture's
+// PNG file can be (with a margin); a larger one is no thumbnail of ours.
+inline constexpr std::uintmax_t kMaxThumbnailFileBytes = 100 * 80 * 4 + 80 + 32768;
+
+// The picture of the thumbnail file at `file` (a regular PNG file of at most
+// kMaxThumbnailFileBytes); a null picture for an empty path and for any other file.
+QImage ReadThumbnailFile(const QString& file);
+
 // A design's save date "dd.MM.yyyy HH:nn:ss" as a date and time; "30.12.1899 00:00:00" and a
 // text that is no valid date and time give 0 (unknown).
 TDateTime SaveDateFromText(std::string_view text);
@@ -48,7 +64,7 @@ QImage MakeThumbnail(const QImage& picture);
 
 // Writes the thumbnail of `picture` as PNG named ThumbnailFileName(path) into `thumbnailsDir`
 // (created with its parents when missing), replacing an existing file. Returns the file name.
-// Throws FileSaveError.
+// Throws FileSaveError (the window then opens the design without a thumbnail).
 QString SaveThumbnail(const QString& thumbnailsDir, const QString& path, const QImage& picture);
 
 // The entry of a design opened from `path`, with the given thumbnail file name.
@@ -62,12 +78,14 @@ void EraseRecentDesign(TSettingsCore& settings, int index);
 // beyond kMaxRecentDesigns are dropped from the end (their thumbnails stay on disk).
 void PutRecentDesignFirst(TSettingsCore& settings, const RecentDesign& entry);
 
-// Drops every entry whose design file is gone, deleting its thumbnail. Throws FileSaveError
-// when a thumbnail exists but cannot be deleted; that entry and the ones before it stay.
-void DropMissingRecentDesigns(TSettingsCore& settings, const QString& thumbnailsDir);
+// Drops every entry whose design file is gone, deleting its thumbnail (only one of the
+// thumbnails' form, inside `thumbnailsDir`). Throws FileSaveError when a thumbnail exists but
+// cannot be deleted; that entry and the ones before it stay. Returns whether an entry went.
+bool DropMissingRecentDesigns(TSettingsCore& settings, const QString& thumbnailsDir);
 
-// Deletes entry `index`'s thumbnail and removes the entry. Throws FileSaveError when the
-// thumbnail cannot be deleted; the entry stays then.
+// Deletes entry `index`'s thumbnail (only one of the thumbnails' form, inside `thumbnailsDir`)
+// and removes the entry. Throws FileSaveError when the thumbnail cannot be deleted; the entry
+// stays then.
 void RemoveRecentDesign(TSettingsCore& settings, const QString& thumbnailsDir, int index);
 
 // The texts of a recent row: "rose.csd / Title" (the file name alone without a title),

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/util/base64.h"
+#include "core/util/regular_file.h"
 #include "qt/util/file_io.h"
 
 namespace loomgate {
@@ -156,9 +157,11 @@ bool HoldsExactly(const std::filesystem::path& path, const std::vector<std::uint
 }  // namespace
 
 XmlDesign ReadXmlDesign(const std::filesystem::path& xmlPath, const std::string& suffix) {
-    errno = 0;
-    std::FILE* handle = std::fopen(xmlPath.c_str(), "rb");
-    if (!handle) Fail(SystemMessage(errno != 0 ? errno : ENOENT));
+    // Only a regular file is opened: a pipe or a device would never give a document's end.
+    std::error_code openError;
+    std::FILE* handle = OpenRegularFile(xmlPath, openError).release();
+    if (openError == std::errc::invalid_argument) Fail(std::string(kNotRegularFileText));
+    if (!handle) Fail(SystemMessage(openError.value()));
     QFile file;
     if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         std::fclose(handle);

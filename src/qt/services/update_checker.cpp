@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <utility>
 
 namespace loomgate {
 
@@ -86,7 +87,7 @@ bool ParseUpdateDocument(const QByteArray& text, TProgramRelease& release) {
             --depth;
         }
     }
-    if (xml.hasError()) {
+    if (xml.hasError() || release.ReleaseNotesURL.toUtf8().size() > kMaxReleaseNotesUrlBytes) {
         release = {};
         return false;
     }
@@ -143,17 +144,44 @@ void TUpdateChecker::TimerEvent() {
     QNetworkRequest request(options_.url);
     request.setTransferTimeout(options_.transferTimeoutMs);
     QNetworkReply* reply = network_->get(request);
+    // The answer is taken as it arrives, never more of it than a document can be.
+    reply->setReadBufferSize(kMaxUpdateDocumentBytes + 1);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > kMaxUpdateDocumentBytes && !tooLong_) {
+            tooLong_ = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadBody(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { ReplyFinished(reply); });
+}
+
+void TUpdateChecker::ReadBody(QNetworkReply* reply) {
+    if (tooLong_) return;
+    body_ += reply->read(kMaxUpdateDocumentBytes + 1 - body_.size());
+    if (body_.size() > kMaxUpdateDocumentBytes) {
+        tooLong_ = true;
+        body_.clear();
+        reply->abort();
+    }
 }
 
 void TUpdateChecker::ReplyFinished(QNetworkReply* reply) {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() == QNetworkReply::NoError && !tooLong_) {
+        body_ += reply->read(kMaxUpdateDocumentBytes + 1 - body_.size());
+        tooLong_ = body_.size() > kMaxUpdateDocumentBytes;
+    }
+    if (reply->error() != QNetworkReply::NoError || tooLong_) {
+        body_.clear();
         Finish(Outcome::Failed);
         return;
     }
     TProgramRelease published;
-    if (!ParseUpdateDocument(reply->readAll(), published)) {
+    const QByteArray document = std::exchange(body_, QByteArray());
+    if (!ParseUpdateDocument(document, published)) {
         Finish(Outcome::Failed);
         return;
     }

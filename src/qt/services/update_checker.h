@@ -25,6 +25,12 @@ namespace loomgate {
 
 inline constexpr char kUpdateUrlEnvironmentVariable[] = "LOOMGATE_UPDATE_URL";
 
+// The update document is a few hundred bytes: a longer answer is no update document, and the
+// check ends without reading further. A release-notes address longer than a web address can
+// usefully be is not shown.
+inline constexpr qint64 kMaxUpdateDocumentBytes = 64 * 1024;
+inline constexpr qsizetype kMaxReleaseNotesUrlBytes = 2 * 1024;
+
 // The update document's address: $LOOMGATE_UPDATE_URL when set, else the maker's update site
 // (a host under the reserved ".example" name).
 QUrl UpdateDocumentUrl();
@@ -42,7 +48,8 @@ struct TProgramRelease {
 // Reads the update document: the root element's child "ActualAvailableVersion", its child
 // "ProgramRelease", and that element's attributes "Major", "Minor", "Release" (a missing or
 // non-integer value counts as 0) and "ReleaseNotesURL". A document without these elements gives
-// 0.0.0. Returns false when the text is not well-formed XML.
+// 0.0.0. Returns false when the text is not well-formed XML or the release-notes address is
+// longer than kMaxReleaseNotesUrlBytes (in UTF-8).
 bool ParseUpdateDocument(const QByteArray& text, TProgramRelease& release);
 
 // Whether `published` is newer than major.minor.release, comparing the three numbers in order.
@@ -71,7 +78,7 @@ class TUpdateChecker : public QObject {
   public:
     enum class Outcome {
         Skipped,    // an announcement less than 7 days ago
-        Failed,     // no answer, an error status or a body that is not XML
+        Failed,     // no answer, an error status, a body that is not XML or is too long
         UpToDate,   // the document names no newer version
         Announced,  // the message was handed to the window
     };
@@ -102,6 +109,9 @@ class TUpdateChecker : public QObject {
   private:
     void TimerEvent();
     void ReplyFinished(QNetworkReply* reply);
+    // Takes what has arrived into body_; an answer longer than kMaxUpdateDocumentBytes is
+    // aborted.
+    void ReadBody(QNetworkReply* reply);
     void Finish(Outcome outcome);
 
     TSettingsCore& settings_;
@@ -111,6 +121,8 @@ class TUpdateChecker : public QObject {
     QTimer FTimer;
     QNetworkAccessManager* network_ = nullptr;
     bool announcementOpen_ = false;
+    QByteArray body_;
+    bool tooLong_ = false;
 };
 
 }  // namespace loomgate

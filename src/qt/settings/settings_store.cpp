@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -25,7 +26,9 @@
 
 #include "core/design/windows1252.h"
 #include "core/settings/date_time.h"
+#include "core/settings/settings_merge.h"
 #include "core/util/atomic_file.h"
+#include "core/util/regular_file.h"
 #include "qt/util/file_io.h"
 
 namespace loomgate {
@@ -163,7 +166,7 @@ QString DecodeSettingsText(const QByteArray& bytes) {
         DecodeWindows1252(std::string_view(bytes.constData(), bytes.size())));
 }
 
-TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
+ParsedSettings ParseSettingsText(const QString& text, TDateTime now) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
@@ -171,34 +174,55 @@ TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
             "The settings file is not valid JSON: " + error.errorString().toStdString() +
             " at offset " + std::to_string(error.offset));
     if (!document.isObject()) throw SettingsError("The settings file does not hold a JSON object");
-    TSettingsCore settings(now);
+    ParsedSettings parsed{TSettingsCore(now), {}};
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto key = FindSettingsKey(it.key().toStdString());
-        if (key && !it.value().isNull()) ApplyValue(settings, *key, it.value());
+        if (!key || it.value().isNull()) continue;
+        // A value that cannot be used costs only itself: its field keeps the default.
+        TSettingsCore one = parsed.settings;
+        try {
+            ApplyValue(one, *key, it.value());
+            parsed.settings = std::move(one);
+        } catch (const SettingsError& e) {
+            parsed.unusable.push_back(QString::fromStdString(e.what()));
+        }
     }
-    FitRecentListsToRecentFiles(settings);
-    return settings;
+    FitRecentListsToRecentFiles(parsed.settings);
+    CapRecentLists(parsed.settings);
+    return parsed;
 }
 
-TSettingsCore ReadSettingsFile(const std::filesystem::path& path, TDateTime now) {
-    std::ifstream file(path, std::ios::binary);
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        ec = std::make_error_code(std::errc::is_a_directory);
-    else if (!file) ec = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
-    QByteArray bytes;
-    if (!ec) {
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (file.bad()) ec = std::make_error_code(std::errc::io_error);
-        bytes = QByteArray::fromStdString(text.str());
-    }
-    if (ec) {
+TSettingsCore SettingsFromText(const QString& text, TDateTime now) {
+    return ParseSettingsText(text, now).settings;
+}
+
+QString UnusableValuesMessage(const QStringList& problems, const QString& kept) {
+    QString message = QString::fromLatin1(kUnusableSettingsValuesText);
+    for (const QString& problem : problems) message += QStringLiteral("\n") + problem;
+    if (!kept.isEmpty())
+        message += QStringLiteral("\n") + QString::fromLatin1(kSettingsKeptAsText) +
+                   QStringLiteral(" \"") + kept + QStringLiteral("\"");
+    return message;
+}
+
+namespace {
+
+// The bytes of the settings file, read only when it is a regular file of a size a settings
+// file can have. Throws SettingsError ("Cannot read the settings file <path>: <reason>").
+QByteArray ReadSettingsBytes(const std::filesystem::path& path) {
+    const ReadFileResult read = ReadRegularFile(path, kMaxSettingsFileBytes);
+    if (read.error || read.tooLarge)
         throw SettingsError("Cannot read the settings file " + PathText(path) + ": " +
-                            ec.message());
-    }
-    const QString text = DecodeSettingsText(bytes);
+                            read.reason());
+    return QByteArray(reinterpret_cast<const char*>(read.bytes.data()),
+                      static_cast<qsizetype>(read.bytes.size()));
+}
+
+}  // namespace
+
+TSettingsCore ReadSettingsFile(const std::filesystem::path& path, TDateTime now) {
+    const QString text = DecodeSettingsText(ReadSettingsBytes(path));
     if (text.trimmed().isEmpty()) return TSettingsCore(now);
     return SettingsFromText(text, now);
 }
@@ -214,6 +238,9 @@ QString SettingsStore::settingsFile() const {
 QString SettingsStore::backupFile() const {
     return QDir(settingsDir_).filePath(kSettingsBackupFileName);
 }
+QString SettingsStore::lockFile() const {
+    return QDir(settingsDir_).filePath(kSettingsLockFileName);
+}
 
 SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& translate) const {
     SettingsLoadResult result{TSettingsCore(now), SettingsLoadStatus::Loaded, {}};
@@ -228,7 +255,8 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& tran
 
     const QString path = settingsFile();
     QFile file(path);
-    if (!file.exists()) {
+    // A link to nothing is something in the file's place: it is not followed to make a file.
+    if (!file.exists() && !QFileInfo(path).isSymLink()) {
         errno = 0;
         if (!file.open(QIODevice::WriteOnly)) {
             result.status = SettingsLoadStatus::FileError;
@@ -242,15 +270,16 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& tran
 
     QString problem;
     QByteArray bytes;
-    bool readable = file.open(QIODevice::ReadOnly);
+    const ReadFileResult read = ReadRegularFile(ToFsPath(path), kMaxSettingsFileBytes);
+    const bool readable = !read.error && !read.tooLarge;
     if (readable) {
-        bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
-    }
-    if (!readable) {
-        problem = QStringLiteral("The settings file cannot be read: ") + file.errorString();
+        bytes = QByteArray(reinterpret_cast<const char*>(read.bytes.data()),
+                           static_cast<qsizetype>(read.bytes.size()));
     } else {
-        file.close();
+        problem = QStringLiteral("The settings file cannot be read: ") +
+                  QString::fromStdString(read.reason());
+    }
+    if (readable) {
         const QString text = DecodeSettingsText(bytes);
         if (text.trimmed().isEmpty()) {
             result.status = SettingsLoadStatus::Empty;
@@ -258,7 +287,15 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& tran
             return result;
         }
         try {
-            result.settings = SettingsFromText(text, now);
+            ParsedSettings parsed = ParseSettingsText(text, now);
+            result.settings = std::move(parsed.settings);
+            if (!parsed.unusable.isEmpty()) {
+                // The file stays as it is until the next save; a copy keeps what it held.
+                const QString backupError = WriteFileAtomically(backupFile(), bytes);
+                result.status = SettingsLoadStatus::PartlyUsable;
+                result.message = UnusableValuesMessage(
+                    parsed.unusable, backupError.isEmpty() ? backupFile() : QString());
+            }
             return result;
         } catch (const SettingsError& e) {
             problem = QString::fromStdString(e.what());
@@ -322,10 +359,37 @@ void SettingsStore::save(const TSettingsCore& settings) const {
     if (!made.ok())
         throw SettingsError("Cannot create folder: " + settingsDir_.toStdString() + ": " +
                             made.message.toStdString());
-    const QString error = WriteFileAtomically(settingsFile(), bytes);
-    if (!error.isEmpty())
+    try {
+        SaveFileDurably(ToFsPath(settingsFile()),
+                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const FileSaveError& e) {
         throw SettingsError("Cannot write the settings file " + settingsFile().toStdString() +
-                            ": " + error.toStdString());
+                            ": " + e.what());
+    }
+}
+
+TSettingsCore SettingsStore::saveMerged(const TSettingsCore& mine, const TSettingsCore& base,
+                                        TDateTime now) const {
+    // Another program saving at the same moment waits for this one (a lock left by a program
+    // that ended is taken over); without the lock the save goes ahead all the same.
+    QLockFile lock(lockFile());
+    lock.setStaleLockTime(kSettingsLockStaleMs);
+    const bool locked = lock.tryLock(kSettingsLockWaitMs);
+    TSettingsCore onFile = base;
+    const std::filesystem::path path = ToFsPath(settingsFile());
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        try {
+            const QString text = DecodeSettingsText(ReadSettingsBytes(path));
+            if (!text.trimmed().isEmpty()) onFile = ParseSettingsText(text, now).settings;
+        } catch (const SettingsError&) {
+            // A file that cannot be used now holds nothing to keep: this program's values go.
+        }
+    }
+    const TSettingsCore merged = MergeSettings(mine, base, onFile);
+    save(merged);
+    if (locked) lock.unlock();
+    return merged;
 }
 
 }  // namespace loomgate

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -15,8 +17,21 @@ namespace loomgate {
 
 inline constexpr char kSettingsFileName[] = "Config.cfg";
 inline constexpr char kSettingsBackupFileName[] = "Config.cfg.bak";
+inline constexpr char kSettingsLockFileName[] = "Config.cfg.lock";
 inline constexpr char kThumbnailsFolderName[] = "Thumbnails";
 inline constexpr char kSettingsDirEnvironmentVariable[] = "LOOMGATE_SETTINGS_DIR";
+
+// A settings file is read only up to this size (it holds at most 20 recent designs).
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 4 * 1024 * 1024;
+// How long a save waits for another program's save, and when a lock counts as left behind.
+inline constexpr int kSettingsLockWaitMs = 2000;
+inline constexpr int kSettingsLockStaleMs = 10000;
+
+// The message of a file with values that cannot be used: this, then one line per value, then
+// (when the file could be copied) this and the copy's path in quotes.
+inline constexpr char kUnusableSettingsValuesText[] =
+    "The settings file held values that cannot be used; they were set to their defaults:";
+inline constexpr char kSettingsKeptAsText[] = "The file was kept as";
 
 // Texts of the start-up failures, before translation.
 inline constexpr char kCannotCreateFolderText[] = "Can not create folder:";
@@ -43,19 +58,33 @@ TDateTime CurrentLocalDateTime();
 // and Windows-1252 (the code page of the design files) when the bytes are not valid UTF-8.
 QString DecodeSettingsText(const QByteArray& bytes);
 
+struct ParsedSettings {
+    TSettingsCore settings;
+    QStringList unusable;  // one text per value that could not be used
+};
+
 // Settings from the text of a settings file: the defaults (update-check date from `now`), each
 // field overwritten whose key is present (letter case ignored, leading "F" optional; a null
-// value counts as missing), the recent lists fitted to the length of the recent files.
-// Throws SettingsError for text that is not a JSON object or a value of the wrong type.
+// value counts as missing), the recent lists fitted to the length of the recent files and
+// limited as CapRecentLists does. A value of the wrong type, or without a usable value, leaves
+// its field at the default and is named in `unusable`. Throws SettingsError for text that is
+// not a JSON object.
+ParsedSettings ParseSettingsText(const QString& text, TDateTime now);
+// The same without the list of unusable values.
 TSettingsCore SettingsFromText(const QString& text, TDateTime now);
 
+// The message of a file with unusable values; `kept` the path of its copy (empty: none).
+QString UnusableValuesMessage(const QStringList& problems, const QString& kept);
+
 // A settings file read as it is (nothing created, emptied or kept aside): the defaults when its
-// text is empty. Throws SettingsError: "Cannot read the settings file <path>: <reason>", or the
-// problem of its text.
+// text is empty. Only a regular file of at most kMaxSettingsFileBytes is read. Throws
+// SettingsError: "Cannot read the settings file <path>: <reason>", or the problem of its text.
 TSettingsCore ReadSettingsFile(const std::filesystem::path& path, TDateTime now);
 
 enum class SettingsLoadStatus {
     Loaded,       // the file was read
+    PartlyUsable,  // the file was read; values that cannot be used are at their defaults,
+                   // `message` says which (and where the file was copied as "Config.cfg.bak")
     Created,      // no file yet: an empty one was created, defaults in force
     Empty,        // the file was empty: defaults in force
     Invalid,      // unreadable or not a settings object: kept as "Config.cfg.bak" (copied, or moved
@@ -78,6 +107,7 @@ class SettingsStore {
     QString thumbnailsDir() const;
     QString settingsFile() const;
     QString backupFile() const;
+    QString lockFile() const;
 
     // Creates both folders, then reads or creates "Config.cfg". Never throws for file problems:
     // the status says what happened and the settings are always usable.
@@ -89,8 +119,16 @@ class SettingsStore {
     // defaults are in force then.
     SettingsLoadResult loadReadOnly(TDateTime now) const;
 
-    // Replaces "Config.cfg" atomically (temporary file, then rename). Throws SettingsError.
+    // Replaces "Config.cfg" atomically (temporary file synced to the disk, then rename).
+    // Throws SettingsError.
     void save(const TSettingsCore& settings) const;
+
+    // Saves what this program holds (`mine`) over what the file holds now, as MergeSettings
+    // joins them (`base`: the settings as this program last read or wrote them), under a lock
+    // that another program's save waits for. Returns the settings written. Throws
+    // SettingsError.
+    TSettingsCore saveMerged(const TSettingsCore& mine, const TSettingsCore& base,
+                             TDateTime now) const;
 
   private:
     QString keepRefusedFile(bool readable, const QByteArray& bytes) const;

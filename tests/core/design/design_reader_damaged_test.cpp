@@ -2,6 +2,10 @@
 // and the files the reader refuses.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -369,6 +373,19 @@ TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
                              "Cannot open the design file \"" + bad.string() + "\": " +
                                  std::generic_category().message(bad == dir_ ? EISDIR : ENOENT));
     }
+
+#if !defined(_WIN32)
+    // A named pipe (no writer: opening it for reading would wait for good) and a device that
+    // never ends are refused before anything is read.
+    const auto pipe = dir_ / "pipe.csd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& bad : {pipe, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW_MESSAGE(ReadDesignFile(bad, model, pictures), DesignReadError,
+                             "Cannot open the design file \"" + bad.string() +
+                                 "\": not a regular file");
+    }
+#endif
 }
 
 }  // namespace

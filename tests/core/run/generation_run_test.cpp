@@ -46,6 +46,11 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::string ReadText(const fs::path& p) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(p);
+    return {bytes.begin(), bytes.end()};
+}
+
 // Saves each piece only when the next one is queued (or at the end): the latest a saver may
 // save, one piece behind the planning, in one thread so that the order is fixed.
 class OneBehindSaver : public PieceSaver {
@@ -283,28 +288,53 @@ TEST_F(GenerationRun, Vp3WritesNoDocumentAndRemovesAStaleOne) {
     EXPECT_EQ(vp3.threads[1].threadNo, "797");
 }
 
-TEST_F(GenerationRun, APieceThatSewsNothingWritesNoFilesAndRemovesStaleOnes) {
-    // 100 x 100 cells give six pieces; only pieces 0 and 5 hold cells.
-    cscFile d = MakeEmptyDesign(100, 100);
-    AddColor(d, "321", "Red", 0xCC2020);
-    FillCells(d, 0, 0, 5, 5, 0);
-    FillCells(d, 95, 95, 5, 5, 0);
-    const Job job(std::move(d));
-    for (const char* name :
-         {"rose_1.pes", "rose_1_pes.txt", "rose_1_Preview.png", "rose_1_plan.txt"}) {
-        Touch(name);
-    }
-    const GenerationResult result = Run(job, sffPES);
+TEST_F(GenerationRun, APieceThatSewsNothingRemovesOnlyTheNamesTheRunWrites) {
+    // 100 x 100 cells give six pieces; only pieces 0 and 5 hold cells. The empty piece 1 removes
+    // the old files of the names this run writes; a plan text or preview of the user's, of a
+    // name the run does not write, stays.
+    const struct {
+        const char* name;
+        bool dump;
+        bool preview;
+        std::vector<std::string> kept;  // of piece 1's old files
+    } cases[] = {
+        {"previews, no plans", false, true, {"rose_1_plan.txt"}},
+        {"previews and plans", true, true, {}},
+        {"no previews, no plans", false, false, {"rose_1_Preview.png", "rose_1_plan.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        cscFile d = MakeEmptyDesign(100, 100);
+        AddColor(d, "321", "Red", 0xCC2020);
+        FillCells(d, 0, 0, 5, 5, 0);
+        FillCells(d, 95, 95, 5, 5, 0);
+        const Job job(std::move(d));
+        for (const char* name :
+             {"rose_1.pes", "rose_1_pes.txt", "rose_1_Preview.png", "rose_1_plan.txt"}) {
+            Touch(name);
+        }
+        dumpPlan = c.dump;
+        withPreview = c.preview;
+        const GenerationResult result = Run(job, sffPES);
 
-    EXPECT_EQ(result.total, 6);
-    EXPECT_EQ(result.written, 2);
-    EXPECT_EQ(result.resultText, "2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
-    EXPECT_EQ(Files(dir_),
-              (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt",
-                                        "rose_5.pes", "rose_5_Preview.png", "rose_5_pes.txt"}));
-    EXPECT_EQ(previews, 2);
-    ASSERT_EQ(result.pieces.size(), 6u);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(result.pieces[k].written, k == 0 || k == 5) << k;
+        EXPECT_EQ(result.total, 6);
+        EXPECT_EQ(result.written, 2);
+        EXPECT_EQ(result.resultText, "2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
+        std::vector<std::string> expected = c.kept;
+        for (const char* stem : {"rose_0", "rose_5"}) {
+            for (const std::string suffix : {".pes", "_pes.txt"})
+                expected.push_back(stem + suffix);
+            if (c.preview) expected.push_back(std::string(stem) + "_Preview.png");
+            if (c.dump) expected.push_back(std::string(stem) + "_plan.txt");
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Files(dir_), expected);
+        for (const std::string& name : c.kept) EXPECT_EQ(ReadText(dir_ / name), "stale") << name;
+        ASSERT_EQ(result.pieces.size(), 6u);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(result.pieces[k].written, k == 0 || k == 5) << k;
+    }
 }
 
 TEST_F(GenerationRun, FrenchKnotsAloneSewOnlyWithSpecialStitchesOn) {
@@ -416,10 +446,6 @@ TEST_F(GenerationRun, MissingOutputFolderIsCreated) {
     EXPECT_EQ(Files(dir_), std::vector<std::string>{});  // nothing beside the design
 }
 
-std::string ReadText(const fs::path& p) {
-    const std::vector<std::uint8_t> bytes = ReadBytes(p);
-    return {bytes.begin(), bytes.end()};
-}
 
 // Fails inside the plan of piece `failAt` (its first stage, the cleared preview), with one of the
 // program's own errors or by running out of memory.

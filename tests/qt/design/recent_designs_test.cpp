@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -122,6 +125,71 @@ TEST(RecentDesigns, MissingFilesAreDroppedWithTheirThumbnails) {
     RemoveRecentDesign(s, thumbs, 1);  // outside: nothing
     RemoveRecentDesign(s, thumbs, -1);
     EXPECT_EQ(RecentCount(s), 1);
+}
+
+// Thumbnail names from the settings that are not of the thumbnails' form are never deleted,
+// wherever they point: the design gone at start-up and "Remove" alike.
+TEST(RecentDesigns, OnlyThumbnailNamesOfOurFormInTheFolderAreDeleted) {
+    QTemporaryDir dir;
+    const QString thumbs = QDir(dir.path()).filePath("Settings/Thumbnails");
+    ASSERT_TRUE(QDir().mkpath(thumbs));
+    const QString victim = QDir(dir.path()).filePath("notes.txt");
+    const std::string ours = ThumbnailFileName(QStringLiteral("/x/ours.csd")).toStdString();
+    const struct {
+        const char* name;
+        std::string thumbnail;
+        bool deleted;
+    } cases[] = {
+        {"relative path out of the folder", "../../notes.txt", false},
+        {"absolute path", victim.toStdString(), false},
+        {"upper-case digits", QString::fromStdString(ours).toUpper().toStdString(), false},
+        {"no extension", ours.substr(0, 32), false},
+        {"a folder before the name", "sub/" + ours, false},
+        {"one digit short", ours.substr(1), false},
+        {"ours", ours, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsThumbnailName(c.thumbnail), c.deleted);
+        EXPECT_EQ(ThumbnailPath(thumbs, c.thumbnail).isEmpty(), !c.deleted);
+        for (bool designPresent : {false, true}) {
+            Touch(victim);
+            const QString inFolder = QDir(thumbs).filePath(QString::fromStdString(c.thumbnail));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(inFolder).absolutePath()));
+            if (c.thumbnail.front() != '/') Touch(inFolder);
+            const QString design = QDir(dir.path()).filePath("design.csd");
+            if (designPresent) Touch(design);
+            else QFile::remove(design);
+            TSettingsCore s;
+            RecentDesign entry = Entry(design.toStdString());
+            entry.thumbnail = c.thumbnail;
+            PutRecentDesignFirst(s, entry);
+            if (designPresent) RemoveRecentDesign(s, thumbs, 0);
+            else EXPECT_TRUE(DropMissingRecentDesigns(s, thumbs));
+            EXPECT_EQ(RecentCount(s), 0);
+            EXPECT_TRUE(QFile::exists(victim));
+            EXPECT_EQ(QFile::exists(inFolder), !c.deleted);
+        }
+    }
+}
+
+TEST(RecentDesigns, ThumbnailFileIsReadOnlyWhenItIsASmallRegularFile) {
+    QTemporaryDir dir;
+    QImage picture(100, 80, QImage::Format_ARGB32);
+    picture.fill(0xFF00FF00);
+    const QString good = QDir(dir.path()).filePath("good.png");
+    ASSERT_TRUE(picture.save(good, "PNG"));
+    EXPECT_EQ(ReadThumbnailFile(good).pixel(3, 3), 0xFF00FF00u);
+
+    const QString pipe = QDir(dir.path()).filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe), 0600), 0);
+    const QString device = QDir(dir.path()).filePath("device.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    const QString large = QDir(dir.path()).filePath("large.png");
+    ASSERT_TRUE(QFile::copy(good, large));
+    ASSERT_TRUE(QFile::resize(large, kMaxThumbnailFileBytes + 1));
+    for (const QString& bad : {QString(), pipe, device, large, dir.path()})
+        EXPECT_TRUE(ReadThumbnailFile(bad).isNull()) << bad.toStdString();
 }
 
 TEST(RecentDesigns, ThumbnailIs100x80AndWrittenIntoANewFolder) {

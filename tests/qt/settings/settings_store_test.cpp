@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <tuple>
 
 #include "core/settings/date_time.h"
+#include "core/settings/settings_file.h"
 #include "qt/util/file_io.h"
 #include "support/expect_throw.h"
 
@@ -266,22 +269,6 @@ TEST_F(SettingsStoreTest, BrokenFileIsKeptAsBackupEmptiedAndDefaultsTakeOver) {
         // non-object.
         {"String", "\"Dark\"", "The settings file "},
         {"Binary", QByteArray("\x00\x01\xFF\xFE\x02", 5), "The settings file is not valid JSON"},
-        {"WrongStringType", R"({"styleLook":5})", "Settings value \"styleLook\" is not a string"},
-        {"WrongBoolType", R"({"addFrameAround":"yes"})",
-         "Settings value \"addFrameAround\" is not true or false"},
-        {"FractionalInteger", R"({"recentColors":[1.5]})",
-         "Settings value \"recentColors\" is not a whole number"},
-        {"IntegerOutOfRange", R"({"recentXSizes":[2147483648]})",
-         "Settings value \"recentXSizes\" is not a whole number"},
-        {"NotAList", R"({"recentFiles":"a.csd"})", "Settings value \"recentFiles\" is not a list"},
-        {"BadDate", R"({"updateCheckerLastDateTimeChecked":"yesterday"})",
-         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
-        // Day counts whose year the saved date text can not hold (found by fuzzing: such a file
-        // loaded, but its saved text did not load again).
-        {"DateAfterYear9999", R"({"updateCheckerLastDateTimeChecked":21474836471})",
-         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
-        {"DateBeforeYear0", R"({"updateCheckerLastDateTimeChecked":-694000})",
-         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
     };
     for (const auto& c : cases) {
         const SettingsStore store = StoreWith(c.bytes);
@@ -477,6 +464,132 @@ TEST_F(SettingsStoreTest, ReadingAGivenFileReportsWhyItCannot) {
     WriteAll(temp_.filePath("given.cfg"), R"({"FMaxStitchLengthGen":0})");
     EXPECT_EQ(ReadSettingsFile(ToFsPath(temp_.filePath("given.cfg")), kNow).FMaxStitchLengthGen,
               0.0);
+}
+
+
+TEST_F(SettingsStoreTest, AValueThatCannotBeUsedCostsOnlyItself) {
+    const char* kKept = R"("styleLook":"Blue","machineFrameSizeX":130.7,"recentFiles":["a.csd"])";
+    const struct {
+        const char* name;
+        const char* value;  // one more member of the file
+        const char* problem;
+    } cases[] = {
+        {"WrongStringType", R"("languageCode":5)", "Settings value \"languageCode\" is not a string"},
+        {"WrongBoolType", R"("addFrameAround":"yes")",
+         "Settings value \"addFrameAround\" is not true or false"},
+        {"FractionalInteger", R"("recentColors":[1.5])",
+         "Settings value \"recentColors\" is not a whole number"},
+        {"IntegerOutOfRange", R"("recentXSizes":[2147483648])",
+         "Settings value \"recentXSizes\" is not a whole number"},
+        {"NotAList", R"("recentThumbs":"a.png")", "Settings value \"recentThumbs\" is not a list"},
+        {"BadDate", R"("updateCheckerLastDateTimeChecked":"yesterday")",
+         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
+        // Day counts whose year the saved date text can not hold (found by fuzzing: such a file
+        // loaded, but its saved text did not load again).
+        {"DateAfterYear9999", R"("updateCheckerLastDateTimeChecked":21474836471)",
+         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
+        {"DateBeforeYear0", R"("updateCheckerLastDateTimeChecked":-694000)",
+         "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
+    };
+    TSettingsCore expected(kNow);
+    expected.FStyleLook = "Blue";
+    expected.FMachineFrameSizeX = 130.7;
+    expected.FRecentFiles = {"a.csd"};
+    FitRecentListsToRecentFiles(expected);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray("{") + kKept + "," + c.value + "}";
+        const SettingsStore store = StoreWith(bytes);
+        QFile::remove(store.backupFile());
+        const SettingsLoadResult result = store.load(kNow);
+        EXPECT_EQ(result.status, SettingsLoadStatus::PartlyUsable);
+        EXPECT_EQ(result.settings, expected);
+        EXPECT_EQ(result.message.toStdString(),
+                  std::string(kUnusableSettingsValuesText) + "\n" + c.problem + "\n" +
+                      kSettingsKeptAsText + " \"" + store.backupFile().toStdString() + "\"");
+        // The file stays until the next save; the copy keeps what it held.
+        EXPECT_EQ(ReadAll(store.settingsFile()), bytes);
+        EXPECT_EQ(ReadAll(store.backupFile()), bytes);
+    }
+}
+
+TEST_F(SettingsStoreTest, OnlyARegularFileOfASettingsFilesSizeIsRead) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    } cases[] = {
+        {"NamedPipe",
+         [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0600), 0); },
+         "not a regular file"},
+        {"EndlessDevice",
+         [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         "not a regular file"},
+        {"TooLarge",
+         [](const QString& path) {
+             WriteAll(path, "{}");
+             ASSERT_TRUE(QFile::resize(path, kMaxSettingsFileBytes + 1));
+         },
+         "larger than 4194304 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir_));
+        const SettingsStore store(dir_);
+        c.make(store.settingsFile());
+        const SettingsLoadResult result = store.load(kNow);
+        EXPECT_EQ(result.status, SettingsLoadStatus::Invalid);
+        EXPECT_EQ(result.settings, TSettingsCore(kNow));
+        EXPECT_TRUE(result.message.startsWith(QStringLiteral("The settings file cannot be read: ") +
+                                              c.reason))
+            << result.message.toStdString();
+        // Moved aside (not followed), an empty regular file in its place.
+        EXPECT_TRUE(QFileInfo(store.backupFile()).exists() ||
+                    QFileInfo(store.backupFile()).isSymLink());
+        EXPECT_TRUE(QFileInfo(store.settingsFile()).isFile());
+        EXPECT_FALSE(QFileInfo(store.settingsFile()).isSymLink());
+        EXPECT_THROW(ReadSettingsFile(ToFsPath(store.backupFile()), kNow), SettingsError);
+    }
+}
+
+TEST_F(SettingsStoreTest, RecentListIsCappedWhenRead) {
+    QByteArray files = "[";
+    for (int i = 0; i < 10000; ++i) files += (i ? ",\"/d/" : "\"/d/") + QByteArray::number(i) + "\"";
+    files += "]";
+    const SettingsLoadResult result =
+        StoreWith("{\"recentFiles\":" + files + ",\"recentTitles\":[\"t\"]}").load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
+    ASSERT_EQ(result.settings.FRecentFiles.size(), static_cast<std::size_t>(kMaxRecentDesigns));
+    EXPECT_EQ(result.settings.FRecentFiles.back(), "/d/19");
+    EXPECT_EQ(result.settings.FRecentTitles.size(), static_cast<std::size_t>(kMaxRecentDesigns));
+    EXPECT_EQ(result.settings.FRecentTitles.front(), "t");
+}
+
+TEST_F(SettingsStoreTest, MergedSaveKeepsWhatAnotherProgramWrote) {
+    const SettingsStore store = StoreWith(
+        R"({"styleLook":"Dark","machineFrameSizeX":130.7,"recentFiles":["/d/a.csd"]})");
+    const TSettingsCore base = store.load(kNow).settings;
+    // Another program saves its own change and a design of its own meanwhile.
+    TSettingsCore other = base;
+    other.FSmallColorTable = true;
+    other.FRecentFiles.insert(other.FRecentFiles.begin(), "/d/other.csd");
+    FitRecentListsToRecentFiles(other);
+    store.save(other);
+
+    TSettingsCore mine = base;
+    mine.FStyleLook = "Blue";
+    mine.FRecentFiles.insert(mine.FRecentFiles.begin(), "/d/mine.csd");
+    FitRecentListsToRecentFiles(mine);
+    const TSettingsCore written = store.saveMerged(mine, base, kNow);
+    const TSettingsCore read = store.load(kNow).settings;
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(read.FStyleLook, "Blue");
+    EXPECT_TRUE(read.FSmallColorTable);
+    EXPECT_EQ(read.FMachineFrameSizeX, 130.7);
+    EXPECT_EQ(read.FRecentFiles,
+              (std::vector<std::string>{"/d/mine.csd", "/d/other.csd", "/d/a.csd"}));
+    EXPECT_FALSE(QFileInfo::exists(store.lockFile()));
 }
 
 }  // namespace
