@@ -232,9 +232,10 @@ void TFMain::FormCreate() {
     if (startupFailed()) return;
     // Changes are saved shortly after they are made; a save that fails is said once.
     connect(&ctx.settingsKeeper(), &SettingsKeeper::saveFailed, this, [this](const QString& why) {
-        ShowMessage(this, context_->Tr(QString::fromLatin1(kSettingsNotSavedText)) +
-                              QLatin1Char('\n') + why,
-                    QStringLiteral("SettingsNotSavedMessage"));
+        ShowMessage(
+            this,
+            context_->Tr(QString::fromLatin1(kSettingsNotSavedText)) + QLatin1Char('\n') + why,
+            QStringLiteral("SettingsNotSavedMessage"));
     });
 
     TabSettings->FillSettings();

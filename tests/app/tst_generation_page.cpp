@@ -499,7 +499,8 @@ void TestGenerationPage::runKeepsTheUsersFilesOfOtherNames() {
     PreparePage();
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
-    QCOMPARE(Text("lbPesResult"), QStringLiteral("2 file(s) saved: \nrose_n.pes\n(and color translation doc)"));
+    QCOMPARE(Text("lbPesResult"),
+             QStringLiteral("2 file(s) saved: \nrose_n.pes\n(and color translation doc)"));
     QVERIFY(!QFile::exists(Out(QStringLiteral("rose_1.pes"))));
     QFile plan(Out(QStringLiteral("rose_1_plan.txt")));
     QVERIFY(plan.open(QIODevice::ReadOnly));

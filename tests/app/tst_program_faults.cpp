@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include "core/util/regular_file.h"
 #include "qt/design/recent_designs.h"
 #include "qt/settings/settings_store.h"
 #include "qt/util/file_io.h"
@@ -30,17 +31,20 @@ using namespace loomgate;
 
 namespace {
 
-constexpr int kUpMs = 20000;      // generous: the machine may be busy
+constexpr int kUpMs = 20000;  // generous: the machine may be busy
 constexpr int kFinishMs = 20000;
 
+// Reads only a regular file: the test's own look at a named pipe must not hang either.
 QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const ReadFileResult read = ReadRegularFile(ToFsPath(path), kMaxSettingsFileBytes);
+    return QByteArray(reinterpret_cast<const char*>(read.bytes.data()),
+                      static_cast<qsizetype>(read.bytes.size()));
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QString WriteDesign(const QString& path) {
@@ -50,9 +54,7 @@ QString WriteDesign(const QString& path) {
 }
 
 // A JSON string of a path (the settings file escapes "/").
-QByteArray Json(const QString& path) {
-    return QByteArray(path.toUtf8()).replace("/", "\\/");
-}
+QByteArray Json(const QString& path) { return QByteArray(path.toUtf8()).replace("/", "\\/"); }
 
 // One run of the program on `settingsDir`.
 class Program {
@@ -183,8 +185,12 @@ Q_DECLARE_METATYPE(HangCase)
 
 void TestProgramFaults::filesThatWouldHangAreRefused_data() {
     QTest::addColumn<HangCase>("kind");
-    const auto fifo = [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; };
-    const auto config = [](const QString& settings) { return QDir(settings).filePath("Config.cfg"); };
+    const auto fifo = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path), 0600) == 0;
+    };
+    const auto config = [](const QString& settings) {
+        return QDir(settings).filePath("Config.cfg");
+    };
     // Config.cfg a named pipe, or a link to an endless device: set aside as "Config.cfg.bak",
     // a regular file in its place.
     const auto setAside = [config](const QString& settings, const QString&) {
@@ -203,34 +209,29 @@ void TestProgramFaults::filesThatWouldHangAreRefused_data() {
                         QVERIFY(QFile::link("/dev/zero", config(settings)));
                     },
                     setAside};
-    QTest::newRow("named pipe as a thumbnail")
-        << HangCase{[fifo, config](const QString& settings, const QString& designs, QStringList&) {
-                        const QString design = WriteDesign(QDir(designs).filePath("a.csd"));
-                        const QString thumbnails = QDir(settings).filePath("Thumbnails");
-                        QVERIFY(QDir().mkpath(thumbnails));
-                        QVERIFY(fifo(QDir(thumbnails).filePath(ThumbnailFileName(design))));
-                        QVERIFY(WriteFile(config(settings),
-                                          R"({"recentFiles":[")" + Json(design) +
-                                              R"("],"recentThumbs":[")" +
-                                              ThumbnailFileName(design).toUtf8() + R"("]})"));
-                    },
-                    [config](const QString& settings, const QString& designs) {
-                        QVERIFY(ReadFile(config(settings))
-                                    .contains(Json(QDir(designs).filePath("a.csd"))));
-                    }};
-    QTest::newRow("named pipe as a recent design, opened")
-        << HangCase{[fifo, config](const QString& settings, const QString& designs,
-                                   QStringList& arguments) {
-                        const QString pipe = QDir(designs).filePath("pipe.csd");
-                        QVERIFY(fifo(pipe));
-                        QVERIFY(WriteFile(config(settings),
-                                          R"({"recentFiles":[")" + Json(pipe) + R"("]})"));
-                        arguments << pipe;
-                    },
-                    [config](const QString& settings, const QString& designs) {
-                        QVERIFY(ReadFile(config(settings))
-                                    .contains(Json(QDir(designs).filePath("pipe.csd"))));
-                    }};
+    QTest::newRow("named pipe as a thumbnail") << HangCase{
+        [fifo, config](const QString& settings, const QString& designs, QStringList&) {
+            const QString design = WriteDesign(QDir(designs).filePath("a.csd"));
+            const QString thumbnails = QDir(settings).filePath("Thumbnails");
+            QVERIFY(QDir().mkpath(thumbnails));
+            QVERIFY(fifo(QDir(thumbnails).filePath(ThumbnailFileName(design))));
+            QVERIFY(WriteFile(config(settings), R"({"recentFiles":[")" + Json(design) +
+                                                    R"("],"recentThumbs":[")" +
+                                                    ThumbnailFileName(design).toUtf8() + R"("]})"));
+        },
+        [config](const QString& settings, const QString& designs) {
+            QVERIFY(ReadFile(config(settings)).contains(Json(QDir(designs).filePath("a.csd"))));
+        }};
+    QTest::newRow("named pipe as a recent design, opened") << HangCase{
+        [fifo, config](const QString& settings, const QString& designs, QStringList& arguments) {
+            const QString pipe = QDir(designs).filePath("pipe.csd");
+            QVERIFY(fifo(pipe));
+            QVERIFY(WriteFile(config(settings), R"({"recentFiles":[")" + Json(pipe) + R"("]})"));
+            arguments << pipe;
+        },
+        [config](const QString& settings, const QString& designs) {
+            QVERIFY(ReadFile(config(settings)).contains(Json(QDir(designs).filePath("pipe.csd"))));
+        }};
 }
 
 void TestProgramFaults::filesThatWouldHangAreRefused() {
@@ -284,8 +285,9 @@ void TestProgramFaults::updateDocumentOfOneGibibyteIsCutShort() {
         connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
             if (requested || !socket->readAll().contains("\r\n\r\n")) return;
             requested = true;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n"
-                          "<Updates>");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n"
+                "<Updates>");
             const QByteArray chunk(64 * 1024, ' ');
             auto more = [&, socket, chunk] {
                 while (socket->state() == QAbstractSocket::ConnectedState &&

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,8 +124,7 @@ void TestSettingsFaults::twoWindowsOnOneFolderKeepEachOthersWork() {
     second.reset();  // the second quits first
     first.reset();
 
-    const auto read =
-        SettingsStore(settings.path()).load(CurrentLocalDateTime()).settings;
+    const auto read = SettingsStore(settings.path()).load(CurrentLocalDateTime()).settings;
     QCOMPARE(read.FRecentFiles, (std::vector<std::string>{a.toStdString(), b.toStdString()}));
     QCOMPARE(read.FStyleLook, std::string("Bright"));
     QVERIFY(read.FSmallColorTable);
@@ -163,8 +163,8 @@ void TestSettingsFaults::settingsThatCannotBeSavedAreSaidOnce() {
     QVERIFY(!window.context().settingsKeeper().lastFailure().isEmpty());
 
     // Once the folder can be written again, the next save succeeds.
-    if (readOnlyFolder) QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner |
-                                                              QFile::ExeOwner));
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     else QVERIFY(QDir(fixture.configPath()).removeRecursively());
     QVERIFY(window.context().SaveSettings());
     QVERIFY(fixture.ReadConfig().contains(R"("styleLook":"Bright")"));
@@ -222,17 +222,16 @@ void TestSettingsFaults::foreignThumbnailNamesAreNeverTouched() {
     WriteFile(absolute, "notes");
     WindowFixture fixture;
     // "Thumbnails/../../notes.txt" is the victim beside the settings folder's parent.
-    const QString relativeVictim =
-        QDir(fixture.settingsDir().path()).filePath("../notes.txt");
+    const QString relativeVictim = QDir(fixture.settingsDir().path()).filePath("../notes.txt");
     WriteFile(relativeVictim, "notes");
-    QVERIFY(fixture.WriteConfig(
-        (R"({"languageCode":"en","recentFiles":[")" + kept + R"(",")" +
-         QDir(outside.path()).filePath("gone.csd") + R"("],"recentThumbs":[")" + absolute +
-         R"(","../../notes.txt"]})")
-            .toUtf8()));
+    QVERIFY(fixture.WriteConfig((R"({"languageCode":"en","recentFiles":[")" + kept + R"(",")" +
+                                 QDir(outside.path()).filePath("gone.csd") +
+                                 R"("],"recentThumbs":[")" + absolute + R"(","../../notes.txt"]})")
+                                    .toUtf8()));
     TFMain& window = fixture.Open();
     // At start-up the missing design's entry goes, its "thumbnail" stays.
-    QCOMPARE(window.context().settings().FRecentFiles, std::vector<std::string>{kept.toStdString()});
+    QCOMPARE(window.context().settings().FRecentFiles,
+             std::vector<std::string>{kept.toStdString()});
     QCOMPARE(ReadFile(relativeVictim), QByteArray("notes"));
     // "Remove" and "Yes" on the design that is there: its "thumbnail" stays too.
     AnswerYes();

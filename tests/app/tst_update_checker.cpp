@@ -101,7 +101,8 @@ class UpdateServer {
             }
         };
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { clientClosed = true; });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket,
+                         [this] { clientClosed = true; });
         more();
     }
 
@@ -316,12 +317,14 @@ void TestUpdateChecker::documentShapes_data() {
     QTest::newRow("two roots") << QByteArray("<X/><Y/>") << false << 0 << 0 << 0 << "";
     const QByteArray longest(kMaxReleaseNotesUrlBytes - 8, 'u');
     QTest::newRow("release notes address of 2 KiB")
-        << QByteArray(R"(<X><ActualAvailableVersion><ProgramRelease Major="2" ReleaseNotesURL="https://)" +
-                      longest + R"("/></ActualAvailableVersion></X>)")
+        << QByteArray(
+               R"(<X><ActualAvailableVersion><ProgramRelease Major="2" ReleaseNotesURL="https://)" +
+               longest + R"("/></ActualAvailableVersion></X>)")
         << true << 2 << 0 << 0 << "https://" + QString::fromLatin1(longest);
     QTest::newRow("release notes address beyond 2 KiB")
-        << QByteArray(R"(<X><ActualAvailableVersion><ProgramRelease Major="2" ReleaseNotesURL="https://)" +
-                      longest + R"(u"/></ActualAvailableVersion></X>)")
+        << QByteArray(
+               R"(<X><ActualAvailableVersion><ProgramRelease Major="2" ReleaseNotesURL="https://)" +
+               longest + R"(u"/></ActualAvailableVersion></X>)")
         << false << 0 << 0 << 0 << "";
 }
 

@@ -13,7 +13,6 @@
 namespace loomgate {
 
 namespace {
-constexpr int kThumbnailWidth = 100;
 constexpr int kThumbnailMargin = 4;
 constexpr int kTextLeft = 104;
 constexpr int kTextRightReserve = 244;  // the buttons and their gaps

@@ -34,8 +34,8 @@ inline constexpr const char* kNotRegularFileText = "not a regular file";
 
 struct ReadFileResult {
     std::vector<std::uint8_t> bytes;
-    std::error_code error;  // empty: the whole file was read
-    bool tooLarge = false;  // the file holds more than the limit (nothing is returned)
+    std::error_code error;    // empty: the whole file was read
+    bool tooLarge = false;    // the file holds more than the limit (nothing is returned)
     std::uintmax_t size = 0;  // bytes found (at least limit + 1 when too large)
     // The reason in words: the system's, "not a regular file" or "larger than N bytes".
     std::string reason() const;

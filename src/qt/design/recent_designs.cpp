@@ -94,8 +94,8 @@ bool IsThumbnailName(std::string_view name) {
 
 QString ThumbnailPath(const QString& thumbnailsDir, const std::string& name) {
     if (!IsThumbnailName(name)) return {};
-    return QDir(thumbnailsDir).filePath(QString::fromLatin1(name.data(),
-                                                            static_cast<qsizetype>(name.size())));
+    return QDir(thumbnailsDir)
+        .filePath(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 QImage ReadThumbnailFile(const QString& file) {

@@ -148,7 +148,8 @@ void TUpdateChecker::TimerEvent() {
     reply->setReadBufferSize(kMaxUpdateDocumentBytes + 1);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         bool known = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        const qint64 length =
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && length > kMaxUpdateDocumentBytes && !tooLong_) {
             tooLong_ = true;
             reply->abort();

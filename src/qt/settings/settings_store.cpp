@@ -360,8 +360,9 @@ void SettingsStore::save(const TSettingsCore& settings) const {
         throw SettingsError("Cannot create folder: " + settingsDir_.toStdString() + ": " +
                             made.message.toStdString());
     try {
-        SaveFileDurably(ToFsPath(settingsFile()),
-                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        SaveFileDurably(
+            ToFsPath(settingsFile()),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const FileSaveError& e) {
         throw SettingsError("Cannot write the settings file " + settingsFile().toStdString() +
                             ": " + e.what());

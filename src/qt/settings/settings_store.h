@@ -82,11 +82,11 @@ QString UnusableValuesMessage(const QStringList& problems, const QString& kept);
 TSettingsCore ReadSettingsFile(const std::filesystem::path& path, TDateTime now);
 
 enum class SettingsLoadStatus {
-    Loaded,       // the file was read
+    Loaded,        // the file was read
     PartlyUsable,  // the file was read; values that cannot be used are at their defaults,
                    // `message` says which (and where the file was copied as "Config.cfg.bak")
-    Created,      // no file yet: an empty one was created, defaults in force
-    Empty,        // the file was empty: defaults in force
+    Created,       // no file yet: an empty one was created, defaults in force
+    Empty,         // the file was empty: defaults in force
     Invalid,      // unreadable or not a settings object: kept as "Config.cfg.bak" (copied, or moved
                   // when it could not be read), an empty file in its place, defaults in force
     FolderError,  // a folder could not be created: `message` is the start-up message

@@ -381,9 +381,9 @@ TEST_F(DesignFilePath, ReadsTheFileAndReportsMissingOnes) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::filesystem::path& bad : {pipe, std::filesystem::path("/dev/zero")}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW_MESSAGE(ReadDesignFile(bad, model, pictures), DesignReadError,
-                             "Cannot open the design file \"" + bad.string() +
-                                 "\": not a regular file");
+        EXPECT_THROW_MESSAGE(
+            ReadDesignFile(bad, model, pictures), DesignReadError,
+            "Cannot open the design file \"" + bad.string() + "\": not a regular file");
     }
 #endif
 }

@@ -324,8 +324,7 @@ TEST_F(GenerationRun, APieceThatSewsNothingRemovesOnlyTheNamesTheRunWrites) {
         EXPECT_EQ(result.resultText, "2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
         std::vector<std::string> expected = c.kept;
         for (const char* stem : {"rose_0", "rose_5"}) {
-            for (const std::string suffix : {".pes", "_pes.txt"})
-                expected.push_back(stem + suffix);
+            for (const std::string suffix : {".pes", "_pes.txt"}) expected.push_back(stem + suffix);
             if (c.preview) expected.push_back(std::string(stem) + "_Preview.png");
             if (c.dump) expected.push_back(std::string(stem) + "_plan.txt");
         }
@@ -445,7 +444,6 @@ TEST_F(GenerationRun, MissingOutputFolderIsCreated) {
     EXPECT_EQ(ReadBytes(out / "rose_Preview.png"), (std::vector<std::uint8_t>{'p', 'n', 'g'}));
     EXPECT_EQ(Files(dir_), std::vector<std::string>{});  // nothing beside the design
 }
-
 
 // Fails inside the plan of piece `failAt` (its first stage, the cleared preview), with one of the
 // program's own errors or by running out of memory.

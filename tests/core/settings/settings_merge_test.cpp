@@ -53,11 +53,13 @@ TEST(MergeSettings, RecentListsAreJoinedNewestFirst) {
         std::vector<std::string> base, mine, onFile, expected;
     } cases[] = {
         {"both opened one", {"a", "b"}, {"m", "a", "b"}, {"o", "a", "b"}, {"m", "o", "a", "b"}},
-        {"reopened an older one", {"a", "b", "c"}, {"c", "a", "b"}, {"o", "a", "b", "c"},
+        {"reopened an older one",
+         {"a", "b", "c"},
+         {"c", "a", "b"},
+         {"o", "a", "b", "c"},
          {"c", "o", "a", "b"}},
         {"removed one here", {"a", "b", "c"}, {"a", "c"}, {"o", "a", "b", "c"}, {"o", "a", "c"}},
-        {"removed one there", {"a", "b", "c"}, {"m", "a", "b", "c"}, {"a", "c"},
-         {"m", "a", "c"}},
+        {"removed one there", {"a", "b", "c"}, {"m", "a", "b", "c"}, {"a", "c"}, {"m", "a", "c"}},
         {"nothing changed here", {"a"}, {"a"}, {"o", "a"}, {"o", "a"}},
         {"opened what the other opened", {"a"}, {"o", "a"}, {"o", "a"}, {"o", "a"}},
         {"file emptied", {"a"}, {"m", "a"}, {}, {"m"}},
@@ -93,7 +95,8 @@ TEST(CapRecentLists, KeepsTwentyUsableEntries) {
     TSettingsCore s = WithRecent(paths);
     EXPECT_TRUE(CapRecentLists(s));
     std::vector<std::string> expected;
-    for (int i = 0; i < kMaxRecentDesigns; ++i) expected.push_back("/d/" + std::to_string(i) + ".csd");
+    for (int i = 0; i < kMaxRecentDesigns; ++i)
+        expected.push_back("/d/" + std::to_string(i) + ".csd");
     EXPECT_EQ(s, WithRecent(expected));
 
     const TSettingsCore longest = WithRecent({std::string(kMaxRecentPathBytes, 'x')});

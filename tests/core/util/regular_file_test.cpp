@@ -58,8 +58,8 @@ TEST_F(RegularFile, RefusesWhatIsNoRegularFileWithoutReadingIt) {
         fs::path path;
         std::string reason;
     } cases[] = {
-        {"missing", dir_ / "missing", std::make_error_code(std::errc::no_such_file_or_directory)
-                                          .message()},
+        {"missing", dir_ / "missing",
+         std::make_error_code(std::errc::no_such_file_or_directory).message()},
         {"folder", dir_, std::make_error_code(std::errc::is_a_directory).message()},
 #if !defined(_WIN32)
         // No writer: opening it for reading in the ordinary way would wait for good.

@@ -466,7 +466,6 @@ TEST_F(SettingsStoreTest, ReadingAGivenFileReportsWhyItCannot) {
               0.0);
 }
 
-
 TEST_F(SettingsStoreTest, AValueThatCannotBeUsedCostsOnlyItself) {
     const char* kKept = R"("styleLook":"Blue","machineFrameSizeX":130.7,"recentFiles":["a.csd"])";
     const struct {
@@ -474,7 +473,8 @@ TEST_F(SettingsStoreTest, AValueThatCannotBeUsedCostsOnlyItself) {
         const char* value;  // one more member of the file
         const char* problem;
     } cases[] = {
-        {"WrongStringType", R"("languageCode":5)", "Settings value \"languageCode\" is not a string"},
+        {"WrongStringType", R"("languageCode":5)",
+         "Settings value \"languageCode\" is not a string"},
         {"WrongBoolType", R"("addFrameAround":"yes")",
          "Settings value \"addFrameAround\" is not true or false"},
         {"FractionalInteger", R"("recentColors":[1.5])",
@@ -504,9 +504,9 @@ TEST_F(SettingsStoreTest, AValueThatCannotBeUsedCostsOnlyItself) {
         const SettingsLoadResult result = store.load(kNow);
         EXPECT_EQ(result.status, SettingsLoadStatus::PartlyUsable);
         EXPECT_EQ(result.settings, expected);
-        EXPECT_EQ(result.message.toStdString(),
-                  std::string(kUnusableSettingsValuesText) + "\n" + c.problem + "\n" +
-                      kSettingsKeptAsText + " \"" + store.backupFile().toStdString() + "\"");
+        EXPECT_EQ(result.message.toStdString(), std::string(kUnusableSettingsValuesText) + "\n" +
+                                                    c.problem + "\n" + kSettingsKeptAsText + " \"" +
+                                                    store.backupFile().toStdString() + "\"");
         // The file stays until the next save; the copy keeps what it held.
         EXPECT_EQ(ReadAll(store.settingsFile()), bytes);
         EXPECT_EQ(ReadAll(store.backupFile()), bytes);
@@ -522,8 +522,7 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfASettingsFilesSizeIsRead) {
         {"NamedPipe",
          [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0600), 0); },
          "not a regular file"},
-        {"EndlessDevice",
-         [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+        {"EndlessDevice", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
          "not a regular file"},
         {"TooLarge",
          [](const QString& path) {
@@ -555,7 +554,8 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfASettingsFilesSizeIsRead) {
 
 TEST_F(SettingsStoreTest, RecentListIsCappedWhenRead) {
     QByteArray files = "[";
-    for (int i = 0; i < 10000; ++i) files += (i ? ",\"/d/" : "\"/d/") + QByteArray::number(i) + "\"";
+    for (int i = 0; i < 10000; ++i)
+        files += (i ? ",\"/d/" : "\"/d/") + QByteArray::number(i) + "\"";
     files += "]";
     const SettingsLoadResult result =
         StoreWith("{\"recentFiles\":" + files + ",\"recentTitles\":[\"t\"]}").load(kNow);
@@ -567,8 +567,8 @@ TEST_F(SettingsStoreTest, RecentListIsCappedWhenRead) {
 }
 
 TEST_F(SettingsStoreTest, MergedSaveKeepsWhatAnotherProgramWrote) {
-    const SettingsStore store = StoreWith(
-        R"({"styleLook":"Dark","machineFrameSizeX":130.7,"recentFiles":["/d/a.csd"]})");
+    const SettingsStore store =
+        StoreWith(R"({"styleLook":"Dark","machineFrameSizeX":130.7,"recentFiles":["/d/a.csd"]})");
     const TSettingsCore base = store.load(kNow).settings;
     // Another program saves its own change and a design of its own meanwhile.
     TSettingsCore other = base;
