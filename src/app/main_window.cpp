@@ -515,6 +515,7 @@ void TFMain::UpdateFooter() {
         text += QStringLiteral(" - ") + ctx.Tr(QString::fromLatin1(kNoThumbnailText)) +
                 QLatin1Char(' ') + thumbnailNote_;
     LabelFooter->setText(text);
+    LabelFooter->setToolTip(thumbnailNote_.isEmpty() ? QString() : text);
 }
 
 void TFMain::SettingsApplied() {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/util/atomic_file.h"
+#include "qt/util/signal_pipe.h"
 
 namespace loomgate::cli {
 
@@ -28,7 +29,7 @@ class StopSignals {
 
     TemporaryFiles& temporaryFiles_;
     std::atomic<bool> stopRequested_{false};
-    int pipe_[2] = {-1, -1};
+    SignalPipe pipe_;
     std::thread watcher_;
 };
 

@@ -26,6 +26,7 @@
 #include "qt/util/file_io.h"
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
+#include "support_qt/endless_answer.h"
 
 using namespace loomgate;
 
@@ -274,7 +275,6 @@ void TestProgramFaults::tenThousandRecentDesignsBecomeTwenty() {
 }
 
 void TestProgramFaults::updateDocumentOfOneGibibyteIsCutShort() {
-    // Serves a document of 1 GiB piece by piece, as fast as the program takes it.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     qint64 sent = 0;
@@ -285,19 +285,7 @@ void TestProgramFaults::updateDocumentOfOneGibibyteIsCutShort() {
         connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
             if (requested || !socket->readAll().contains("\r\n\r\n")) return;
             requested = true;
-            socket->write(
-                "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n"
-                "<Updates>");
-            const QByteArray chunk(64 * 1024, ' ');
-            auto more = [&, socket, chunk] {
-                while (socket->state() == QAbstractSocket::ConnectedState &&
-                       socket->bytesToWrite() < 2 * chunk.size() && sent < (qint64(1) << 30)) {
-                    socket->write(chunk);
-                    sent += chunk.size();
-                }
-            };
-            connect(socket, &QTcpSocket::bytesWritten, socket, more);
-            more();
+            testsupport::SendEndlessAnswer(socket, false, sent);
         });
         connect(socket, &QTcpSocket::disconnected, socket, [&] { closed = true; });
     });

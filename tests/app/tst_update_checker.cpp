@@ -18,6 +18,7 @@
 #include "app/app_context.h"
 #include "qt/services/update_checker.h"
 #include "qt/settings/settings_store.h"
+#include "support_qt/endless_answer.h"
 #include "window_fixture.h"
 
 using namespace loomgate;
@@ -86,24 +87,9 @@ class UpdateServer {
     }
 
     void StartEndless(QTcpSocket* socket) {
-        constexpr qint64 kTotal = qint64(1) << 30;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" +
-                      (declareLength_ ? "Content-Length: " + QByteArray::number(kTotal) + "\r\n"
-                                      : QByteArray()) +
-                      "Connection: close\r\n\r\n<Updates>");
-        const QByteArray chunk(64 * 1024, ' ');
-        auto more = [this, socket, chunk] {
-            // Keeps at most two pieces waiting in the socket.
-            while (socket->state() == QAbstractSocket::ConnectedState &&
-                   socket->bytesToWrite() < 2 * chunk.size() && sent < kTotal) {
-                socket->write(chunk);
-                sent += chunk.size();
-            }
-        };
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
         QObject::connect(socket, &QTcpSocket::disconnected, socket,
                          [this] { clientClosed = true; });
-        more();
+        testsupport::SendEndlessAnswer(socket, declareLength_, sent);
     }
 
     QTcpServer server_;

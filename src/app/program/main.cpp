@@ -11,21 +11,24 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     loomgate::PrepareApplication(app);
-    loomgate::TFMain window;
-    if (window.startupFailed()) {
-        QMessageBox::critical(nullptr, QString::fromLatin1(loomgate::kProductName),
-                              window.startupMessage());
-        return 1;
-    }
-    // SIGTERM, SIGINT and SIGHUP end the program as the window's close button does: open
-    // dialogs are closed first, a run stops after its piece, and the settings are saved.
+    // Watched from the start: a signal during the window's creation is handled once the event
+    // loop runs.
     loomgate::TerminationSignals termination;
+    loomgate::TFMain window;
+    // SIGTERM, SIGINT and SIGHUP end the program as the window's close button does: open
+    // dialogs (the start-up failure's message too) are closed first, a run stops after its
+    // piece, and the settings are saved.
     QObject::connect(&termination, &loomgate::TerminationSignals::terminationRequested, &window,
                      [&window] {
                          for (QWidget* top : QApplication::topLevelWidgets())
                              if (top != &window && top->isVisible()) top->close();
                          window.close();
                      });
+    if (window.startupFailed()) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(loomgate::kProductName),
+                              window.startupMessage());
+        return 1;
+    }
     // A design named on the command line (a file manager's "Open with") opens once the window
     // is up.
     window.OpenWhenShown(loomgate::DesignPathFromArguments(QApplication::arguments()));

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/design/design.h"
+#include "core/settings/recent_list.h"
 #include "core/settings/settings_core.h"
 #include "core/util/file_save_error.h"
 #include "qt/translation/text_translator.h"
@@ -20,19 +21,6 @@ namespace loomgate {
 
 inline constexpr int kThumbnailWidth = 100;
 inline constexpr int kThumbnailHeight = 80;
-
-// One entry of the eight arrays.
-struct RecentDesign {
-    std::string path;
-    std::string thumbnail;  // file name inside the thumbnails folder
-    TDateTime saveDate = 0;
-    std::string title;
-    std::int32_t colors = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    double grid = 0;
-    friend bool operator==(const RecentDesign&, const RecentDesign&) = default;
-};
 
 // The MD5 digest of the UTF-8 bytes of `path` in 32 lower-case hexadecimal digits, then ".png".
 QString ThumbnailFileName(const QString& path);

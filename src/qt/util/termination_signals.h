@@ -1,10 +1,12 @@
 // The system's requests to end the program (SIGTERM, SIGINT, SIGHUP: a logout, kill, Ctrl+C in
-// the terminal) turned into a Qt signal on the thread that owns this object, so that the program
-// ends as its own close action would end it, saving what it has to save. Where the system has
-// no such signals (Windows), nothing is watched.
+// the terminal) as a Qt signal on the thread that owns this object, so that the program ends as
+// its own close action would end it, saving what it has to save. Where the system has no such
+// signals (Windows), nothing is watched.
 #pragma once
 
 #include <QObject>
+
+#include "qt/util/signal_pipe.h"
 
 class QSocketNotifier;
 
@@ -26,7 +28,7 @@ class TerminationSignals : public QObject {
   private:
     void Read();
 
-    int pipe_[2] = {-1, -1};
+    SignalPipe pipe_;
     QSocketNotifier* notifier_ = nullptr;
 };
 
