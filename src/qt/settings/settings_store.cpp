@@ -18,9 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -179,11 +177,10 @@ ParsedSettings ParseSettingsText(const QString& text, TDateTime now) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto key = FindSettingsKey(it.key().toStdString());
         if (!key || it.value().isNull()) continue;
-        // A value that cannot be used costs only itself: its field keeps the default.
-        TSettingsCore one = parsed.settings;
+        // A value that cannot be used costs only itself: its field keeps the default (a value
+        // is read whole before it is given to its field).
         try {
-            ApplyValue(one, *key, it.value());
-            parsed.settings = std::move(one);
+            ApplyValue(parsed.settings, *key, it.value());
         } catch (const SettingsError& e) {
             parsed.unusable.push_back(QString::fromStdString(e.what()));
         }
