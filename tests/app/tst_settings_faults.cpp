@@ -86,7 +86,7 @@ void TestSettingsFaults::untouchedValuesStayExact() {
     WindowFixture fixture;
     QVERIFY(fixture.WriteConfig(R"({"languageCode":"en","machineFrameSizeX":130.7,)"
                                 R"("machineFrameSizeY":180.4,"maxStitchLengthGen":5.75,)"
-                                R"("maxStitchLengthRho":8.96})"));
+                                R"("maxStitchLengthRho":8.96,"machineSpeed":5000})"));
     TFMain& window = fixture.Open();
     QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), QStringLiteral("131"));
     // The user changes the style, then one of the two limits.
@@ -98,11 +98,13 @@ void TestSettingsFaults::untouchedValuesStayExact() {
     QCOMPARE(s.FMachineFrameSizeY, 180.4);
     QCOMPARE(s.FMaxStitchLengthGen, 5.75);
     QCOMPARE(s.FMaxStitchLengthRho, 8.9);
+    QCOMPARE(s.FMachineSpeed, 5000);  // shown as the page's highest, 1500
     fixture.Close();
     const QByteArray saved = fixture.ReadConfig();
     QVERIFY2(saved.contains(R"("styleLook":"Blue")") &&
                  saved.contains(R"("machineFrameSizeX":130.7,"machineFrameSizeY":180.4,)"
-                                R"("maxStitchLengthGen":5.75,"maxStitchLengthRho":8.9,)"),
+                                R"("maxStitchLengthGen":5.75,"maxStitchLengthRho":8.9,)") &&
+                 saved.contains(R"("machineSpeed":5000)"),
              saved.constData());
 }
 

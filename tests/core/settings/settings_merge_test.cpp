@@ -34,8 +34,10 @@ TEST(MergeSettings, ValuesThisProgramDidNotChangeAreTheFilesExactly) {
     TSettingsCore mine = base;
     mine.FStyleLook = "Blue";  // the one change of this program
     TSettingsCore onFile = base;
-    onFile.FSmallColorTable = true;  // another program's change
+    onFile.FSmallColorTable = true;  // another program's changes
     onFile.FMaxStitchLengthRho = 7.25;
+    onFile.FMachineSpeed = 850;
+    onFile.FTieStitches = true;
 
     TSettingsCore expected = onFile;
     expected.FStyleLook = "Blue";
