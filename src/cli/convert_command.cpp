@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -68,12 +69,6 @@ std::string Formatted(const char* format, auto... values) {
     return buf;
 }
 
-// "1:05:09" (hours, minutes, seconds), rounded to whole seconds.
-std::string FormatDuration(double seconds) {
-    const long long s = std::llround(std::max(seconds, 0.0));
-    return Formatted("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-}
-
 // "1234 stitches, 12 jumps, 11 trims, 1 color changes, 96.0 x 131.3 mm, thread 4.21 m,
 // about 0:05:12": the numbers of a piece or of the run.
 std::string NumbersText(const SewingNumbers& n, const PlanSize* size) {
@@ -117,11 +112,35 @@ void PrintNumbers(const GenerationResult& result, std::ostream& out) {
 
 }  // namespace
 
-int RunConversion(const CliOptions& options, const OpenedDesign& opened,
-                  TemporaryFiles& temporaryFiles, const StopSignals& stop, std::ostream& out,
-                  std::ostream& err) {
+std::string FormatDuration(double seconds) {
+    const long long s = std::llround(std::max(seconds, 0.0));
+    return Formatted("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+}
+
+Failure DescribeFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UsageError& e) {
+        return {kExitUsage, e.what()};
+    } catch (const LoomgateError& e) {
+        return {kExitFailure, e.what()};
+    } catch (const std::bad_alloc&) {
+        return {kExitFailure, "Not enough memory"};
+    } catch (const std::exception& e) {
+        // Not one of the program's messages: a fault of the program itself.
+        return {kExitFailure, std::string("internal error: ") + e.what()};
+    }
+}
+
+TSettingsCore ConversionSettings(const CliOptions& options, std::ostream& err) {
     TSettingsCore settings = LoadSettings(options, err);
     ApplyOptions(options, settings);
+    return settings;
+}
+
+Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& settings,
+                         const OpenedDesign& opened, TemporaryFiles& temporaryFiles,
+                         const StopSignals& stop, std::ostream& out, std::ostream& err) {
     const double crossSize = ChooseCrossSize(options, opened);
 
     const GenerationRequest request{opened.design,
@@ -145,12 +164,16 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened,
     }
     hooks.stopRequested = [&stop] { return stop.stopRequested(); };
     hooks.temporaryFiles = &temporaryFiles;
+    Conversion conversion;
     if (stop.stopRequested()) {
         err << "Stopped before the first piece\n";
-        return kExitStopped;
+        conversion.status = kExitStopped;
+        return conversion;
     }
 
-    const GenerationResult result = GenerationRunner::Run(request, events, !options.noPreview);
+    conversion.result = GenerationRunner::Run(request, events, !options.noPreview);
+    conversion.run = RunDescription::Of(request);
+    const GenerationResult& result = conversion.result;
 
     if (options.json) {
         out << RunSummaryJson(request, result);
@@ -160,9 +183,17 @@ int RunConversion(const CliOptions& options, const OpenedDesign& opened,
     }
     if (result.stopped) {
         err << "Stopped after piece " << result.pieces.size() << " of " << result.total << '\n';
-        return kExitStopped;
+        conversion.status = kExitStopped;
     }
-    return 0;
+    return conversion;
+}
+
+int RunConversion(const CliOptions& options, const OpenedDesign& opened,
+                  TemporaryFiles& temporaryFiles, const StopSignals& stop, std::ostream& out,
+                  std::ostream& err) {
+    return ConvertDesign(options, ConversionSettings(options, err), opened, temporaryFiles, stop,
+                         out, err)
+        .status;
 }
 
 }  // namespace loomgate::cli

@@ -2,7 +2,7 @@
 #include <QCoreApplication>
 
 #include <iostream>
-#include <new>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
 int Run(const loomgate::cli::CliOptions& options) {
     using namespace loomgate;
     if (options.help) {
@@ -30,20 +27,26 @@ int Run(const loomgate::cli::CliOptions& options) {
         std::cout << "loomgate-cli " << LOOMGATE_VERSION << '\n';
         return 0;
     }
-    if (options.design.empty()) throw cli::UsageError("no design file given");
+    if (options.designs.empty()) throw cli::UsageError("no design file given");
     // The paths stay the bytes they were given as.
+    const std::string& design = options.designs.front();
+    std::error_code ec;
+    if (!options.info &&
+        (options.designs.size() > 1 || std::filesystem::is_directory(design, ec))) {
+        return cli::RunBatch(options, std::cout, std::cerr);
+    }
     OpenDesignOptions open;
     if (options.info) {
         // --info writes nothing, so a signal may end it the usual way.
         open.xmlInMemory = true;
-        cli::PrintDesignInfo(OpenDesign(options.design, open), std::cout);
+        cli::PrintDesignInfo(OpenDesign(design, open), std::cout);
         return 0;
     }
     TemporaryFiles temporaryFiles;
     const cli::StopSignals stop(temporaryFiles);
     if (options.outputDir) open.xmlFolder = *options.outputDir;
     open.temporaryFiles = &temporaryFiles;
-    const OpenedDesign opened = OpenDesign(options.design, open);
+    const OpenedDesign opened = OpenDesign(design, open);
     return cli::RunConversion(options, opened, temporaryFiles, stop, std::cout, std::cerr);
 }
 
@@ -56,18 +59,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
         return Run(loomgate::cli::ParseOptions(args));
-    } catch (const loomgate::cli::UsageError& e) {
-        std::cerr << "loomgate-cli: " << e.what() << "\nTry 'loomgate-cli --help'.\n";
-        return kExitUsage;
-    } catch (const loomgate::LoomgateError& e) {
-        std::cerr << "loomgate-cli: " << e.what() << '\n';
-        return kExitFailure;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "loomgate-cli: Not enough memory\n";
-        return kExitFailure;
-    } catch (const std::exception& e) {
-        // Not one of the program's messages: a fault of the program itself.
-        std::cerr << "loomgate-cli: internal error: " << e.what() << '\n';
-        return kExitFailure;
+    } catch (...) {
+        const loomgate::cli::Failure failure =
+            loomgate::cli::DescribeFailure(std::current_exception());
+        std::cerr << "loomgate-cli: " << failure.message << '\n';
+        if (failure.status == loomgate::cli::kExitUsage)
+            std::cerr << "Try 'loomgate-cli --help'.\n";
+        return failure.status;
     }
 }

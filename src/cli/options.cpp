@@ -16,6 +16,12 @@ bool ReadNumber(const std::string& text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
+bool ReadWholeNumber(const std::string& text, int min, int max, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value >= min && value <= max;
+}
+
 double ParseMillimetres(const std::string& option, const std::string& text) {
     double value = 0;
     if (!ReadNumber(text, value) || value <= 0) {
@@ -53,12 +59,20 @@ HoopSize ParseHoop(const std::string& option, const std::string& text) {
 // Stitches a minute, within the bounds of the settings page.
 int ParseSpeed(const std::string& option, const std::string& text) {
     int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < kMinMachineSpeed || value > kMaxMachineSpeed) {
+    if (!ReadWholeNumber(text, kMinMachineSpeed, kMaxMachineSpeed, value)) {
         throw UsageError(option + " must be a whole number of stitches a minute between " +
                          std::to_string(kMinMachineSpeed) + " and " +
                          std::to_string(kMaxMachineSpeed) + ", not \"" + text + "\"");
+    }
+    return value;
+}
+
+// Designs at a time: 1 to kMaxJobs.
+int ParseJobs(const std::string& option, const std::string& text) {
+    int value = 0;
+    if (!ReadWholeNumber(text, 1, kMaxJobs, value)) {
+        throw UsageError(option + " must be a whole number of designs from 1 to " +
+                         std::to_string(kMaxJobs) + ", not \"" + text + "\"");
     }
     return value;
 }
@@ -87,6 +101,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          [](CliOptions& o, const auto& n, const auto& v) { o.maxRhodes = ParseLengthLimit(n, v); }},
         {"--speed",
          [](CliOptions& o, const auto& n, const auto& v) { o.speed = ParseSpeed(n, v); }},
+        {"--jobs", [](CliOptions& o, const auto& n, const auto& v) { o.jobs = ParseJobs(n, v); }},
         {"--config", [](CliOptions& o, const auto&, const auto& v) { o.configFile = v; }},
         {"--output-dir", [](CliOptions& o, const auto&, const auto& v) { o.outputDir = v; }},
     };
@@ -110,6 +125,7 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
         {"--tie-stitches", [](CliOptions& o) { o.tieStitches = true; }},
         {"--no-tie-stitches", [](CliOptions& o) { o.tieStitches = false; }},
         {"--json", [](CliOptions& o) { o.json = true; }},
+        {"--recursive", [](CliOptions& o) { o.recursive = true; }},
         {"--no-preview", [](CliOptions& o) { o.noPreview = true; }},
         {"--dump-plan", [](CliOptions& o) { o.dumpPlan = true; }},
         {"--quiet", [](CliOptions& o) { o.quiet = true; }},
@@ -119,7 +135,8 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
 
 std::string LongName(const std::string& arg) {
     static const std::map<std::string, std::string> shortNames = {
-        {"-h", "--help"}, {"-f", "--format"}, {"-o", "--output-dir"}, {"-q", "--quiet"}};
+        {"-h", "--help"},  {"-f", "--format"}, {"-o", "--output-dir"},
+        {"-q", "--quiet"}, {"-j", "--jobs"},   {"-r", "--recursive"}};
     const auto it = shortNames.find(arg);
     return it == shortNames.end() ? arg : it->second;
 }
@@ -129,10 +146,7 @@ std::string LongName(const std::string& arg) {
 CliOptions ParseOptions(std::span<const std::string> args) {
     CliOptions options;
     bool positionalOnly = false;
-    auto setDesign = [&](const std::string& path) {
-        if (!options.design.empty()) throw UsageError("only one design file can be given");
-        options.design = path;
-    };
+    auto setDesign = [&](const std::string& path) { options.designs.push_back(path); };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (positionalOnly || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -162,6 +176,9 @@ CliOptions ParseOptions(std::span<const std::string> args) {
         } else {
             throw UsageError("unknown option " + arg);
         }
+    }
+    if (options.info && options.designs.size() > 1) {
+        throw UsageError("only one design file can be given");
     }
     return options;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/convert/machine_colors.h"
 #include "core/util/loomgate_error.h"
@@ -16,6 +17,9 @@ class UsageError : public LoomgateError {
     using LoomgateError::LoomgateError;
 };
 
+// The most designs --jobs converts at a time.
+inline constexpr int kMaxJobs = 256;
+
 struct HoopSize {
     double width = 0;   // millimetres
     double height = 0;  // millimetres
@@ -27,7 +31,10 @@ struct CliOptions {
     bool help = false;     // -h, --help
     bool version = false;  // --version
     bool info = false;     // --info: print the design's summary and colour table
-    std::string design;    // the one positional argument
+    // The positional arguments: design files, and folders whose designs are converted.
+    std::vector<std::string> designs;
+    bool recursive = false;   // -r, --recursive: the designs of subfolders too
+    std::optional<int> jobs;  // -j, --jobs N: designs converted at a time (default: the cores)
 
     // Conversion.
     std::optional<TStitchFileFormat> format;  // -f, --format pes|jef|vp3

@@ -306,12 +306,33 @@ Result RunAndSignal(const fs::path& dir, const std::vector<std::string>& args,
     return r;
 }
 
-TEST_F(CliTest, SignalsStopAfterTheCurrentPieceAndASecondOneAtOnce) {
-    cscFile d = testsupport::MakeEmptyDesign(120, 120);
+// A square design, black on the left and red on the right.
+cscFile TwoHalves(std::int32_t side) {
+    cscFile d = testsupport::MakeEmptyDesign(side, side);
     testsupport::AddColor(d, "310", "Black", 0x000000, 0);
     testsupport::AddColor(d, "2", "Red", 0xCC0000, 1);
-    testsupport::FillCells(d, 0, 0, 60, 120, 0);
-    testsupport::FillCells(d, 60, 0, 60, 120, 1);
+    testsupport::FillCells(d, 0, 0, side / 2, side, 0);
+    testsupport::FillCells(d, side / 2, 0, side / 2, side, 1);
+    return d;
+}
+
+// How many pieces `stem` has with all three of their files; fails for a piece with only some.
+std::size_t CompletePieces(const fs::path& folder, const std::string& stem, int pieces) {
+    std::size_t complete = 0;
+    for (int k = 0; k < pieces; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, pieces > 100 ? "%s_%.3d" : "%s_%.2d", stem.c_str(), k);
+        const int present = fs::exists(folder / (std::string(name) + ".pes")) +
+                            fs::exists(folder / (std::string(name) + "_pes.txt")) +
+                            fs::exists(folder / (std::string(name) + "_Preview.png"));
+        EXPECT_TRUE(present == 0 || present == 3) << name;
+        complete += present == 3 ? 1 : 0;
+    }
+    return complete;
+}
+
+TEST_F(CliTest, SignalsStopAfterTheCurrentPieceAndASecondOneAtOnce) {
+    const cscFile d = TwoHalves(120);
     const struct {
         const char* name;
         std::vector<int> signals;
@@ -343,22 +364,54 @@ TEST_F(CliTest, SignalsStopAfterTheCurrentPieceAndASecondOneAtOnce) {
             EXPECT_LT(done, 400u);
         }
         // Every piece has all of its files or none, and nothing temporary is left.
-        std::size_t complete = 0;
-        for (int k = 0; k < 400; ++k) {
-            char stem[16];
-            std::snprintf(stem, sizeof stem, "big_%.3d", k);
-            const fs::path out = dir_ / "out";
-            const int present = fs::exists(out / (std::string(stem) + ".pes")) +
-                                fs::exists(out / (std::string(stem) + "_pes.txt")) +
-                                fs::exists(out / (std::string(stem) + "_Preview.png"));
-            EXPECT_TRUE(present == 0 || present == 3) << stem;
-            complete += present == 3 ? 1 : 0;
-        }
+        const std::size_t complete = CompletePieces(dir_ / "out", "big", 400);
         if (once) {
             EXPECT_EQ(complete, done);
         }
         EXPECT_LT(complete, 400u);
         EXPECT_EQ(Entries(dir_ / "out").size(), 1 + 3 * complete);  // the design and the pieces
+    }
+}
+
+// Many designs: the first signal lets the design under way finish its piece and starts no other;
+// the second stops at once. Only whole pieces are left, and nothing temporary.
+TEST_F(CliTest, SignalsStopABatchAfterThePiecesUnderWay) {
+    // 36 x 36 cells in a 20 mm hoop with 3 mm crosses: 6 x 6 pieces.
+    const cscFile d = TwoHalves(36);
+    const std::vector<std::string> stems = {"big_a", "big_b", "big_c", "big_d"};
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+    } cases[] = {{"SIGINT", {SIGINT}}, {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}}};
+    const std::regex stopped(
+        R"(\./big_b\.csd: Stopped (after piece (\d+) of 36|before the first piece)\n)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir_ / "out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        for (const std::string& stem : stems)
+            testsupport::WriteDesignFile(out / (stem + ".csd"), d);
+        // The signals go once the first design's messages are printed: when it has ended.
+        const Result r = RunAndSignal(
+            out, {"--jobs", "1", "--hoop", "20x20", "--cross-size", "3", "."}, c.signals);
+        EXPECT_EQ(r.status, 130) << r.err;
+        std::vector<std::size_t> complete;
+        for (const std::string& stem : stems) complete.push_back(CompletePieces(out, stem, 36));
+        EXPECT_EQ(complete[0], 36u);
+        EXPECT_LT(complete[1], 36u);
+        EXPECT_EQ(complete[2], 0u);
+        EXPECT_EQ(complete[3], 0u);
+        EXPECT_EQ(Entries(out).size(), stems.size() + 3 * (complete[0] + complete[1]));
+        if (c.signals.size() == 1) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(r.err, match, stopped)) << r.err;
+            const bool started = match[2].matched;
+            EXPECT_EQ(complete[1], started ? std::stoul(match[2]) : 0u);
+            EXPECT_TRUE(r.err.ends_with(started ? "Stopped: 2 designs not started\n"
+                                                : "Stopped: 3 designs not started\n"))
+                << r.err;
+        }
     }
 }
 

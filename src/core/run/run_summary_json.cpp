@@ -30,6 +30,9 @@ class JsonOut {
     // A text, or null when it is empty.
     JsonOut& textOrNull(std::string_view key, const std::string& value) {
         if (!value.empty()) return text(key, value);
+        return null(key);
+    }
+    JsonOut& null(std::string_view key) {
         member(key);
         out_ += "null";
         return *this;
@@ -154,15 +157,13 @@ void WritePiece(JsonOut& j, const PieceReport& piece) {
     j.endArray().endObject();
 }
 
-}  // namespace
-
-std::string RunSummaryJson(const GenerationRequest& request, const GenerationResult& result) {
-    JsonOut j;
-    j.beginObject()
-        .text("design", request.designPath)
-        .text("format", GetStitchFormat(request.format).extension + 1)
-        .number("crossSizeMm", request.usedCrossSize, 2)
-        .boolean("rotateLeft", request.rotateLeft)
+void WriteRun(JsonOut& j, std::string_view key, const RunDescription& run,
+              const GenerationResult& result) {
+    j.beginObject(key)
+        .text("design", run.designPath)
+        .text("format", GetStitchFormat(run.format).extension + 1)
+        .number("crossSizeMm", run.usedCrossSize, 2)
+        .boolean("rotateLeft", run.rotateLeft)
         .integer("machineSpeed", result.machineSpeed)
         .integer("piecesTotal", result.total)
         .integer("piecesWritten", result.written)
@@ -182,6 +183,42 @@ std::string RunSummaryJson(const GenerationRequest& request, const GenerationRes
     WriteNumbers(j, result.totals);
     j.endObject();
     j.endObject();
+}
+
+}  // namespace
+
+std::string RunSummaryJson(const GenerationRequest& request, const GenerationResult& result) {
+    JsonOut j;
+    WriteRun(j, {}, RunDescription::Of(request), result);
+    return j.finish();
+}
+
+std::string BatchSummaryJson(std::span<const BatchDesign> designs) {
+    JsonOut j;
+    j.beginObject().beginArray("designs");
+    int counts[4] = {};
+    for (const BatchDesign& d : designs) {
+        ++counts[static_cast<int>(d.outcome)];
+        j.beginObject()
+            .text("design", d.design)
+            .text("result", OutcomeText(d.outcome))
+            .textOrNull("message", d.message);
+        if (d.run) {
+            WriteRun(j, "run", *d.run, d.result);
+        } else {
+            j.null("run");
+        }
+        j.endObject();
+    }
+    j.endArray()
+        .integer("designsTotal", static_cast<long long>(designs.size()))
+        .integer("converted", counts[static_cast<int>(DesignOutcome::Converted)])
+        .integer("failed", counts[static_cast<int>(DesignOutcome::Failed)])
+        .integer("stopped", counts[static_cast<int>(DesignOutcome::Stopped)])
+        .integer("notStarted", counts[static_cast<int>(DesignOutcome::NotStarted)]);
+    j.beginObject("total");
+    WriteNumbers(j, BatchTotals(designs));
+    j.endObject().endObject();
     return j.finish();
 }
 

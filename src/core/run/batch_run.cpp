@@ -1,0 +1,31 @@
+#include "core/run/batch_run.h"
+
+namespace loomgate {
+
+RunDescription RunDescription::Of(const GenerationRequest& request) {
+    return {request.designPath, request.format, request.usedCrossSize, request.rotateLeft};
+}
+
+const char* OutcomeText(DesignOutcome outcome) {
+    switch (outcome) {
+        case DesignOutcome::Converted:
+            return "converted";
+        case DesignOutcome::Failed:
+            return "failed";
+        case DesignOutcome::Stopped:
+            return "stopped";
+        case DesignOutcome::NotStarted:
+            break;
+    }
+    return "not started";
+}
+
+SewingNumbers BatchTotals(std::span<const BatchDesign> designs) {
+    SewingNumbers totals;
+    for (const BatchDesign& d : designs) {
+        if (d.run) totals += d.result.totals;
+    }
+    return totals;
+}
+
+}  // namespace loomgate

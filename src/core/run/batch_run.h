@@ -1,0 +1,40 @@
+// A call that converts many designs: how each one ended, and the numbers of them all.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/run/generation_run.h"
+
+namespace loomgate {
+
+// What a run's summary says of the run besides its result: copied from the request, so that
+// it outlives the design.
+struct RunDescription {
+    std::string designPath;
+    TStitchFileFormat format = sffPES;
+    double usedCrossSize = 3.0;
+    bool rotateLeft = false;
+
+    static RunDescription Of(const GenerationRequest& request);
+};
+
+enum class DesignOutcome { Converted, Failed, Stopped, NotStarted };
+
+// "converted", "failed", "stopped", "not started".
+const char* OutcomeText(DesignOutcome outcome);
+
+// One design of the call.
+struct BatchDesign {
+    std::string design;  // as given, or found in a folder
+    DesignOutcome outcome = DesignOutcome::NotStarted;
+    std::string message;                // why it failed; empty otherwise
+    std::optional<RunDescription> run;  // set when its run ended with a result
+    GenerationResult result;            // that result
+};
+
+// The numbers of every piece written, in all designs.
+SewingNumbers BatchTotals(std::span<const BatchDesign> designs);
+
+}  // namespace loomgate
