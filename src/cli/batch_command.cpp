@@ -109,8 +109,8 @@ void OrderSharedOutputs(const CliOptions& options, std::vector<Job>& jobs) {
         if (jobs[i].design.outcome == DesignOutcome::Failed) continue;
         const fs::path design(jobs[i].design.design);
         std::error_code ec;
-        const fs::path folder = options.outputDir ? fs::path(*options.outputDir)
-                                                  : design.parent_path();
+        const fs::path folder =
+            options.outputDir ? fs::path(*options.outputDir) : design.parent_path();
         const fs::path key = fs::absolute(folder, ec).lexically_normal();
         std::vector<std::size_t>& earlier = byFolder[key];
         for (std::size_t j : earlier) {
@@ -185,10 +185,10 @@ void PrintTable(std::span<const BatchDesign> designs, std::ostream& out) {
         converted += d.outcome == DesignOutcome::Converted ? 1 : 0;
     }
     const SewingNumbers totals = BatchTotals(designs);
-    rows.push_back({"Total", std::to_string(pieces), std::to_string(totals.counts.stitches),
-                    FormatDuration(totals.estimatedSeconds),
-                    std::to_string(converted) + " of " + std::to_string(designs.size()) +
-                        " converted"});
+    rows.push_back(
+        {"Total", std::to_string(pieces), std::to_string(totals.counts.stitches),
+         FormatDuration(totals.estimatedSeconds),
+         std::to_string(converted) + " of " + std::to_string(designs.size()) + " converted"});
     std::array<std::size_t, 5> width = {};
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
@@ -250,8 +250,8 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
     };
     auto work = [&] {
         std::unique_lock lock(mutex);
-        while (!stop.stopRequested() && std::find(state.begin(), state.end(), State::Waiting) !=
-                                            state.end()) {
+        while (!stop.stopRequested() &&
+               std::find(state.begin(), state.end(), State::Waiting) != state.end()) {
             const std::optional<std::size_t> i = next();
             if (!i) {
                 changed.wait(lock);

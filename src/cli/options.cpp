@@ -185,6 +185,7 @@ CliOptions ParseOptions(std::span<const std::string> args) {
 
 std::string HelpText() {
     return R"(Usage: loomgate-cli [OPTIONS] DESIGN
+       loomgate-cli [OPTIONS] DESIGN|FOLDER...
 
 Turns a cross-stitch design file (.csd, .pad, .csc, .cscp, or a design wrapped in .xml, which
 is first unpacked beside itself as NAME_FromXML.EXT, or NAME_FromXML_2.EXT and so on when that
@@ -224,6 +225,9 @@ JEF) and a preview picture, named after the design, into the design's folder.
   --json                   print the run's summary as one JSON document on stdout instead of
                            the text lines (pieces, files, sizes, counts, threads in sewing
                            order, thread lengths and estimated times)
+  -r, --recursive          with a FOLDER: the designs in its subfolders too
+  -j, --jobs N             with several designs: how many are converted at a time (1..256,
+                           default: the number of processor cores)
   -q, --quiet              print nothing but errors
   -h, --help               show this help
   --version                show the program version
@@ -238,8 +242,18 @@ renamed into place together once all of them are complete. Ctrl-C (SIGINT), SIGT
 SIGHUP stop the run after the piece being written; a second one stops it at once, removing
 the files being written.
 
-Exit status: 0 on success, 1 when the design cannot be read or processed, 2 for a command
-line that cannot be understood, 130 when stopped (by any of the three signals).
+Several designs, or a FOLDER (its .csd, .pad, .csc, .cscp and .xml files, in name order):
+each design is converted exactly as a call of its own would convert it. What each one prints
+comes in the order the designs were given, its heading "==> DESIGN <==" on stdout and its
+name before each of its lines on stderr; then a table: design, pieces, stitches, estimated
+time and result (converted, failed, stopped, not started). With --json, one document for the
+whole call instead. Designs that would write files of the same names into one folder are
+converted one after the other, in the order given. The first signal lets every design under
+way finish its piece and starts no further design.
+
+Exit status: 0 on success, 1 when the design cannot be read or processed (with several: when
+any of them failed, the others still converted), 2 for a command line that cannot be
+understood, 130 when stopped (by any of the three signals).
 )";
 }
 

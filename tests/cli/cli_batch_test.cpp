@@ -50,9 +50,10 @@ class CliBatchTest : public CliTest {
         const std::string tiny = Slurp(WriteTinyDesign("tiny.csd"));
         fs::rename(dir_ / "tiny.csd", folder / "a.csd");
         testsupport::WriteDesignFile(folder / "b.pad", testsupport::MakeTwoColorDesign(60, 20));
-        WriteText(folder / "c.xml", "<Design><Info><FileName>rose.csd</FileName></Info>"
-                                    "<BinaryData>" +
-                                        Base64(tiny) + "</BinaryData></Design>");
+        WriteText(folder / "c.xml",
+                  "<Design><Info><FileName>rose.csd</FileName></Info>"
+                  "<BinaryData>" +
+                      Base64(tiny) + "</BinaryData></Design>");
         WriteText(folder / "d.csd", tiny.substr(0, tiny.size() / 2));
         WriteText(folder / "notes.txt", "not a design");
     }
@@ -162,10 +163,7 @@ TEST_F(CliBatchTest, FoldersAreSearchedInNameOrder) {
         std::string err;
     } cases[] = {
         {{"f"}, {"f/a.cscp", "f/b.CSD"}, 0, ""},
-        {{"--recursive", "f"},
-         {"f/a.cscp", "f/b.CSD", "f/sub/c.csc", "f/sub/deeper/a.csd"},
-         0,
-         ""},
+        {{"--recursive", "f"}, {"f/a.cscp", "f/b.CSD", "f/sub/c.csc", "f/sub/deeper/a.csd"}, 0, ""},
         {{"-r", "f/sub", "empty", "f/b.CSD"},
          {"f/sub/c.csc", "f/sub/deeper/a.csd", "empty", "f/b.CSD"},
          1,
@@ -233,7 +231,8 @@ TEST_F(CliBatchTest, ACommandLineThatCannotBeUnderstoodConvertsNothing) {
     } cases[] = {
         {{"--jobs", "0", "u"}, "--jobs must be a whole number of designs from 1 to 256, not \"0\""},
         {{"-j", "two", "u"}, "--jobs must be a whole number of designs from 1 to 256, not \"two\""},
-        {{"--jobs=257", "u"}, "--jobs must be a whole number of designs from 1 to 256, not \"257\""},
+        {{"--jobs=257", "u"},
+         "--jobs must be a whole number of designs from 1 to 256, not \"257\""},
         {{"u", "--jobs"}, "--jobs needs a value"},
         {{"--recursive=yes", "u"}, "--recursive takes no value"},
         {{"--info", "u/a.csd", "u/b.pad"}, "only one design file can be given"},

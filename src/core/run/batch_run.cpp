@@ -8,14 +8,10 @@ RunDescription RunDescription::Of(const GenerationRequest& request) {
 
 const char* OutcomeText(DesignOutcome outcome) {
     switch (outcome) {
-        case DesignOutcome::Converted:
-            return "converted";
-        case DesignOutcome::Failed:
-            return "failed";
-        case DesignOutcome::Stopped:
-            return "stopped";
-        case DesignOutcome::NotStarted:
-            break;
+        case DesignOutcome::Converted: return "converted";
+        case DesignOutcome::Failed: return "failed";
+        case DesignOutcome::Stopped: return "stopped";
+        case DesignOutcome::NotStarted: break;
     }
     return "not started";
 }

@@ -179,3 +179,99 @@ TEST(RunSummaryJson, ExactDocument) {
 
 }  // namespace
 }  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+// Many designs in one document: each design's result and message, its run's summary nested (or
+// null), the count per result and the totals of every piece written.
+TEST(BatchSummaryJson, ExactDocument) {
+    GenerationResult converted;
+    converted.total = 1;
+    converted.written = 1;
+    converted.resultText = "1 file(s) saved: ";
+    converted.totals.counts.stitches = 30;
+    converted.totals.counts.colorChanges = 1;
+    converted.totals.threadLengthMm = 120.04;
+    converted.totals.estimatedSeconds = 63;
+    GenerationResult stopped = converted;
+    stopped.total = 4;
+    stopped.stopped = true;
+    std::vector<BatchDesign> designs(4);
+    designs[0] = {"a/rose.csd", DesignOutcome::Converted, "",
+                  RunDescription{"a/rose.csd", sffPES, 3.0, false}, converted};
+    designs[1] = {"a/cut.csd", DesignOutcome::Failed, "Damaged design file: \"cut\"", {}, {}};
+    designs[2] = {"b/big.pad", DesignOutcome::Stopped, "",
+                  RunDescription{"out/big.pad", sffVP3, 2.5, true}, stopped};
+    designs[3].design = "b/last.csd";
+    const std::string run = R"({
+        "design": "%s",
+        "format": "%s",
+        "crossSizeMm": %s,
+        "rotateLeft": %s,
+        "machineSpeed": 600,
+        "piecesTotal": %d,
+        "piecesWritten": 1,
+        "stopped": %s,
+        "pieces": [],
+        "threads": [],
+        "total": {
+          "stitches": 30,
+          "jumps": 0,
+          "trims": 0,
+          "colorChanges": 1,
+          "threadLengthMm": 120.0,
+          "estimatedSeconds": 63.0
+        }
+      })";
+    char first[1024], third[1024];
+    std::snprintf(first, sizeof first, run.c_str(), "a\\/rose.csd", "pes", "3.00", "false", 1,
+                  "false");
+    std::snprintf(third, sizeof third, run.c_str(), "out\\/big.pad", "vp3", "2.50", "true", 4,
+                  "true");
+    EXPECT_EQ(BatchSummaryJson(designs), std::string(R"({
+  "designs": [
+    {
+      "design": "a\/rose.csd",
+      "result": "converted",
+      "message": null,
+      "run": )") + first + R"(
+    },
+    {
+      "design": "a\/cut.csd",
+      "result": "failed",
+      "message": "Damaged design file: \"cut\"",
+      "run": null
+    },
+    {
+      "design": "b\/big.pad",
+      "result": "stopped",
+      "message": null,
+      "run": )" + third + R"(
+    },
+    {
+      "design": "b\/last.csd",
+      "result": "not started",
+      "message": null,
+      "run": null
+    }
+  ],
+  "designsTotal": 4,
+  "converted": 1,
+  "failed": 1,
+  "stopped": 1,
+  "notStarted": 1,
+  "total": {
+    "stitches": 60,
+    "jumps": 0,
+    "trims": 0,
+    "colorChanges": 2,
+    "threadLengthMm": 240.1,
+    "estimatedSeconds": 126.0
+  }
+}
+)");
+}
+
+}  // namespace
+}  // namespace loomgate
