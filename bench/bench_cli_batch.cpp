@@ -35,16 +35,15 @@ constexpr int kDesigns = 20;
 // The designs, written once into a folder of their own.
 const fs::path& Designs() {
     static const fs::path folder = [] {
-        const fs::path f = fs::temp_directory_path() / ("loomgate-bench-batch-" +
-                                                        std::to_string(::getpid()));
+        const fs::path f =
+            fs::temp_directory_path() / ("loomgate-bench-batch-" + std::to_string(::getpid()));
         fs::create_directories(f / "designs");
         for (int i = 0; i < kDesigns; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "design_%02d.csd", i);
             testsupport::WriteDesignFile(
-                f / "designs" / name,
-                testsupport::MakeRandomDesign(20261213u + static_cast<std::uint32_t>(i), 120,
-                                              120, 24));
+                f / "designs" / name, testsupport::MakeRandomDesign(
+                                          20261213u + static_cast<std::uint32_t>(i), 120, 120, 24));
         }
         return f;
     }();
