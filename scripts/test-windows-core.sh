@@ -16,7 +16,8 @@ install_packages() {
 }
 step "Installing missing packages (MinGW-w64, GoogleTest source, Wine)" install_packages
 
-gtest_prefix=$PWD/$build_dir/googletest
+build_path=$(cd "$build_dir" && pwd)
+gtest_prefix=$build_path/googletest
 if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   step "Building GoogleTest for Windows" bash -c "
     cmake -S /usr/src/googletest -B '$build_dir/googletest-build' -DCMAKE_BUILD_TYPE=Release \
@@ -36,7 +37,7 @@ step "Building the core and its tests (compiler output in $LOOMGATE_LOG)" \
 
 # A Wine prefix of our own in the build folder, without the Mono and Gecko installers and with
 # Wine's own messages off.
-export WINEPREFIX=$PWD/$build_dir/wine-prefix
+export WINEPREFIX=$build_path/wine-prefix
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
 wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
