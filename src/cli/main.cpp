@@ -9,11 +9,8 @@
 #include "cli/commands.h"
 #include "cli/info_command.h"
 #include "cli/options.h"
+#include "loomgate_version.h"
 #include "qt/run/generation_runner.h"
-
-#ifndef LOOMGATE_VERSION
-#define LOOMGATE_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -24,7 +21,7 @@ int Run(const loomgate::cli::CliOptions& options) {
         return 0;
     }
     if (options.version) {
-        std::cout << "loomgate-cli " << LOOMGATE_VERSION << '\n';
+        std::cout << "loomgate-cli " << loomgate::kVersionText << '\n';
         return 0;
     }
     if (options.designs.empty()) throw cli::UsageError("no design file given");

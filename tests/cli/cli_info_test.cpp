@@ -85,8 +85,9 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(Run({"-h"}).out, help.out);
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("loomgate-cli ", 0), 0u);
-    EXPECT_EQ(version.out.back(), '\n');
+    // The same version as the window's about page and the package.
+    EXPECT_EQ(version.out, "loomgate-cli 1.1.2\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST_F(CliTest, DesignPathAfterDoubleDash) {

@@ -1,6 +1,8 @@
 #include "support/bench_designs.h"
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include "core/design/color_usage.h"
 #include "support/design_fixtures.h"
@@ -20,9 +22,13 @@ CountedDesign MakeLargeBenchDesign() {
 }
 
 double PeakResidentMiB() {
+#if defined(_WIN32)
+    return 0;  // the benchmarks are built for Linux only; the Windows build has the tests
+#else
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+#endif
 }
 
 }  // namespace loomgate::testsupport

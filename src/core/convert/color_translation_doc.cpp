@@ -57,7 +57,7 @@ std::string BuildColorTranslationDoc(const std::string& stitchFileName,
 
 void WriteColorTranslationDoc(const std::string& docFileName, const std::string& stitchFileName,
                               const StitchColorList& colors, TStitchFileFormat format) {
-    SaveFileAtomically(std::filesystem::path(docFileName),
+    SaveFileAtomically(PathFromText(docFileName),
                        BuildColorTranslationDoc(stitchFileName, colors, format));
 }
 

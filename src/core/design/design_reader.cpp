@@ -10,6 +10,7 @@
 #include "core/design/byte_cursor.h"
 #include "core/design/windows1252.h"
 #include "core/util/regular_file.h"
+#include "core/util/file_names.h"
 
 namespace loomgate {
 namespace {
@@ -325,7 +326,7 @@ cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
 
 cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
                        DesignPictures& pictures) {
-    const std::string quoted = "\"" + path.string() + "\"";
+    const std::string quoted = "\"" + PathText(path) + "\"";
     auto fail = [&](const char* what, int error) {
         throw DesignReadError(std::string(what) + " " + quoted + ": " +
                               std::generic_category().message(error));

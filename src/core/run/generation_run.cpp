@@ -30,10 +30,11 @@ bool HasColorDoc(TStitchFileFormat format) { return GetStitchFormat(format).writ
 
 // Removes a file of ours that is out of date; a folder of that name is the user's and stays.
 void RemoveIfPresent(const std::string& path) {
+    const std::filesystem::path file = PathFromText(path);
     std::error_code ignored;
-    if (std::filesystem::symlink_status(path, ignored).type() !=
+    if (std::filesystem::symlink_status(file, ignored).type() !=
         std::filesystem::file_type::directory)
-        std::filesystem::remove(path, ignored);
+        std::filesystem::remove(file, ignored);
 }
 
 std::string PlanText(const StitchPlan& plan) {
@@ -57,7 +58,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
                    StitchFileOptions{request.jefDate, request.settings.FPecThumbnails});
     std::vector<std::unique_ptr<StagedFile>> staged;
     auto stage = [&](const std::string& target, const void* data, std::size_t size) {
-        staged.push_back(std::make_unique<StagedFile>(target, temporaryFiles));
+        staged.push_back(std::make_unique<StagedFile>(PathFromText(target), temporaryFiles));
         staged.back()->Write(data, size);
         staged.back()->Finish();
     };
@@ -69,7 +70,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     }
     bool noPreview = false;
     if (writePreview) {
-        staged.push_back(std::make_unique<StagedFile>(names.preview, temporaryFiles));
+        staged.push_back(std::make_unique<StagedFile>(PathFromText(names.preview), temporaryFiles));
         if (writePreview(staged.back()->Sink())) {
             staged.back()->Finish();
         } else {
@@ -110,13 +111,13 @@ void RemovePieceFiles(const PieceFileNames& names, const GenerationRequest& requ
 }
 
 std::filesystem::path OutputFolder(const GenerationRequest& request) {
-    return request.outputDir.empty() ? std::filesystem::path(request.designPath).parent_path()
-                                     : std::filesystem::path(request.outputDir);
+    return request.outputDir.empty() ? PathFromText(request.designPath).parent_path()
+                                     : PathFromText(request.outputDir);
 }
 
 std::string OutputBase(const GenerationRequest& request) {
     const std::string stem = StripExtension(FileNamePart(request.designPath));
-    return (OutputFolder(request) / stem).string();
+    return PathText(OutputFolder(request) / PathFromText(stem));
 }
 
 // The longest file name the folder (or, while it does not exist yet, its nearest existing
@@ -163,7 +164,7 @@ bool IsDesignFile(const std::filesystem::path& output, const std::filesystem::pa
 void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& hooks,
                       const std::vector<PieceFileNames>& all) {
     const std::size_t nameMax = NameMax(OutputFolder(request));
-    const std::filesystem::path design(request.designPath);
+    const std::filesystem::path design = PathFromText(request.designPath);
     const std::filesystem::path designNormal = NormalForm(design);
     for (const PieceFileNames& names : all) {
         for (const std::string* name :
@@ -178,7 +179,7 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
                                       std::to_string(part.size()) + " bytes, at most " +
                                       std::to_string(nameMax) + ")");
             }
-            if (IsDesignFile(*name, design, designNormal)) {
+            if (IsDesignFile(PathFromText(*name), design, designNormal)) {
                 throw GenerationError(std::string(kOutputIsDesignText) + " \"" + *name +
                                       "\" itself");
             }
@@ -188,9 +189,10 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
 
 void CreateOutputFolder(const GenerationRequest& request) {
     if (request.outputDir.empty()) return;
+    const std::filesystem::path folder = PathFromText(request.outputDir);
     std::error_code ec;
-    std::filesystem::create_directories(request.outputDir, ec);
-    if (!ec && !std::filesystem::is_directory(request.outputDir, ec) && !ec)
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && !std::filesystem::is_directory(folder, ec) && !ec)
         ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
         throw GenerationError(std::string(kCannotCreateOutputFolderText) + " \"" +

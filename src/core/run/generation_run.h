@@ -45,6 +45,7 @@ struct GenerationRequest {
     bool rotateLeft = false;
     double usedCrossSize = 3.0;  // millimetres per cell edge
     // Files are named after this path: base = output folder + file name up to its last ".".
+    // Both paths are text as core/util/file_names.h says (UTF-8 on Windows).
     std::string designPath;
     std::string outputDir;  // empty: the design's own folder
     JefDateTime jefDate;    // written into JEF headers

@@ -3,8 +3,19 @@
 #include "core/util/regular_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <random>
 #include <system_error>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace loomgate {
 
@@ -16,12 +27,50 @@ constexpr int kTempNameAttempts = 64;
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-std::FILE* OpenExclusive(const std::filesystem::path& p) {
 #if defined(_WIN32)
-    return _wfopen(p.c_str(), L"wbx");
+// A new file, open for writing and shared for deletion, so that a stop at once can remove it
+// while it is being written (Windows takes the name away once its last handle is closed).
+// Sets errno as fopen would.
+std::FILE* OpenExclusive(const std::filesystem::path& p) {
+    const HANDLE handle = CreateFileW(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+            case ERROR_FILE_EXISTS:
+            case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_INVALID_NAME: errno = ENOENT; break;
+            case ERROR_ACCESS_DENIED: errno = EACCES; break;
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+            default: errno = EIO; break;
+        }
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) _close(fd);
+    return file;
+}
 #else
-    return std::fopen(p.c_str(), "wbx");
+std::FILE* OpenExclusive(const std::filesystem::path& p) { return OpenFile(p, "wbx"); }
 #endif
+
+// The error of a file that could not be created in `folder`. A folder that is a file is "not a
+// directory" on POSIX systems and a missing path on Windows; the message says the former
+// everywhere.
+std::error_code CreationError(std::error_code ec, const std::filesystem::path& folder) {
+    if (ec != std::errc::no_such_file_or_directory) return ec;
+    std::error_code look;
+    const auto status = std::filesystem::status(folder.empty() ? "." : folder, look);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return std::make_error_code(std::errc::not_a_directory);
+    return ec;
 }
 
 std::string RandomName() {
@@ -35,15 +84,6 @@ std::string RandomName() {
 }
 
 }  // namespace
-
-std::string PathText(const std::filesystem::path& p) {
-#if defined(_WIN32)
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-#else
-    return p.native();
-#endif
-}
 
 std::string CannotSaveMessage(const std::filesystem::path& target, const std::error_code& ec) {
     return "Cannot save \"" + PathText(target) + "\": " + ec.message();
@@ -88,7 +128,7 @@ StagedFile::StagedFile(std::filesystem::path target, TemporaryFiles* registry)
     }
     if (!file_) {
         done_ = true;
-        FailWith(ec);
+        FailWith(CreationError(ec, folder));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/file_names.h"
 #include "core/util/file_save_error.h"
 
 namespace loomgate {
@@ -104,8 +105,5 @@ void SaveFileDurably(const std::filesystem::path& target, std::string_view text)
 
 // "Cannot save \"<target>\": <reason>".
 std::string CannotSaveMessage(const std::filesystem::path& target, const std::error_code& ec);
-
-// A path as the bytes it names (for messages).
-std::string PathText(const std::filesystem::path& path);
 
 }  // namespace loomgate

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "core/settings/settings_core.h"
+#include "loomgate_version.h"
 #include "qt/translation/text_translator.h"
 
 class QNetworkAccessManager;
@@ -67,9 +68,9 @@ struct UpdateCheckOptions {
     QUrl url = UpdateDocumentUrl();
     int startDelayMs = 8000;        // the one-shot timer after start-up
     int transferTimeoutMs = 10000;  // no answer within this ends the check silently
-    int runningMajor = 1;
-    int runningMinor = 1;
-    int runningRelease = 2;
+    int runningMajor = kVersionMajor;
+    int runningMinor = kVersionMinor;
+    int runningRelease = kVersionRelease;
 };
 
 class TUpdateChecker : public QObject {

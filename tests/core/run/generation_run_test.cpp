@@ -16,14 +16,20 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include "core/convert/convert_error.h"
+#include "core/design/design_reader.h"
+#include "core/util/file_names.h"
 #include "support/byte_fixtures.h"
 #include "support/bench_designs.h"
 #include "support/design_fixtures.h"
+#include "support/design_writer.h"
 #include "support/stitch_decoders.h"
 #include "support/expect_throw.h"
+#include "support/platform.h"
 #include "support/temp_folder.h"
 
 namespace loomgate {
@@ -90,7 +96,7 @@ class GenerationRun : public ::testing::Test {
                                   format,
                                   rotateLeft,
                                   crossSize,
-                                  (dir_ / designName).string(),
+                                  PathText(dir_ / PathFromText(designName)),
                                   outputDir,
                                   JefDateTime{2026, 12, 11, 9, 30, 5},
                                   dumpPlan};
@@ -114,7 +120,7 @@ class GenerationRun : public ::testing::Test {
     static std::vector<std::string> Files(const fs::path& folder) {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) {
-            if (e.is_regular_file()) names.push_back(e.path().filename().string());
+            if (e.is_regular_file()) names.push_back(PathText(e.path().filename()));
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -562,26 +568,26 @@ TEST_F(GenerationRun, FoldersAtNamesTheRunDoesNotWriteStay) {
 
 TEST_F(GenerationRun, OutputsNeverReplaceTheDesign) {
     fs::create_directories(dir_ / "sub");
-    fs::create_directory_symlink(dir_, dir_ / "same");
-    const struct {
+    struct Case {
         const char* design;
         TStitchFileFormat format;
         std::string outputDir;  // relative to the test folder; empty: the design's folder
-        std::string output;     // the output named in the refusal
-    } cases[] = {
-        {"x.pes", sffPES, "", "x.pes"},
-        {"x.jef", sffJEF, "sub/..", "sub/../x.jef"},
-        {"x.vp3", sffVP3, "same", "same/x.vp3"},
     };
+    std::vector<Case> cases{{"x.pes", sffPES, ""}, {"x.jef", sffJEF, "sub/.."}};
+    if (testsupport::kSymbolicLinks) {
+        fs::create_directory_symlink(dir_, dir_ / "same");
+        cases.push_back({"x.vp3", sffVP3, "same"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.design);
         designName = c.design;
         Touch(c.design);
         const Job job(MakeTwoColorDesign(10, 10));
         const std::string outputDir = c.outputDir.empty() ? "" : Path(c.outputDir);
-        EXPECT_THROW_MESSAGE(
-            Run(job, c.format, false, 3.0, outputDir), GenerationError,
-            "The output would replace the design file \"" + Path(c.output) + "\" itself");
+        // The output named in the refusal: its folder as given, then the file's name.
+        const std::string output = PathText(dir_ / c.outputDir / c.design);
+        EXPECT_THROW_MESSAGE(Run(job, c.format, false, 3.0, outputDir), GenerationError,
+                             "The output would replace the design file \"" + output + "\" itself");
         EXPECT_EQ(Files(dir_), std::vector<std::string>{c.design});
         EXPECT_EQ(ReadText(dir_ / c.design), "stale");
         EXPECT_EQ(previews, 0);
@@ -594,8 +600,18 @@ TEST_F(GenerationRun, OutputsNeverReplaceTheDesign) {
     EXPECT_EQ(ReadText(dir_ / "x.pes"), "stale");
 }
 
+// The longest file name the folder holds: what the system says; 255 on Windows.
+long FolderNameMax(const fs::path& folder) {
+#if defined(_WIN32)
+    (void)folder;
+    return 255;
+#else
+    return ::pathconf(folder.c_str(), _PC_NAME_MAX);
+#endif
+}
+
 TEST_F(GenerationRun, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten) {
-    const long nameMax = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+    const long nameMax = FolderNameMax(dir_);
     ASSERT_GT(nameMax, 20);
     const auto n = static_cast<std::size_t>(nameMax);
     const struct {
@@ -635,6 +651,9 @@ TEST_F(GenerationRun, NamesTheFolderCannotHoldAreRefusedBeforeAnythingIsWritten)
 }
 
 TEST_F(GenerationRun, FileNamesKeepTheDesignsBytes) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "names are bytes on POSIX systems only; UnicodeNames covers Windows";
+#endif
     const struct {
         std::string design;
         std::string stem;
@@ -657,7 +676,62 @@ TEST_F(GenerationRun, FileNamesKeepTheDesignsBytes) {
     EXPECT_EQ(ReadText(dir_ / "rose.pes"), "stale");
 }
 
+// Designs named in any letters: read, and their files written beside them and into a folder
+// named in the same letters, under the same letters. The run gets its paths as text (UTF-8 on
+// Windows, where the file system's names are UTF-16); the files are looked for by the names
+// the standard library makes of the UTF-8 letters.
+struct UnicodeName {
+    const char* label;
+    std::u8string_view stem;
+};
+
+class GenerationRunUnicodeName : public GenerationRun,
+                                 public ::testing::WithParamInterface<UnicodeName> {};
+
+TEST_P(GenerationRunUnicodeName, DesignIsReadAndConvertedUnderItsOwnName) {
+    const std::u8string stem(GetParam().stem);
+    const std::string stemText(stem.begin(), stem.end());
+    const fs::path designFile = dir_ / fs::path(stem + u8".csd");
+    testsupport::WriteDesignFile(designFile, MakeTwoColorDesign(10, 10));
+
+    TStitch model;
+    DesignPictures pictures;
+    const Job job(ReadDesignFile(PathFromText(PathText(designFile)), model, pictures));
+    EXPECT_EQ(job.design.Pixels.width(), 10);
+    designName = stemText + ".csd";
+    const GenerationResult beside = Run(job, sffPES);
+    EXPECT_EQ(beside.resultText,
+              "1 file(s) saved: \n" + stemText + ".pes\n(and color translation doc)");
+    std::vector<std::string> expected;
+    for (const char8_t* suffix : {u8".csd", u8".pes", u8"_Preview.png", u8"_pes.txt"}) {
+        const fs::path file = dir_ / fs::path(stem + suffix);
+        EXPECT_TRUE(fs::is_regular_file(file)) << PathText(file);
+        expected.push_back(stemText +
+                           std::string(suffix, suffix + std::char_traits<char8_t>::length(suffix)));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(dir_), expected);
+    EXPECT_NE(ReadText(dir_ / fs::path(stem + u8"_pes.txt")).find("\r\n" + stemText + ".pes\r\n"),
+              std::string::npos);
+
+    const fs::path folder = dir_ / fs::path(stem + u8" (Ausgabe)") / fs::path(stem);
+    Run(job, sffPES, false, 3.0, PathText(folder));
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{stemText + ".pes", stemText + "_Preview.png",
+                                                       stemText + "_pes.txt"}));
+    EXPECT_EQ(ReadBytes(folder / fs::path(stem + u8".pes")),
+              ReadBytes(dir_ / fs::path(stem + u8".pes")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, GenerationRunUnicodeName,
+                         ::testing::Values(UnicodeName{"German", u8"Blumenwiese-Größe-ÄÖÜ"},
+                                           UnicodeName{"Cyrillic", u8"Вышивка-Роза"},
+                                           UnicodeName{"CJK", u8"刺繍デザイン-玫瑰"}),
+                         [](const ::testing::TestParamInfo<UnicodeName>& info) {
+                             return info.param.label;
+                         });
+
 TEST_F(GenerationRun, ASymbolicLinkAtAnOutputIsReplacedNotFollowed) {
+    LOOMGATE_NEEDS_SYMBOLIC_LINKS();
     const fs::path outside = dir_ / "outside";
     fs::create_directories(outside);
     std::ofstream(outside / "victim") << "keep";

@@ -1,5 +1,6 @@
 #include "core/util/atomic_file.h"
 #include "support/expect_throw.h"
+#include "support/platform.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,7 @@ TEST_F(AtomicFile, TemporaryNamesAreShortUniqueAndBesideTheTarget) {
 }
 
 TEST_F(AtomicFile, SymbolicLinkAtTheTargetIsReplacedNotFollowed) {
+    LOOMGATE_NEEDS_SYMBOLIC_LINKS();
     const fs::path outside = dir_ / "outside";
     fs::create_directories(outside);
     std::ofstream(outside / "victim") << "keep";
@@ -172,19 +174,26 @@ TEST_F(AtomicFile, CommitNewNeverReplacesWhatIsThere) {
     const fs::path taken = dir_ / "taken.csd";
     std::ofstream(taken) << "other";
     const fs::path link = dir_ / "link.csd";
-    fs::create_symlink(dir_ / "nowhere", link);
-    for (const fs::path& target : {taken, link}) {
+    std::vector<fs::path> targets{taken};
+    if (testsupport::kSymbolicLinks) {
+        fs::create_symlink(dir_ / "nowhere", link);
+        targets.push_back(link);
+    }
+    for (const fs::path& target : targets) {
         StagedFile staged(target);
         staged.Write("new", 3);
         EXPECT_FALSE(staged.CommitNew()) << target;
     }
     EXPECT_EQ(Read(taken), "other");
-    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::is_symlink(link), testsupport::kSymbolicLinks);
     StagedFile fresh(dir_ / "free.csd");
     fresh.Write("new", 3);
     EXPECT_TRUE(fresh.CommitNew());
     EXPECT_EQ(Read(dir_ / "free.csd"), "new");
-    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"free.csd", "link.csd", "taken.csd"}));
+    const std::vector<std::string> expected =
+        testsupport::kSymbolicLinks ? std::vector<std::string>{"free.csd", "link.csd", "taken.csd"}
+                                    : std::vector<std::string>{"free.csd", "taken.csd"};
+    EXPECT_EQ(Entries(dir_), expected);
 }
 
 TEST_F(AtomicFile, RegistryRemovesTheFilesInFlight) {
@@ -198,7 +207,10 @@ TEST_F(AtomicFile, RegistryRemovesTheFilesInFlight) {
     EXPECT_EQ(registry.size(), 1u);
     {
         const auto held = registry.RemoveAll();
+#if !defined(_WIN32)
+        // Windows takes the name of a file away only once it is closed (below).
         EXPECT_EQ(Entries(dir_), std::vector<std::string>{"b.pes"});
+#endif
     }
     EXPECT_EQ(registry.size(), 0u);
     first.reset();

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/util/atomic_file.h"
+#include "support/platform.h"
 #include "support/temp_folder.h"
 
 namespace loomgate {
@@ -44,8 +45,10 @@ TEST_F(RegularFile, ReadsARegularFileWholeUpToItsLimit) {
     EXPECT_EQ(large.reason(), "larger than 9 bytes");
 
     // Through a link the file it names is read.
-    fs::create_symlink(path, dir_ / "link.txt");
-    EXPECT_EQ(ReadRegularFile(dir_ / "link.txt", 10).bytes.size(), 10u);
+    if (testsupport::kSymbolicLinks) {
+        fs::create_symlink(path, dir_ / "link.txt");
+        EXPECT_EQ(ReadRegularFile(dir_ / "link.txt", 10).bytes.size(), 10u);
+    }
 }
 
 TEST_F(RegularFile, RefusesWhatIsNoRegularFileWithoutReadingIt) {
