@@ -287,10 +287,12 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             job();
         }
     };
+    // Each piece cuts only the back stitches, Rhodes stitches and knots that can touch it.
+    const CropIndex cropIndex(request.design);
     try {
         for (const PieceRect& rect : split.pieces) {
             if (hooks.pieceStarted) hooks.pieceStarted(rect.index, result.total);
-            const cscFile piece = CropCsc(request.design, rect.X, rect.Y, rect.W, rect.H);
+            const cscFile piece = cropIndex.Crop(rect.X, rect.Y, rect.W, rect.H);
             if (hooks.preview) {
                 hooks.preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
                                                    request.model.BackGroundColor);
