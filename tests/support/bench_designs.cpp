@@ -19,6 +19,12 @@ CountedDesign MakeLargeBenchDesign() {
     return CountDesign(MakeRandomDesign(20261211u, 500, 500, 64));
 }
 
+CountedDesign MakeScalingBenchDesign(std::int32_t cells) {
+    RandomDesignOptions options;
+    options.backStitches = static_cast<std::int32_t>(std::int64_t{cells} * cells / 9);
+    return CountDesign(MakeRandomDesign(20261226u, cells, cells, 64, options));
+}
+
 double PeakResidentMiB() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
