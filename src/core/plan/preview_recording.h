@@ -29,12 +29,21 @@ class PreviewRecording final : public PreviewSink {
     bool empty() const { return calls_.empty(); }
 
   private:
-    enum class Kind : std::uint8_t { SetSize, Clear, Jump, Stitch, MarkStart, MarkEnd, Repaint, Progress };
+    enum class Kind : std::uint8_t {
+        SetSize,
+        Clear,
+        Jump,
+        Stitch,
+        MarkStart,
+        MarkEnd,
+        Repaint,
+        Progress
+    };
     struct Call {
         Kind kind;
-        bool flag;        // SetSize: rotateLeft
-        std::int32_t x;   // Jump, Stitch, SetSize: width; Progress: percent
-        std::int32_t y;   // Jump, Stitch, SetSize: height
+        bool flag;       // SetSize: rotateLeft
+        std::int32_t x;  // Jump, Stitch, SetSize: width; Progress: percent
+        std::int32_t y;  // Jump, Stitch, SetSize: height
         TAlphaColor color;
     };
     std::vector<Call> calls_;
