@@ -21,6 +21,12 @@ CountedDesign MakeLargeBenchDesign() {
     return CountDesign(MakeRandomDesign(20261211u, 500, 500, 64));
 }
 
+CountedDesign MakeScalingBenchDesign(std::int32_t cells) {
+    RandomDesignOptions options;
+    options.backStitches = static_cast<std::int32_t>(std::int64_t{cells} * cells / 9);
+    return CountDesign(MakeRandomDesign(20261226u, cells, cells, 64, options));
+}
+
 double PeakResidentMiB() {
 #if defined(_WIN32)
     return 0;  // the benchmarks are built for Linux only; the Windows build has the tests

@@ -3,6 +3,7 @@
 // generator, with its colour table built and counted as opening it would.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "core/design/design.h"
@@ -16,6 +17,10 @@ struct CountedDesign {
 };
 
 CountedDesign MakeLargeBenchDesign();
+
+// The design family of the scaling benchmark: `cells` x `cells` cells, 64 colours, a back stitch
+// about every ninth cell, the other elements as MakeRandomDesign scales them.
+CountedDesign MakeScalingBenchDesign(std::int32_t cells);
 
 // Counts a design's colours as opening it would (BuildColorTable, CountColorUsage).
 CountedDesign CountDesign(cscFile design);

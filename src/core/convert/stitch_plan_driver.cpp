@@ -163,6 +163,10 @@ TStitchColorInfo MakeStitchColorInfo(TAlphaColor col, const TColorInfo& info,
     return c;
 }
 
+std::string TrapGenerationFailure(const std::function<void()>& step) {
+    return Trap(kGeneratingFailedPrefix, step);
+}
+
 GeneratedStitchPlan GenerateStitchPlan(const StitchPlanContext& ctx) {
     GeneratedStitchPlan generated;
     generated.failure = Trap(kGeneratingFailedPrefix, [&] { PlanBuilder(ctx, generated).Build(); });

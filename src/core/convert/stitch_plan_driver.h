@@ -26,6 +26,12 @@ inline constexpr const char* kConvertingFailedPrefix = "Error while converting S
 // The message of a plan that ran out of memory, in either phase.
 inline constexpr const char* kOutOfMemoryText = "Not enough memory to generate the stitch plan";
 
+// Runs `step` (a part of generating a plan, such as telling the preview what was planned) and
+// returns the failure a plan would carry for what it throws: the program's own errors as
+// "Error while generating Stitch Plan: <message>", running out of memory as kOutOfMemoryText;
+// empty when it completes.
+std::string TrapGenerationFailure(const std::function<void()>& step);
+
 struct StitchPlanContext {
     const cscFile& design;  // the piece
     const TStitch& model;   // the full design's colours, background and used-colour count

@@ -1,6 +1,9 @@
 #include "core/design/crop.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace loomgate {
@@ -92,11 +95,26 @@ std::optional<TBackStitch> CutSegment(const TBackStitch& segment, const CropRect
     return result;
 }
 
-cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
-                std::int32_t H) {
+namespace {
+
+// Calls `use(i)` for every position of a list of `size` elements, or only for those in `only`.
+template <class Use>
+void ForEach(std::size_t size, const std::vector<std::uint32_t>* only, Use use) {
+    if (only) {
+        for (const std::uint32_t i : *only) use(i);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) use(i);
+    }
+}
+
+// The crop, looking at every element of the source, or only at the candidates.
+cscFile Crop(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
+             const CropIndex* index) {
     if (W < 0 || H < 0) throw std::invalid_argument("CropCsc: negative piece size");
     const CropRect rect{2 * std::int64_t{X}, 2 * std::int64_t{Y}, 2 * (std::int64_t{X} + W),
                         2 * (std::int64_t{Y} + H)};
+    CropIndex::Candidates candidates;
+    if (index) candidates = index->Near(rect.x1, rect.y1, rect.x2, rect.y2);
     cscFile piece;
     piece.width = W;
     piece.height = H;
@@ -112,7 +130,8 @@ cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int3
     // which no piece follows to take them.
     const bool reachesRight = std::int64_t{X} + W == source.width;
     const bool reachesBottom = std::int64_t{Y} + H == source.height;
-    for (const auto& knot : source.frenchKnots) {
+    ForEach(source.frenchKnots.size(), index ? &candidates.knots : nullptr, [&](std::size_t i) {
+        const TFrenchKnot& knot = source.frenchKnots[i];
         const std::int64_t x = knot.Center.X, y = knot.Center.Y;
         const bool inX = (x >= rect.x1 && x < rect.x2) || (reachesRight && x == rect.x2);
         const bool inY = (y >= rect.y1 && y < rect.y2) || (reachesBottom && y == rect.y2);
@@ -121,19 +140,118 @@ cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int3
             moved.Center = Moved(knot.Center, rect);
             piece.frenchKnots.push_back(moved);
         }
-    }
-    for (const auto& stitch : source.BackStitches) {
-        if (auto cut = CutSegment(stitch, rect)) piece.BackStitches.push_back(*cut);
-    }
-    for (const auto& rhode : source.Rhodes) {
+    });
+    ForEach(source.BackStitches.size(), index ? &candidates.backStitches : nullptr,
+            [&](std::size_t i) {
+                if (auto cut = CutSegment(source.BackStitches[i], rect))
+                    piece.BackStitches.push_back(*cut);
+            });
+    ForEach(source.Rhodes.size(), index ? &candidates.rhodes : nullptr, [&](std::size_t i) {
+        const TRhode& rhode = source.Rhodes[i];
         TRhode copy = rhode;
         copy.stitches.clear();
         for (const auto& segment : rhode.stitches) {
             if (auto cut = CutSegment(segment, rect)) copy.stitches.push_back(*cut);
         }
         if (!copy.stitches.empty()) piece.Rhodes.push_back(std::move(copy));
-    }
+    });
     return piece;
+}
+
+// Squares of 32 half-cells (16 cells): a hoop's piece covers a few dozen of them.
+constexpr std::int64_t kSquare = 32;
+
+}  // namespace
+
+cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
+                std::int32_t H) {
+    return Crop(source, X, Y, W, H, nullptr);
+}
+
+// A segment is kept only when one of its ends lies in the piece's closed rectangle (CutSegment),
+// a knot only when its centre does: each element is sorted into the squares of its points. Points
+// beyond the design go into the squares at its edge, as do the rectangles asked about, so that
+// a point in a rectangle always lies in one of the rectangle's squares.
+CropIndex::CropIndex(const cscFile& source) : source_(source) {
+    columns_ = std::max<std::int64_t>(1, (2 * std::int64_t{source.width}) / kSquare + 1);
+    rows_ = std::max<std::int64_t>(1, (2 * std::int64_t{source.height}) / kSquare + 1);
+    knots_ = Sort(source.frenchKnots.size(),
+                  [&](std::size_t i, auto add) { add(source.frenchKnots[i].Center); });
+    backStitches_ = Sort(source.BackStitches.size(), [&](std::size_t i, auto add) {
+        add(source.BackStitches[i].FromPoint);
+        add(source.BackStitches[i].ToPoint);
+    });
+    rhodes_ = Sort(source.Rhodes.size(), [&](std::size_t i, auto add) {
+        for (const TBackStitch& segment : source.Rhodes[i].stitches) {
+            add(segment.FromPoint);
+            add(segment.ToPoint);
+        }
+    });
+}
+
+std::int64_t CropIndex::Square(std::int64_t v, std::int64_t squares) const {
+    return std::clamp<std::int64_t>(v < 0 ? -1 : v / kSquare, 0, squares - 1);
+}
+
+template <class PointsOf>
+CropIndex::Buckets CropIndex::Sort(std::size_t count, PointsOf pointsOf) const {
+    Buckets buckets;
+    const std::size_t squares = static_cast<std::size_t>(columns_ * rows_);
+    // Each element once per square, however many of its points lie there: the last element
+    // entered into each square is remembered.
+    std::vector<std::uint32_t> last(squares, UINT32_MAX);
+    std::vector<std::uint32_t> counts(squares + 1, 0);
+    auto squareOf = [&](const TPoint& p) {
+        return static_cast<std::size_t>(Square(p.Y, rows_) * columns_ + Square(p.X, columns_));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        pointsOf(i, [&](const TPoint& p) {
+            const std::size_t s = squareOf(p);
+            if (last[s] == i) return;
+            last[s] = static_cast<std::uint32_t>(i);
+            ++counts[s + 1];
+        });
+    }
+    for (std::size_t s = 0; s < squares; ++s) counts[s + 1] += counts[s];
+    buckets.start = counts;
+    buckets.entries.resize(counts[squares]);
+    std::fill(last.begin(), last.end(), UINT32_MAX);
+    for (std::size_t i = 0; i < count; ++i) {
+        pointsOf(i, [&](const TPoint& p) {
+            const std::size_t s = squareOf(p);
+            if (last[s] == i) return;
+            last[s] = static_cast<std::uint32_t>(i);
+            buckets.entries[counts[s]++] = static_cast<std::uint32_t>(i);
+        });
+    }
+    return buckets;
+}
+
+void CropIndex::Collect(const Buckets& buckets, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                        std::int64_t y2, std::vector<std::uint32_t>& out) const {
+    for (std::int64_t row = Square(y1, rows_); row <= Square(y2, rows_); ++row) {
+        for (std::int64_t column = Square(x1, columns_); column <= Square(x2, columns_); ++column) {
+            const std::size_t s = static_cast<std::size_t>(row * columns_ + column);
+            out.insert(out.end(), buckets.entries.begin() + buckets.start[s],
+                       buckets.entries.begin() + buckets.start[s + 1]);
+        }
+    }
+    // In the order of the source's list, each once.
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+CropIndex::Candidates CropIndex::Near(std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                                      std::int64_t y2) const {
+    Candidates candidates;
+    Collect(knots_, x1, y1, x2, y2, candidates.knots);
+    Collect(backStitches_, x1, y1, x2, y2, candidates.backStitches);
+    Collect(rhodes_, x1, y1, x2, y2, candidates.rhodes);
+    return candidates;
+}
+
+cscFile CropIndex::Crop(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) const {
+    return loomgate::Crop(source_, X, Y, W, H, this);
 }
 
 cscFile CloneCsc(const cscFile& source) {

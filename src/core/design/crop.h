@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/design/design.h"
 
@@ -17,6 +18,41 @@ namespace loomgate {
 // W and H must not be negative (std::invalid_argument).
 cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
                 std::int32_t H);
+
+// Where the back stitches, Rhodes stitches and French knots of a design lie, sorted into a grid
+// of squares once, so that cutting many pieces out of a large design looks at each element only
+// for the pieces it can touch. Refers to `source`, which must outlive it and stay unchanged.
+class CropIndex {
+  public:
+    explicit CropIndex(const cscFile& source);
+
+    // The same design as CropCsc(source, X, Y, W, H), lists in the same order.
+    cscFile Crop(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) const;
+
+    // Positions in the source's lists of the elements with a point (a segment end, a knot's
+    // centre) in the closed rectangle of the half-cell lattice, ascending; others may be among
+    // them.
+    struct Candidates {
+        std::vector<std::uint32_t> knots, backStitches, rhodes;
+    };
+    Candidates Near(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const;
+
+  private:
+    // One kind of element: for each square the positions of the elements with a point in it.
+    struct Buckets {
+        std::vector<std::uint32_t> start;  // square s holds entries[start[s] .. start[s + 1])
+        std::vector<std::uint32_t> entries;
+    };
+    std::int64_t Square(std::int64_t v, std::int64_t squares) const;
+    template <class PointsOf>
+    Buckets Sort(std::size_t count, PointsOf pointsOf) const;
+    void Collect(const Buckets& buckets, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                 std::int64_t y2, std::vector<std::uint32_t>& out) const;
+
+    const cscFile& source_;
+    std::int64_t columns_ = 1, rows_ = 1;  // squares of kSquare half-cells
+    Buckets knots_, backStitches_, rhodes_;
+};
 
 // A copy with the same size, colours, cells, quarter stitches, back stitches, French knots
 // and Rhodes stitches; no other header value.

@@ -5,7 +5,10 @@
 #include <exception>
 #include <filesystem>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -17,6 +20,7 @@
 #include "core/convert/plan_conversion.h"
 #include "core/convert/stitch_plan_driver.h"
 #include "core/design/crop.h"
+#include "core/plan/preview_recording.h"
 #include "core/util/atomic_file.h"
 #include "core/writers/stitch_formats.h"
 
@@ -51,14 +55,15 @@ std::string PlanText(const StitchPlan& plan) {
 // first and renamed into place only when every one is complete.
 void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
                     const GenerationRequest& request, const PreviewWriter& writePreview,
-                    TemporaryFiles* temporaryFiles) {
+                    TemporaryFiles* temporaryFiles, TemporaryNames& temporaryNames) {
     const std::vector<std::uint8_t> stitchBytes =
         GetStitchFormat(request.format)
             .write(plan.plan, plan.StitchColorsFinallyUsed,
                    StitchFileOptions{request.jefDate, request.settings.FPecThumbnails});
     std::vector<std::unique_ptr<StagedFile>> staged;
     auto stage = [&](const std::string& target, const void* data, std::size_t size) {
-        staged.push_back(std::make_unique<StagedFile>(PathFromText(target), temporaryFiles));
+        staged.push_back(
+            std::make_unique<StagedFile>(PathFromText(target), temporaryFiles, &temporaryNames));
         staged.back()->Write(data, size);
         staged.back()->Finish();
     };
@@ -70,7 +75,8 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     }
     bool noPreview = false;
     if (writePreview) {
-        staged.push_back(std::make_unique<StagedFile>(PathFromText(names.preview), temporaryFiles));
+        staged.push_back(std::make_unique<StagedFile>(PathFromText(names.preview), temporaryFiles,
+                                                      &temporaryNames));
         if (writePreview(staged.back()->Sink())) {
             staged.back()->Finish();
         } else {
@@ -200,6 +206,122 @@ void CreateOutputFolder(const GenerationRequest& request) {
     }
 }
 
+// One piece's crop, plan and numbers. The drawing calls and progress reports go to `preview` and
+// `progress` as the plan is made; the run sizes the picture first.
+struct PlannedPiece {
+    std::shared_ptr<const StitchPlanResult> plan;
+    PieceNumbers numbers;
+    PreviewRecording recording;  // of a piece planned ahead
+    std::exception_ptr failure;  // thrown while planning
+};
+
+void PlanPiece(const GenerationRequest& request, const CropIndex& cropIndex,
+               const ColorReplaceEntries& replaceList, const PieceRect& rect,
+               std::int32_t machineSpeed, PreviewSink* preview,
+               std::function<void(int percent)> progress, PlannedPiece& out) {
+    const cscFile piece = cropIndex.Crop(rect.X, rect.Y, rect.W, rect.H);
+    if (preview) {
+        preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
+                                     request.model.BackGroundColor);
+    }
+    const StitchPlanContext context{piece,
+                                    request.model,
+                                    request.settings,
+                                    request.format,
+                                    request.rotateLeft,
+                                    request.usedCrossSize,
+                                    replaceList,
+                                    preview,
+                                    std::move(progress)};
+    out.plan = std::make_shared<const StitchPlanResult>(CreateStitchPlan(context, rect.neighbors));
+    out.numbers = MeasurePiece(out.plan->plan, out.plan->StitchColorsFinallyUsed, machineSpeed);
+}
+
+// The pieces planned ahead of the one being drawn and saved, each as a job the hooks start on
+// another thread, at most `ahead` at once. What a piece tells the preview and the progress bar is
+// recorded and told again when its turn comes, so the reports are the same as when each piece is
+// planned in turn. Jobs not yet begun when the run ends are skipped; the run waits for the others.
+class PiecesAhead {
+  public:
+    using Plan = std::function<void(std::size_t k, PlannedPiece& out)>;
+
+    PiecesAhead(const std::function<void(std::function<void()>)>& startJob, std::size_t ahead,
+                std::size_t count, Plan plan)
+        : startJob_(startJob),
+          ahead_(std::max<std::size_t>(ahead, 1)),
+          plan_(std::move(plan)),
+          slots_(count) {}
+    ~PiecesAhead() {
+        std::unique_lock lock(mutex_);
+        ended_ = true;
+        changed_.wait(lock, [this] { return running_ == 0; });
+    }
+    PiecesAhead(const PiecesAhead&) = delete;
+    PiecesAhead& operator=(const PiecesAhead&) = delete;
+
+    // Piece k, once planned; the pieces after it up to the bound are started on the way.
+    PlannedPiece Take(std::size_t k) {
+        while (started_ < slots_.size() && started_ < k + ahead_) Start(started_++);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return slots_[k].done; });
+        PlannedPiece piece = std::move(slots_[k].piece);
+        slots_[k].piece = PlannedPiece{};
+        return piece;
+    }
+
+  private:
+    struct Slot {
+        PlannedPiece piece;
+        bool done = false;
+    };
+
+    void Start(std::size_t k) {
+        {
+            std::lock_guard lock(mutex_);
+            ++running_;
+        }
+        try {
+            startJob_([this, k] { PlanOne(k); });
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            --running_;
+            throw;
+        }
+    }
+
+    void PlanOne(std::size_t k) {
+        PlannedPiece piece;
+        bool skip = false;
+        {
+            std::lock_guard lock(mutex_);
+            skip = ended_;
+        }
+        if (!skip) {
+            try {
+                plan_(k, piece);
+            } catch (...) {
+                piece.failure = std::current_exception();
+            }
+        }
+        // The last touch: once running_ is 0 the run may end.
+        std::lock_guard lock(mutex_);
+        slots_[k].piece = std::move(piece);
+        slots_[k].done = true;
+        --running_;
+        changed_.notify_all();
+    }
+
+    const std::function<void(std::function<void()>)>& startJob_;
+    const std::size_t ahead_;
+    const Plan plan_;
+    std::vector<Slot> slots_;
+    std::size_t started_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t running_ = 0;
+    bool ended_ = false;
+};
+
 std::string ResultText(int written, const std::string& base, int total, TStitchFileFormat format) {
     std::string text = std::to_string(written) + " file(s) saved: " + "\n" +
                        FileNamePart(base + PiecePlaceholder(total) + StitchExtension(format));
@@ -289,20 +411,41 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             job();
         }
     };
+    // One source of temporary names for all the files of the run.
+    TemporaryNames temporaryNames;
+    // Each piece cuts only the back stitches, Rhodes stitches and knots that can touch it.
+    const CropIndex cropIndex(request.design);
+    std::optional<PiecesAhead> ahead;
+    if (hooks.startJob) {
+        ahead.emplace(hooks.startJob, static_cast<std::size_t>(std::max(hooks.planAhead, 1)),
+                      split.pieces.size(), [&](std::size_t k, PlannedPiece& out) {
+                          PreviewRecording& recording = out.recording;
+                          PlanPiece(request, cropIndex, replaceList, split.pieces[k],
+                                    result.machineSpeed, hooks.preview ? &recording : nullptr,
+                                    hooks.progress ? std::function<void(int)>([&recording](int p) {
+                                        recording.Progress(p);
+                                    })
+                                                   : nullptr,
+                                    out);
+                      });
+    }
     try {
         for (const PieceRect& rect : split.pieces) {
             if (hooks.pieceStarted) hooks.pieceStarted(rect.index, result.total);
-            const cscFile piece = CropCsc(request.design, rect.X, rect.Y, rect.W, rect.H);
-            if (hooks.preview) {
-                hooks.preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
-                                                   request.model.BackGroundColor);
+            PlannedPiece planned;
+            if (ahead) {
+                planned = ahead->Take(static_cast<std::size_t>(rect.index));
+                // Told now as the plan told it: a failure of the picture or the progress bar
+                // is the plan's failure, as it would have been while planning.
+                const std::string told = TrapGenerationFailure(
+                    [&] { planned.recording.Replay(hooks.preview, hooks.progress); });
+                if (!told.empty()) throw GenerationError(told);
+                if (planned.failure) std::rethrow_exception(planned.failure);
+            } else {
+                PlanPiece(request, cropIndex, replaceList, rect, result.machineSpeed, hooks.preview,
+                          hooks.progress, planned);
             }
-            const StitchPlanContext context{
-                piece,          request.model,      request.settings,
-                request.format, request.rotateLeft, request.usedCrossSize,
-                replaceList,    hooks.preview,      hooks.progress};
-            auto plan =
-                std::make_shared<const StitchPlanResult>(CreateStitchPlan(context, rect.neighbors));
+            const std::shared_ptr<const StitchPlanResult> plan = planned.plan;
             if (!plan->failure.empty()) throw GenerationError(plan->failure);
 
             PieceReport report;
@@ -311,15 +454,15 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.stitchFile = names.stitchFile;
             if (HasColorDoc(request.format)) report.colorDoc = names.colorDoc;
             if (writesPreviews) report.preview = names.preview;
-            report.numbers =
-                MeasurePiece(plan->plan, plan->StitchColorsFinallyUsed, result.machineSpeed);
+            report.numbers = std::move(planned.numbers);
             report.size = plan->size;
             if (plan->sewsDesign) {
                 PreviewWriter writePreview =
                     hooks.takePreview ? hooks.takePreview() : hooks.writePreview;
                 save([plan, &names, &request, writePreview = std::move(writePreview),
-                      temporaryFiles = hooks.temporaryFiles] {
-                    SaveStitchPlan(*plan, names, request, writePreview, temporaryFiles);
+                      temporaryFiles = hooks.temporaryFiles, &temporaryNames] {
+                    SaveStitchPlan(*plan, names, request, writePreview, temporaryFiles,
+                                   temporaryNames);
                 });
                 report.written = true;
                 ++result.written;

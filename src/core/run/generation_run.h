@@ -81,6 +81,13 @@ struct GenerationHooks {
     std::function<PreviewWriter()> takePreview;
     // Saves the pieces; empty: each piece is saved before the next is planned.
     PieceSaver* saver = nullptr;
+    // Runs a job on another thread (and returns at once). With it, up to planAhead pieces are
+    // cropped and planned at once on such jobs while the run thread draws, reports and saves them
+    // in piece order: the same files, drawing calls and reports in the same order as without it
+    // (a piece's drawing and progress are kept and told when its turn comes). Empty: each piece
+    // is planned on the run's thread when its turn comes.
+    std::function<void(std::function<void()> job)> startJob;
+    int planAhead = 2;
     std::function<void(int k, int total)> pieceStarted;
     std::function<void(int percent)> progress;  // within the current piece
     std::function<bool()> stopRequested;        // asked after every piece

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -73,17 +74,22 @@ std::error_code CreationError(std::error_code ec, const std::filesystem::path& f
     return ec;
 }
 
-std::string RandomName() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+}  // namespace
+
+TemporaryNames::TemporaryNames() {
     std::random_device source;
-    std::string name = ".lg";
-    while (name.size() < kTemporaryNameLength) {
-        name += kLetters[source() % (sizeof kLetters - 1)];
-    }
-    return name;
+    std::seed_seq seed{source(), source(), source(), source()};
+    engine_.seed(seed);
 }
 
-}  // namespace
+std::string TemporaryNames::Next() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    std::string name = ".lg";
+    std::lock_guard lock(mutex_);
+    while (name.size() < kTemporaryNameLength) name += kLetters[letter(engine_)];
+    return name;
+}
 
 std::string CannotSaveMessage(const std::filesystem::path& target, const std::error_code& ec) {
     return "Cannot save \"" + PathText(target) + "\": " + ec.message();
@@ -109,12 +115,15 @@ std::unique_lock<std::recursive_mutex> StagedFile::Lock() const {
     return std::unique_lock<std::recursive_mutex>(registry_->mutex_);
 }
 
-StagedFile::StagedFile(std::filesystem::path target, TemporaryFiles* registry)
+StagedFile::StagedFile(std::filesystem::path target, TemporaryFiles* registry,
+                       TemporaryNames* names)
     : target_(std::move(target)), registry_(registry) {
+    std::optional<TemporaryNames> own;
+    if (!names) names = &own.emplace();
     const std::filesystem::path folder = target_.parent_path();
     std::error_code ec = std::make_error_code(std::errc::file_exists);
     for (int n = 0; n < kTempNameAttempts && !file_; ++n) {
-        const std::filesystem::path candidate = folder / RandomName();
+        const std::filesystem::path candidate = folder / names->Next();
         const auto lock = Lock();
         errno = 0;
         file_ = OpenExclusive(candidate);

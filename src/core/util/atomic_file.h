@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,19 @@ using ByteSink = std::function<void(const void* data, std::size_t size)>;
 
 // The length of a temporary name in bytes.
 inline constexpr std::size_t kTemporaryNameLength = 11;
+
+// The source of temporary names for many files (a generation run's): seeded once from the
+// system's random source, then a fast generator. Safe to use from several threads.
+class TemporaryNames {
+  public:
+    TemporaryNames();
+    // ".lg" and eight letters or digits.
+    std::string Next();
+
+  private:
+    std::mutex mutex_;
+    std::mt19937_64 engine_;
+};
 
 // The temporary files being written, so that a stop at once (asked from another thread) can
 // remove them. Creating, renaming and removing a registered file happen under its lock.
@@ -52,8 +66,10 @@ class TemporaryFiles {
 // removes the temporary file.
 class StagedFile {
   public:
-    // Creates the temporary file. Throws FileSaveError ("Cannot save \"<target>\": <reason>").
-    explicit StagedFile(std::filesystem::path target, TemporaryFiles* registry = nullptr);
+    // Creates the temporary file, named by `names` (null: by a source made for this file).
+    // Throws FileSaveError ("Cannot save \"<target>\": <reason>").
+    explicit StagedFile(std::filesystem::path target, TemporaryFiles* registry = nullptr,
+                        TemporaryNames* names = nullptr);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;

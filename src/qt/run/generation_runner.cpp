@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QRunnable>
 #include <QString>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 #if defined(__GLIBC__)
@@ -274,6 +276,13 @@ GenerationResult GenerationRunner::generate() {
     hooks.writePreview = nullptr;
     PoolPieceSaver saver;
     hooks.saver = &saver;
+    // Pieces are cropped and planned ahead on the pool, as many at once as the machine has cores;
+    // this thread draws them (the drawing carries its last point from piece to piece) and the
+    // saver writes them, both in piece order.
+    hooks.startJob = [](std::function<void()> job) {
+        QThreadPool::globalInstance()->start(std::move(job));
+    };
+    hooks.planAhead = std::max(QThread::idealThreadCount(), 1);
     return GenerateStitchFiles(request_, hooks);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "support/design_compare.h"
 #include "support/design_fixtures.h"
 
@@ -212,6 +215,110 @@ TEST(CropCsc, PiecesShareNothingWithTheSource) {
     if (!piece.Rhodes.empty()) piece.Rhodes[0].stitches.clear();
     EXPECT_EQ(source.Pixels, before.Pixels);
     EXPECT_EQ(source.Rhodes, before.Rhodes);
+}
+
+// A random design with long back stitches crossing many piece borders, stitches and knots on
+// the lines between pieces of every split below, knots on the design's right and bottom edges
+// and elements beyond the design on every side.
+cscFile MakeCropIndexDesign() {
+    testsupport::RandomDesignOptions options;
+    options.backStitches = 900;
+    options.frenchKnots = 300;
+    options.rhodes = 60;
+    cscFile source = MakeRandomDesign(26, 96, 72, 9, options);
+    const TAlphaColor c = 0xFF445566;
+    const std::int32_t w2 = 2 * source.width, h2 = 2 * source.height;
+    for (std::int32_t i = 0; i <= w2; i += 6) {
+        source.frenchKnots.push_back({{i, h2}, c, 1});                 // bottom edge
+        source.frenchKnots.push_back({{i, (i * 7) % h2}, c, 2});       // on vertical lines
+        source.BackStitches.push_back({{i, 0}, {w2 - i, h2}, c, 3});   // across the design
+        source.BackStitches.push_back({{i, 3}, {i, h2 - 3}, c, 4});    // along a line
+        source.BackStitches.push_back({{i, 10}, {i + 13, 10}, c, 5});  // from a line
+    }
+    for (std::int32_t j = 0; j <= h2; j += 4) {
+        source.frenchKnots.push_back({{w2, j}, c, 6});  // right edge
+        source.frenchKnots.push_back({{(j * 5) % w2, j}, c, 7});
+        source.BackStitches.push_back({{-40, j}, {w2 + 40, j}, c, 8});  // ends beyond both sides
+        source.BackStitches.push_back({{w2 - 5, j}, {w2 + 9, j + 1}, c, 9});
+        TRhode fan;
+        fan.color = c;
+        fan.width = 3;
+        fan.name = "edge";
+        fan.index = j;
+        fan.stitches = {{{j, j}, {j + 6, j}, c, 0}, {{j + 3, j - 3}, {j + 3, j + 3}, c, 0}};
+        source.Rhodes.push_back(fan);
+    }
+    source.frenchKnots.push_back({{w2, h2}, c, 10});
+    source.frenchKnots.push_back({{-2, 5}, c, 11});
+    source.frenchKnots.push_back({{w2 + 2, h2 + 2}, c, 12});
+    source.BackStitches.push_back({{-9, -9}, {w2 + 9, h2 + 9}, c, 13});
+    source.BackStitches.push_back({{3, -50}, {3, 1}, c, 14});
+    return source;
+}
+
+// Piece sizes (cells) the design is split into, from its corner; the last row and column of
+// pieces are cut short by the design's edge.
+struct CropSplit {
+    std::int32_t w, h;
+};
+
+class CropIndexTest : public ::testing::TestWithParam<CropSplit> {};
+
+TEST_P(CropIndexTest, EveryPieceIsTheCropOfTheWholeLists) {
+    const cscFile source = MakeCropIndexDesign();
+    const CropIndex index(source);
+    const CropSplit split = GetParam();
+    std::size_t knots = 0, stitches = 0, rhodes = 0;
+    for (std::int32_t y = 0; y < source.height; y += split.h) {
+        for (std::int32_t x = 0; x < source.width; x += split.w) {
+            const std::int32_t w = std::min(split.w, source.width - x);
+            const std::int32_t h = std::min(split.h, source.height - y);
+            const cscFile expected = CropCsc(source, x, y, w, h);
+            const cscFile piece = index.Crop(x, y, w, h);
+            ASSERT_EQ(testsupport::DescribeDesignDifference(piece, expected), "")
+                << "piece at " << x << "," << y;
+            knots += piece.frenchKnots.size();
+            stitches += piece.BackStitches.size();
+            rhodes += piece.Rhodes.size();
+        }
+    }
+    // Every knot on the design is in exactly one piece; every stitch with an end inside the
+    // design is in at least one (the others may be cut away by either crop).
+    auto onDesign = [&](const TPoint& p) {
+        return p.X >= 0 && p.Y >= 0 && p.X <= 2 * source.width && p.Y <= 2 * source.height;
+    };
+    auto inside = [&](const TPoint& p) {
+        return p.X > 0 && p.Y > 0 && p.X < 2 * source.width && p.Y < 2 * source.height;
+    };
+    std::size_t knotsOnDesign = 0, stitchesOnDesign = 0;
+    for (const TFrenchKnot& k : source.frenchKnots) knotsOnDesign += onDesign(k.Center);
+    for (const TBackStitch& b : source.BackStitches)
+        stitchesOnDesign += inside(b.FromPoint) || inside(b.ToPoint);
+    EXPECT_EQ(knots, knotsOnDesign);
+    EXPECT_GE(stitches, stitchesOnDesign);
+    EXPECT_GT(stitchesOnDesign, source.BackStitches.size() / 2);
+    EXPECT_GE(rhodes, source.Rhodes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, CropIndexTest,
+                         ::testing::Values(CropSplit{96, 72}, CropSplit{43, 60}, CropSplit{16, 16},
+                                           CropSplit{17, 9}, CropSplit{1, 72}, CropSplit{5, 3},
+                                           CropSplit{200, 1}));
+
+// Rectangles that lie partly or wholly beyond the design, and empty ones.
+TEST(CropIndex, RectanglesBeyondTheDesign) {
+    const cscFile source = MakeCropIndexDesign();
+    const CropIndex index(source);
+    const std::int32_t rects[][4] = {{-10, -10, 20, 20}, {90, 60, 30, 30},    {-50, 30, 40, 5},
+                                     {200, 200, 4, 4},   {10, 10, 0, 0},      {0, 0, 96, 0},
+                                     {95, 71, 1, 1},     {-30, -30, 200, 200}};
+    for (const auto& r : rects) {
+        EXPECT_EQ(testsupport::DescribeDesignDifference(index.Crop(r[0], r[1], r[2], r[3]),
+                                                        CropCsc(source, r[0], r[1], r[2], r[3])),
+                  "")
+            << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
+    }
+    EXPECT_THROW(index.Crop(0, 0, -1, 3), std::invalid_argument);
 }
 
 TEST(CloneCsc, CopiesContentButNoOtherHeaderValue) {

@@ -11,9 +11,11 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -110,9 +112,33 @@ class GenerationRun : public ::testing::Test {
                 return true;
             };
         }
-        hooks.pieceStarted = [this](int k, int total) { started.emplace_back(k, total); };
-        hooks.stopRequested = [this] { return stopAfterFirst; };
+        hooks.pieceStarted = [this](int k, int total) {
+            started.emplace_back(k, total);
+            if (log) log->push_back("piece " + std::to_string(k) + "/" + std::to_string(total));
+        };
+        hooks.stopRequested = [this] {
+            return stopAfterFirst || (stopAfter >= 0 && started.back().first >= stopAfter);
+        };
+        if (log) {
+            hooks.progress = [this](int percent) {
+                log->push_back("progress " + std::to_string(percent));
+            };
+        }
         if (saveBehind) hooks.saver = &saver;
+        if (planAhead > 0) {
+            hooks.planAhead = planAhead;
+            hooks.startJob = [this](std::function<void()> job) {
+                const std::lock_guard lock(threadsMutex_);
+                threads_.emplace_back(std::move(job));
+            };
+        }
+        struct Join {
+            GenerationRun& run;
+            ~Join() {
+                for (std::thread& t : run.threads_) t.join();
+                run.threads_.clear();
+            }
+        } join{*this};
         return GenerateStitchFiles(request, hooks);
     }
 
@@ -141,6 +167,11 @@ class GenerationRun : public ::testing::Test {
     bool stopAfterFirst = false;
     bool saveBehind = false;  // pieces saved one behind the planning
     OneBehindSaver saver;
+    int stopAfter = -1;  // stop once this piece has started
+    int planAhead = 0;   // > 0: pieces planned this many at once, each job on a thread of its own
+    std::vector<std::string>* log = nullptr;  // pieces started and progress, in order
+    std::mutex threadsMutex_;
+    std::vector<std::thread> threads_;
 };
 
 TEST_F(GenerationRun, OnePiecePesWritesStitchFileDocumentAndPreview) {
@@ -854,6 +885,165 @@ TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
     EXPECT_TRUE(Run(job, sffPES).stopped);
     EXPECT_EQ(Files(dir_),
               (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+// Writes every drawing call into the log, beside the run's other reports.
+class LoggingPreview : public PreviewSink {
+  public:
+    explicit LoggingPreview(std::vector<std::string>& log) : log_(log) {}
+    void ImagePreviewSetSize(int w, int h, bool rotateLeft, TAlphaColor background) override {
+        Add("size " + std::to_string(w) + "x" + std::to_string(h) + (rotateLeft ? " left " : " ") +
+            std::to_string(background));
+    }
+    void ClearStitchPreview(TAlphaColor background) override {
+        Add("clear " + std::to_string(background));
+    }
+    void PreviewJump(int x, int y) override {
+        Add("jump " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void PreviewStitch(int x, int y, TAlphaColor color) override {
+        Add("stitch " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(color));
+    }
+    void PreviewMarkStart(TAlphaColor color) override { Add("start " + std::to_string(color)); }
+    void PreviewMarkEnd(TAlphaColor color) override { Add("end " + std::to_string(color)); }
+    void RequestRepaint() override { Add("repaint"); }
+
+  private:
+    void Add(std::string line) { log_.push_back(std::move(line)); }
+    std::vector<std::string>& log_;
+};
+
+// A split design with back stitches and Rhodes stitches across the lines between its pieces and
+// knots on those lines and on the design's right and bottom edges: 3 x 2 pieces.
+cscFile MakeBorderDesign() {
+    testsupport::RandomDesignOptions options;
+    options.backStitches = 400;
+    options.frenchKnots = 80;
+    options.rhodes = 12;
+    cscFile d = testsupport::MakeRandomDesign(26, 120, 110, 6, options);
+    const TAlphaColor c = d.Colors[1].matchColor;
+    const std::int32_t w2 = 2 * d.width, h2 = 2 * d.height;
+    for (std::int32_t i = 0; i <= w2; i += 8) {
+        d.frenchKnots.push_back({{i, h2}, c, 0});
+        d.frenchKnots.push_back({{i, 120}, c, 0});  // on the line between the rows of pieces
+        d.BackStitches.push_back({{i, 100}, {w2 - i, 140}, c, 0});
+    }
+    for (std::int32_t j = 0; j <= h2; j += 8) {
+        d.frenchKnots.push_back({{w2, j}, c, 0});
+        d.frenchKnots.push_back({{86, j}, c, 0});  // on the line between the first two columns
+        TRhode fan;
+        fan.color = c;
+        fan.width = 2;
+        fan.stitches = {{{80, j}, {92, j + 2}, c, 0}, {{86, j - 3}, {86, j + 3}, c, 0}};
+        d.Rhodes.push_back(fan);
+    }
+    return d;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> Contents(const fs::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = ReadBytes(e.path());
+    return files;
+}
+
+// Pieces planned ahead on other threads (two, three or all at once), drawn, reported and saved
+// in piece order: the same bytes in every file and the same drawing calls, progress and pieces
+// started, in the same order, as when each piece is planned in its turn.
+TEST_F(GenerationRun, PlanningAheadKeepsEveryFileAndReport) {
+    Job job(MakeBorderDesign());
+    job.settings.FPecThumbnails = true;
+    std::vector<std::string> inTurn;
+    LoggingPreview inTurnPreview(inTurn);
+    log = &inTurn;
+    preview = &inTurnPreview;
+    dumpPlan = true;
+    const GenerationResult first = Run(job, sffPES);
+    ASSERT_EQ(first.total, 6);
+    ASSERT_EQ(first.written, 6);
+    const auto expected = Contents(dir_);
+    ASSERT_EQ(expected.size(), 24u);  // stitch file, document, preview and plan of each piece
+    for (const int ahead : {1, 2, 3, 6}) {
+        SCOPED_TRACE(ahead);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        started.clear();
+        std::vector<std::string> planned;
+        LoggingPreview plannedPreview(planned);
+        log = &planned;
+        preview = &plannedPreview;
+        planAhead = ahead;
+        saveBehind = true;
+        saver = OneBehindSaver();
+        const GenerationResult result = Run(job, sffPES);
+        EXPECT_EQ(result.written, 6);
+        EXPECT_EQ(Contents(dir_), expected);
+        EXPECT_EQ(planned, inTurn);
+        EXPECT_EQ(result.totals.counts, first.totals.counts);
+    }
+    log = nullptr;
+}
+
+// A stop while later pieces are being planned: the pieces up to the one under way are saved,
+// whole, and nothing after them; a failure of piece 3 (its picture) keeps pieces 0 to 2 and
+// writes nothing of piece 3 or after it.
+TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
+    const Job job(MakeBorderDesign());
+    auto prefix = [](int pieces) {
+        std::vector<std::string> names;
+        for (int k = 0; k < pieces; ++k) {
+            const std::string stem = "rose_" + std::to_string(k);
+            names.insert(names.end(), {stem + ".pes", stem + "_Preview.png", stem + "_pes.txt"});
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    planAhead = 3;
+    saveBehind = true;
+    for (const int stopAt : {0, 2, 4}) {
+        SCOPED_TRACE(stopAt);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        started.clear();
+        saver = OneBehindSaver();
+        stopAfter = stopAt;
+        const GenerationResult result = Run(job, sffPES);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.written, stopAt + 1);
+        EXPECT_EQ(Files(dir_), prefix(stopAt + 1));  // no temporary file either
+        EXPECT_EQ(started.back().first, stopAt);
+    }
+    stopAfter = -1;
+
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    started.clear();
+    saver = OneBehindSaver();
+    FailingPreview failing;
+    failing.failAt = 3;
+    preview = &failing;
+    EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError,
+                         "Error while generating Stitch Plan: no room for the preview");
+    EXPECT_EQ(Files(dir_), prefix(3));
+    EXPECT_EQ(started.back().first, 3);
+
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    started.clear();
+    saver = OneBehindSaver();
+    failing = FailingPreview();
+    failing.failAt = 3;
+    failing.outOfMemory = true;
+    EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError,
+                         "Not enough memory to generate the stitch plan");
+    EXPECT_EQ(Files(dir_), prefix(3));
+    preview = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -154,6 +156,32 @@ TEST_F(AtomicFile, TemporaryNamesAreShortUniqueAndBesideTheTarget) {
     first.Commit();
     EXPECT_EQ(Read(target), "1");
     EXPECT_EQ(Entries(dir_).size(), 2u);  // the target and the second, unfinished file
+}
+
+// One source of names for many files (a run's): every name of the form, no two alike, and two
+// sources (two runs at once) seeded apart.
+TEST_F(AtomicFile, OneNameSourceForManyFiles) {
+    TemporaryNames names;
+    TemporaryNames other;
+    std::set<std::string> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = names.Next();
+        ASSERT_EQ(name.size(), kTemporaryNameLength) << name;
+        ASSERT_EQ(name.rfind(".lg", 0), 0u) << name;
+        for (char c : name.substr(3)) {
+            ASSERT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << name;
+        }
+        EXPECT_TRUE(seen.insert(name).second) << name;
+    }
+    EXPECT_EQ(seen.count(other.Next()), 0u);
+    const fs::path target = dir_ / "piece.pes";
+    StagedFile first(target, nullptr, &names);
+    StagedFile second(target, nullptr, &names);
+    EXPECT_NE(first.temporary(), second.temporary());
+    EXPECT_EQ(seen.count(first.temporary().filename().string()), 0u);
+    first.Write("1", 1);
+    first.Commit();
+    EXPECT_EQ(Read(target), "1");
 }
 
 TEST_F(AtomicFile, SymbolicLinkAtTheTargetIsReplacedNotFollowed) {

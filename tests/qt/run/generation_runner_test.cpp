@@ -147,6 +147,30 @@ TEST_F(GenerationRunnerTest, SavingWhileDrawingTheNextGivesTheFilesOfOnePieceAft
     EXPECT_NE(fromZero.at("rose_1_Preview.png"), expected.at("rose_1_Preview.png"));
 }
 
+// The runner plans pieces ahead on the pool; its reports (pieces started, the progress bar) come
+// in the order of a run that plans each piece in turn, with and without previews.
+TEST_F(GenerationRunnerTest, ReportsComeInTheOrderOfOnePieceAfterTheOther) {
+    const Job job(testsupport::MakeRandomDesign(20261226u, 100, 100, 6));
+    auto logging = [](std::vector<std::string>& log) {
+        GenerationHooks hooks;
+        hooks.pieceStarted = [&log](int k, int total) {
+            log.push_back("piece " + std::to_string(k) + "/" + std::to_string(total));
+        };
+        hooks.progress = [&log](int percent) { log.push_back(std::to_string(percent) + "%"); };
+        return hooks;
+    };
+    std::vector<std::string> inTurn;
+    ASSERT_EQ(GenerateStitchFiles(Request(job), logging(inTurn)).written, 6);
+    EXPECT_GT(inTurn.size(), 12u);
+    for (const bool previews : {false, true}) {
+        std::vector<std::string> planned;
+        GenerationRunner::Events events;
+        events.hooks = logging(planned);
+        EXPECT_EQ(GenerationRunner::Run(Request(job), events, previews).written, 6);
+        EXPECT_EQ(planned, inTurn) << previews;
+    }
+}
+
 TEST_F(GenerationRunnerTest, WithoutPreviewsNoPictureIsDrawnOrSaved) {
     const Job job(testsupport::MakeTwoColorDesign(10, 10));
     bool drawn = false;

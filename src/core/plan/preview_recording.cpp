@@ -1,0 +1,48 @@
+#include "core/plan/preview_recording.h"
+
+namespace loomgate {
+
+void PreviewRecording::ImagePreviewSetSize(int widthCells, int heightCells, bool rotateLeft,
+                                           TAlphaColor background) {
+    calls_.push_back({Kind::SetSize, rotateLeft, widthCells, heightCells, background});
+}
+void PreviewRecording::ClearStitchPreview(TAlphaColor background) {
+    calls_.push_back({Kind::Clear, false, 0, 0, background});
+}
+void PreviewRecording::PreviewJump(int x, int y) { calls_.push_back({Kind::Jump, false, x, y, 0}); }
+void PreviewRecording::PreviewStitch(int x, int y, TAlphaColor color) {
+    calls_.push_back({Kind::Stitch, false, x, y, color});
+}
+void PreviewRecording::PreviewMarkStart(TAlphaColor color) {
+    calls_.push_back({Kind::MarkStart, false, 0, 0, color});
+}
+void PreviewRecording::PreviewMarkEnd(TAlphaColor color) {
+    calls_.push_back({Kind::MarkEnd, false, 0, 0, color});
+}
+void PreviewRecording::RequestRepaint() { calls_.push_back({Kind::Repaint, false, 0, 0, 0}); }
+void PreviewRecording::Progress(int percent) {
+    calls_.push_back({Kind::Progress, false, percent, 0, 0});
+}
+
+void PreviewRecording::Replay(PreviewSink* sink,
+                              const std::function<void(int percent)>& progress) const {
+    for (const Call& c : calls_) {
+        if (c.kind == Kind::Progress) {
+            if (progress) progress(c.x);
+            continue;
+        }
+        if (!sink) continue;
+        switch (c.kind) {
+            case Kind::SetSize: sink->ImagePreviewSetSize(c.x, c.y, c.flag, c.color); break;
+            case Kind::Clear: sink->ClearStitchPreview(c.color); break;
+            case Kind::Jump: sink->PreviewJump(c.x, c.y); break;
+            case Kind::Stitch: sink->PreviewStitch(c.x, c.y, c.color); break;
+            case Kind::MarkStart: sink->PreviewMarkStart(c.color); break;
+            case Kind::MarkEnd: sink->PreviewMarkEnd(c.color); break;
+            case Kind::Repaint: sink->RequestRepaint(); break;
+            case Kind::Progress: break;
+        }
+    }
+}
+
+}  // namespace loomgate
