@@ -33,15 +33,4 @@ QString AppContext::LoadSettings() {
     return {};
 }
 
-void AppContext::SetDesign(OpenedDesign opened) {
-    if (design_) {
-        DesignPictures& pictures = opened.pictures;
-        if (pictures.OriginalDownsizedBitmap.pixels.empty())
-            pictures.OriginalDownsizedBitmap = std::move(design_->pictures.OriginalDownsizedBitmap);
-        if (pictures.GhostBitmap.pixels.empty())
-            pictures.GhostBitmap = std::move(design_->pictures.GhostBitmap);
-    }
-    design_ = std::make_unique<OpenedDesign>(std::move(opened));
-}
-
 }  // namespace loomgate

@@ -34,7 +34,7 @@ bool DeviceTether::CheckTetherConnected() const {
 }
 
 void DeviceTether::actSendFileTetherExecute() {
-    if (!context_.run.DesignIsLoaded) {
+    if (!context_.session().isLoaded()) {
         Message("No Design loaded");
         return;
     }
@@ -48,10 +48,9 @@ void DeviceTether::actSendFileTetherExecute() {
 }
 
 void DeviceTether::TetheringManager1EndAutoConnect() {
-    context_.run.TetherConnected = CheckTetherConnected();
     if (link_->RemoteManagers().isEmpty() || link_->RemoteProfiles().isEmpty()) {
         Message("No connection to Mobile Device");
-    } else if (context_.run.DesignIsLoaded) {
+    } else if (context_.session().isLoaded()) {
         SendFileToProfile(link_->RemoteProfiles().first());
     } else {
         Message("No Design loaded");
@@ -59,7 +58,7 @@ void DeviceTether::TetheringManager1EndAutoConnect() {
 }
 
 void DeviceTether::SendFileToProfile(const QString& profile) {
-    const QString path = context_.run.DesignPathFileName;
+    const QString path = context_.session().path();
     QFile file(path);
     if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
         StreamSent(false);
@@ -81,7 +80,6 @@ void DeviceTether::Shutdown() {
     for (qsizetype i = managers.size() - 1; i >= 0; --i) link_->UnpairManager(managers[i]);
     link_->setProfileEnabled(false);
     link_->setManagerEnabled(false);
-    context_.run.TetherConnected = false;
 }
 
 void DeviceTether::Message(const char* text) {

@@ -194,6 +194,7 @@ void TFMain::FormCreate() {
     connect(tabLanguage, &LanguagePage::languageConfirmed, this, &TFMain::sbLanguageOkClick);
     connect(tabLanguage, &LanguagePage::cancelled, this, [this] { ShowPage(TabSettings); });
     connect(TabControl1, &QStackedWidget::currentChanged, this, &TFMain::MarkCurrentPaneButton);
+    connect(&ctx.session(), &DesignSession::designChanged, this, &TFMain::DesignChanged);
 
     // The device link (manager "TM_Windows", profile "TP_Windows") and the network dot.
     tether_ = new DeviceTether(ctx, this, options_.deviceLink);
@@ -204,13 +205,10 @@ void TFMain::FormCreate() {
     // Rows and buttons nobody uses are hidden; no run and no device link at start. The send
     // button keeps its action, though no operation shows it.
     TabSettings->HideUnofferedRows();
-    auto* btnSendFileTether =
-        tabImage->findChild<QPushButton*>(QStringLiteral("btnSendFileTether"));
+    QPushButton* btnSendFileTether = tabImage->sendButton();
     connect(btnSendFileTether, &QPushButton::clicked, tether_->actSendFileTether(),
             &QAction::trigger);
     btnSendFileTether->hide();
-    ctx.run.TetherConnected = false;
-    ctx.run.PesGenerationInterrupt = false;
     tabCrossPreview->ShowIdle();
     tabCrossPreview->SetShadowFrame(FShadowFrame);
     connect(tabImage->generationButton(), &QPushButton::clicked, this,
@@ -286,7 +284,7 @@ void TFMain::ApplyLanguageAtStart() {
     ctx.settings().FLanguageCode = language.toStdString();
     tabLanguage->FillLanguages(ctx.LangCodes, language);
     TabSettings->ShowActualLanguage();
-    TranslateForm(translation, this, false);
+    TranslateUI(translation, this);
 }
 
 void TFMain::showEvent(QShowEvent* event) {
@@ -320,7 +318,6 @@ void TFMain::OpenWhenShown(const QString& path) {
 
 void TFMain::closeEvent(QCloseEvent* event) {
     // A running generation stops after its current piece; the window closes once it has.
-    context_->run.PesGenerationInterrupt = true;
     if (tabCrossPreview->IsRunning()) {
         closeAfterRun_ = true;
         tabCrossPreview->StopForClose();
@@ -443,29 +440,15 @@ bool TFMain::OpenDesign(const QString& path) {
         return false;
     }
     // Nothing below can fail: the new design replaces the old one everywhere at once.
-    const OpenedDesign& opened = prepared.opened;
-    setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" - ") + prepared.path);
-    tabImage->ShowDesign(prepared.picture, opened.model, opened.colors);
-    PutRecentDesignFirst(ctx.settings(),
-                         RecentDesignFor(prepared.path, prepared.thumbnail, opened.design));
-    ctx.SettingsChanged();
-    thumbnailNote_ = prepared.thumbnailProblem;
-    ctx.SetDesign(std::move(prepared.opened));
-    ctx.run.StitchPlanIsGenerated = false;
-    ctx.run.DesignIsLoaded = true;
-    ctx.run.DesignPathFileName = prepared.path;
-    UpdateFooter();
-    RefreshRecentList();
+    ctx.session().replace(std::move(prepared));
     ShowPage(tabImage);
     return true;
 }
 
-void TFMain::RefreshRecentList() {
-    try {
-        tabOpenFile->RefreshRecentList();
-    } catch (const std::exception& e) {
-        ShowError(context_->Tr(QString::fromStdString(e.what())));
-    }
+void TFMain::DesignChanged() {
+    setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" - ") +
+                   context_->session().path());
+    UpdateFooter();
 }
 
 void TFMain::ShowError(const QString& message) {
@@ -493,9 +476,7 @@ void TFMain::dropEvent(QDropEvent* event) {
 }
 
 void TFMain::sbLanguageOkClick(const QString& langCode) {
-    TTranslationManager& translation = context_->translation();
-    TranslateForm(translation, this, true);
-    SetCurrentLanguage(translation, langCode);
+    SetCurrentLanguage(context_->translation(), langCode);
     TabSettings->SettingsChange();
     ShowPage(TabSettings);
     // Texts built from data follow the new language.
@@ -504,25 +485,25 @@ void TFMain::sbLanguageOkClick(const QString& langCode) {
 }
 
 void TFMain::UpdateFooter() {
-    AppContext& ctx = *context_;
-    if (!ctx.design()) {
+    const DesignSession& session = context_->session();
+    if (!session.design()) {
         LabelFooter->clear();
         return;
     }
-    QString text = DesignFooterText(QFileInfo(ctx.run.DesignPathFileName).fileName(),
-                                    ctx.design()->design, ctx.translation().Translator());
-    if (!thumbnailNote_.isEmpty())
-        text += QStringLiteral(" - ") + ctx.Tr(QString::fromLatin1(kNoThumbnailText)) +
-                QLatin1Char(' ') + thumbnailNote_;
+    QString text = DesignFooterText(QFileInfo(session.path()).fileName(), session.design()->design,
+                                    context_->translation().Translator());
+    if (!session.thumbnailProblem().isEmpty())
+        text += QStringLiteral(" - ") + context_->Tr(QString::fromLatin1(kNoThumbnailText)) +
+                QLatin1Char(' ') + session.thumbnailProblem();
     LabelFooter->setText(text);
-    LabelFooter->setToolTip(thumbnailNote_.isEmpty() ? QString() : text);
+    LabelFooter->setToolTip(session.thumbnailProblem().isEmpty() ? QString() : text);
 }
 
 void TFMain::SettingsApplied() {
     context_->SettingsChanged();
     SetTableSize();
     SetInterfaceStyle();
-    TranslateForm(context_->translation(), this, false);
+    TranslateUI(context_->translation(), this);
 }
 
 }  // namespace loomgate

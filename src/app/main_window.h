@@ -111,7 +111,8 @@ class TFMain : public QWidget {
     void GenerationEnded();
     void sbLanguageOkClick(const QString& langCode);
     void SettingsApplied();
-    void RefreshRecentList();
+    // The loaded design changed: the caption and the footer follow.
+    void DesignChanged();
     void UpdateFooter();
     void ShowError(const QString& message);
 
@@ -125,7 +126,6 @@ class TFMain : public QWidget {
     bool shownOnce_ = false;
     bool closeAfterRun_ = false;  // the window was closed during a run
     QString openWhenShown_;
-    QString thumbnailNote_;  // why the loaded design has no thumbnail
     bool paneExpanded_ = false;
 
     TframeShadow* FShadowFrame = nullptr;

@@ -142,12 +142,11 @@ void TestDesigns::openingShowsTheDesign() {
     QVERIFY(!grid->isHidden());
     QCOMPARE(grid->model()->rowCount(), 12);
     const AppContext& ctx = window.context();
-    QVERIFY(ctx.run.DesignIsLoaded);
-    QCOMPARE(ctx.run.DesignPathFileName, path);
-    QVERIFY(!ctx.run.StitchPlanIsGenerated);
-    QVERIFY(ctx.design() != nullptr);
-    QCOMPARE(ctx.design()->design.width, 100);
-    QCOMPARE(ctx.design()->model.ffilename, path.toStdString());
+    QVERIFY(ctx.session().isLoaded());
+    QCOMPARE(ctx.session().path(), path);
+    QVERIFY(ctx.session().design() != nullptr);
+    QCOMPARE(ctx.session().design()->design.width, 100);
+    QCOMPARE(ctx.session().design()->model.ffilename, path.toStdString());
 
     auto* view = fixture.Find<DesignPictureView>("ImageDesign");
     QCOMPARE(view->Picture().size(), QSize(1600, 1280));
@@ -277,8 +276,9 @@ void TestDesigns::brightStyleDrawsBlackText() {
     const QRect color = grid->visualRect(grid->model()->index(0, 0));
     QCOMPARE(shot.pixel(color.left() + 2, color.top() + 2),
              window.context()
+                 .session()
                  .design()
-                 ->model.Colors.find(window.context().design()->colors[0].Color)
+                 ->model.Colors.find(window.context().session().design()->colors[0].Color)
                  ->matchColor);
 
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBlue"), Qt::LeftButton);
@@ -459,7 +459,7 @@ void TestDesigns::openButtonAndDoubleClickOpen() {
     window.ShowPage(page);
 
     QTest::mouseClick(page->row(1)->openButton(), Qt::LeftButton);
-    QCOMPARE(window.context().run.DesignPathFileName, a);
+    QCOMPARE(window.context().session().path(), a);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabImage"));
 
     // A double click without a selected row does nothing; with one it opens that row.
@@ -468,11 +468,11 @@ void TestDesigns::openButtonAndDoubleClickOpen() {
     list->clearSelection();
     list->setCurrentIndex(QModelIndex());
     emit list->doubleClicked(page->recentModel()->index(1));
-    QCOMPARE(window.context().run.DesignPathFileName, a);
+    QCOMPARE(window.context().session().path(), a);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabOpenFile"));
     list->setCurrentIndex(page->recentModel()->index(1));  // b (a is first now)
     emit list->doubleClicked(page->recentModel()->index(1));
-    QCOMPARE(window.context().run.DesignPathFileName, b);
+    QCOMPARE(window.context().session().path(), b);
 }
 
 void TestDesigns::failedOpenLeavesThePreviousDesign_data() {
@@ -501,7 +501,7 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
     QVERIFY(window.OpenDesign(good));
     const QString caption = window.windowTitle();
     const QString footer = fixture.Find<QLabel>("LabelFooter")->text();
-    const OpenedDesign* before = window.context().design();
+    const OpenedDesign* before = window.context().session().design();
     const QImage picture = fixture.Find<DesignPictureView>("ImageDesign")->Picture();
     window.ShowPage(OpenPage(window));
 
@@ -519,9 +519,9 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
 
     QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(fixture.Find<QLabel>("LabelFooter")->text(), footer);
-    QCOMPARE(window.context().design(), before);
-    QCOMPARE(window.context().design()->design.width, 100);
-    QCOMPARE(window.context().run.DesignPathFileName, good);
+    QCOMPARE(window.context().session().design(), before);
+    QCOMPARE(window.context().session().design()->design.width, 100);
+    QCOMPARE(window.context().session().path(), good);
     QCOMPARE(fixture.Find<QTableView>("GridColors")->model()->rowCount(), 12);
     QCOMPARE(fixture.Find<DesignPictureView>("ImageDesign")->Picture(), picture);
     QCOMPARE(window.context().settings().FRecentFiles,
@@ -544,7 +544,7 @@ void TestDesigns::xmlDocumentIsUnpackedAndOpened() {
                "</BinaryData></Design>");
     file.close();
     QVERIFY(window.OpenDesign(xml));
-    const QString unpacked = window.context().run.DesignPathFileName;
+    const QString unpacked = window.context().session().path();
     QCOMPARE(QFileInfo(unpacked).fileName(), QStringLiteral("rose_FromXML.csd"));
     QCOMPARE(QFileInfo(unpacked).absolutePath(), QFileInfo(xml).absolutePath());
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrun Loomgate - ") + unpacked);
@@ -563,7 +563,7 @@ void TestDesigns::droppedFileOpens() {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
-    QCOMPARE(window.context().run.DesignPathFileName, path);
+    QCOMPARE(window.context().session().path(), path);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabImage"));
 
     // Other files are refused.
@@ -584,10 +584,10 @@ void TestDesigns::commandLineFileOpensAfterShow() {
     TFMain window(options);
     window.OpenWhenShown(DesignPathFromArguments({"loomgate", path}));
     QCoreApplication::processEvents();
-    QVERIFY(!window.context().run.DesignIsLoaded);  // not before the window is shown
+    QVERIFY(!window.context().session().isLoaded());  // not before the window is shown
     window.show();
-    QTRY_VERIFY(window.context().run.DesignIsLoaded);
-    QCOMPARE(window.context().run.DesignPathFileName, path);
+    QTRY_VERIFY(window.context().session().isLoaded());
+    QCOMPARE(window.context().session().path(), path);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabImage"));
 }
 

@@ -53,15 +53,15 @@ struct LinkWindow {
         window = &fixture.Open(options);
     }
 
-    // A design file in a folder of its own, "loaded" as the open-design operation leaves it.
+    // A design file in a folder of its own, made the loaded design (only its file counts here).
     QString LoadDesign(const QByteArray& bytes, const QString& name = QStringLiteral("rose.csd")) {
         const QString path = QDir(designDir.path()).filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
         file.close();
-        RunState& run = window->context().run;
-        run.DesignIsLoaded = true;
-        run.DesignPathFileName = path;
+        PreparedDesign loaded;
+        loaded.path = path;
+        window->context().session().replace(std::move(loaded));
         return path;
     }
 

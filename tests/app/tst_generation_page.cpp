@@ -402,13 +402,13 @@ void TestGenerationPage::runWritesFilesAndResult() {
     QTemporaryDir library;
     QVERIFY(library.isValid());
     AppContext& context = fixture_->window().context();
-    const GenerationRequest request{context.design()->design,
-                                    context.design()->model,
+    const GenerationRequest request{context.session().design()->design,
+                                    context.session().design()->model,
                                     context.settings(),
                                     format,
                                     false,
                                     Page()->UsedCrossSize(),
-                                    context.design()->path.string(),
+                                    context.session().design()->path.string(),
                                     library.path().toStdString(),
                                     JefDateTimeForWriting()};
     const qsizetype pieces =
@@ -441,7 +441,6 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
     QVERIFY(!overlay->mask().contains(stop->mapTo(&fixture_->window(), stop->rect().center())));
     QVERIFY(overlay->mask().contains(QPoint(overlay->width() / 2, 10)));
     Click("btnCreatePesInterrupt");
-    QVERIFY(fixture_->window().context().run.PesGenerationInterrupt);
     second.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
 
@@ -615,7 +614,7 @@ void TestGenerationPage::replacingTheDesignIsRefusedDuringRun() {
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
     const QString refused = QStringLiteral("Not possible while stitch files are being generated");
-    const QString loaded = window.context().run.DesignPathFileName;
+    const QString loaded = window.context().session().path();
 
     // Another design.
     QVERIFY(!window.OpenDesign(other));
@@ -639,7 +638,7 @@ void TestGenerationPage::replacingTheDesignIsRefusedDuringRun() {
     QApplication::sendEvent(&window, &drop);
     QCOMPARE(messages_, (QStringList{refused, refused, refused}));
 
-    QCOMPARE(window.context().run.DesignPathFileName, loaded);
+    QCOMPARE(window.context().session().path(), loaded);
     first.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
     QCOMPARE(Text("lbPesResult"),

@@ -60,7 +60,7 @@ class TestMainWindow : public QObject {
     void shortcuts();
     void tabOrder_data();
     void tabOrder();
-    void exitClosesAndStopsARun();
+    void exitCloses();
     void settingsReachTheFileShortlyAfterEachChange();
     void germanAndBackGivesTheBaseTexts();
     void recentRowsFollowTheLanguage();
@@ -131,9 +131,7 @@ void TestMainWindow::windowTextsAndStartState() {
     for (const char* hidden : {"btnSendFileTether", "btnCreatePesInterrupt", "AniIndicator1",
                                "GridColors", "FShadowFrame"})
         QVERIFY2(fixture.Find<QWidget>(hidden)->isHidden(), hidden);
-    QVERIFY(!window.context().run.PesGenerationInterrupt);
-    QVERIFY(!window.context().run.TetherConnected);
-    QVERIFY(!window.context().run.DesignIsLoaded);
+    QVERIFY(!window.context().session().isLoaded());
 
     // Every page has its 60-pixel header and a help button bound to the help action.
     auto* help = fixture.Find<QAction>("ActionHelp");
@@ -311,13 +309,12 @@ void TestMainWindow::tabOrder() {
     QCOMPARE(reached, order);
 }
 
-void TestMainWindow::exitClosesAndStopsARun() {
+void TestMainWindow::exitCloses() {
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     QVERIFY(window.isVisible());
     QTest::mouseClick(fixture.Find<QToolButton>("sbExit"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
-    QVERIFY(window.context().run.PesGenerationInterrupt);
 }
 
 void TestMainWindow::settingsReachTheFileShortlyAfterEachChange() {
@@ -345,11 +342,11 @@ void TestMainWindow::settingsReachTheFileShortlyAfterEachChange() {
     QVERIFY2(fixture.ReadConfig().startsWith(expected), fixture.ReadConfig().constData());
 }
 
-// Each text of the window by the object and place that show it (showing a page reorders the
+// Each text the window shows by the object and place that show it (showing a page reorders the
 // pages, so the visiting order is not compared).
 QMap<QPair<const QObject*, QString>, QString> TextsByPlace(QWidget* window) {
     QMap<QPair<const QObject*, QString>, QString> texts;
-    for (const UIText& t : CollectUITextPlaces(window)) texts[{t.object, t.place}] = t.text;
+    for (const UIText& t : CollectUITextPlaces(window)) texts[{t.object, t.place}] = t.shown;
     return texts;
 }
 

@@ -182,7 +182,7 @@ void TestSettingsFaults::thumbnailFolderThatCannotBeWrittenStillOpens() {
     QTemporaryDir designs;
     const QString a = WriteDesign(QDir(designs.path()).filePath("a.csd"));
     QVERIFY(window.OpenDesign(a));
-    QCOMPARE(window.context().run.DesignPathFileName, a);
+    QCOMPARE(window.context().session().path(), a);
     QCOMPARE(window.context().settings().FRecentFiles, std::vector<std::string>{a.toStdString()});
     QCOMPARE(window.context().settings().FRecentThumbs, std::vector<std::string>{""});
     const QString footer = window.findChild<QLabel*>("LabelFooter")->text();

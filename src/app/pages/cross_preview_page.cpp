@@ -83,7 +83,7 @@ void CrossPreviewPage::ShowIdle() {
 
 bool CrossPreviewPage::actSaveAsPESExecute() {
     if (run_) return true;  // the running page stays as it is
-    const OpenedDesign* opened = context_.design();
+    const OpenedDesign* opened = context_.session().design();
     if (opened == nullptr) return false;
     if (opened->model.fUsedColors > kMaxStitchFileColors) {
         ShowMessage(Tr(QString::fromLatin1(kTooManyColors)));
@@ -172,12 +172,11 @@ void CrossPreviewPage::LockPage(bool running) {
 }
 
 void CrossPreviewPage::GenerateStitchMain() {
-    const OpenedDesign* opened = context_.design();
+    const OpenedDesign* opened = context_.session().design();
     if (run_ || opened == nullptr) return;
 
     LockPage(true);
     ui_->lbPesResult->setText(QStringLiteral("-"));
-    context_.run.PesGenerationInterrupt = false;
 
     WindowGeneration::Inputs inputs{opened->design,         opened->model,
                                     context_.settings(),    opened->path.string(),
@@ -234,7 +233,6 @@ bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CrossPreviewPage::btnCreatePesInterruptClick() {
-    context_.run.PesGenerationInterrupt = true;
     if (run_) run_->RequestStop();
 }
 

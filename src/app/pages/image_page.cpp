@@ -40,12 +40,14 @@ ImagePage::ImagePage(AppContext& context, QWidget* parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(true);
     grid->setWordWrap(true);
+    connect(&context_.session(), &DesignSession::designChanged, this, &ImagePage::ShowDesign);
 }
 
 ImagePage::~ImagePage() = default;
 
 QPushButton* ImagePage::generationButton() const { return ui_->btnSaveAsPES; }
 QTableView* ImagePage::colorTable() const { return ui_->GridColors; }
+QPushButton* ImagePage::sendButton() const { return ui_->btnSendFileTether; }
 
 void ImagePage::SetTableSize(bool withColorNames) {
     const int width = withColorNames ? 460 : 295;
@@ -60,11 +62,13 @@ void ImagePage::SetBrightTable(bool bright) {
     ui_->GridColors->viewport()->update();
 }
 
-void ImagePage::ShowDesign(const QImage& picture, const TStitch& model,
-                           const ColorSymbolList& colors) {
-    model_->SetColors(model, colors);
+void ImagePage::ShowDesign() {
+    const DesignSession& session = context_.session();
+    const OpenedDesign* opened = session.design();
+    if (opened == nullptr) return;
+    model_->SetColors(opened->model, opened->colors);
     ui_->GridColors->show();
-    ui_->ImageDesign->SetPicture(picture);
+    ui_->ImageDesign->SetPicture(session.picture());
 }
 
 }  // namespace loomgate

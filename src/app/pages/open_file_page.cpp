@@ -10,6 +10,7 @@
 
 #include "app/app_context.h"
 #include "app/models/recent_designs_model.h"
+#include "app/translate_ui.h"
 #include "app/widgets/recent_design_row.h"
 #include "ui_open_file_page.h"
 
@@ -57,6 +58,8 @@ OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
         if (current.isValid() && ui_->ListBoxRecentFiles->selectionModel()->isSelected(current))
             OpenRecent(current.row());
     });
+    connect(&context_.session(), &DesignSession::designChanged, this,
+            &OpenFilePage::PutLoadedDesignFirst);
 }
 
 OpenFilePage::~OpenFilePage() = default;
@@ -79,14 +82,26 @@ void OpenFilePage::RefreshRecentList() {
         context_.SettingsChanged();
 }
 
+void OpenFilePage::PutLoadedDesignFirst() {
+    const DesignSession& session = context_.session();
+    if (session.design() == nullptr) return;
+    PutRecentDesignFirst(context_.settings(), RecentDesignFor(session.path(), session.thumbnail(),
+                                                              session.design()->design));
+    context_.SettingsChanged();
+    try {
+        RefreshRecentList();
+    } catch (const std::exception& e) {
+        ShowError(context_.Tr(QString::fromStdString(e.what())));
+    }
+}
+
 void OpenFilePage::RebuildRows() {
     QListView* list = ui_->ListBoxRecentFiles;
     list->setUpdatesEnabled(false);
-    const QString openText = context_.Tr(QStringLiteral("Open"));
-    const QString removeText = context_.Tr(QStringLiteral("Remove"));
     for (int i = 0; i < model_->rowCount(); ++i) {
         const QModelIndex index = model_->index(i);
-        auto* row = new RecentDesignRow(i, openText, removeText);
+        auto* row = new RecentDesignRow(i);
+        TranslateUI(context_.translation(), row);
         row->SetThumbnail(index.data(RecentDesignsModel::ThumbnailRole).toString());
         row->SetTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
                       index.data(RecentDesignsModel::SizeTextRole).toString(),
@@ -99,8 +114,6 @@ void OpenFilePage::RebuildRows() {
 }
 
 void OpenFilePage::RetranslateRows() {
-    const QString openText = context_.Tr(QStringLiteral("Open"));
-    const QString removeText = context_.Tr(QStringLiteral("Remove"));
     for (int i = 0; i < model_->rowCount(); ++i) {
         RecentDesignRow* designRow = row(i);
         if (designRow == nullptr) continue;
@@ -108,8 +121,6 @@ void OpenFilePage::RetranslateRows() {
         designRow->SetTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
                             index.data(RecentDesignsModel::SizeTextRole).toString(),
                             index.data(RecentDesignsModel::DateTextRole).toString());
-        designRow->openButton()->setText(openText);
-        designRow->removeButton()->setText(removeText);
     }
 }
 
@@ -136,8 +147,12 @@ void OpenFilePage::RemoveRecent(int index) {
     } catch (const FileSaveError& e) {
         // A thumbnail that cannot be deleted keeps its entry.
         model_->Reload();
-        QMessageBox::critical(this, QString(), context_.Tr(QString::fromStdString(e.what())));
+        ShowError(context_.Tr(QString::fromStdString(e.what())));
     }
+}
+
+void OpenFilePage::ShowError(const QString& message) {
+    QMessageBox::critical(this, QString(), message);
 }
 
 }  // namespace loomgate

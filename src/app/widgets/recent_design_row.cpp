@@ -65,15 +65,14 @@ void ThumbnailView::paintEvent(QPaintEvent*) {
     painter.drawImage(FittedRect(picture_.size(), size()), picture_);
 }
 
-RecentDesignRow::RecentDesignRow(int tag, const QString& openText, const QString& removeText,
-                                 QWidget* parent)
+RecentDesignRow::RecentDesignRow(int tag, QWidget* parent)
     : QWidget(parent),
       thumbnail_(new ThumbnailView(this)),
       name_(new TextLine(22, this)),
       size_(new TextLine(14, this)),
       date_(new TextLine(14, this)),
-      open_(new QPushButton(openText, this)),
-      remove_(new QPushButton(removeText, this)) {
+      open_(new QPushButton(QStringLiteral("Open"), this)),
+      remove_(new QPushButton(QStringLiteral("Remove"), this)) {
     setObjectName(QStringLiteral("RecentDesignRow%1").arg(tag));
     thumbnail_->setObjectName(QStringLiteral("ImageThumbnail"));
     name_->setObjectName(QStringLiteral("lbRecentName"));

@@ -51,9 +51,8 @@ class RecentDesignRow : public QWidget {
     Q_OBJECT
 
   public:
-    // `openText` and `removeText` are the buttons' texts, already translated.
-    RecentDesignRow(int tag, const QString& openText, const QString& removeText,
-                    QWidget* parent = nullptr);
+    // The buttons carry their base texts "Open" and "Remove"; the window translates them.
+    explicit RecentDesignRow(int tag, QWidget* parent = nullptr);
 
     void SetThumbnail(const QString& file);
     void SetTexts(const QString& name, const QString& size, const QString& date);
