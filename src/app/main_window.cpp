@@ -7,7 +7,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -452,7 +451,7 @@ void TFMain::DesignChanged() {
 }
 
 void TFMain::ShowError(const QString& message) {
-    QMessageBox::critical(this, QString::fromLatin1(kProductName), message);
+    ShowMessage(this, message, QStringLiteral("ErrorMessage"), {}, QMessageBox::Critical);
 }
 
 void TFMain::dragEnterEvent(QDragEnterEvent* event) {

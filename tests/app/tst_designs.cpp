@@ -95,6 +95,17 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, MessageBoxAnswer* 
     timer->start();
 }
 
+// The text of the error box shown over the window (it does not stop the event loop), which is
+// then closed; empty when there is none.
+QString TakeErrorMessage(TFMain& window) {
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("ErrorMessage"));
+    if (box == nullptr || !box->isVisible()) return {};
+    const QString text = box->text();
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return text;
+}
+
 ImagePage* DesignPage(TFMain& window) { return window.findChild<ImagePage*>("tabImage"); }
 OpenFilePage* OpenPage(TFMain& window) { return window.findChild<OpenFilePage*>("tabOpenFile"); }
 
@@ -404,13 +415,10 @@ void TestDesigns::thumbnailThatCannotBeDeletedKeepsTheEntry() {
 
     MessageBoxAnswer yes;
     AnswerNextMessageBox(QMessageBox::Yes, &yes);
-    MessageBoxAnswer error;
-    QTimer::singleShot(0, [&error] { AnswerNextMessageBox(QMessageBox::Ok, &error); });
     QTest::mouseClick(OpenPage(window)->row(0)->removeButton(), Qt::LeftButton);
     QVERIFY(yes.seen);
-    QVERIFY(error.seen);
-    QVERIFY2(error.text.startsWith(QStringLiteral("Cannot delete the thumbnail")),
-             qPrintable(error.text));
+    const QString error = TakeErrorMessage(window);
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot delete the thumbnail")), qPrintable(error));
     QCOMPARE(window.context().settings().FRecentFiles, std::vector<std::string>{a.toStdString()});
     QCOMPARE(OpenPage(window)->recentModel()->rowCount(), 1);
 }
@@ -511,11 +519,9 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    MessageBoxAnswer message;
-    AnswerNextMessageBox(QMessageBox::Ok, &message);
     QVERIFY(!window.OpenDesign(bad));
-    QVERIFY(message.seen);
-    QCOMPARE(message.text, expected.contains(QLatin1String("%1")) ? expected.arg(bad) : expected);
+    QCOMPARE(TakeErrorMessage(window),
+             expected.contains(QLatin1String("%1")) ? expected.arg(bad) : expected);
 
     QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(fixture.Find<QLabel>("LabelFooter")->text(), footer);

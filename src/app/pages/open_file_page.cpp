@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QListView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
 #include "app/app_context.h"
+#include "app/message_box.h"
 #include "app/models/recent_designs_model.h"
 #include "app/translate_ui.h"
 #include "app/widgets/recent_design_row.h"
@@ -137,9 +137,7 @@ void OpenFilePage::RemoveRecent(int index) {
             .fileName();
     QString question = context_.Tr(QStringLiteral("Do you want to remove \"%s\" from the list?"));
     question.replace(QStringLiteral("%s"), name);
-    const auto answer = QMessageBox::question(this, QString(), question,
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) return;
+    if (!AskYesNo(this, question)) return;
     try {
         RemoveRecentDesign(context_.settings(), context_.ThumbnailsDir(), index);
         context_.SettingsChanged();
@@ -152,7 +150,7 @@ void OpenFilePage::RemoveRecent(int index) {
 }
 
 void OpenFilePage::ShowError(const QString& message) {
-    QMessageBox::critical(this, QString(), message);
+    ShowMessage(this, message, QStringLiteral("ErrorMessage"), {}, QMessageBox::Critical);
 }
 
 }  // namespace loomgate
