@@ -104,6 +104,15 @@ class Gate {
     QSemaphore passed_;
 };
 
+// A watch of the run that holds it up at `gate` when piece `piece` starts.
+GenerationRunner::Events HoldAtPiece(int piece, Gate& gate) {
+    GenerationRunner::Events watch;
+    watch.hooks.pieceStarted = [piece, &gate](int k, int) {
+        if (k == piece) gate.Wait();
+    };
+    return watch;
+}
+
 }  // namespace
 
 class TestGenerationPage : public QObject {
@@ -427,11 +436,7 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
     OpenWith(StripedDesign(100, 100, 5));
     PreparePage();
     Gate second;
-    Page()->SetRunObserver({[&second](int k, int) {
-                                if (k == 1) second.Wait();
-                            },
-                            {},
-                            {}});
+    Page()->SetRunWatch(HoldAtPiece(1, second));
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(second.Reached(), 60000);
     // The overlay dims the window but not "Stop".
@@ -459,11 +464,7 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     TFMain& window = OpenWith(StripedDesign(100, 100, 5));
     PreparePage();
     Gate first;
-    Page()->SetRunObserver({[&first](int k, int) {
-                                if (k == 0) first.Wait();
-                            },
-                            {},
-                            {}});
+    Page()->SetRunWatch(HoldAtPiece(0, first));
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
     auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
@@ -564,12 +565,12 @@ void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
     PreparePage();
     Gate planning;
     std::atomic<int> progressReports{0};
-    WindowGeneration::Observer observer;
-    observer.progress = [&](int) {
+    GenerationRunner::Events watch;
+    watch.hooks.progress = [&](int) {
         if (++progressReports == 8) planning.Wait();
     };
-    observer.previewInterval = std::chrono::milliseconds(0);  // every run of stitches
-    Page()->SetRunObserver(observer);
+    watch.previewInterval = std::chrono::milliseconds(0);  // every run of stitches
+    Page()->SetRunWatch(watch);
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(planning.Reached(), 60000);
 
@@ -606,11 +607,7 @@ void TestGenerationPage::replacingTheDesignIsRefusedDuringRun() {
     QVERIFY(window.OpenDesign(Out(QStringLiteral("rose.csd"))));
     PreparePage();
     Gate first;
-    Page()->SetRunObserver({[&first](int k, int) {
-                                if (k == 0) first.Wait();
-                            },
-                            {},
-                            {}});
+    Page()->SetRunWatch(HoldAtPiece(0, first));
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
     const QString refused = QStringLiteral("Not possible while stitch files are being generated");

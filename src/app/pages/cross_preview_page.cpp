@@ -178,11 +178,17 @@ void CrossPreviewPage::GenerateStitchMain() {
     LockPage(true);
     ui_->lbPesResult->setText(QStringLiteral("-"));
 
-    WindowGeneration::Inputs inputs{opened->design,         opened->model,
-                                    context_.settings(),    opened->path.string(),
-                                    ActualStitchFileFormat, ui_->cbRotateLeft90->isChecked(),
-                                    UsedCrossSize_,         JefDateTimeForWriting()};
-    run_ = std::make_unique<WindowGeneration>(std::move(inputs), observer_);
+    const GenerationRequest request{opened->design,
+                                    opened->model,
+                                    context_.settings(),
+                                    ActualStitchFileFormat,
+                                    ui_->cbRotateLeft90->isChecked(),
+                                    UsedCrossSize_,
+                                    opened->path.string(),
+                                    "",
+                                    JefDateTimeForWriting(),
+                                    false};
+    run_ = std::make_unique<WindowGeneration>(request, watch_);
     WindowGeneration* run = run_.get();
     connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int) {
         if (FShadowFrame) FShadowFrame->SetShadowProgress(-1, PieceText(k));
@@ -204,7 +210,7 @@ void CrossPreviewPage::GenerateStitchMain() {
         // stay within reach under the overlay.
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
-    run->Start();
+    run->start();
     UpdateOverlayHole();
 }
 
@@ -233,7 +239,7 @@ bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CrossPreviewPage::btnCreatePesInterruptClick() {
-    if (run_) run_->RequestStop();
+    if (run_) run_->requestStop();
 }
 
 void CrossPreviewPage::StopForClose() {
@@ -252,7 +258,7 @@ void CrossPreviewPage::RunEnded() {
     std::unique_ptr<WindowGeneration> run = std::move(run_);
     QString failure;
     try {
-        ShowResult(run->Result());
+        ShowResult(run->result());
     } catch (const std::exception& e) {
         failure = QString::fromStdString(
             GenerationFailureText(Tr(QString::fromUtf8(e.what())).toStdString(),

@@ -43,8 +43,8 @@ class CrossPreviewPage : public QWidget {
     // Where the page's messages go; by default a message box over the window that does not
     // stop the event loop.
     void SetMessageHandler(std::function<void(const QString&)> handler);
-    // Looks at the run from its own thread (for tests).
-    void SetRunObserver(WindowGeneration::Observer observer) { observer_ = std::move(observer); }
+    // Looks at the run from its own thread (for tests): see WindowGeneration.
+    void SetRunWatch(GenerationRunner::Events watch) { watch_ = std::move(watch); }
 
     // Idle state: "Stop" and the busy indicator hidden.
     void ShowIdle();
@@ -102,7 +102,7 @@ class CrossPreviewPage : public QWidget {
     std::unique_ptr<Ui::CrossPreviewPage> ui_;
     TframeShadow* FShadowFrame = nullptr;
     std::function<void(const QString&)> messageHandler_;
-    WindowGeneration::Observer observer_;
+    GenerationRunner::Events watch_;
     std::unique_ptr<WindowGeneration> run_;
 
     // The run's settings, as the page shows them.

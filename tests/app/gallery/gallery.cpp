@@ -84,13 +84,13 @@ bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, 
     std::atomic<bool> held{false};
     std::atomic<bool> lastPiece{false};
     std::atomic<int> reports{0};
-    WindowGeneration::Observer observer;
-    observer.pieceStarted = [&](int k, int total) { lastPiece = k == total - 1; };
-    observer.progress = [&](int) {
+    GenerationRunner::Events watch;
+    watch.hooks.pieceStarted = [&](int k, int total) { lastPiece = k == total - 1; };
+    watch.hooks.progress = [&](int) {
         if (lastPiece && ++reports == 3 && !held.exchange(true)) release.acquire();
     };
-    observer.previewInterval = std::chrono::milliseconds(0);
-    page->SetRunObserver(observer);
+    watch.previewInterval = std::chrono::milliseconds(0);
+    page->SetRunWatch(watch);
     window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateStitchPlan"))->click();
     while (!held && page->IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
@@ -98,7 +98,7 @@ bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, 
     release.release();
     while (page->IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ok &= Save(window, out, prefix + QStringLiteral("generation_after"), count);
-    page->SetRunObserver({});
+    page->SetRunWatch({});
     return ok;
 }
 
