@@ -8,8 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -19,7 +17,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -43,6 +40,7 @@
 #include "app/translate_ui.h"
 #include "app/update_announcer.h"
 #include "app/widgets/status_dot.h"
+#include "ui_main_window.h"
 #include "qt/design/recent_designs.h"
 #include "qt/picture/symbol_font.h"
 
@@ -51,7 +49,6 @@ namespace loomgate {
 namespace {
 constexpr int kPaneCollapsedWidth = 48;
 constexpr int kPaneExpandedWidth = 200;
-constexpr int kPaneButtonHeight = 40;
 constexpr QSize kMinimumSize{800, 520};
 constexpr QSize kDesignedSize{1252, 684};
 
@@ -65,12 +62,15 @@ T* Named(T* object, const char* name) {
 TFMain::TFMain(const MainWindowOptions& options, QWidget* parent)
     : QWidget(parent),
       context_(std::make_unique<AppContext>(options.settingsDir, options.languagesDir)),
-      options_(options) {
+      options_(options),
+      ui_(std::make_unique<Ui::MainWindow>()) {
     setObjectName(QStringLiteral("FMain"));
     FormCreate();
 }
 
 TFMain::~TFMain() { FormDestroy(); }
+
+QStackedWidget* TFMain::pages() const { return ui_->TabControl1; }
 
 void TFMain::BuildActions() {
     const auto make = [this](const char* name, const char* text, QKeySequence shortcut = {}) {
@@ -97,89 +97,34 @@ void TFMain::BuildActions() {
     connect(actOpenDesign, &QAction::triggered, this, &TFMain::actOpenDesignExecute);
 }
 
-QToolButton* TFMain::AddPaneButton(const char* name, QAction* action) {
-    auto* button = Named(new QToolButton(MultiView1), name);
-    if (action) button->setDefaultAction(action);
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setFixedHeight(kPaneButtonHeight);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setIconSize(QSize(22, 22));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
-void TFMain::BuildPane() {
-    MultiView1 = Named(new QFrame(this), "MultiView1");
-    auto* layout = new QVBoxLayout(MultiView1);
-    layout->setContentsMargins(0, 6, 0, 6);
-    layout->setSpacing(2);
-    sbDetails = AddPaneButton("sbDetails", nullptr);
-    sbDetails->setCheckable(true);
-    connect(sbDetails, &QToolButton::toggled, this, &TFMain::SetPaneExpanded);
-    sbMonitor = AddPaneButton("sbMonitor", ActionHome);
-    sbOpenFile = AddPaneButton("sbOpenFile", ActionRecent);
-    sbSettings = AddPaneButton("sbSettings", ActionSettings);
-    sbAbout = AddPaneButton("sbAbout", ActionAbout);
-    sbExit = AddPaneButton("sbExit", ActionExit);
-    layout->addWidget(sbDetails);
-    layout->addSpacing(8);
-    for (QToolButton* b : {sbMonitor, sbOpenFile, sbSettings, sbAbout}) layout->addWidget(b);
-    layout->addStretch(1);
-    layout->addWidget(sbExit);
-}
-
-void TFMain::BuildFooter() {
-    LayoutFooter = Named(new QFrame(this), "LayoutFooter");
-    auto* layout = new QHBoxLayout(LayoutFooter);
-    layout->setContentsMargins(12, 4, 12, 4);
-    layout->setSpacing(8);
-    LabelFooter = Named(new QLabel(LayoutFooter), "LabelFooter");
-    LabelFooter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ImageLogoFooter = Named(new QLabel(LayoutFooter), "ImageLogoFooter");
-    ImageLogoFooter->setPixmap(ProductLogo(18, devicePixelRatioF()));
-    lbProductNameShort = Named(new QLabel(LayoutFooter), "lbProductNameShort");
-    CircleNetwork = Named(new StatusDot(LayoutFooter), "CircleNetwork");
-    LabelStatusInfo = Named(new QLabel(LayoutFooter), "LabelStatusInfo");
-    layout->addWidget(LabelFooter, 1);
-    layout->addWidget(ImageLogoFooter);
-    layout->addWidget(lbProductNameShort);
-    layout->addWidget(CircleNetwork);
-    layout->addWidget(LabelStatusInfo);
-}
-
 void TFMain::FormCreate() {
     // The progress overlay comes first; it stays hidden until a long operation shows it.
     FShadowFrame = new TframeShadow(this);
 
     BuildActions();
-    BuildPane();
-    TabControl1 = Named(new QStackedWidget(this), "TabControl1");
+    ui_->setupUi(this);
+    for (auto [button, action] : {std::pair{ui_->sbMonitor, ActionHome},
+                                  {ui_->sbOpenFile, ActionRecent},
+                                  {ui_->sbSettings, ActionSettings},
+                                  {ui_->sbAbout, ActionAbout},
+                                  {ui_->sbExit, ActionExit}})
+        button->setDefaultAction(action);
+    connect(ui_->sbDetails, &QToolButton::toggled, this, &TFMain::SetPaneExpanded);
+    ui_->ImageLogoFooter->setPixmap(ProductLogo(18, devicePixelRatioF()));
     AppContext& ctx = *context_;
-    tabImage = new ImagePage(ctx, TabControl1);
-    tabOpenFile = new OpenFilePage(ctx, TabControl1);
-    TabSettings = new SettingsPage(ctx, TabControl1);
-    tabLanguage = new LanguagePage(ctx, TabControl1);
-    tabAbout = new AboutPage(ctx, TabControl1);
-    tabCrossPreview = new CrossPreviewPage(ctx, TabControl1);
+    QStackedWidget* pageArea = ui_->TabControl1;
+    tabImage = new ImagePage(ctx, pageArea);
+    tabOpenFile = new OpenFilePage(ctx, pageArea);
+    TabSettings = new SettingsPage(ctx, pageArea);
+    tabLanguage = new LanguagePage(ctx, pageArea);
+    tabAbout = new AboutPage(ctx, pageArea);
+    tabCrossPreview = new CrossPreviewPage(ctx, pageArea);
     for (QWidget* page : std::initializer_list<QWidget*>{tabImage, tabOpenFile, TabSettings,
                                                          tabLanguage, tabAbout, tabCrossPreview})
-        TabControl1->addWidget(page);
-    BuildFooter();
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(TabControl1, 1);
-    column->addWidget(LayoutFooter);
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(MultiView1);
-    root->addLayout(column, 1);
+        pageArea->addWidget(page);
 
     // Every page header's help button runs the help action.
-    for (QToolButton* help : TabControl1->findChildren<QToolButton*>()) {
+    for (QToolButton* help : ui_->TabControl1->findChildren<QToolButton*>()) {
         if (!help->objectName().startsWith(QLatin1String("sbHelp"))) continue;
         help->setDefaultAction(ActionHelp);
         help->setIconSize(QSize(22, 22));
@@ -192,14 +137,15 @@ void TFMain::FormCreate() {
             [this] { ShowPage(tabLanguage); });
     connect(tabLanguage, &LanguagePage::languageConfirmed, this, &TFMain::sbLanguageOkClick);
     connect(tabLanguage, &LanguagePage::cancelled, this, [this] { ShowPage(TabSettings); });
-    connect(TabControl1, &QStackedWidget::currentChanged, this, &TFMain::MarkCurrentPaneButton);
+    connect(ui_->TabControl1, &QStackedWidget::currentChanged, this,
+            &TFMain::MarkCurrentPaneButton);
     connect(&ctx.session(), &DesignSession::designChanged, this, &TFMain::DesignChanged);
 
     // The device link (manager "TM_Windows", profile "TP_Windows") and the network dot.
     tether_ = new DeviceTether(ctx, this, options_.deviceLink);
     ctx.networkCheck = options_.networkCheck ? options_.networkCheck : SystemNetworkCheck();
     networkIndicator_ = new NetworkIndicator(
-        ctx, CircleNetwork, [this] { return tether_->CheckTetherConnected(); }, this);
+        ctx, ui_->CircleNetwork, [this] { return tether_->CheckTetherConnected(); }, this);
 
     // Rows and buttons nobody uses are hidden; no run and no device link at start. The send
     // button keeps its action, though no operation shows it.
@@ -218,12 +164,12 @@ void TFMain::FormCreate() {
 
     SetPaneExpanded(false);
 
-    LabelFooter->clear();
-    lbProductNameShort->setText(QString::fromLatin1(kProductNameShort));
+    ui_->LabelFooter->clear();
+    ui_->lbProductNameShort->setText(QString::fromLatin1(kProductNameShort));
     setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(QIcon(ProductLogo(64, 2.0)));
     tabAbout->ShowProductInfo();
-    LabelStatusInfo->clear();
+    ui_->LabelStatusInfo->clear();
 
     startupMessage_ = ctx.LoadSettings();
     if (startupFailed()) return;
@@ -248,8 +194,8 @@ void TFMain::FormCreate() {
     tabOpenFile->recentModel()->Reload();
     // Last of the creation: the update check, 8 seconds from now.
     updateAnnouncer_ = new UpdateAnnouncer(ctx, this, options_.updateCheck);
-    TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
-                                             : static_cast<QWidget*>(tabOpenFile));
+    ui_->TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
+                                                  : static_cast<QWidget*>(tabOpenFile));
     MarkCurrentPaneButton();
     // The language of a first start and the entries dropped above.
     ctx.SettingsChanged();
@@ -299,7 +245,7 @@ void TFMain::FormShow() {
     SetTableSize();
     tabImage->colorTable()->hide();
     networkIndicator_->FormShow();
-    FocusFirstControl(TabControl1->currentWidget());
+    FocusFirstControl(ui_->TabControl1->currentWidget());
     // A settings file that could not be used, or values of it that could not, is said once.
     if (!context_->SettingsNotice().isEmpty())
         ShowMessage(this, context_->Tr(context_->SettingsNotice()),
@@ -357,7 +303,7 @@ void TFMain::SetInterfaceStyle() {
 
 void TFMain::UpdatePaneIcons() {
     const QColor color = StyleBookFor(context_->settings().FStyleLook).iconColor;
-    sbDetails->setIcon(DrawnIcon(IconKind::Menu, color));
+    ui_->sbDetails->setIcon(DrawnIcon(IconKind::Menu, color));
     ActionHome->setIcon(DrawnIcon(IconKind::Home, color));
     ActionRecent->setIcon(DrawnIcon(IconKind::OpenFile, color));
     ActionSettings->setIcon(DrawnIcon(IconKind::Settings, color));
@@ -369,8 +315,8 @@ void TFMain::UpdatePaneIcons() {
 void TFMain::SetTableSize() { tabImage->SetTableSize(context_->settings().FSmallColorTable); }
 
 void TFMain::ShowPage(QWidget* page) {
-    TabControl1->setCurrentWidget(page);
-    if (sbDetails->isChecked()) sbDetails->setChecked(false);
+    ui_->TabControl1->setCurrentWidget(page);
+    if (ui_->sbDetails->isChecked()) ui_->sbDetails->setChecked(false);
     FocusFirstControl(page);
 }
 
@@ -389,20 +335,21 @@ void TFMain::FocusFirstControl(QWidget* page) {
 
 void TFMain::SetPaneExpanded(bool expanded) {
     paneExpanded_ = expanded;
-    MultiView1->setFixedWidth(expanded ? kPaneExpandedWidth : kPaneCollapsedWidth);
+    ui_->MultiView1->setFixedWidth(expanded ? kPaneExpandedWidth : kPaneCollapsedWidth);
     const Qt::ToolButtonStyle style =
         expanded ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
-    for (QToolButton* b : {sbMonitor, sbOpenFile, sbSettings, sbAbout, sbExit})
+    for (QToolButton* b :
+         {ui_->sbMonitor, ui_->sbOpenFile, ui_->sbSettings, ui_->sbAbout, ui_->sbExit})
         b->setToolButtonStyle(style);
-    if (sbDetails->isChecked() != expanded) sbDetails->setChecked(expanded);
+    if (ui_->sbDetails->isChecked() != expanded) ui_->sbDetails->setChecked(expanded);
 }
 
 void TFMain::MarkCurrentPaneButton() {
-    QWidget* current = TabControl1->currentWidget();
-    const std::pair<QToolButton*, QWidget*> pairs[] = {{sbMonitor, tabImage},
-                                                       {sbOpenFile, tabOpenFile},
-                                                       {sbSettings, TabSettings},
-                                                       {sbAbout, tabAbout}};
+    QWidget* current = ui_->TabControl1->currentWidget();
+    const std::pair<QToolButton*, QWidget*> pairs[] = {{ui_->sbMonitor, tabImage},
+                                                       {ui_->sbOpenFile, tabOpenFile},
+                                                       {ui_->sbSettings, TabSettings},
+                                                       {ui_->sbAbout, tabAbout}};
     for (const auto& [button, page] : pairs) {
         const bool isCurrent = page == current;
         if (button->property("current").toBool() == isCurrent) continue;
@@ -486,7 +433,7 @@ void TFMain::sbLanguageOkClick(const QString& langCode) {
 void TFMain::UpdateFooter() {
     const DesignSession& session = context_->session();
     if (!session.design()) {
-        LabelFooter->clear();
+        ui_->LabelFooter->clear();
         return;
     }
     QString text = DesignFooterText(QFileInfo(session.path()).fileName(), session.design()->design,
@@ -494,8 +441,8 @@ void TFMain::UpdateFooter() {
     if (!session.thumbnailProblem().isEmpty())
         text += QStringLiteral(" - ") + context_->Tr(QString::fromLatin1(kNoThumbnailText)) +
                 QLatin1Char(' ') + session.thumbnailProblem();
-    LabelFooter->setText(text);
-    LabelFooter->setToolTip(session.thumbnailProblem().isEmpty() ? QString() : text);
+    ui_->LabelFooter->setText(text);
+    ui_->LabelFooter->setToolTip(session.thumbnailProblem().isEmpty() ? QString() : text);
 }
 
 void TFMain::SettingsApplied() {

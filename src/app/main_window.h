@@ -13,10 +13,11 @@
 #include "qt/services/update_checker.h"
 
 class QAction;
-class QFrame;
-class QLabel;
 class QStackedWidget;
-class QToolButton;
+
+namespace Ui {
+class MainWindow;
+}
 
 namespace loomgate {
 
@@ -29,7 +30,6 @@ class LanguagePage;
 class NetworkIndicator;
 class OpenFilePage;
 class SettingsPage;
-class StatusDot;
 class TframeShadow;
 class UpdateAnnouncer;
 
@@ -54,7 +54,7 @@ class TFMain : public QWidget {
     AppContext& context() { return *context_; }
     DeviceTether& deviceTether() { return *tether_; }
     TframeShadow* shadowFrame() const { return FShadowFrame; }
-    QStackedWidget* pages() const { return TabControl1; }
+    QStackedWidget* pages() const;
 
     // Whether creating the window failed (a settings folder or file could not be made); the
     // window then closes at once.
@@ -96,10 +96,7 @@ class TFMain : public QWidget {
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void BuildPane();
-    void BuildFooter();
     void BuildActions();
-    QToolButton* AddPaneButton(const char* name, QAction* action);
     void UpdatePaneIcons();
     void FocusFirstControl(QWidget* page);
     void MarkCurrentPaneButton();
@@ -128,22 +125,10 @@ class TFMain : public QWidget {
     QString openWhenShown_;
     bool paneExpanded_ = false;
 
+    // The navigation pane MultiView1 with its buttons, the page area TabControl1 and the footer
+    // LayoutFooter (main_window.ui).
+    std::unique_ptr<Ui::MainWindow> ui_;
     TframeShadow* FShadowFrame = nullptr;
-    QFrame* MultiView1 = nullptr;
-    QStackedWidget* TabControl1 = nullptr;
-    QFrame* LayoutFooter = nullptr;
-    QLabel* LabelFooter = nullptr;
-    QLabel* lbProductNameShort = nullptr;
-    StatusDot* CircleNetwork = nullptr;
-    QLabel* LabelStatusInfo = nullptr;
-    QLabel* ImageLogoFooter = nullptr;
-
-    QToolButton* sbDetails = nullptr;
-    QToolButton* sbMonitor = nullptr;
-    QToolButton* sbOpenFile = nullptr;
-    QToolButton* sbSettings = nullptr;
-    QToolButton* sbAbout = nullptr;
-    QToolButton* sbExit = nullptr;
 
     QAction* ActionHome = nullptr;
     QAction* ActionRecent = nullptr;
