@@ -13,7 +13,7 @@ AppContext::AppContext(const QString& settingsDir, const QString& languagesDir)
 
 AppContext::~AppContext() = default;
 
-QString AppContext::LoadSettings() {
+QString AppContext::loadSettings() {
     SettingsLoadResult loaded = store_.load(CurrentLocalDateTime(), translation_.Translator());
     settings_ = std::move(loaded.settings);
     switch (loaded.status) {

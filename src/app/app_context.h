@@ -28,26 +28,26 @@ class AppContext {
 
     // Creates the folders and reads or creates "Config.cfg". Returns an empty string, or the
     // start-up message after which the window has to close.
-    QString LoadSettings();
+    QString loadSettings();
     // What the window tells the user once about the file read (a file that could not be used,
     // or values of it that could not); empty when there is nothing to tell.
-    const QString& SettingsNotice() const { return settingsNotice_; }
+    const QString& settingsNotice() const { return settingsNotice_; }
     // The settings changed: "Config.cfg" is written shortly after.
-    void SettingsChanged() { keeper_->Changed(); }
+    void settingsChanged() { keeper_->Changed(); }
     // Writes the settings to "Config.cfg" now (merged with what the file holds). Returns
     // whether it succeeded; the keeper has the reason of a failure.
-    bool SaveSettings() { return keeper_->SaveNow(true); }
+    bool saveSettings() { return keeper_->SaveNow(true); }
     SettingsKeeper& settingsKeeper() { return *keeper_; }
     // Whether the settings came from the folders (a failed start-up writes nothing back).
-    bool SettingsUsable() const { return settingsUsable_; }
+    bool settingsUsable() const { return settingsUsable_; }
 
     TSettingsCore& settings() { return settings_; }
     const TSettingsCore& settings() const { return settings_; }
-    const QString& ThumbnailsDir() const { return thumbnailsDir_; }
+    const QString& thumbnailsDir() const { return thumbnailsDir_; }
 
     TTranslationManager& translation() { return translation_; }
     const TTranslationManager& translation() const { return translation_; }
-    QString Tr(const QString& text) const { return translation_.TranslateText(text); }
+    QString tr(const QString& text) const { return translation_.TranslateText(text); }
 
     // The loaded design, its file, picture and thumbnail; designChanged when another is loaded.
     DesignSession& session() { return session_; }

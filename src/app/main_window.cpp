@@ -72,7 +72,7 @@ TFMain::~TFMain() { FormDestroy(); }
 
 QStackedWidget* TFMain::pages() const { return ui_->TabControl1; }
 
-void TFMain::BuildActions() {
+void TFMain::buildActions() {
     const auto make = [this](const char* name, const char* text, QKeySequence shortcut = {}) {
         auto* action = Named(new QAction(QString::fromLatin1(text), this), name);
         if (!shortcut.isEmpty()) action->setShortcut(shortcut);
@@ -88,10 +88,10 @@ void TFMain::BuildActions() {
     actOpenDesign =
         make("actOpenDesign", "Open Design from Folder...", QKeySequence(Qt::CTRL | Qt::Key_O));
 
-    connect(ActionHome, &QAction::triggered, this, [this] { ShowPage(tabImage); });
-    connect(ActionRecent, &QAction::triggered, this, [this] { ShowPage(tabOpenFile); });
-    connect(ActionSettings, &QAction::triggered, this, [this] { ShowPage(TabSettings); });
-    connect(ActionAbout, &QAction::triggered, this, [this] { ShowPage(tabAbout); });
+    connect(ActionHome, &QAction::triggered, this, [this] { showPage(tabImage); });
+    connect(ActionRecent, &QAction::triggered, this, [this] { showPage(tabOpenFile); });
+    connect(ActionSettings, &QAction::triggered, this, [this] { showPage(TabSettings); });
+    connect(ActionAbout, &QAction::triggered, this, [this] { showPage(tabAbout); });
     connect(ActionExit, &QAction::triggered, this, &QWidget::close);
     connect(ActionHelp, &QAction::triggered, this, &TFMain::sbHelpClick);
     connect(actOpenDesign, &QAction::triggered, this, &TFMain::actOpenDesignExecute);
@@ -101,7 +101,7 @@ void TFMain::FormCreate() {
     // The progress overlay comes first; it stays hidden until a long operation shows it.
     FShadowFrame = new TframeShadow(this);
 
-    BuildActions();
+    buildActions();
     ui_->setupUi(this);
     for (auto [button, action] : {std::pair{ui_->sbMonitor, ActionHome},
                                   {ui_->sbOpenFile, ActionRecent},
@@ -109,7 +109,7 @@ void TFMain::FormCreate() {
                                   {ui_->sbAbout, ActionAbout},
                                   {ui_->sbExit, ActionExit}})
         button->setDefaultAction(action);
-    connect(ui_->sbDetails, &QToolButton::toggled, this, &TFMain::SetPaneExpanded);
+    connect(ui_->sbDetails, &QToolButton::toggled, this, &TFMain::setPaneExpanded);
     ui_->ImageLogoFooter->setPixmap(ProductLogo(18, devicePixelRatioF()));
     AppContext& ctx = *context_;
     QStackedWidget* pageArea = ui_->TabControl1;
@@ -132,14 +132,14 @@ void TFMain::FormCreate() {
     }
     connect(tabOpenFile->openButton(), &QPushButton::clicked, actOpenDesign, &QAction::trigger);
     connect(tabOpenFile, &OpenFilePage::recentDesignChosen, this, &TFMain::OpenDesign);
-    connect(TabSettings, &SettingsPage::settingsApplied, this, &TFMain::SettingsApplied);
+    connect(TabSettings, &SettingsPage::settingsApplied, this, &TFMain::applySettings);
     connect(TabSettings, &SettingsPage::changeLanguageRequested, this,
-            [this] { ShowPage(tabLanguage); });
+            [this] { showPage(tabLanguage); });
     connect(tabLanguage, &LanguagePage::languageConfirmed, this, &TFMain::sbLanguageOkClick);
-    connect(tabLanguage, &LanguagePage::cancelled, this, [this] { ShowPage(TabSettings); });
+    connect(tabLanguage, &LanguagePage::cancelled, this, [this] { showPage(TabSettings); });
     connect(ui_->TabControl1, &QStackedWidget::currentChanged, this,
-            &TFMain::MarkCurrentPaneButton);
-    connect(&ctx.session(), &DesignSession::designChanged, this, &TFMain::DesignChanged);
+            &TFMain::markCurrentPaneButton);
+    connect(&ctx.session(), &DesignSession::designChanged, this, &TFMain::showLoadedDesign);
 
     // The device link (manager "TM_Windows", profile "TP_Windows") and the network dot.
     tether_ = new DeviceTether(ctx, this, options_.deviceLink);
@@ -149,56 +149,56 @@ void TFMain::FormCreate() {
 
     // Rows and buttons nobody uses are hidden; no run and no device link at start. The send
     // button keeps its action, though no operation shows it.
-    TabSettings->HideUnofferedRows();
+    TabSettings->hideUnofferedRows();
     QPushButton* btnSendFileTether = tabImage->sendButton();
     connect(btnSendFileTether, &QPushButton::clicked, tether_->actSendFileTether(),
             &QAction::trigger);
     btnSendFileTether->hide();
-    tabCrossPreview->ShowIdle();
-    tabCrossPreview->SetShadowFrame(FShadowFrame);
+    tabCrossPreview->showIdle();
+    tabCrossPreview->setShadowFrame(FShadowFrame);
     connect(tabImage->generationButton(), &QPushButton::clicked, this,
             &TFMain::actSaveAsPESExecute);
-    connect(tabCrossPreview, &CrossPreviewPage::runEnded, this, &TFMain::GenerationEnded);
+    connect(tabCrossPreview, &CrossPreviewPage::runEnded, this, &TFMain::generationEnded);
     RegisterSymbolFont();
     setAcceptDrops(true);
 
-    SetPaneExpanded(false);
+    setPaneExpanded(false);
 
     ui_->LabelFooter->clear();
     ui_->lbProductNameShort->setText(QString::fromLatin1(kProductNameShort));
     setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(QIcon(ProductLogo(64, 2.0)));
-    tabAbout->ShowProductInfo();
+    tabAbout->showProductInfo();
     ui_->LabelStatusInfo->clear();
 
-    startupMessage_ = ctx.LoadSettings();
+    startupMessage_ = ctx.loadSettings();
     if (startupFailed()) return;
     // Changes are saved shortly after they are made; a save that fails is said once.
     connect(&ctx.settingsKeeper(), &SettingsKeeper::saveFailed, this, [this](const QString& why) {
         ShowMessage(
             this,
-            context_->Tr(QString::fromLatin1(kSettingsNotSavedText)) + QLatin1Char('\n') + why,
+            context_->tr(QString::fromLatin1(kSettingsNotSavedText)) + QLatin1Char('\n') + why,
             QStringLiteral("SettingsNotSavedMessage"));
     });
 
-    TabSettings->FillSettings();
+    TabSettings->fillSettings();
     // The entries whose design files are gone are dropped now; the rows are built once the
     // language is set, with their texts in it.
     try {
-        DropMissingRecentDesigns(ctx.settings(), ctx.ThumbnailsDir());
+        DropMissingRecentDesigns(ctx.settings(), ctx.thumbnailsDir());
     } catch (const std::exception& e) {
-        ShowError(ctx.Tr(QString::fromStdString(e.what())));
+        showError(ctx.tr(QString::fromStdString(e.what())));
     }
     const bool firstStart = ctx.settings().FLanguageCode.empty();
-    ApplyLanguageAtStart();
-    tabOpenFile->recentModel()->Reload();
+    applyLanguageAtStart();
+    tabOpenFile->recentModel()->reload();
     // Last of the creation: the update check, 8 seconds from now.
     updateAnnouncer_ = new UpdateAnnouncer(ctx, this, options_.updateCheck);
     ui_->TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
                                                   : static_cast<QWidget*>(tabOpenFile));
-    MarkCurrentPaneButton();
+    markCurrentPaneButton();
     // The language of a first start and the entries dropped above.
-    ctx.SettingsChanged();
+    ctx.settingsChanged();
 
     setMinimumSize(kMinimumSize);
     QSize size = kDesignedSize;
@@ -212,7 +212,7 @@ void TFMain::FormCreate() {
     }
 }
 
-void TFMain::ApplyLanguageAtStart() {
+void TFMain::applyLanguageAtStart() {
     AppContext& ctx = *context_;
     TTranslationManager& translation = ctx.translation();
     QString language = QString::fromStdString(ctx.settings().FLanguageCode);
@@ -227,8 +227,8 @@ void TFMain::ApplyLanguageAtStart() {
     }
     SetCurrentLanguage(translation, language);
     ctx.settings().FLanguageCode = language.toStdString();
-    tabLanguage->FillLanguages(ctx.LangCodes, language);
-    TabSettings->ShowActualLanguage();
+    tabLanguage->fillLanguages(ctx.LangCodes, language);
+    TabSettings->showActualLanguage();
     TranslateUI(translation, this);
 }
 
@@ -245,17 +245,17 @@ void TFMain::FormShow() {
     SetTableSize();
     tabImage->colorTable()->hide();
     networkIndicator_->FormShow();
-    FocusFirstControl(ui_->TabControl1->currentWidget());
+    focusFirstControl(ui_->TabControl1->currentWidget());
     // A settings file that could not be used, or values of it that could not, is said once.
-    if (!context_->SettingsNotice().isEmpty())
-        ShowMessage(this, context_->Tr(context_->SettingsNotice()),
+    if (!context_->settingsNotice().isEmpty())
+        ShowMessage(this, context_->tr(context_->settingsNotice()),
                     QStringLiteral("SettingsNoticeMessage"));
     if (!openWhenShown_.isEmpty())
         QTimer::singleShot(
             0, this, [this, path = std::exchange(openWhenShown_, QString())] { OpenDesign(path); });
 }
 
-void TFMain::OpenWhenShown(const QString& path) {
+void TFMain::openWhenShown(const QString& path) {
     if (path.isEmpty()) return;
     if (shownOnce_) QTimer::singleShot(0, this, [this, path] { OpenDesign(path); });
     else openWhenShown_ = path;
@@ -263,17 +263,17 @@ void TFMain::OpenWhenShown(const QString& path) {
 
 void TFMain::closeEvent(QCloseEvent* event) {
     // A running generation stops after its current piece; the window closes once it has.
-    if (tabCrossPreview->IsRunning()) {
+    if (tabCrossPreview->isRunning()) {
         closeAfterRun_ = true;
-        tabCrossPreview->StopForClose();
+        tabCrossPreview->stopForClose();
         event->ignore();
         return;
     }
-    tether_->Shutdown();
+    tether_->shutdown();
     event->accept();
 }
 
-void TFMain::GenerationEnded() {
+void TFMain::generationEnded() {
     if (!closeAfterRun_) return;
     closeAfterRun_ = false;
     // Not from inside the page's report: the window may be deleted when it closes.
@@ -281,12 +281,12 @@ void TFMain::GenerationEnded() {
 }
 
 void TFMain::actSaveAsPESExecute() {
-    if (tabCrossPreview->actSaveAsPESExecute()) ShowPage(tabCrossPreview);
+    if (tabCrossPreview->actSaveAsPESExecute()) showPage(tabCrossPreview);
 }
 
 void TFMain::FormDestroy() {
-    if (!context_->SettingsUsable()) return;
-    if (!context_->SaveSettings())
+    if (!context_->settingsUsable()) return;
+    if (!context_->saveSettings())
         qCritical().noquote() << context_->settingsKeeper().lastFailure();
 }
 
@@ -297,11 +297,11 @@ void TFMain::SetInterfaceStyle() {
     styleBook_ = name;
     setStyleSheet(StyleSheetText(book));
     setProperty("styleBook", styleBook_);
-    tabImage->SetBrightTable(name == QLatin1String(kStyleBookLight));
-    UpdatePaneIcons();
+    tabImage->setBrightTable(name == QLatin1String(kStyleBookLight));
+    updatePaneIcons();
 }
 
-void TFMain::UpdatePaneIcons() {
+void TFMain::updatePaneIcons() {
     const QColor color = StyleBookFor(context_->settings().FStyleLook).iconColor;
     ui_->sbDetails->setIcon(DrawnIcon(IconKind::Menu, color));
     ActionHome->setIcon(DrawnIcon(IconKind::Home, color));
@@ -314,13 +314,13 @@ void TFMain::UpdatePaneIcons() {
 
 void TFMain::SetTableSize() { tabImage->SetTableSize(context_->settings().FSmallColorTable); }
 
-void TFMain::ShowPage(QWidget* page) {
+void TFMain::showPage(QWidget* page) {
     ui_->TabControl1->setCurrentWidget(page);
     if (ui_->sbDetails->isChecked()) ui_->sbDetails->setChecked(false);
-    FocusFirstControl(page);
+    focusFirstControl(page);
 }
 
-void TFMain::FocusFirstControl(QWidget* page) {
+void TFMain::focusFirstControl(QWidget* page) {
     // The first control of the page that Tab reaches, the header's help button left out.
     for (QWidget* w = page->nextInFocusChain(); w && page->isAncestorOf(w);
          w = w->nextInFocusChain()) {
@@ -333,7 +333,7 @@ void TFMain::FocusFirstControl(QWidget* page) {
     }
 }
 
-void TFMain::SetPaneExpanded(bool expanded) {
+void TFMain::setPaneExpanded(bool expanded) {
     paneExpanded_ = expanded;
     ui_->MultiView1->setFixedWidth(expanded ? kPaneExpandedWidth : kPaneCollapsedWidth);
     const Qt::ToolButtonStyle style =
@@ -344,7 +344,7 @@ void TFMain::SetPaneExpanded(bool expanded) {
     if (ui_->sbDetails->isChecked() != expanded) ui_->sbDetails->setChecked(expanded);
 }
 
-void TFMain::MarkCurrentPaneButton() {
+void TFMain::markCurrentPaneButton() {
     QWidget* current = ui_->TabControl1->currentWidget();
     const std::pair<QToolButton*, QWidget*> pairs[] = {{ui_->sbMonitor, tabImage},
                                                        {ui_->sbOpenFile, tabOpenFile},
@@ -366,9 +366,9 @@ void TFMain::sbHelpClick() {
 }
 
 void TFMain::actOpenDesignExecute() {
-    if (tabCrossPreview->RefuseWhileRunning()) return;
+    if (tabCrossPreview->refuseWhileRunning()) return;
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), DesignFileFilter(context_->Tr(QStringLiteral("Design files"))));
+        this, QString(), QString(), DesignFileFilter(context_->tr(QStringLiteral("Design files"))));
     if (path.isEmpty()) return;
     // Opened, the design page shows it.
     OpenDesign(path);
@@ -376,28 +376,28 @@ void TFMain::actOpenDesignExecute() {
 
 bool TFMain::OpenDesign(const QString& path) {
     // The design being split stays loaded until the run has ended.
-    if (tabCrossPreview->RefuseWhileRunning()) return false;
+    if (tabCrossPreview->refuseWhileRunning()) return false;
     AppContext& ctx = *context_;
     PreparedDesign prepared;
     try {
-        prepared = PrepareDesign(path, ctx.ThumbnailsDir());
+        prepared = PrepareDesign(path, ctx.thumbnailsDir());
     } catch (const std::exception& e) {
-        ShowError(ctx.Tr(QString::fromStdString(e.what())));
+        showError(ctx.tr(QString::fromStdString(e.what())));
         return false;
     }
     // Nothing below can fail: the new design replaces the old one everywhere at once.
     ctx.session().replace(std::move(prepared));
-    ShowPage(tabImage);
+    showPage(tabImage);
     return true;
 }
 
-void TFMain::DesignChanged() {
+void TFMain::showLoadedDesign() {
     setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" - ") +
                    context_->session().path());
-    UpdateFooter();
+    updateFooter();
 }
 
-void TFMain::ShowError(const QString& message) {
+void TFMain::showError(const QString& message) {
     ShowMessage(this, message, QStringLiteral("ErrorMessage"), {}, QMessageBox::Critical);
 }
 
@@ -424,13 +424,13 @@ void TFMain::dropEvent(QDropEvent* event) {
 void TFMain::sbLanguageOkClick(const QString& langCode) {
     SetCurrentLanguage(context_->translation(), langCode);
     TabSettings->SettingsChange();
-    ShowPage(TabSettings);
+    showPage(TabSettings);
     // Texts built from data follow the new language.
-    tabOpenFile->RetranslateRows();
-    UpdateFooter();
+    tabOpenFile->retranslateRows();
+    updateFooter();
 }
 
-void TFMain::UpdateFooter() {
+void TFMain::updateFooter() {
     const DesignSession& session = context_->session();
     if (!session.design()) {
         ui_->LabelFooter->clear();
@@ -439,14 +439,14 @@ void TFMain::UpdateFooter() {
     QString text = DesignFooterText(QFileInfo(session.path()).fileName(), session.design()->design,
                                     context_->translation().Translator());
     if (!session.thumbnailProblem().isEmpty())
-        text += QStringLiteral(" - ") + context_->Tr(QString::fromLatin1(kNoThumbnailText)) +
+        text += QStringLiteral(" - ") + context_->tr(QString::fromLatin1(kNoThumbnailText)) +
                 QLatin1Char(' ') + session.thumbnailProblem();
     ui_->LabelFooter->setText(text);
     ui_->LabelFooter->setToolTip(session.thumbnailProblem().isEmpty() ? QString() : text);
 }
 
-void TFMain::SettingsApplied() {
-    context_->SettingsChanged();
+void TFMain::applySettings() {
+    context_->settingsChanged();
     SetTableSize();
     SetInterfaceStyle();
     TranslateUI(context_->translation(), this);

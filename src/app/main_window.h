@@ -70,7 +70,7 @@ class TFMain : public QWidget {
     void SetTableSize();
 
     // Shows a page and collapses the navigation pane.
-    void ShowPage(QWidget* page);
+    void showPage(QWidget* page);
 
     // Opens the design at `path` (an .xml document is unpacked beside itself first) and shows
     // it on the design page. All or nothing: on failure one message box says why and the loaded
@@ -79,11 +79,11 @@ class TFMain : public QWidget {
     bool OpenDesign(const QString& path);
     // Opens the design at `path` once the window has been shown (the design named on the
     // command line). An empty path does nothing.
-    void OpenWhenShown(const QString& path);
+    void openWhenShown(const QString& path);
 
     // Whether the navigation pane shows its captions.
     bool paneExpanded() const { return paneExpanded_; }
-    void SetPaneExpanded(bool expanded);
+    void setPaneExpanded(bool expanded);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -96,22 +96,22 @@ class TFMain : public QWidget {
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void BuildActions();
-    void UpdatePaneIcons();
-    void FocusFirstControl(QWidget* page);
-    void MarkCurrentPaneButton();
-    void ApplyLanguageAtStart();
+    void buildActions();
+    void updatePaneIcons();
+    void focusFirstControl(QWidget* page);
+    void markCurrentPaneButton();
+    void applyLanguageAtStart();
     void sbHelpClick();
     void actOpenDesignExecute();
     // "Stitch File Generation...": prepares the generation page and shows it.
     void actSaveAsPESExecute();
-    void GenerationEnded();
+    void generationEnded();
     void sbLanguageOkClick(const QString& langCode);
-    void SettingsApplied();
+    void applySettings();
     // The loaded design changed: the caption and the footer follow.
-    void DesignChanged();
-    void UpdateFooter();
-    void ShowError(const QString& message);
+    void showLoadedDesign();
+    void updateFooter();
+    void showError(const QString& message);
 
     std::unique_ptr<AppContext> context_;
     MainWindowOptions options_;

@@ -160,12 +160,12 @@ void TestDesigns::openingShowsTheDesign() {
     QCOMPARE(ctx.session().design()->model.ffilename, path.toStdString());
 
     auto* view = fixture.Find<DesignPictureView>("ImageDesign");
-    QCOMPARE(view->Picture().size(), QSize(1600, 1280));
+    QCOMPARE(view->picture().size(), QSize(1600, 1280));
 
     QCOMPARE(ctx.settings().FRecentFiles, std::vector<std::string>{path.toStdString()});
     const QString thumbnail = ThumbnailFileName(path);
     QCOMPARE(QString::fromStdString(ctx.settings().FRecentThumbs.at(0)), thumbnail);
-    const QImage written(QDir(ctx.ThumbnailsDir()).filePath(thumbnail));
+    const QImage written(QDir(ctx.thumbnailsDir()).filePath(thumbnail));
     QCOMPARE(written.size(), QSize(100, 80));
     QCOMPARE(ctx.settings().FRecentColors.at(0), 12);
     QCOMPARE(ctx.settings().FRecentTitles.at(0), std::string("Rose"));
@@ -181,7 +181,7 @@ void TestDesigns::footerOfAFileWithoutGrid() {
              QStringLiteral("old.pad (Colors: 3, Size: 4x3px/0x0mm, Grid: 0mm)"));
     // Below version 10 the file has no save date.
     QCOMPARE(window.context().settings().FRecentSaveDates.at(0), 0.0);
-    QCOMPARE(OpenPage(window)->row(0)->dateLine()->Text(), QStringLiteral("Modified: unknown"));
+    QCOMPARE(OpenPage(window)->row(0)->dateLine()->text(), QStringLiteral("Modified: unknown"));
 }
 
 void TestDesigns::colorCellTexts_data() {
@@ -253,7 +253,7 @@ void TestDesigns::colorModelsPassTheTester() {
     QCOMPARE(colors->rowCount(), 3);
     QCOMPARE(recent->rowCount(), 3);
     QCOMPARE(recent->index(0).data(Qt::SizeHintRole).toSize().height(), 88);
-    colors->Clear();
+    colors->clear();
     QCOMPARE(colors->rowCount(), 0);
 }
 
@@ -267,13 +267,13 @@ void TestDesigns::brightStyleDrawsBlackText() {
     QStyleOptionViewItem option;
     option.initFrom(grid);
     QVERIFY(!delegate->brightStyle());  // "Dark" at first
-    QVERIFY(delegate->TextColor(option) != QColor(Qt::black));
+    QVERIFY(delegate->textColor(option) != QColor(Qt::black));
 
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBright"), Qt::LeftButton);
     QVERIFY(delegate->brightStyle());
-    QCOMPARE(delegate->TextColor(option), QColor::fromRgba(0xFF000000u));
+    QCOMPARE(delegate->textColor(option), QColor::fromRgba(0xFF000000u));
     option.state |= QStyle::State_Selected;
-    QCOMPARE(delegate->TextColor(option), QColor::fromRgba(0xFF000000u));
+    QCOMPARE(delegate->textColor(option), QColor::fromRgba(0xFF000000u));
 
     // The cells are drawn: a text cell holds black pixels, the colour cell its colour.
     grid->resize(460, 200);
@@ -327,7 +327,7 @@ void TestDesigns::twentyOneDesignsLeaveTwenty() {
     QCOMPARE(window.context().settings().FRecentFiles, paths);
     QCOMPARE(OpenPage(window)->recentModel()->rowCount(), 20);
     // The dropped entry's thumbnail stays on disk.
-    QCOMPARE(QDir(window.context().ThumbnailsDir()).entryList(QDir::Files).size(), 21);
+    QCOMPARE(QDir(window.context().thumbnailsDir()).entryList(QDir::Files).size(), 21);
 }
 
 void TestDesigns::letterCaseGivesTwoEntries() {
@@ -341,7 +341,7 @@ void TestDesigns::letterCaseGivesTwoEntries() {
     const TSettingsCore& s = window.context().settings();
     QCOMPARE(s.FRecentFiles.size(), std::size_t{2});
     QVERIFY(s.FRecentThumbs[0] != s.FRecentThumbs[1]);
-    QCOMPARE(QDir(window.context().ThumbnailsDir()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(window.context().thumbnailsDir()).entryList(QDir::Files).size(), 2);
 }
 
 void TestDesigns::deletedFileDisappearsWithItsThumbnail() {
@@ -352,7 +352,7 @@ void TestDesigns::deletedFileDisappearsWithItsThumbnail() {
     const QString b = Write(QDir(dir.path()).filePath("b.csd"), SmallDesign(2));
     QVERIFY(window.OpenDesign(a));
     QVERIFY(window.OpenDesign(b));
-    const QString thumbs = window.context().ThumbnailsDir();
+    const QString thumbs = window.context().thumbnailsDir();
     QVERIFY(QFile::exists(QDir(thumbs).filePath(ThumbnailFileName(a))));
     QVERIFY(QFile::remove(a));
     QCOMPARE(OpenPage(window)->recentModel()->rowCount(), 2);  // until the next refresh
@@ -364,7 +364,7 @@ void TestDesigns::deletedFileDisappearsWithItsThumbnail() {
     QVERIFY(!QFile::exists(QDir(thumbs).filePath(ThumbnailFileName(a))));
     QVERIFY(QFile::exists(QDir(thumbs).filePath(ThumbnailFileName(b))));
     QCOMPARE(OpenPage(again)->recentModel()->rowCount(), 1);
-    QCOMPARE(OpenPage(again)->row(0)->nameLine()->Text(), QStringLiteral("b.csd / Design"));
+    QCOMPARE(OpenPage(again)->row(0)->nameLine()->text(), QStringLiteral("b.csd / Design"));
 }
 
 void TestDesigns::removalAsksAndRemoves() {
@@ -376,7 +376,7 @@ void TestDesigns::removalAsksAndRemoves() {
     QVERIFY(window.OpenDesign(a));
     QVERIFY(window.OpenDesign(b));
     OpenFilePage* page = OpenPage(window);
-    const QString thumbnail = QDir(window.context().ThumbnailsDir()).filePath(ThumbnailFileName(a));
+    const QString thumbnail = QDir(window.context().thumbnailsDir()).filePath(ThumbnailFileName(a));
 
     MessageBoxAnswer no;
     AnswerNextMessageBox(QMessageBox::No, &no);
@@ -409,7 +409,7 @@ void TestDesigns::thumbnailThatCannotBeDeletedKeepsTheEntry() {
     const QString a = Write(QDir(dir.path()).filePath("a.csd"), SmallDesign(1));
     QVERIFY(window.OpenDesign(a));
     // A folder in the thumbnail's place cannot be deleted as a file.
-    const QString thumbnail = QDir(window.context().ThumbnailsDir()).filePath(ThumbnailFileName(a));
+    const QString thumbnail = QDir(window.context().thumbnailsDir()).filePath(ThumbnailFileName(a));
     QVERIFY(QFile::remove(thumbnail));
     QVERIFY(QDir().mkpath(thumbnail + QStringLiteral("/inside")));
 
@@ -431,12 +431,12 @@ void TestDesigns::recentRowShowsTheEntry() {
     d.SaveDateTime = "05.03.2024 14:07:09";
     const QString path = Write(QDir(dir.path()).filePath("rose.csd"), d);
     QVERIFY(window.OpenDesign(path));
-    window.ShowPage(OpenPage(window));
+    window.showPage(OpenPage(window));
     RecentDesignRow* row = OpenPage(window)->row(0);
     QVERIFY(row != nullptr);
-    QCOMPARE(row->nameLine()->Text(), QStringLiteral("rose.csd / Rose"));
-    QCOMPARE(row->sizeLine()->Text(), QStringLiteral("Size: 100x80px/250x200mm, Grid: 2.5mm"));
-    QCOMPARE(row->dateLine()->Text(), QStringLiteral("Modified: 05.03.2024 14:07:09"));
+    QCOMPARE(row->nameLine()->text(), QStringLiteral("rose.csd / Rose"));
+    QCOMPARE(row->sizeLine()->text(), QStringLiteral("Size: 100x80px/250x200mm, Grid: 2.5mm"));
+    QCOMPARE(row->dateLine()->text(), QStringLiteral("Modified: 05.03.2024 14:07:09"));
     QCOMPARE(row->openButton()->text(), QStringLiteral("Open"));
     QCOMPARE(row->removeButton()->text(), QStringLiteral("Remove"));
     QCOMPARE(row->openButton()->property("tag").toInt(), 0);
@@ -452,7 +452,7 @@ void TestDesigns::recentRowShowsTheEntry() {
     QVERIFY(qAbs(name.top() + name.bottom() - (13 + 34)) <= 1);
     QCOMPARE(row->sizeLine()->geometry(), QRect(104, 37, row->width() - 348, 18));
     QCOMPARE(row->dateLine()->geometry(), QRect(104, 57, row->width() - 348, 18));
-    QCOMPARE(row->thumbnail()->Picture().size(), QSize(100, 80));
+    QCOMPARE(row->thumbnail()->picture().size(), QSize(100, 80));
 }
 
 void TestDesigns::openButtonAndDoubleClickOpen() {
@@ -464,14 +464,14 @@ void TestDesigns::openButtonAndDoubleClickOpen() {
     QVERIFY(window.OpenDesign(a));
     QVERIFY(window.OpenDesign(b));
     OpenFilePage* page = OpenPage(window);
-    window.ShowPage(page);
+    window.showPage(page);
 
     QTest::mouseClick(page->row(1)->openButton(), Qt::LeftButton);
     QCOMPARE(window.context().session().path(), a);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabImage"));
 
     // A double click without a selected row does nothing; with one it opens that row.
-    window.ShowPage(page);
+    window.showPage(page);
     QListView* list = page->recentList();
     list->clearSelection();
     list->setCurrentIndex(QModelIndex());
@@ -510,8 +510,8 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
     const QString caption = window.windowTitle();
     const QString footer = fixture.Find<QLabel>("LabelFooter")->text();
     const OpenedDesign* before = window.context().session().design();
-    const QImage picture = fixture.Find<DesignPictureView>("ImageDesign")->Picture();
-    window.ShowPage(OpenPage(window));
+    const QImage picture = fixture.Find<DesignPictureView>("ImageDesign")->picture();
+    window.showPage(OpenPage(window));
 
     const QString bad = QDir(dir.path()).filePath(name);
     if (!bytes.isNull()) {
@@ -529,7 +529,7 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
     QCOMPARE(window.context().session().design()->design.width, 100);
     QCOMPARE(window.context().session().path(), good);
     QCOMPARE(fixture.Find<QTableView>("GridColors")->model()->rowCount(), 12);
-    QCOMPARE(fixture.Find<DesignPictureView>("ImageDesign")->Picture(), picture);
+    QCOMPARE(fixture.Find<DesignPictureView>("ImageDesign")->picture(), picture);
     QCOMPARE(window.context().settings().FRecentFiles,
              std::vector<std::string>{good.toStdString()});
     QCOMPARE(CurrentPage(window), QStringLiteral("tabOpenFile"));
@@ -588,7 +588,7 @@ void TestDesigns::commandLineFileOpensAfterShow() {
     MainWindowOptions options;
     options.settingsDir = fixture.settingsDir().path();
     TFMain window(options);
-    window.OpenWhenShown(DesignPathFromArguments({"loomgate", path}));
+    window.openWhenShown(DesignPathFromArguments({"loomgate", path}));
     QCoreApplication::processEvents();
     QVERIFY(!window.context().session().isLoaded());  // not before the window is shown
     window.show();

@@ -214,7 +214,7 @@ void TestMainWindow::paneButtonsShowTheirPages() {
     WindowFixture fixture;
     QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
     TFMain& window = fixture.Open();
-    window.SetPaneExpanded(true);
+    window.setPaneExpanded(true);
     QTest::mouseClick(window.findChild<QToolButton*>(button), Qt::LeftButton);
     QCOMPARE(CurrentPage(window), page);
     QVERIFY(!window.paneExpanded());
@@ -300,7 +300,7 @@ void TestMainWindow::tabOrder() {
     TFMain& window = fixture.Open();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.ShowPage(window.findChild<QWidget*>(page));
+    window.showPage(window.findChild<QWidget*>(page));
     QStringList reached{QApplication::focusWidget()->objectName()};
     while (reached.size() < order.size()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -387,8 +387,8 @@ void TestMainWindow::recentRowsFollowTheLanguage() {
     QVERIFY(window.OpenDesign(path));
     const auto rowTexts = [&fixture] {
         RecentDesignRow* row = fixture.Find<OpenFilePage>("tabOpenFile")->row(0);
-        return row ? QStringList{row->nameLine()->Text(), row->sizeLine()->Text(),
-                                 row->dateLine()->Text(), row->openButton()->text(),
+        return row ? QStringList{row->nameLine()->text(), row->sizeLine()->text(),
+                                 row->dateLine()->text(), row->openButton()->text(),
                                  row->removeButton()->text()}
                    : QStringList();
     };

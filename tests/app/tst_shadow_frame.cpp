@@ -65,7 +65,7 @@ void TestShadowFrame::followsTheWindowSize_data() {
 
 void TestShadowFrame::followsTheWindowSize() {
     QFETCH(bool, shown);
-    shadow_->ShowShadowProgess(shown, true, QStringLiteral("File 0"));
+    shadow_->ShowShadowProgress(shown, true, QStringLiteral("File 0"));
     fixture_->window().resize(901, 600);
     // The band sits in the middle of the window, its boxes 5 px from the sides, the bar 10 px
     // inside its frame.
@@ -76,14 +76,14 @@ void TestShadowFrame::followsTheWindowSize() {
     QCOMPARE(barFrame()->geometry(), QRect(5, 59, 891, 20));
     QCOMPARE(bar()->geometry(), QRect(10, 5, 871, 10));
     // Shown after the resize, the overlay keeps that layout.
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 0"));
+    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 0"));
     QCOMPARE(fixture_->Find<QWidget>("Rectangle1")->geometry(), QRect(0, 260, 901, 79));
     QCOMPARE(bar()->geometry(), QRect(10, 5, 871, 10));
 }
 
 void TestShadowFrame::showWithoutTextOrBar() {
     bar()->setValue(55);
-    shadow_->ShowShadowProgess(true, false, QString());
+    shadow_->ShowShadowProgress(true, false, QString());
     QVERIFY(shadow_->isVisible());
     QVERIFY(band()->isHidden());
     QVERIFY(barFrame()->isHidden());
@@ -95,7 +95,7 @@ void TestShadowFrame::showWithoutTextOrBar() {
 }
 
 void TestShadowFrame::showWithTextAndBar() {
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 0"));
+    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 0"));
     QVERIFY(band()->isVisible());
     QVERIFY(barFrame()->isVisible());
     QCOMPARE(info()->text(), QStringLiteral("File 0"));
@@ -119,7 +119,7 @@ void TestShadowFrame::setShadowProgress() {
     QFETCH(QString, text);
     QFETCH(int, barAfter);
     QFETCH(QString, textAfter);
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 1"));
+    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 1"));
     shadow_->SetShadowProgress(30, QString());
     shadow_->SetShadowProgress(percent, text);
     QCOMPARE(bar()->value(), barAfter);
@@ -127,9 +127,9 @@ void TestShadowFrame::setShadowProgress() {
 }
 
 void TestShadowFrame::hide() {
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 1"));
+    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 1"));
     shadow_->SetShadowProgress(80, QString());
-    shadow_->ShowShadowProgess(false, false, QString());
+    shadow_->ShowShadowProgress(false, false, QString());
     QVERIFY(shadow_->isHidden());
     QCOMPARE(bar()->value(), 0);
     QCOMPARE(info()->text(), QString());

@@ -40,7 +40,7 @@ ImagePage::ImagePage(AppContext& context, QWidget* parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(true);
     grid->setWordWrap(true);
-    connect(&context_.session(), &DesignSession::designChanged, this, &ImagePage::ShowDesign);
+    connect(&context_.session(), &DesignSession::designChanged, this, &ImagePage::showDesign);
 }
 
 ImagePage::~ImagePage() = default;
@@ -56,19 +56,19 @@ void ImagePage::SetTableSize(bool withColorNames) {
     ui_->GridColors->setColumnHidden(kNameColumn, !withColorNames);
 }
 
-void ImagePage::SetBrightTable(bool bright) {
+void ImagePage::setBrightTable(bool bright) {
     if (delegate_->brightStyle() == bright) return;
-    delegate_->SetBrightStyle(bright);
+    delegate_->setBrightStyle(bright);
     ui_->GridColors->viewport()->update();
 }
 
-void ImagePage::ShowDesign() {
+void ImagePage::showDesign() {
     const DesignSession& session = context_.session();
     const OpenedDesign* opened = session.design();
     if (opened == nullptr) return;
-    model_->SetColors(opened->model, opened->colors);
+    model_->setColors(opened->model, opened->colors);
     ui_->GridColors->show();
-    ui_->ImageDesign->SetPicture(session.picture());
+    ui_->ImageDesign->setPicture(session.picture());
 }
 
 }  // namespace loomgate

@@ -38,7 +38,7 @@ class ImagePage : public QWidget {
     // 295 px and the "Name" column hidden.
     void SetTableSize(bool withColorNames);
     // Texts of the colour table in black (the bright style) or in the style's text colour.
-    void SetBrightTable(bool bright);
+    void setBrightTable(bool bright);
 
     // The button that sends the design file to the mobile companion application (hidden).
     QPushButton* sendButton() const;
@@ -46,7 +46,7 @@ class ImagePage : public QWidget {
   private:
     // Shows the loaded design: its picture, and its colours in the colour table, which becomes
     // visible.
-    void ShowDesign();
+    void showDesign();
 
     AppContext& context_;
     std::unique_ptr<Ui::ImagePage> ui_;

@@ -38,7 +38,7 @@ class OpenFilePage : public QWidget {
     void RefreshRecentList();
     // Sets the size and date lines of the existing rows again in the current language, without
     // building the rows anew (their buttons follow the window's translation).
-    void RetranslateRows();
+    void retranslateRows();
     // Asks whether entry `index` shall be removed and removes it, with its thumbnail, when the
     // user agrees. Nothing happens for an index outside the list. A thumbnail that cannot be
     // deleted keeps the entry and is reported in a message box.
@@ -50,10 +50,10 @@ class OpenFilePage : public QWidget {
 
   private:
     // Puts the loaded design at the top of the recent designs and refreshes the list.
-    void PutLoadedDesignFirst();
-    void ShowError(const QString& message);
-    void RebuildRows();
-    void OpenRecent(int index);
+    void putLoadedDesignFirst();
+    void showError(const QString& message);
+    void rebuildRows();
+    void openRecent(int index);
 
     AppContext& context_;
     std::unique_ptr<Ui::OpenFilePage> ui_;

@@ -72,14 +72,14 @@ StepValue* SettingsPage::stepValue(const QString& labelName) const {
     return nullptr;
 }
 
-void SettingsPage::HideUnofferedRows() {
+void SettingsPage::hideUnofferedRows() {
     ui_->LbiBackStitchEnd->hide();
     ui_->LbiStitchLike->hide();
     ui_->lbiCrossSize->hide();
     ui_->LbiThread->hide();
 }
 
-void SettingsPage::FillSettings() {
+void SettingsPage::fillSettings() {
     fillSettings_ = true;
     const TSettingsCore& s = context_.settings();
     for (const StepBinding& binding : kStepBindings)
@@ -128,10 +128,10 @@ void SettingsPage::SettingsChange() {
     if (ui_->rbStyleBlue->isChecked()) s.FStyleLook = "Blue";
 
     emit settingsApplied();
-    ShowActualLanguage();
+    showActualLanguage();
 }
 
-void SettingsPage::ShowActualLanguage() {
+void SettingsPage::showActualLanguage() {
     ui_->LabelActualLanguage->setText(GetLanguageName(GetCurrentLanguage(context_.translation())));
 }
 

@@ -23,17 +23,17 @@ class SettingsPage : public QWidget {
     ~SettingsPage() override;
 
     // Writes every settings value into its control; no change handler acts meanwhile.
-    void FillSettings();
+    void fillSettings();
 
     // Copies the whole page (the current language, the step values, the switches and the
     // style) into the settings object and has the window apply it.
     void SettingsChange();
 
     // The hidden rows of the page (kept for their values, not offered to the user).
-    void HideUnofferedRows();
+    void hideUnofferedRows();
 
     // Shows the name of the current language.
-    void ShowActualLanguage();
+    void showActualLanguage();
 
     // The step value whose value label is `labelName` ("lbStLenghGen", ...), or null.
     StepValue* stepValue(const QString& labelName) const;
