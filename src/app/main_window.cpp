@@ -312,7 +312,7 @@ void TFMain::updatePaneIcons() {
     ActionHelp->setIcon(DrawnIcon(IconKind::Help, color));
 }
 
-void TFMain::SetTableSize() { tabImage->SetTableSize(context_->settings().FSmallColorTable); }
+void TFMain::SetTableSize() { tabImage->setTableSize(context_->settings().FSmallColorTable); }
 
 void TFMain::showPage(QWidget* page) {
     ui_->TabControl1->setCurrentWidget(page);

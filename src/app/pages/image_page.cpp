@@ -49,7 +49,7 @@ QPushButton* ImagePage::generationButton() const { return ui_->btnSaveAsPES; }
 QTableView* ImagePage::colorTable() const { return ui_->GridColors; }
 QPushButton* ImagePage::sendButton() const { return ui_->btnSendFileTether; }
 
-void ImagePage::SetTableSize(bool withColorNames) {
+void ImagePage::setTableSize(bool withColorNames) {
     const int width = withColorNames ? 460 : 295;
     ui_->GridColors->setFixedWidth(width);
     ui_->GridColors->setColumnWidth(kNameColumn, withColorNames ? kNameColumnWidth : 0);

@@ -36,7 +36,7 @@ class ImagePage : public QWidget {
 
     // The colour table's width: with colour names 460 px and the "Name" column 165 px, without
     // 295 px and the "Name" column hidden.
-    void SetTableSize(bool withColorNames);
+    void setTableSize(bool withColorNames);
     // Texts of the colour table in black (the bright style) or in the style's text colour.
     void setBrightTable(bool bright);
 
