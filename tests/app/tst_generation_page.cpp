@@ -137,6 +137,7 @@ class TestGenerationPage : public QObject {
     void failedRunLeavesPageUsable();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
+    void anotherDesignNeedsThePagePreparedAgain();
 
   private:
     // Writes `design` as `name` into the test's folder and opens it in a new window.
@@ -643,6 +644,24 @@ void TestGenerationPage::replacingTheDesignIsRefusedDuringRun() {
     // Once the run has ended, opening works again.
     QVERIFY(window.OpenDesign(other));
     QCOMPARE(messages_.size(), 3);
+}
+
+// The page follows the loaded design: prepared for one design, it makes no files of another
+// opened since until it is prepared for that one (its cross size and picture are the first's).
+void TestGenerationPage::anotherDesignNeedsThePagePreparedAgain() {
+    TFMain& window = OpenWith(StripedDesign(40, 50, 3));
+    PreparePage();
+    const QString other = Out(QStringLiteral("tulip.csd"));
+    WriteDesignFile(ToFsPath(other), StripedDesign(30, 20, 2));
+    QVERIFY(window.OpenDesign(other));  // the design page is shown; the create button's handler
+    Page()->btnGenerateStitchPlanClick();
+    QVERIFY(!Page()->isRunning());
+    QVERIFY(!QFile::exists(Out(QStringLiteral("tulip.pes"))));
+
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QVERIFY(QFile::exists(Out(QStringLiteral("tulip.pes"))));
 }
 
 QTEST_MAIN(TestGenerationPage)

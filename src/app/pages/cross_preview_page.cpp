@@ -52,6 +52,10 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnCreatePesInterruptClick);
     ui_->btnCreatePesInterrupt->installEventFilter(this);
+    // The cross size and the picture were prepared for the design loaded then; another one
+    // needs the page prepared again ("Stitch File Generation...").
+    connect(&context_.session(), &DesignSession::designChanged, this,
+            [this] { prepared_ = false; });
 }
 
 CrossPreviewPage::~CrossPreviewPage() = default;
@@ -105,6 +109,7 @@ bool CrossPreviewPage::actSaveAsPESExecute() {
         QSize(designWidth_ * kPixelsPerCell, designHeight_ * kPixelsPerCell),
         QColor::fromRgba(background_));
     ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
+    prepared_ = true;
     return true;
 }
 
@@ -173,7 +178,7 @@ void CrossPreviewPage::lockPage(bool running) {
 
 void CrossPreviewPage::GenerateStitchMain() {
     const OpenedDesign* opened = context_.session().design();
-    if (run_ || opened == nullptr) return;
+    if (run_ || opened == nullptr || !prepared_) return;
 
     lockPage(true);
     ui_->lbPesResult->setText(QStringLiteral("-"));

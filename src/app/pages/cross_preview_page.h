@@ -59,7 +59,7 @@ class CrossPreviewPage : public QWidget {
     void btnGenerateStitchPlanJEFClick();
     void btnGenerateStitchPlanVP3Click();
     // Locks the page and starts a run of ActualStitchFileFormat; the page is unlocked when it
-    // ends, in every case.
+    // ends, in every case. Nothing happens unless the page was prepared for the loaded design.
     void GenerateStitchMain();
     // "Stop": the run ends after the piece under way.
     void btnCreatePesInterruptClick();
@@ -115,6 +115,8 @@ class CrossPreviewPage : public QWidget {
     int designWidth_ = 0;
     int designHeight_ = 0;
     TAlphaColor background_ = 0xFFFFFFFFu;
+    // Whether the page was prepared for the design loaded now.
+    bool prepared_ = false;
 };
 
 }  // namespace loomgate
