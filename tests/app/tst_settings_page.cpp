@@ -188,7 +188,7 @@ void TestSettingsPage::machineSpeedSteps_data() {
     QTest::newRow("at 1500") << "btnMachineSpeedP" << 1500.0 << "1500" << 1500;
     QTest::newRow("at 100") << "btnMachineSpeedM" << 100.0 << "100" << 100;
     QTest::newRow("near 100") << "btnMachineSpeedM" << 120.0 << "100" << 100;
-    QTest::newRow("above the top") << "btnMachineSpeedM" << 5000.0 << "1500" << 1500;
+    QTest::newRow("above the top, shown 1500") << "btnMachineSpeedM" << 5000.0 << "1450" << 1450;
 }
 
 // The machine's speed steps by 50 stitches a minute within 100..1500, by the buttons.

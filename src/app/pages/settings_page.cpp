@@ -55,6 +55,7 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     }
     // The machine's speed is a whole number of stitches per minute.
     ui_->StepMachineSpeed->setRule(kMachineSpeedStep);
+    ui_->StepMachineSpeed->setShowsWithinBounds(true);
     connect(ui_->StepMachineSpeed, &StepValue::valueStepped, this, [this] { SettingsChange(); });
 
     connect(ui_->ComboBoxSettingsFrameQuickSet, &QComboBox::currentIndexChanged, this,
@@ -84,8 +85,7 @@ void SettingsPage::fillSettings() {
     const TSettingsCore& s = context_.settings();
     for (const StepBinding& binding : kStepBindings)
         ((*ui_).*binding.control)->setValue(s.*binding.field);
-    ui_->StepMachineSpeed->setValue(
-        std::clamp(s.FMachineSpeed, kMinMachineSpeed, kMaxMachineSpeed));
+    ui_->StepMachineSpeed->setValue(s.FMachineSpeed);
 
     ui_->SwitchBackStitches->setChecked(s.FWriteBackStitches);
     ui_->SwitchBsCombinedAtEnd->setChecked(s.FBackStitchesAtEnd);
@@ -111,8 +111,8 @@ void SettingsPage::SettingsChange() {
     // A value nobody stepped keeps its exact value from the file.
     for (const StepBinding& binding : kStepBindings)
         s.*binding.field = ((*ui_).*binding.control)->value();
-    s.FMachineSpeed = static_cast<std::int32_t>(std::lround(std::clamp(
-        ui_->StepMachineSpeed->value(), double{kMinMachineSpeed}, double{kMaxMachineSpeed})));
+    // One beyond the steps (from the file) stays as it is until stepped.
+    s.FMachineSpeed = static_cast<std::int32_t>(std::lround(ui_->StepMachineSpeed->value()));
 
     s.FWriteBackStitches = ui_->SwitchBackStitches->isChecked();
     s.FBackStitchesAtEnd = ui_->SwitchBsCombinedAtEnd->isChecked();

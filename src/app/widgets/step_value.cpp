@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace loomgate {
 
 namespace {
@@ -38,13 +40,20 @@ void StepValue::setRule(const StepRule& rule) {
     setValue(value_);
 }
 
+void StepValue::setShowsWithinBounds(bool within) {
+    withinBounds_ = within;
+    setValue(value_);
+}
+
 void StepValue::setValue(double value) {
     value_ = value;
-    label_->setText(FormatSettingValue(value_, rule_.decimals));
+    const double shown = withinBounds_ ? std::clamp(value_, rule_.lower, rule_.upper) : value_;
+    label_->setText(FormatSettingValue(shown, rule_.decimals));
 }
 
 void StepValue::step(StepDirection direction) {
-    setValue(SteppedValue(value_, rule_, direction));
+    const double from = withinBounds_ ? std::clamp(value_, rule_.lower, rule_.upper) : value_;
+    setValue(SteppedValue(from, rule_, direction));
     emit valueStepped(value_);
 }
 

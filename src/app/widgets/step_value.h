@@ -27,6 +27,9 @@ class StepValue : public QWidget {
     const StepRule& rule() const { return rule_; }
 
     double value() const { return value_; }
+    // Shows (and steps from) the value kept within the rule's bounds, while a value set from
+    // outside is kept as it is until the first press.
+    void setShowsWithinBounds(bool within);
     // Shows `value`; no signal.
     void setValue(double value);
 
@@ -52,6 +55,7 @@ class StepValue : public QWidget {
   private:
     StepRule rule_{1.0, 0.0, 0.0, 0};
     double value_ = 0.0;
+    bool withinBounds_ = false;
     QToolButton* minus_;
     QLabel* label_;
     QToolButton* plus_;
