@@ -95,14 +95,14 @@ void WindowRun(benchmark::State& state) {
         }
         window.findChild<QAbstractButton*>(QStringLiteral("btnSaveAsPES"))->click();
         auto* page = window.findChild<CrossPreviewPage*>(QStringLiteral("tabCrossPreview"));
-        page->SetMessageHandler(
+        page->setMessageHandler(
             [&state](const QString& text) { state.SkipWithError(text.toLocal8Bit().constData()); });
         QApplication::processEvents();
 
         QElapsedTimer clock;
         clock.start();
         window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateStitchPlan"))->click();
-        while (page->IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (page->isRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         pieces = static_cast<int>(
             QDir(folders.window.path()).entryList({QStringLiteral("*.pes")}).size());

@@ -13,7 +13,7 @@ AppContext::AppContext(const QString& settingsDir, const QString& languagesDir)
 
 AppContext::~AppContext() = default;
 
-QString AppContext::LoadSettings() {
+QString AppContext::loadSettings() {
     SettingsLoadResult loaded = store_.load(CurrentLocalDateTime(), translation_.Translator());
     settings_ = std::move(loaded.settings);
     switch (loaded.status) {
@@ -31,17 +31,6 @@ QString AppContext::LoadSettings() {
     settingsUsable_ = true;
     keeper_->Start();
     return {};
-}
-
-void AppContext::SetDesign(OpenedDesign opened) {
-    if (design_) {
-        DesignPictures& pictures = opened.pictures;
-        if (pictures.OriginalDownsizedBitmap.pixels.empty())
-            pictures.OriginalDownsizedBitmap = std::move(design_->pictures.OriginalDownsizedBitmap);
-        if (pictures.GhostBitmap.pixels.empty())
-            pictures.GhostBitmap = std::move(design_->pictures.GhostBitmap);
-    }
-    design_ = std::make_unique<OpenedDesign>(std::move(opened));
 }
 
 }  // namespace loomgate

@@ -1,6 +1,6 @@
 // The program-wide objects the window and its pages share: the settings with their file, the
-// translation manager, the state of a generation run and the services (update check, network
-// check, device link).
+// translation manager, the loaded design and the services (update check, network check, device
+// link).
 #pragma once
 
 #include <QString>
@@ -8,8 +8,8 @@
 
 #include <memory>
 
+#include "app/design_session.h"
 #include "core/settings/settings_core.h"
-#include "qt/design/open_design.h"
 #include "qt/services/device_link.h"
 #include "qt/services/network_status.h"
 #include "qt/services/update_checker.h"
@@ -18,15 +18,6 @@
 #include "qt/translation/translation_manager.h"
 
 namespace loomgate {
-
-// State of the design and of a generation run, read and written by the pages that work on it.
-struct RunState {
-    bool DesignIsLoaded = false;
-    QString DesignPathFileName;
-    bool StitchPlanIsGenerated = false;
-    bool PesGenerationInterrupt = false;
-    bool TetherConnected = false;
-};
 
 class AppContext {
   public:
@@ -37,38 +28,33 @@ class AppContext {
 
     // Creates the folders and reads or creates "Config.cfg". Returns an empty string, or the
     // start-up message after which the window has to close.
-    QString LoadSettings();
+    QString loadSettings();
     // What the window tells the user once about the file read (a file that could not be used,
     // or values of it that could not); empty when there is nothing to tell.
-    const QString& SettingsNotice() const { return settingsNotice_; }
+    const QString& settingsNotice() const { return settingsNotice_; }
     // The settings changed: "Config.cfg" is written shortly after.
-    void SettingsChanged() { keeper_->Changed(); }
+    void settingsChanged() { keeper_->Changed(); }
     // Writes the settings to "Config.cfg" now (merged with what the file holds). Returns
     // whether it succeeded; the keeper has the reason of a failure.
-    bool SaveSettings() { return keeper_->SaveNow(true); }
+    bool saveSettings() { return keeper_->SaveNow(true); }
     SettingsKeeper& settingsKeeper() { return *keeper_; }
     // Whether the settings came from the folders (a failed start-up writes nothing back).
-    bool SettingsUsable() const { return settingsUsable_; }
+    bool settingsUsable() const { return settingsUsable_; }
 
     TSettingsCore& settings() { return settings_; }
     const TSettingsCore& settings() const { return settings_; }
-    const QString& ThumbnailsDir() const { return thumbnailsDir_; }
+    const QString& thumbnailsDir() const { return thumbnailsDir_; }
 
     TTranslationManager& translation() { return translation_; }
     const TTranslationManager& translation() const { return translation_; }
-    QString Tr(const QString& text) const { return translation_.TranslateText(text); }
+    QString tr(const QString& text) const { return translation_.TranslateText(text); }
 
-    // The loaded design: the design, its symbol and palette model, its colour list and the two
-    // pictures read with it. Null until the first design is opened.
-    const OpenedDesign* design() const { return design_.get(); }
-    // Makes `opened` the loaded design. A picture the new file does not hold keeps the one read
-    // last.
-    void SetDesign(OpenedDesign opened);
+    // The loaded design, its file, picture and thumbnail; designChanged when another is loaded.
+    DesignSession& session() { return session_; }
+    const DesignSession& session() const { return session_; }
 
     // The language codes on offer, as found at start-up.
     QStringList LangCodes;
-
-    RunState run;
 
     // The services, created by the window: the update checker at the end of its creation, the
     // device link (disabled until the first send) and the answer to "is the computer on a
@@ -85,7 +71,7 @@ class AppContext {
     QString settingsNotice_;
     std::unique_ptr<SettingsKeeper> keeper_;
     TTranslationManager translation_;
-    std::unique_ptr<OpenedDesign> design_;
+    DesignSession session_;
 };
 
 }  // namespace loomgate

@@ -20,7 +20,7 @@ DeviceTether::DeviceTether(AppContext& context, QWidget* window, const DeviceLin
     link_ = context_.deviceLink.get();
     connect(link_, &DeviceLink::endAutoConnect, this,
             &DeviceTether::TetheringManager1EndAutoConnect);
-    connect(link_, &DeviceLink::streamSent, this, &DeviceTether::StreamSent);
+    connect(link_, &DeviceLink::streamSent, this, &DeviceTether::streamSent);
 
     actSendFileTether_ = new QAction(QStringLiteral("Send File"), window);
     actSendFileTether_->setObjectName(QStringLiteral("actSendFileTether"));
@@ -34,35 +34,34 @@ bool DeviceTether::CheckTetherConnected() const {
 }
 
 void DeviceTether::actSendFileTetherExecute() {
-    if (!context_.run.DesignIsLoaded) {
-        Message("No Design loaded");
+    if (!context_.session().isLoaded()) {
+        message("No Design loaded");
         return;
     }
     link_->setProfileEnabled(true);
     link_->setManagerEnabled(true);
     if (CheckTetherConnected()) {
-        SendFileToProfile(link_->RemoteProfiles().first());
+        sendFileToProfile(link_->RemoteProfiles().first());
         return;
     }
     link_->AutoConnect();
 }
 
 void DeviceTether::TetheringManager1EndAutoConnect() {
-    context_.run.TetherConnected = CheckTetherConnected();
     if (link_->RemoteManagers().isEmpty() || link_->RemoteProfiles().isEmpty()) {
-        Message("No connection to Mobile Device");
-    } else if (context_.run.DesignIsLoaded) {
-        SendFileToProfile(link_->RemoteProfiles().first());
+        message("No connection to Mobile Device");
+    } else if (context_.session().isLoaded()) {
+        sendFileToProfile(link_->RemoteProfiles().first());
     } else {
-        Message("No Design loaded");
+        message("No Design loaded");
     }
 }
 
-void DeviceTether::SendFileToProfile(const QString& profile) {
-    const QString path = context_.run.DesignPathFileName;
+void DeviceTether::sendFileToProfile(const QString& profile) {
+    const QString path = context_.session().path();
     QFile file(path);
     if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
-        StreamSent(false);
+        streamSent(false);
         return;
     }
     const QByteArray content = file.readAll();
@@ -70,22 +69,21 @@ void DeviceTether::SendFileToProfile(const QString& profile) {
                       content);
 }
 
-void DeviceTether::StreamSent(bool ok) {
-    if (!ok) Message("Failed to send file");
+void DeviceTether::streamSent(bool ok) {
+    if (!ok) message("Failed to send file");
 }
 
-void DeviceTether::Shutdown() {
+void DeviceTether::shutdown() {
     const QStringList profiles = link_->RemoteProfiles();
     for (qsizetype i = profiles.size() - 1; i >= 0; --i) link_->DisconnectProfile(profiles[i]);
     const QStringList managers = link_->PairedManagers();
     for (qsizetype i = managers.size() - 1; i >= 0; --i) link_->UnpairManager(managers[i]);
     link_->setProfileEnabled(false);
     link_->setManagerEnabled(false);
-    context_.run.TetherConnected = false;
 }
 
-void DeviceTether::Message(const char* text) {
-    ShowMessage(window_, context_.Tr(QString::fromLatin1(text)), QStringLiteral("TetherMessage"));
+void DeviceTether::message(const char* text) {
+    ShowMessage(window_, context_.tr(QString::fromLatin1(text)), QStringLiteral("TetherMessage"));
 }
 
 }  // namespace loomgate

@@ -31,13 +31,13 @@ class DeviceTether : public QObject {
     void actSendFileTetherExecute();
     // Disconnects every remote profile and unpairs every manager, each from the last to the
     // first, then disables profile and manager.
-    void Shutdown();
+    void shutdown();
 
   private:
     void TetheringManager1EndAutoConnect();
-    void SendFileToProfile(const QString& profile);
-    void StreamSent(bool ok);
-    void Message(const char* text);
+    void sendFileToProfile(const QString& profile);
+    void streamSent(bool ok);
+    void message(const char* text);
 
     AppContext& context_;
     QWidget* window_;

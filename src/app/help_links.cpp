@@ -1,8 +1,9 @@
 #include "app/help_links.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
+
+#include "app/message_box.h"
 
 namespace loomgate {
 
@@ -39,8 +40,10 @@ bool OpenViewUrl(const QString& target, bool showErrors, QWidget* parent,
     else if (!QDesktopServices::openUrl(url))
         problem = tr(QStringLiteral("No program could open \"%1\".")).arg(target);
     if (problem.isEmpty()) return true;
-    if (showErrors)
-        QMessageBox::critical(parent, QString(), tr(QStringLiteral("Error:")) + u' ' + problem);
+    if (showErrors) {
+        ShowMessage(parent, tr(QStringLiteral("Error:")) + u' ' + problem,
+                    QStringLiteral("UrlMessage"), {}, QMessageBox::Critical);
+    }
     return false;
 }
 

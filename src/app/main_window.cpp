@@ -7,10 +7,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -20,7 +17,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -44,6 +40,7 @@
 #include "app/translate_ui.h"
 #include "app/update_announcer.h"
 #include "app/widgets/status_dot.h"
+#include "ui_main_window.h"
 #include "qt/design/recent_designs.h"
 #include "qt/picture/symbol_font.h"
 
@@ -52,7 +49,6 @@ namespace loomgate {
 namespace {
 constexpr int kPaneCollapsedWidth = 48;
 constexpr int kPaneExpandedWidth = 200;
-constexpr int kPaneButtonHeight = 40;
 constexpr QSize kMinimumSize{800, 520};
 constexpr QSize kDesignedSize{1252, 684};
 
@@ -66,14 +62,17 @@ T* Named(T* object, const char* name) {
 TFMain::TFMain(const MainWindowOptions& options, QWidget* parent)
     : QWidget(parent),
       context_(std::make_unique<AppContext>(options.settingsDir, options.languagesDir)),
-      options_(options) {
+      options_(options),
+      ui_(std::make_unique<Ui::MainWindow>()) {
     setObjectName(QStringLiteral("FMain"));
     FormCreate();
 }
 
 TFMain::~TFMain() { FormDestroy(); }
 
-void TFMain::BuildActions() {
+QStackedWidget* TFMain::pages() const { return ui_->TabControl1; }
+
+void TFMain::buildActions() {
     const auto make = [this](const char* name, const char* text, QKeySequence shortcut = {}) {
         auto* action = Named(new QAction(QString::fromLatin1(text), this), name);
         if (!shortcut.isEmpty()) action->setShortcut(shortcut);
@@ -89,98 +88,43 @@ void TFMain::BuildActions() {
     actOpenDesign =
         make("actOpenDesign", "Open Design from Folder...", QKeySequence(Qt::CTRL | Qt::Key_O));
 
-    connect(ActionHome, &QAction::triggered, this, [this] { ShowPage(tabImage); });
-    connect(ActionRecent, &QAction::triggered, this, [this] { ShowPage(tabOpenFile); });
-    connect(ActionSettings, &QAction::triggered, this, [this] { ShowPage(TabSettings); });
-    connect(ActionAbout, &QAction::triggered, this, [this] { ShowPage(tabAbout); });
+    connect(ActionHome, &QAction::triggered, this, [this] { showPage(tabImage); });
+    connect(ActionRecent, &QAction::triggered, this, [this] { showPage(tabOpenFile); });
+    connect(ActionSettings, &QAction::triggered, this, [this] { showPage(TabSettings); });
+    connect(ActionAbout, &QAction::triggered, this, [this] { showPage(tabAbout); });
     connect(ActionExit, &QAction::triggered, this, &QWidget::close);
     connect(ActionHelp, &QAction::triggered, this, &TFMain::sbHelpClick);
     connect(actOpenDesign, &QAction::triggered, this, &TFMain::actOpenDesignExecute);
-}
-
-QToolButton* TFMain::AddPaneButton(const char* name, QAction* action) {
-    auto* button = Named(new QToolButton(MultiView1), name);
-    if (action) button->setDefaultAction(action);
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setFixedHeight(kPaneButtonHeight);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setIconSize(QSize(22, 22));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
-void TFMain::BuildPane() {
-    MultiView1 = Named(new QFrame(this), "MultiView1");
-    auto* layout = new QVBoxLayout(MultiView1);
-    layout->setContentsMargins(0, 6, 0, 6);
-    layout->setSpacing(2);
-    sbDetails = AddPaneButton("sbDetails", nullptr);
-    sbDetails->setCheckable(true);
-    connect(sbDetails, &QToolButton::toggled, this, &TFMain::SetPaneExpanded);
-    sbMonitor = AddPaneButton("sbMonitor", ActionHome);
-    sbOpenFile = AddPaneButton("sbOpenFile", ActionRecent);
-    sbSettings = AddPaneButton("sbSettings", ActionSettings);
-    sbAbout = AddPaneButton("sbAbout", ActionAbout);
-    sbExit = AddPaneButton("sbExit", ActionExit);
-    layout->addWidget(sbDetails);
-    layout->addSpacing(8);
-    for (QToolButton* b : {sbMonitor, sbOpenFile, sbSettings, sbAbout}) layout->addWidget(b);
-    layout->addStretch(1);
-    layout->addWidget(sbExit);
-}
-
-void TFMain::BuildFooter() {
-    LayoutFooter = Named(new QFrame(this), "LayoutFooter");
-    auto* layout = new QHBoxLayout(LayoutFooter);
-    layout->setContentsMargins(12, 4, 12, 4);
-    layout->setSpacing(8);
-    LabelFooter = Named(new QLabel(LayoutFooter), "LabelFooter");
-    LabelFooter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ImageLogoFooter = Named(new QLabel(LayoutFooter), "ImageLogoFooter");
-    ImageLogoFooter->setPixmap(ProductLogo(18, devicePixelRatioF()));
-    lbProductNameShort = Named(new QLabel(LayoutFooter), "lbProductNameShort");
-    CircleNetwork = Named(new StatusDot(LayoutFooter), "CircleNetwork");
-    LabelStatusInfo = Named(new QLabel(LayoutFooter), "LabelStatusInfo");
-    layout->addWidget(LabelFooter, 1);
-    layout->addWidget(ImageLogoFooter);
-    layout->addWidget(lbProductNameShort);
-    layout->addWidget(CircleNetwork);
-    layout->addWidget(LabelStatusInfo);
 }
 
 void TFMain::FormCreate() {
     // The progress overlay comes first; it stays hidden until a long operation shows it.
     FShadowFrame = new TframeShadow(this);
 
-    BuildActions();
-    BuildPane();
-    TabControl1 = Named(new QStackedWidget(this), "TabControl1");
+    buildActions();
+    ui_->setupUi(this);
+    for (auto [button, action] : {std::pair{ui_->sbMonitor, ActionHome},
+                                  {ui_->sbOpenFile, ActionRecent},
+                                  {ui_->sbSettings, ActionSettings},
+                                  {ui_->sbAbout, ActionAbout},
+                                  {ui_->sbExit, ActionExit}})
+        button->setDefaultAction(action);
+    connect(ui_->sbDetails, &QToolButton::toggled, this, &TFMain::setPaneExpanded);
+    ui_->ImageLogoFooter->setPixmap(ProductLogo(18, devicePixelRatioF()));
     AppContext& ctx = *context_;
-    tabImage = new ImagePage(ctx, TabControl1);
-    tabOpenFile = new OpenFilePage(ctx, TabControl1);
-    TabSettings = new SettingsPage(ctx, TabControl1);
-    tabLanguage = new LanguagePage(ctx, TabControl1);
-    tabAbout = new AboutPage(ctx, TabControl1);
-    tabCrossPreview = new CrossPreviewPage(ctx, TabControl1);
+    QStackedWidget* pageArea = ui_->TabControl1;
+    tabImage = new ImagePage(ctx, pageArea);
+    tabOpenFile = new OpenFilePage(ctx, pageArea);
+    TabSettings = new SettingsPage(ctx, pageArea);
+    tabLanguage = new LanguagePage(ctx, pageArea);
+    tabAbout = new AboutPage(ctx, pageArea);
+    tabCrossPreview = new CrossPreviewPage(ctx, pageArea);
     for (QWidget* page : std::initializer_list<QWidget*>{tabImage, tabOpenFile, TabSettings,
                                                          tabLanguage, tabAbout, tabCrossPreview})
-        TabControl1->addWidget(page);
-    BuildFooter();
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(TabControl1, 1);
-    column->addWidget(LayoutFooter);
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(MultiView1);
-    root->addLayout(column, 1);
+        pageArea->addWidget(page);
 
     // Every page header's help button runs the help action.
-    for (QToolButton* help : TabControl1->findChildren<QToolButton*>()) {
+    for (QToolButton* help : ui_->TabControl1->findChildren<QToolButton*>()) {
         if (!help->objectName().startsWith(QLatin1String("sbHelp"))) continue;
         help->setDefaultAction(ActionHelp);
         help->setIconSize(QSize(22, 22));
@@ -188,74 +132,73 @@ void TFMain::FormCreate() {
     }
     connect(tabOpenFile->openButton(), &QPushButton::clicked, actOpenDesign, &QAction::trigger);
     connect(tabOpenFile, &OpenFilePage::recentDesignChosen, this, &TFMain::OpenDesign);
-    connect(TabSettings, &SettingsPage::settingsApplied, this, &TFMain::SettingsApplied);
+    connect(TabSettings, &SettingsPage::settingsApplied, this, &TFMain::applySettings);
     connect(TabSettings, &SettingsPage::changeLanguageRequested, this,
-            [this] { ShowPage(tabLanguage); });
+            [this] { showPage(tabLanguage); });
     connect(tabLanguage, &LanguagePage::languageConfirmed, this, &TFMain::sbLanguageOkClick);
-    connect(tabLanguage, &LanguagePage::cancelled, this, [this] { ShowPage(TabSettings); });
-    connect(TabControl1, &QStackedWidget::currentChanged, this, &TFMain::MarkCurrentPaneButton);
+    connect(tabLanguage, &LanguagePage::cancelled, this, [this] { showPage(TabSettings); });
+    connect(ui_->TabControl1, &QStackedWidget::currentChanged, this,
+            &TFMain::markCurrentPaneButton);
+    connect(&ctx.session(), &DesignSession::designChanged, this, &TFMain::showLoadedDesign);
 
     // The device link (manager "TM_Windows", profile "TP_Windows") and the network dot.
     tether_ = new DeviceTether(ctx, this, options_.deviceLink);
     ctx.networkCheck = options_.networkCheck ? options_.networkCheck : SystemNetworkCheck();
     networkIndicator_ = new NetworkIndicator(
-        ctx, CircleNetwork, [this] { return tether_->CheckTetherConnected(); }, this);
+        ctx, ui_->CircleNetwork, [this] { return tether_->CheckTetherConnected(); }, this);
 
     // Rows and buttons nobody uses are hidden; no run and no device link at start. The send
     // button keeps its action, though no operation shows it.
-    TabSettings->HideUnofferedRows();
-    auto* btnSendFileTether =
-        tabImage->findChild<QPushButton*>(QStringLiteral("btnSendFileTether"));
+    TabSettings->hideUnofferedRows();
+    QPushButton* btnSendFileTether = tabImage->sendButton();
     connect(btnSendFileTether, &QPushButton::clicked, tether_->actSendFileTether(),
             &QAction::trigger);
     btnSendFileTether->hide();
-    ctx.run.TetherConnected = false;
-    ctx.run.PesGenerationInterrupt = false;
-    tabCrossPreview->ShowIdle();
-    tabCrossPreview->SetShadowFrame(FShadowFrame);
+    tabCrossPreview->showIdle();
+    tabCrossPreview->setShadowFrame(FShadowFrame);
     connect(tabImage->generationButton(), &QPushButton::clicked, this,
             &TFMain::actSaveAsPESExecute);
-    connect(tabCrossPreview, &CrossPreviewPage::runEnded, this, &TFMain::GenerationEnded);
+    connect(tabCrossPreview, &CrossPreviewPage::runEnded, this, &TFMain::generationEnded);
     RegisterSymbolFont();
     setAcceptDrops(true);
 
-    SetPaneExpanded(false);
+    setPaneExpanded(false);
 
-    LabelFooter->clear();
-    lbProductNameShort->setText(QString::fromLatin1(kProductNameShort));
+    ui_->LabelFooter->clear();
+    ui_->lbProductNameShort->setText(QString::fromLatin1(kProductNameShort));
     setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(QIcon(ProductLogo(64, 2.0)));
-    tabAbout->ShowProductInfo();
-    LabelStatusInfo->clear();
+    tabAbout->showProductInfo();
+    ui_->LabelStatusInfo->clear();
 
-    startupMessage_ = ctx.LoadSettings();
+    startupMessage_ = ctx.loadSettings();
     if (startupFailed()) return;
     // Changes are saved shortly after they are made; a save that fails is said once.
     connect(&ctx.settingsKeeper(), &SettingsKeeper::saveFailed, this, [this](const QString& why) {
         ShowMessage(
             this,
-            context_->Tr(QString::fromLatin1(kSettingsNotSavedText)) + QLatin1Char('\n') + why,
+            context_->tr(QString::fromLatin1(kSettingsNotSavedText)) + QLatin1Char('\n') + why,
             QStringLiteral("SettingsNotSavedMessage"));
     });
 
-    TabSettings->FillSettings();
+    TabSettings->fillSettings();
     // The entries whose design files are gone are dropped now; the rows are built once the
     // language is set, with their texts in it.
     try {
-        DropMissingRecentDesigns(ctx.settings(), ctx.ThumbnailsDir());
+        DropMissingRecentDesigns(ctx.settings(), ctx.thumbnailsDir());
     } catch (const std::exception& e) {
-        ShowError(ctx.Tr(QString::fromStdString(e.what())));
+        showError(ctx.tr(QString::fromStdString(e.what())));
     }
     const bool firstStart = ctx.settings().FLanguageCode.empty();
-    ApplyLanguageAtStart();
-    tabOpenFile->recentModel()->Reload();
+    applyLanguageAtStart();
+    tabOpenFile->recentModel()->reload();
     // Last of the creation: the update check, 8 seconds from now.
     updateAnnouncer_ = new UpdateAnnouncer(ctx, this, options_.updateCheck);
-    TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
-                                             : static_cast<QWidget*>(tabOpenFile));
-    MarkCurrentPaneButton();
+    ui_->TabControl1->setCurrentWidget(firstStart ? static_cast<QWidget*>(tabLanguage)
+                                                  : static_cast<QWidget*>(tabOpenFile));
+    markCurrentPaneButton();
     // The language of a first start and the entries dropped above.
-    ctx.SettingsChanged();
+    ctx.settingsChanged();
 
     setMinimumSize(kMinimumSize);
     QSize size = kDesignedSize;
@@ -269,7 +212,7 @@ void TFMain::FormCreate() {
     }
 }
 
-void TFMain::ApplyLanguageAtStart() {
+void TFMain::applyLanguageAtStart() {
     AppContext& ctx = *context_;
     TTranslationManager& translation = ctx.translation();
     QString language = QString::fromStdString(ctx.settings().FLanguageCode);
@@ -284,9 +227,9 @@ void TFMain::ApplyLanguageAtStart() {
     }
     SetCurrentLanguage(translation, language);
     ctx.settings().FLanguageCode = language.toStdString();
-    tabLanguage->FillLanguages(ctx.LangCodes, language);
-    TabSettings->ShowActualLanguage();
-    TranslateForm(translation, this, false);
+    tabLanguage->fillLanguages(ctx.LangCodes, language);
+    TabSettings->showActualLanguage();
+    TranslateUI(translation, this);
 }
 
 void TFMain::showEvent(QShowEvent* event) {
@@ -302,17 +245,17 @@ void TFMain::FormShow() {
     SetTableSize();
     tabImage->colorTable()->hide();
     networkIndicator_->FormShow();
-    FocusFirstControl(TabControl1->currentWidget());
+    focusFirstControl(ui_->TabControl1->currentWidget());
     // A settings file that could not be used, or values of it that could not, is said once.
-    if (!context_->SettingsNotice().isEmpty())
-        ShowMessage(this, context_->Tr(context_->SettingsNotice()),
+    if (!context_->settingsNotice().isEmpty())
+        ShowMessage(this, context_->tr(context_->settingsNotice()),
                     QStringLiteral("SettingsNoticeMessage"));
     if (!openWhenShown_.isEmpty())
         QTimer::singleShot(
             0, this, [this, path = std::exchange(openWhenShown_, QString())] { OpenDesign(path); });
 }
 
-void TFMain::OpenWhenShown(const QString& path) {
+void TFMain::openWhenShown(const QString& path) {
     if (path.isEmpty()) return;
     if (shownOnce_) QTimer::singleShot(0, this, [this, path] { OpenDesign(path); });
     else openWhenShown_ = path;
@@ -320,18 +263,17 @@ void TFMain::OpenWhenShown(const QString& path) {
 
 void TFMain::closeEvent(QCloseEvent* event) {
     // A running generation stops after its current piece; the window closes once it has.
-    context_->run.PesGenerationInterrupt = true;
-    if (tabCrossPreview->IsRunning()) {
+    if (tabCrossPreview->isRunning()) {
         closeAfterRun_ = true;
-        tabCrossPreview->StopForClose();
+        tabCrossPreview->stopForClose();
         event->ignore();
         return;
     }
-    tether_->Shutdown();
+    tether_->shutdown();
     event->accept();
 }
 
-void TFMain::GenerationEnded() {
+void TFMain::generationEnded() {
     if (!closeAfterRun_) return;
     closeAfterRun_ = false;
     // Not from inside the page's report: the window may be deleted when it closes.
@@ -339,12 +281,12 @@ void TFMain::GenerationEnded() {
 }
 
 void TFMain::actSaveAsPESExecute() {
-    if (tabCrossPreview->actSaveAsPESExecute()) ShowPage(tabCrossPreview);
+    if (tabCrossPreview->actSaveAsPESExecute()) showPage(tabCrossPreview);
 }
 
 void TFMain::FormDestroy() {
-    if (!context_->SettingsUsable()) return;
-    if (!context_->SaveSettings())
+    if (!context_->settingsUsable()) return;
+    if (!context_->saveSettings())
         qCritical().noquote() << context_->settingsKeeper().lastFailure();
 }
 
@@ -355,13 +297,13 @@ void TFMain::SetInterfaceStyle() {
     styleBook_ = name;
     setStyleSheet(StyleSheetText(book));
     setProperty("styleBook", styleBook_);
-    tabImage->SetBrightTable(name == QLatin1String(kStyleBookLight));
-    UpdatePaneIcons();
+    tabImage->setBrightTable(name == QLatin1String(kStyleBookLight));
+    updatePaneIcons();
 }
 
-void TFMain::UpdatePaneIcons() {
+void TFMain::updatePaneIcons() {
     const QColor color = StyleBookFor(context_->settings().FStyleLook).iconColor;
-    sbDetails->setIcon(DrawnIcon(IconKind::Menu, color));
+    ui_->sbDetails->setIcon(DrawnIcon(IconKind::Menu, color));
     ActionHome->setIcon(DrawnIcon(IconKind::Home, color));
     ActionRecent->setIcon(DrawnIcon(IconKind::OpenFile, color));
     ActionSettings->setIcon(DrawnIcon(IconKind::Settings, color));
@@ -370,15 +312,15 @@ void TFMain::UpdatePaneIcons() {
     ActionHelp->setIcon(DrawnIcon(IconKind::Help, color));
 }
 
-void TFMain::SetTableSize() { tabImage->SetTableSize(context_->settings().FSmallColorTable); }
+void TFMain::SetTableSize() { tabImage->setTableSize(context_->settings().FSmallColorTable); }
 
-void TFMain::ShowPage(QWidget* page) {
-    TabControl1->setCurrentWidget(page);
-    if (sbDetails->isChecked()) sbDetails->setChecked(false);
-    FocusFirstControl(page);
+void TFMain::showPage(QWidget* page) {
+    ui_->TabControl1->setCurrentWidget(page);
+    if (ui_->sbDetails->isChecked()) ui_->sbDetails->setChecked(false);
+    focusFirstControl(page);
 }
 
-void TFMain::FocusFirstControl(QWidget* page) {
+void TFMain::focusFirstControl(QWidget* page) {
     // The first control of the page that Tab reaches, the header's help button left out.
     for (QWidget* w = page->nextInFocusChain(); w && page->isAncestorOf(w);
          w = w->nextInFocusChain()) {
@@ -391,22 +333,23 @@ void TFMain::FocusFirstControl(QWidget* page) {
     }
 }
 
-void TFMain::SetPaneExpanded(bool expanded) {
+void TFMain::setPaneExpanded(bool expanded) {
     paneExpanded_ = expanded;
-    MultiView1->setFixedWidth(expanded ? kPaneExpandedWidth : kPaneCollapsedWidth);
+    ui_->MultiView1->setFixedWidth(expanded ? kPaneExpandedWidth : kPaneCollapsedWidth);
     const Qt::ToolButtonStyle style =
         expanded ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
-    for (QToolButton* b : {sbMonitor, sbOpenFile, sbSettings, sbAbout, sbExit})
+    for (QToolButton* b :
+         {ui_->sbMonitor, ui_->sbOpenFile, ui_->sbSettings, ui_->sbAbout, ui_->sbExit})
         b->setToolButtonStyle(style);
-    if (sbDetails->isChecked() != expanded) sbDetails->setChecked(expanded);
+    if (ui_->sbDetails->isChecked() != expanded) ui_->sbDetails->setChecked(expanded);
 }
 
-void TFMain::MarkCurrentPaneButton() {
-    QWidget* current = TabControl1->currentWidget();
-    const std::pair<QToolButton*, QWidget*> pairs[] = {{sbMonitor, tabImage},
-                                                       {sbOpenFile, tabOpenFile},
-                                                       {sbSettings, TabSettings},
-                                                       {sbAbout, tabAbout}};
+void TFMain::markCurrentPaneButton() {
+    QWidget* current = ui_->TabControl1->currentWidget();
+    const std::pair<QToolButton*, QWidget*> pairs[] = {{ui_->sbMonitor, tabImage},
+                                                       {ui_->sbOpenFile, tabOpenFile},
+                                                       {ui_->sbSettings, TabSettings},
+                                                       {ui_->sbAbout, tabAbout}};
     for (const auto& [button, page] : pairs) {
         const bool isCurrent = page == current;
         if (button->property("current").toBool() == isCurrent) continue;
@@ -423,9 +366,9 @@ void TFMain::sbHelpClick() {
 }
 
 void TFMain::actOpenDesignExecute() {
-    if (tabCrossPreview->RefuseWhileRunning()) return;
+    if (tabCrossPreview->refuseWhileRunning()) return;
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), DesignFileFilter(context_->Tr(QStringLiteral("Design files"))));
+        this, QString(), QString(), DesignFileFilter(context_->tr(QStringLiteral("Design files"))));
     if (path.isEmpty()) return;
     // Opened, the design page shows it.
     OpenDesign(path);
@@ -433,43 +376,29 @@ void TFMain::actOpenDesignExecute() {
 
 bool TFMain::OpenDesign(const QString& path) {
     // The design being split stays loaded until the run has ended.
-    if (tabCrossPreview->RefuseWhileRunning()) return false;
+    if (tabCrossPreview->refuseWhileRunning()) return false;
     AppContext& ctx = *context_;
     PreparedDesign prepared;
     try {
-        prepared = PrepareDesign(path, ctx.ThumbnailsDir());
+        prepared = PrepareDesign(path, ctx.thumbnailsDir());
     } catch (const std::exception& e) {
-        ShowError(ctx.Tr(QString::fromStdString(e.what())));
+        showError(ctx.tr(QString::fromStdString(e.what())));
         return false;
     }
     // Nothing below can fail: the new design replaces the old one everywhere at once.
-    const OpenedDesign& opened = prepared.opened;
-    setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" - ") + prepared.path);
-    tabImage->ShowDesign(prepared.picture, opened.model, opened.colors);
-    PutRecentDesignFirst(ctx.settings(),
-                         RecentDesignFor(prepared.path, prepared.thumbnail, opened.design));
-    ctx.SettingsChanged();
-    thumbnailNote_ = prepared.thumbnailProblem;
-    ctx.SetDesign(std::move(prepared.opened));
-    ctx.run.StitchPlanIsGenerated = false;
-    ctx.run.DesignIsLoaded = true;
-    ctx.run.DesignPathFileName = prepared.path;
-    UpdateFooter();
-    RefreshRecentList();
-    ShowPage(tabImage);
+    ctx.session().replace(std::move(prepared));
+    showPage(tabImage);
     return true;
 }
 
-void TFMain::RefreshRecentList() {
-    try {
-        tabOpenFile->RefreshRecentList();
-    } catch (const std::exception& e) {
-        ShowError(context_->Tr(QString::fromStdString(e.what())));
-    }
+void TFMain::showLoadedDesign() {
+    setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" - ") +
+                   context_->session().path());
+    updateFooter();
 }
 
-void TFMain::ShowError(const QString& message) {
-    QMessageBox::critical(this, QString::fromLatin1(kProductName), message);
+void TFMain::showError(const QString& message) {
+    ShowMessage(this, message, QStringLiteral("ErrorMessage"), {}, QMessageBox::Critical);
 }
 
 void TFMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -493,36 +422,34 @@ void TFMain::dropEvent(QDropEvent* event) {
 }
 
 void TFMain::sbLanguageOkClick(const QString& langCode) {
-    TTranslationManager& translation = context_->translation();
-    TranslateForm(translation, this, true);
-    SetCurrentLanguage(translation, langCode);
+    SetCurrentLanguage(context_->translation(), langCode);
     TabSettings->SettingsChange();
-    ShowPage(TabSettings);
+    showPage(TabSettings);
     // Texts built from data follow the new language.
-    tabOpenFile->RetranslateRows();
-    UpdateFooter();
+    tabOpenFile->retranslateRows();
+    updateFooter();
 }
 
-void TFMain::UpdateFooter() {
-    AppContext& ctx = *context_;
-    if (!ctx.design()) {
-        LabelFooter->clear();
+void TFMain::updateFooter() {
+    const DesignSession& session = context_->session();
+    if (!session.design()) {
+        ui_->LabelFooter->clear();
         return;
     }
-    QString text = DesignFooterText(QFileInfo(ctx.run.DesignPathFileName).fileName(),
-                                    ctx.design()->design, ctx.translation().Translator());
-    if (!thumbnailNote_.isEmpty())
-        text += QStringLiteral(" - ") + ctx.Tr(QString::fromLatin1(kNoThumbnailText)) +
-                QLatin1Char(' ') + thumbnailNote_;
-    LabelFooter->setText(text);
-    LabelFooter->setToolTip(thumbnailNote_.isEmpty() ? QString() : text);
+    QString text = DesignFooterText(QFileInfo(session.path()).fileName(), session.design()->design,
+                                    context_->translation().Translator());
+    if (!session.thumbnailProblem().isEmpty())
+        text += QStringLiteral(" - ") + context_->tr(QString::fromLatin1(kNoThumbnailText)) +
+                QLatin1Char(' ') + session.thumbnailProblem();
+    ui_->LabelFooter->setText(text);
+    ui_->LabelFooter->setToolTip(session.thumbnailProblem().isEmpty() ? QString() : text);
 }
 
-void TFMain::SettingsApplied() {
-    context_->SettingsChanged();
+void TFMain::applySettings() {
+    context_->settingsChanged();
     SetTableSize();
     SetInterfaceStyle();
-    TranslateForm(context_->translation(), this, false);
+    TranslateUI(context_->translation(), this);
 }
 
 }  // namespace loomgate

@@ -13,10 +13,11 @@
 #include "qt/services/update_checker.h"
 
 class QAction;
-class QFrame;
-class QLabel;
 class QStackedWidget;
-class QToolButton;
+
+namespace Ui {
+class MainWindow;
+}
 
 namespace loomgate {
 
@@ -29,7 +30,6 @@ class LanguagePage;
 class NetworkIndicator;
 class OpenFilePage;
 class SettingsPage;
-class StatusDot;
 class TframeShadow;
 class UpdateAnnouncer;
 
@@ -54,7 +54,7 @@ class TFMain : public QWidget {
     AppContext& context() { return *context_; }
     DeviceTether& deviceTether() { return *tether_; }
     TframeShadow* shadowFrame() const { return FShadowFrame; }
-    QStackedWidget* pages() const { return TabControl1; }
+    QStackedWidget* pages() const;
 
     // Whether creating the window failed (a settings folder or file could not be made); the
     // window then closes at once.
@@ -70,7 +70,7 @@ class TFMain : public QWidget {
     void SetTableSize();
 
     // Shows a page and collapses the navigation pane.
-    void ShowPage(QWidget* page);
+    void showPage(QWidget* page);
 
     // Opens the design at `path` (an .xml document is unpacked beside itself first) and shows
     // it on the design page. All or nothing: on failure one message box says why and the loaded
@@ -79,11 +79,11 @@ class TFMain : public QWidget {
     bool OpenDesign(const QString& path);
     // Opens the design at `path` once the window has been shown (the design named on the
     // command line). An empty path does nothing.
-    void OpenWhenShown(const QString& path);
+    void openWhenShown(const QString& path);
 
     // Whether the navigation pane shows its captions.
     bool paneExpanded() const { return paneExpanded_; }
-    void SetPaneExpanded(bool expanded);
+    void setPaneExpanded(bool expanded);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -96,24 +96,22 @@ class TFMain : public QWidget {
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void BuildPane();
-    void BuildFooter();
-    void BuildActions();
-    QToolButton* AddPaneButton(const char* name, QAction* action);
-    void UpdatePaneIcons();
-    void FocusFirstControl(QWidget* page);
-    void MarkCurrentPaneButton();
-    void ApplyLanguageAtStart();
+    void buildActions();
+    void updatePaneIcons();
+    void focusFirstControl(QWidget* page);
+    void markCurrentPaneButton();
+    void applyLanguageAtStart();
     void sbHelpClick();
     void actOpenDesignExecute();
     // "Stitch File Generation...": prepares the generation page and shows it.
     void actSaveAsPESExecute();
-    void GenerationEnded();
+    void generationEnded();
     void sbLanguageOkClick(const QString& langCode);
-    void SettingsApplied();
-    void RefreshRecentList();
-    void UpdateFooter();
-    void ShowError(const QString& message);
+    void applySettings();
+    // The loaded design changed: the caption and the footer follow.
+    void showLoadedDesign();
+    void updateFooter();
+    void showError(const QString& message);
 
     std::unique_ptr<AppContext> context_;
     MainWindowOptions options_;
@@ -125,25 +123,12 @@ class TFMain : public QWidget {
     bool shownOnce_ = false;
     bool closeAfterRun_ = false;  // the window was closed during a run
     QString openWhenShown_;
-    QString thumbnailNote_;  // why the loaded design has no thumbnail
     bool paneExpanded_ = false;
 
+    // The navigation pane MultiView1 with its buttons, the page area TabControl1 and the footer
+    // LayoutFooter (main_window.ui).
+    std::unique_ptr<Ui::MainWindow> ui_;
     TframeShadow* FShadowFrame = nullptr;
-    QFrame* MultiView1 = nullptr;
-    QStackedWidget* TabControl1 = nullptr;
-    QFrame* LayoutFooter = nullptr;
-    QLabel* LabelFooter = nullptr;
-    QLabel* lbProductNameShort = nullptr;
-    StatusDot* CircleNetwork = nullptr;
-    QLabel* LabelStatusInfo = nullptr;
-    QLabel* ImageLogoFooter = nullptr;
-
-    QToolButton* sbDetails = nullptr;
-    QToolButton* sbMonitor = nullptr;
-    QToolButton* sbOpenFile = nullptr;
-    QToolButton* sbSettings = nullptr;
-    QToolButton* sbAbout = nullptr;
-    QToolButton* sbExit = nullptr;
 
     QAction* ActionHome = nullptr;
     QAction* ActionRecent = nullptr;

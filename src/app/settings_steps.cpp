@@ -2,37 +2,44 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 namespace loomgate {
 
-QString FormatSettingValue(double value, int decimals) {
+namespace {
+// The text of `value` with `decimals` fixed decimals into `buffer`; its length, or -1.
+int FormatFixed(double value, int decimals, char (&buffer)[400]) {
     // std::to_chars rounds the exact binary value, ties to even (2.25 -> "2.2").
-    char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) return QString::number(value, 'g', 17);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    if (result.ec != std::errc()) return -1;
+    return static_cast<int>(result.ptr - buffer);
+}
+}  // namespace
+
+QString FormatSettingValue(double value, int decimals) {
+    char buffer[400];
+    const int length = FormatFixed(value, decimals, buffer);
+    if (length < 0) return QString::number(value, 'g', 17);
+    return QString::fromLatin1(buffer, length);
 }
 
-std::optional<double> ParseSettingValue(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+double RoundedAsShown(double value, int decimals) {
+    char buffer[400];
+    const int length = FormatFixed(value, decimals, buffer);
+    double rounded = value;
+    if (length < 0 || std::from_chars(buffer, buffer + length, rounded).ec != std::errc())
+        return value;
+    return rounded;
 }
 
-QString StepSettingValue(const QString& text, const StepRule& rule, StepDirection direction) {
-    double value = ParseSettingValue(text).value_or(rule.lower);
-    value += direction == StepDirection::Plus ? rule.step : -rule.step;
-    value = std::clamp(value, rule.lower, rule.upper);
-    return FormatSettingValue(value, rule.decimals);
+double SteppedValue(double value, const StepRule& rule, StepDirection direction) {
+    double stepped = RoundedAsShown(value, rule.decimals);
+    stepped += direction == StepDirection::Plus ? rule.step : -rule.step;
+    return RoundedAsShown(std::clamp(stepped, rule.lower, rule.upper), rule.decimals);
 }
 
-std::optional<std::pair<QString, QString>> SplitFramePreset(const QString& preset) {
-    const qsizetype at = preset.indexOf(QLatin1Char('x'));
-    if (at < 0) return std::nullopt;
-    return std::make_pair(preset.left(at).trimmed(), preset.mid(at + 1).trimmed());
+QString FramePresetText(const FramePreset& preset) {
+    return QString::number(preset.width) + QLatin1Char('x') + QString::number(preset.height);
 }
 
 }  // namespace loomgate

@@ -1,11 +1,8 @@
-// The step buttons of the settings page: how far one press moves a value, its bounds and how
+// The step values of the settings page: how far one press moves a value, its bounds and how
 // it is shown, and the hoop presets of the quick-set list.
 #pragma once
 
 #include <QString>
-
-#include <optional>
-#include <utility>
 
 #include "core/settings/settings_core.h"
 
@@ -30,18 +27,21 @@ enum class StepDirection { Minus, Plus };
 // the last place to the even neighbour.
 QString FormatSettingValue(double value, int decimals);
 
-// A value label's text as a number ("." as decimal separator), or nothing when it does not
-// parse.
-std::optional<double> ParseSettingValue(const QString& text);
+// `value` rounded as FormatSettingValue shows it (the nearest double to the text shown).
+double RoundedAsShown(double value, int decimals);
 
-// One press of a step button on a label showing `text`: a text that does not parse counts as
-// the lower bound; the result is clamped to the bounds and formatted.
-QString StepSettingValue(const QString& text, const StepRule& rule, StepDirection direction);
+// One press of a step button on `value`: the shown value moved by one step, clamped to the
+// bounds and rounded as shown.
+double SteppedValue(double value, const StepRule& rule, StepDirection direction);
 
-inline constexpr const char* kFrameQuickSetItems[] = {"Quick Set", "160x260", "130x180", "100x100"};
+// The hoop presets of the quick-set list, after its first item "Quick Set": width x height mm.
+struct FramePreset {
+    int width;
+    int height;
+};
+inline constexpr FramePreset kFramePresets[] = {{160, 260}, {130, 180}, {100, 100}};
 
-// A hoop preset "160x260" split at the first "x" into its two trimmed parts; nothing when the
-// text holds no "x".
-std::optional<std::pair<QString, QString>> SplitFramePreset(const QString& preset);
+// A preset's item text: "160x260".
+QString FramePresetText(const FramePreset& preset);
 
 }  // namespace loomgate

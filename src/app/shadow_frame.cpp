@@ -59,7 +59,7 @@ TframeShadow::TframeShadow(QWidget* parent) : QWidget(parent) {
 
     parent->installEventFilter(this);
     setGeometry(parent->rect());
-    Arrange();
+    arrange();
     hide();
 }
 
@@ -68,12 +68,12 @@ bool TframeShadow::eventFilter(QObject* watched, QEvent* event) {
         // The overlay's size only ever follows the window's, so it is laid out here, once per
         // resize, shown or hidden (a hidden overlay gets its own resize event only when shown).
         setGeometry(parentWidget()->rect());
-        Arrange();
+        arrange();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TframeShadow::Arrange() {
+void TframeShadow::arrange() {
     rectShadow_->setGeometry(rect());
     band_->setGeometry(0, (height() - kBandHeight) / 2, width(), kBandHeight);
     const int inner = width() - 2 * kSideMargin;
@@ -84,7 +84,7 @@ void TframeShadow::Arrange() {
                                  inner - kSideMargin * 4, kBarHeight);
 }
 
-void TframeShadow::ShowShadowProgess(bool isVisible, bool isProgressVisible, const QString& info) {
+void TframeShadow::ShowShadowProgress(bool isVisible, bool isProgressVisible, const QString& info) {
     setVisible(isVisible);
     if (isVisible) {
         raise();

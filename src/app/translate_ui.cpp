@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QIcon>
 #include <QListWidget>
 #include <QMetaProperty>
@@ -99,12 +100,38 @@ void Visit(QObject* object, bool isForm, const TextMap& map) {
     for (QObject* child : children) Visit(child, false, map);
 }
 
+// Where the base text of the text at `place` and the translation last written there are kept:
+// two dynamic properties of the object that shows it.
+QByteArray BaseTextKey(const QString& place) { return "loomgateBaseText:" + place.toUtf8(); }
+QByteArray ShownTextKey(const QString& place) { return "loomgateShownText:" + place.toUtf8(); }
+
+// The base text of `text`, found at `place` of `object`: the one remembered there, unless code
+// has put another text there since the last translation (then that text is the base text).
+QString BaseText(const QObject* object, const QString& place, const QString& text) {
+    const QVariant shown = object->property(ShownTextKey(place).constData());
+    if (shown.isValid() && shown.toString() == text)
+        return object->property(BaseTextKey(place).constData()).toString();
+    return text;
+}
+
 }  // namespace
 
-void TranslateUI(const TTranslationManager& manager, QWidget* form, bool backwards) {
+void TranslateUI(const TTranslationManager& manager, QWidget* form) {
     if (form == nullptr) return;
-    Visit(form, true, [&](QObject*, const QString&, const QString& text) {
-        return manager.TranslateText(text, backwards);
+    // The base texts are all taken before anything is written: a text that follows another
+    // (an action's tool tip, made from its text unless set) is known by its own base text.
+    QHash<QPair<const QObject*, QString>, QString> bases;
+    Visit(form, true, [&](QObject* object, const QString& place, const QString& text) {
+        bases.insert({object, place}, BaseText(object, place, text));
+        return text;
+    });
+    Visit(form, true, [&](QObject* object, const QString& place, const QString& text) {
+        const auto known = bases.constFind({object, place});
+        const QString base = known != bases.cend() ? *known : BaseText(object, place, text);
+        QString translated = manager.TranslateText(base);
+        object->setProperty(BaseTextKey(place).constData(), base);
+        object->setProperty(ShownTextKey(place).constData(), translated);
+        return translated;
     });
 }
 
@@ -112,7 +139,7 @@ QList<UIText> CollectUITextPlaces(QWidget* form) {
     QList<UIText> texts;
     if (form == nullptr) return texts;
     Visit(form, true, [&](QObject* object, const QString& place, const QString& text) {
-        texts.append({object, place, text});
+        texts.append({object, place, BaseText(object, place, text), text});
         return text;
     });
     return texts;

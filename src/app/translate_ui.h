@@ -20,9 +20,10 @@ namespace loomgate {
 // The item data role that holds a language row's code (the row's "LangCode").
 inline constexpr int LangCodeRole = Qt::UserRole + 1;
 
-// Rewrites the user-visible texts of `form` and everything below it with
-// TranslateText(text, backwards). Because the controls then hold translated texts, switching
-// language means translating back with the old dictionary first, then forward with the new one.
+// Translates the user-visible texts of `form` and everything below it into the manager's
+// language. Every text keeps its base text, remembered the first time it is met (when the window
+// is built, or when code has put a new text there since); translating again starts from the base
+// texts, so switching from one language to another needs nothing but this call.
 //
 // Visiting order: `form`, then depth-first its child objects, each before its own children,
 // children in their list order. What is translated:
@@ -39,22 +40,21 @@ inline constexpr int LangCodeRole = Qt::UserRole + 1;
 // Empty texts are skipped and a value is written back only when the translation differs.
 // Items of list, tree and table widgets are data (design titles, language names) and are left
 // as they are.
-void TranslateUI(const TTranslationManager& manager, QWidget* form, bool backwards);
-inline void TranslateForm(const TTranslationManager& manager, QWidget* form, bool backwards) {
-    TranslateUI(manager, form, backwards);
-}
+void TranslateUI(const TTranslationManager& manager, QWidget* form);
 
-// One text TranslateUI passes through the manager: the object that shows it, where (a property
-// name such as "text" or "toolTip", or "tab 2", "item 0", "column 1", "row 3") and the text.
+// One text TranslateUI translates: the object that shows it, where (a property name such as
+// "text" or "toolTip", or "tab 2", "item 0", "column 1", "row 3"), its base text and the text
+// shown now.
 struct UIText {
     const QObject* object;
     QString place;
     QString text;
+    QString shown;
 };
 
-// Every text TranslateUI would pass through the manager, in visiting order, empty ones left
-// out. Language files are checked against this list. (Showing a page of a stacked widget
-// raises it, which moves it to the end of its parent's children: the order follows.)
+// Every base text TranslateUI would translate, in visiting order, empty ones left out. Language
+// files are checked against this list. (Showing a page of a stacked widget raises it, which moves
+// it to the end of its parent's children: the order follows.)
 QList<UIText> CollectUITextPlaces(QWidget* form);
 QStringList CollectUITexts(QWidget* form);
 

@@ -14,15 +14,15 @@ UpdateAnnouncer::UpdateAnnouncer(AppContext& context, QWidget* window,
     context_.updateChecker = std::make_unique<TUpdateChecker>(
         context_.settings(), context.translation().Translator(), &CurrentLocalDateTime, options);
     connect(context_.updateChecker.get(), &TUpdateChecker::newVersionAvailable, this,
-            &UpdateAnnouncer::Announce);
+            &UpdateAnnouncer::announce);
 }
 
-void UpdateAnnouncer::Announce(const QString& message) {
+void UpdateAnnouncer::announce(const QString& message) {
     QPointer<TUpdateChecker> checker = context_.updateChecker.get();
     ShowMessage(window_, message, QStringLiteral("UpdateMessage"), [this, checker] {
         if (!checker) return;
         checker->AnnouncementClosed();
-        context_.SettingsChanged();
+        context_.settingsChanged();
     });
 }
 

@@ -21,7 +21,7 @@ class UpdateAnnouncer : public QObject {
     UpdateAnnouncer(AppContext& context, QWidget* window, const UpdateCheckOptions& options);
 
   private:
-    void Announce(const QString& message);
+    void announce(const QString& message);
 
     AppContext& context_;
     QWidget* window_;

@@ -2,41 +2,45 @@
 
 #include <QMetaObject>
 
+#include <functional>
 #include <utility>
-
-#include "qt/run/generation_runner.h"
 
 namespace loomgate {
 
+namespace {
+// A report that first goes to the watcher's `seen` (when set), then to `report`.
+template <typename... Args, typename Report>
+std::function<void(Args...)> SeenThen(std::function<void(Args...)> seen, Report report) {
+    return [seen = std::move(seen), report = std::move(report)](Args... args) {
+        if (seen) seen(args...);
+        report(args...);
+    };
+}
+}  // namespace
+
 template <typename F>
-void WindowGeneration::Queue(F&& call) {
+void WindowGeneration::queue(F&& call) {
     // With this object as the context the call is dropped if it is destroyed first.
     QMetaObject::invokeMethod(this, std::forward<F>(call), Qt::QueuedConnection);
 }
 
-WindowGeneration::WindowGeneration(Inputs inputs, Observer observer, QObject* parent)
-    : QObject(parent), inputs_(std::make_unique<const Inputs>(std::move(inputs))) {
-    const Inputs& in = *inputs_;
-    const GenerationRequest request{
-        in.design,        in.model,      in.settings, in.format,  in.rotateLeft,
-        in.usedCrossSize, in.designPath, "",          in.jefDate, false};
-    GenerationRunner::Events events;
-    events.hooks.pieceStarted = [this, seen = std::move(observer.pieceStarted)](int k, int total) {
-        if (seen) seen(k, total);
-        Queue([this, k, total] { emit pieceStarted(k, total); });
-    };
-    events.hooks.progress = [this, seen = std::move(observer.progress)](int percent) {
-        if (seen) seen(percent);
-        Queue([this, percent] { emit progressChanged(percent); });
-    };
-    events.previewInterval = observer.previewInterval;
-    events.previewProgress = [this](const QImage& picture) {
+WindowGeneration::WindowGeneration(const GenerationRequest& request, GenerationRunner::Events watch,
+                                   QObject* parent)
+    : QObject(parent) {
+    GenerationRunner::Events events = watch;
+    events.hooks.pieceStarted = SeenThen(watch.hooks.pieceStarted, [this](int k, int total) {
+        queue([this, k, total] { emit pieceStarted(k, total); });
+    });
+    events.hooks.progress = SeenThen(watch.hooks.progress, [this](int percent) {
+        queue([this, percent] { emit progressChanged(percent); });
+    });
+    events.previewProgress = SeenThen(watch.previewProgress, [this](const QImage& picture) {
         // One picture at most waits for the window: a newer one replaces it.
         std::lock_guard lock(previewMutex_);
         const bool queued = !pendingPreview_.isNull();
         pendingPreview_ = picture;
         if (queued) return;
-        Queue([this] {
+        queue([this] {
             QImage latest;
             {
                 std::lock_guard lock(previewMutex_);
@@ -44,15 +48,15 @@ WindowGeneration::WindowGeneration(Inputs inputs, Observer observer, QObject* pa
             }
             emit previewDrawn(latest);
         });
-    };
-    events.previewFinished = [this](int k, const QImage& picture) {
+    });
+    events.previewFinished = SeenThen(watch.previewFinished, [this](int k, const QImage& picture) {
         // A copy: the run draws the next piece into the same bitmap.
-        Queue([this, k, copy = picture.copy()] { emit pieceFinished(k, copy); });
-    };
-    events.note = [this](const std::string& note) {
-        Queue([this, text = QString::fromStdString(note)] { emit noteReported(text); });
-    };
-    events.finished = [this] { Queue([this] { emit finished(); }); };
+        queue([this, k, copy = picture.copy()] { emit pieceFinished(k, copy); });
+    });
+    events.note = SeenThen(watch.note, [this](const std::string& note) {
+        queue([this, text = QString::fromStdString(note)] { emit noteReported(text); });
+    });
+    events.finished = SeenThen(watch.finished, [this] { queue([this] { emit finished(); }); });
     runner_ = std::make_unique<GenerationRunner>(request, std::move(events), true);
 }
 
@@ -61,10 +65,10 @@ WindowGeneration::~WindowGeneration() {
     runner_.reset();
 }
 
-void WindowGeneration::Start() { runner_->start(); }
+void WindowGeneration::start() { runner_->start(); }
 
-void WindowGeneration::RequestStop() { runner_->requestStop(); }
+void WindowGeneration::requestStop() { runner_->requestStop(); }
 
-GenerationResult WindowGeneration::Result() { return runner_->result(); }
+GenerationResult WindowGeneration::result() { return runner_->result(); }
 
 }  // namespace loomgate

@@ -95,6 +95,17 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, MessageBoxAnswer* 
     timer->start();
 }
 
+// The text of the error box shown over the window (it does not stop the event loop), which is
+// then closed; empty when there is none.
+QString TakeErrorMessage(TFMain& window) {
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("ErrorMessage"));
+    if (box == nullptr || !box->isVisible()) return {};
+    const QString text = box->text();
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return text;
+}
+
 ImagePage* DesignPage(TFMain& window) { return window.findChild<ImagePage*>("tabImage"); }
 OpenFilePage* OpenPage(TFMain& window) { return window.findChild<OpenFilePage*>("tabOpenFile"); }
 
@@ -142,20 +153,19 @@ void TestDesigns::openingShowsTheDesign() {
     QVERIFY(!grid->isHidden());
     QCOMPARE(grid->model()->rowCount(), 12);
     const AppContext& ctx = window.context();
-    QVERIFY(ctx.run.DesignIsLoaded);
-    QCOMPARE(ctx.run.DesignPathFileName, path);
-    QVERIFY(!ctx.run.StitchPlanIsGenerated);
-    QVERIFY(ctx.design() != nullptr);
-    QCOMPARE(ctx.design()->design.width, 100);
-    QCOMPARE(ctx.design()->model.ffilename, path.toStdString());
+    QVERIFY(ctx.session().isLoaded());
+    QCOMPARE(ctx.session().path(), path);
+    QVERIFY(ctx.session().design() != nullptr);
+    QCOMPARE(ctx.session().design()->design.width, 100);
+    QCOMPARE(ctx.session().design()->model.ffilename, path.toStdString());
 
     auto* view = fixture.Find<DesignPictureView>("ImageDesign");
-    QCOMPARE(view->Picture().size(), QSize(1600, 1280));
+    QCOMPARE(view->picture().size(), QSize(1600, 1280));
 
     QCOMPARE(ctx.settings().FRecentFiles, std::vector<std::string>{path.toStdString()});
     const QString thumbnail = ThumbnailFileName(path);
     QCOMPARE(QString::fromStdString(ctx.settings().FRecentThumbs.at(0)), thumbnail);
-    const QImage written(QDir(ctx.ThumbnailsDir()).filePath(thumbnail));
+    const QImage written(QDir(ctx.thumbnailsDir()).filePath(thumbnail));
     QCOMPARE(written.size(), QSize(100, 80));
     QCOMPARE(ctx.settings().FRecentColors.at(0), 12);
     QCOMPARE(ctx.settings().FRecentTitles.at(0), std::string("Rose"));
@@ -171,7 +181,7 @@ void TestDesigns::footerOfAFileWithoutGrid() {
              QStringLiteral("old.pad (Colors: 3, Size: 4x3px/0x0mm, Grid: 0mm)"));
     // Below version 10 the file has no save date.
     QCOMPARE(window.context().settings().FRecentSaveDates.at(0), 0.0);
-    QCOMPARE(OpenPage(window)->row(0)->dateLine()->Text(), QStringLiteral("Modified: unknown"));
+    QCOMPARE(OpenPage(window)->row(0)->dateLine()->text(), QStringLiteral("Modified: unknown"));
 }
 
 void TestDesigns::colorCellTexts_data() {
@@ -243,7 +253,7 @@ void TestDesigns::colorModelsPassTheTester() {
     QCOMPARE(colors->rowCount(), 3);
     QCOMPARE(recent->rowCount(), 3);
     QCOMPARE(recent->index(0).data(Qt::SizeHintRole).toSize().height(), 88);
-    colors->Clear();
+    colors->clear();
     QCOMPARE(colors->rowCount(), 0);
 }
 
@@ -257,13 +267,13 @@ void TestDesigns::brightStyleDrawsBlackText() {
     QStyleOptionViewItem option;
     option.initFrom(grid);
     QVERIFY(!delegate->brightStyle());  // "Dark" at first
-    QVERIFY(delegate->TextColor(option) != QColor(Qt::black));
+    QVERIFY(delegate->textColor(option) != QColor(Qt::black));
 
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBright"), Qt::LeftButton);
     QVERIFY(delegate->brightStyle());
-    QCOMPARE(delegate->TextColor(option), QColor::fromRgba(0xFF000000u));
+    QCOMPARE(delegate->textColor(option), QColor::fromRgba(0xFF000000u));
     option.state |= QStyle::State_Selected;
-    QCOMPARE(delegate->TextColor(option), QColor::fromRgba(0xFF000000u));
+    QCOMPARE(delegate->textColor(option), QColor::fromRgba(0xFF000000u));
 
     // The cells are drawn: a text cell holds black pixels, the colour cell its colour.
     grid->resize(460, 200);
@@ -277,8 +287,9 @@ void TestDesigns::brightStyleDrawsBlackText() {
     const QRect color = grid->visualRect(grid->model()->index(0, 0));
     QCOMPARE(shot.pixel(color.left() + 2, color.top() + 2),
              window.context()
+                 .session()
                  .design()
-                 ->model.Colors.find(window.context().design()->colors[0].Color)
+                 ->model.Colors.find(window.context().session().design()->colors[0].Color)
                  ->matchColor);
 
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBlue"), Qt::LeftButton);
@@ -316,7 +327,7 @@ void TestDesigns::twentyOneDesignsLeaveTwenty() {
     QCOMPARE(window.context().settings().FRecentFiles, paths);
     QCOMPARE(OpenPage(window)->recentModel()->rowCount(), 20);
     // The dropped entry's thumbnail stays on disk.
-    QCOMPARE(QDir(window.context().ThumbnailsDir()).entryList(QDir::Files).size(), 21);
+    QCOMPARE(QDir(window.context().thumbnailsDir()).entryList(QDir::Files).size(), 21);
 }
 
 void TestDesigns::letterCaseGivesTwoEntries() {
@@ -330,7 +341,7 @@ void TestDesigns::letterCaseGivesTwoEntries() {
     const TSettingsCore& s = window.context().settings();
     QCOMPARE(s.FRecentFiles.size(), std::size_t{2});
     QVERIFY(s.FRecentThumbs[0] != s.FRecentThumbs[1]);
-    QCOMPARE(QDir(window.context().ThumbnailsDir()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(window.context().thumbnailsDir()).entryList(QDir::Files).size(), 2);
 }
 
 void TestDesigns::deletedFileDisappearsWithItsThumbnail() {
@@ -341,7 +352,7 @@ void TestDesigns::deletedFileDisappearsWithItsThumbnail() {
     const QString b = Write(QDir(dir.path()).filePath("b.csd"), SmallDesign(2));
     QVERIFY(window.OpenDesign(a));
     QVERIFY(window.OpenDesign(b));
-    const QString thumbs = window.context().ThumbnailsDir();
+    const QString thumbs = window.context().thumbnailsDir();
     QVERIFY(QFile::exists(QDir(thumbs).filePath(ThumbnailFileName(a))));
     QVERIFY(QFile::remove(a));
     QCOMPARE(OpenPage(window)->recentModel()->rowCount(), 2);  // until the next refresh
@@ -353,7 +364,7 @@ void TestDesigns::deletedFileDisappearsWithItsThumbnail() {
     QVERIFY(!QFile::exists(QDir(thumbs).filePath(ThumbnailFileName(a))));
     QVERIFY(QFile::exists(QDir(thumbs).filePath(ThumbnailFileName(b))));
     QCOMPARE(OpenPage(again)->recentModel()->rowCount(), 1);
-    QCOMPARE(OpenPage(again)->row(0)->nameLine()->Text(), QStringLiteral("b.csd / Design"));
+    QCOMPARE(OpenPage(again)->row(0)->nameLine()->text(), QStringLiteral("b.csd / Design"));
 }
 
 void TestDesigns::removalAsksAndRemoves() {
@@ -365,7 +376,7 @@ void TestDesigns::removalAsksAndRemoves() {
     QVERIFY(window.OpenDesign(a));
     QVERIFY(window.OpenDesign(b));
     OpenFilePage* page = OpenPage(window);
-    const QString thumbnail = QDir(window.context().ThumbnailsDir()).filePath(ThumbnailFileName(a));
+    const QString thumbnail = QDir(window.context().thumbnailsDir()).filePath(ThumbnailFileName(a));
 
     MessageBoxAnswer no;
     AnswerNextMessageBox(QMessageBox::No, &no);
@@ -398,19 +409,16 @@ void TestDesigns::thumbnailThatCannotBeDeletedKeepsTheEntry() {
     const QString a = Write(QDir(dir.path()).filePath("a.csd"), SmallDesign(1));
     QVERIFY(window.OpenDesign(a));
     // A folder in the thumbnail's place cannot be deleted as a file.
-    const QString thumbnail = QDir(window.context().ThumbnailsDir()).filePath(ThumbnailFileName(a));
+    const QString thumbnail = QDir(window.context().thumbnailsDir()).filePath(ThumbnailFileName(a));
     QVERIFY(QFile::remove(thumbnail));
     QVERIFY(QDir().mkpath(thumbnail + QStringLiteral("/inside")));
 
     MessageBoxAnswer yes;
     AnswerNextMessageBox(QMessageBox::Yes, &yes);
-    MessageBoxAnswer error;
-    QTimer::singleShot(0, [&error] { AnswerNextMessageBox(QMessageBox::Ok, &error); });
     QTest::mouseClick(OpenPage(window)->row(0)->removeButton(), Qt::LeftButton);
     QVERIFY(yes.seen);
-    QVERIFY(error.seen);
-    QVERIFY2(error.text.startsWith(QStringLiteral("Cannot delete the thumbnail")),
-             qPrintable(error.text));
+    const QString error = TakeErrorMessage(window);
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot delete the thumbnail")), qPrintable(error));
     QCOMPARE(window.context().settings().FRecentFiles, std::vector<std::string>{a.toStdString()});
     QCOMPARE(OpenPage(window)->recentModel()->rowCount(), 1);
 }
@@ -423,12 +431,12 @@ void TestDesigns::recentRowShowsTheEntry() {
     d.SaveDateTime = "05.03.2024 14:07:09";
     const QString path = Write(QDir(dir.path()).filePath("rose.csd"), d);
     QVERIFY(window.OpenDesign(path));
-    window.ShowPage(OpenPage(window));
+    window.showPage(OpenPage(window));
     RecentDesignRow* row = OpenPage(window)->row(0);
     QVERIFY(row != nullptr);
-    QCOMPARE(row->nameLine()->Text(), QStringLiteral("rose.csd / Rose"));
-    QCOMPARE(row->sizeLine()->Text(), QStringLiteral("Size: 100x80px/250x200mm, Grid: 2.5mm"));
-    QCOMPARE(row->dateLine()->Text(), QStringLiteral("Modified: 05.03.2024 14:07:09"));
+    QCOMPARE(row->nameLine()->text(), QStringLiteral("rose.csd / Rose"));
+    QCOMPARE(row->sizeLine()->text(), QStringLiteral("Size: 100x80px/250x200mm, Grid: 2.5mm"));
+    QCOMPARE(row->dateLine()->text(), QStringLiteral("Modified: 05.03.2024 14:07:09"));
     QCOMPARE(row->openButton()->text(), QStringLiteral("Open"));
     QCOMPARE(row->removeButton()->text(), QStringLiteral("Remove"));
     QCOMPARE(row->openButton()->property("tag").toInt(), 0);
@@ -444,7 +452,7 @@ void TestDesigns::recentRowShowsTheEntry() {
     QVERIFY(qAbs(name.top() + name.bottom() - (13 + 34)) <= 1);
     QCOMPARE(row->sizeLine()->geometry(), QRect(104, 37, row->width() - 348, 18));
     QCOMPARE(row->dateLine()->geometry(), QRect(104, 57, row->width() - 348, 18));
-    QCOMPARE(row->thumbnail()->Picture().size(), QSize(100, 80));
+    QCOMPARE(row->thumbnail()->picture().size(), QSize(100, 80));
 }
 
 void TestDesigns::openButtonAndDoubleClickOpen() {
@@ -456,23 +464,23 @@ void TestDesigns::openButtonAndDoubleClickOpen() {
     QVERIFY(window.OpenDesign(a));
     QVERIFY(window.OpenDesign(b));
     OpenFilePage* page = OpenPage(window);
-    window.ShowPage(page);
+    window.showPage(page);
 
     QTest::mouseClick(page->row(1)->openButton(), Qt::LeftButton);
-    QCOMPARE(window.context().run.DesignPathFileName, a);
+    QCOMPARE(window.context().session().path(), a);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabImage"));
 
     // A double click without a selected row does nothing; with one it opens that row.
-    window.ShowPage(page);
+    window.showPage(page);
     QListView* list = page->recentList();
     list->clearSelection();
     list->setCurrentIndex(QModelIndex());
     emit list->doubleClicked(page->recentModel()->index(1));
-    QCOMPARE(window.context().run.DesignPathFileName, a);
+    QCOMPARE(window.context().session().path(), a);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabOpenFile"));
     list->setCurrentIndex(page->recentModel()->index(1));  // b (a is first now)
     emit list->doubleClicked(page->recentModel()->index(1));
-    QCOMPARE(window.context().run.DesignPathFileName, b);
+    QCOMPARE(window.context().session().path(), b);
 }
 
 void TestDesigns::failedOpenLeavesThePreviousDesign_data() {
@@ -501,9 +509,9 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
     QVERIFY(window.OpenDesign(good));
     const QString caption = window.windowTitle();
     const QString footer = fixture.Find<QLabel>("LabelFooter")->text();
-    const OpenedDesign* before = window.context().design();
-    const QImage picture = fixture.Find<DesignPictureView>("ImageDesign")->Picture();
-    window.ShowPage(OpenPage(window));
+    const OpenedDesign* before = window.context().session().design();
+    const QImage picture = fixture.Find<DesignPictureView>("ImageDesign")->picture();
+    window.showPage(OpenPage(window));
 
     const QString bad = QDir(dir.path()).filePath(name);
     if (!bytes.isNull()) {
@@ -511,19 +519,17 @@ void TestDesigns::failedOpenLeavesThePreviousDesign() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    MessageBoxAnswer message;
-    AnswerNextMessageBox(QMessageBox::Ok, &message);
     QVERIFY(!window.OpenDesign(bad));
-    QVERIFY(message.seen);
-    QCOMPARE(message.text, expected.contains(QLatin1String("%1")) ? expected.arg(bad) : expected);
+    QCOMPARE(TakeErrorMessage(window),
+             expected.contains(QLatin1String("%1")) ? expected.arg(bad) : expected);
 
     QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(fixture.Find<QLabel>("LabelFooter")->text(), footer);
-    QCOMPARE(window.context().design(), before);
-    QCOMPARE(window.context().design()->design.width, 100);
-    QCOMPARE(window.context().run.DesignPathFileName, good);
+    QCOMPARE(window.context().session().design(), before);
+    QCOMPARE(window.context().session().design()->design.width, 100);
+    QCOMPARE(window.context().session().path(), good);
     QCOMPARE(fixture.Find<QTableView>("GridColors")->model()->rowCount(), 12);
-    QCOMPARE(fixture.Find<DesignPictureView>("ImageDesign")->Picture(), picture);
+    QCOMPARE(fixture.Find<DesignPictureView>("ImageDesign")->picture(), picture);
     QCOMPARE(window.context().settings().FRecentFiles,
              std::vector<std::string>{good.toStdString()});
     QCOMPARE(CurrentPage(window), QStringLiteral("tabOpenFile"));
@@ -544,7 +550,7 @@ void TestDesigns::xmlDocumentIsUnpackedAndOpened() {
                "</BinaryData></Design>");
     file.close();
     QVERIFY(window.OpenDesign(xml));
-    const QString unpacked = window.context().run.DesignPathFileName;
+    const QString unpacked = window.context().session().path();
     QCOMPARE(QFileInfo(unpacked).fileName(), QStringLiteral("rose_FromXML.csd"));
     QCOMPARE(QFileInfo(unpacked).absolutePath(), QFileInfo(xml).absolutePath());
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrun Loomgate - ") + unpacked);
@@ -563,7 +569,7 @@ void TestDesigns::droppedFileOpens() {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
-    QCOMPARE(window.context().run.DesignPathFileName, path);
+    QCOMPARE(window.context().session().path(), path);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabImage"));
 
     // Other files are refused.
@@ -582,12 +588,12 @@ void TestDesigns::commandLineFileOpensAfterShow() {
     MainWindowOptions options;
     options.settingsDir = fixture.settingsDir().path();
     TFMain window(options);
-    window.OpenWhenShown(DesignPathFromArguments({"loomgate", path}));
+    window.openWhenShown(DesignPathFromArguments({"loomgate", path}));
     QCoreApplication::processEvents();
-    QVERIFY(!window.context().run.DesignIsLoaded);  // not before the window is shown
+    QVERIFY(!window.context().session().isLoaded());  // not before the window is shown
     window.show();
-    QTRY_VERIFY(window.context().run.DesignIsLoaded);
-    QCOMPARE(window.context().run.DesignPathFileName, path);
+    QTRY_VERIFY(window.context().session().isLoaded());
+    QCOMPARE(window.context().session().path(), path);
     QCOMPARE(CurrentPage(window), QStringLiteral("tabImage"));
 }
 

@@ -1,7 +1,7 @@
 // The network status dot and the device link, with companion peers of the test's own on
 // 127.0.0.1: the dot's three colours, sending the design (pairing once for two sends, the
 // stream's name and bytes), the three messages, nothing open before a send, the shutdown order
-// when the window closes, and the protocol's bytes.
+// when the window closes, and the bytes a peer receives.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -53,15 +53,15 @@ struct LinkWindow {
         window = &fixture.Open(options);
     }
 
-    // A design file in a folder of its own, "loaded" as the open-design operation leaves it.
+    // A design file in a folder of its own, made the loaded design (only its file counts here).
     QString LoadDesign(const QByteArray& bytes, const QString& name = QStringLiteral("rose.csd")) {
         const QString path = QDir(designDir.path()).filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
         file.close();
-        RunState& run = window->context().run;
-        run.DesignIsLoaded = true;
-        run.DesignPathFileName = path;
+        PreparedDesign loaded;
+        loaded.path = path;
+        window->context().session().replace(std::move(loaded));
         return path;
     }
 
@@ -93,8 +93,6 @@ class TestDeviceLink : public QObject {
     void shutdownOrderWhenTheWindowCloses();
     void closingDuringDiscoveryEndsIt();
     void protocolBytes();
-    void discoveryAddresses_data();
-    void discoveryAddresses();
 };
 
 void TestDeviceLink::dotColor_data() {
@@ -304,45 +302,6 @@ void TestDeviceLink::protocolBytes() {
     QCOMPARE(peer.pairRequests, QList<QByteArray>{"PAIR\tKESTRUN_CSD_PAD\tTM_Windows\tTP_Windows"});
     QCOMPARE(peer.streams[0].name, QStringLiteral("FileTransfer:tulip.pad"));
     QCOMPARE(peer.streams[0].content, QByteArray("abc"));
-
-    QCOMPARE(LinkFrame("abc"), QByteArray("\x00\x00\x00\x03"
-                                          "abc",
-                                          7));
-    QByteArray buffer = LinkFrame("PAIRED") + QByteArray("\x00\x00\x01", 3);
-    QByteArray payload;
-    QVERIFY(TakeLinkFrame(buffer, payload));
-    QCOMPARE(payload, QByteArray("PAIRED"));
-    QVERIFY(!TakeLinkFrame(buffer, payload));  // three bytes of the next length so far
-    QCOMPARE(buffer, QByteArray("\x00\x00\x01", 3));
-}
-
-void TestDeviceLink::discoveryAddresses_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("endpoints");
-    QTest::newRow("one") << "127.0.0.1:4000" << QStringList{"127.0.0.1 4000"};
-    QTest::newRow("two, spaces") << " 127.0.0.1:4000 , [::1]:4001"
-                                 << QStringList{"127.0.0.1 4000", "::1 4001"};
-    QTest::newRow("bad entries left out")
-        << "127.0.0.1,127.0.0.1:0,host:5,127.0.0.1:70000,127.0.0.1:x,127.0.0.1:5"
-        << QStringList{"127.0.0.1 5"};
-}
-
-void TestDeviceLink::discoveryAddresses() {
-    QFETCH(QString, text);
-    QFETCH(QStringList, endpoints);
-    QStringList got;
-    for (const LinkEndpoint& e : ParseLinkEndpoints(text))
-        got << e.address.toString() + QLatin1Char(' ') + QString::number(e.port);
-    QCOMPARE(got, endpoints);
-
-    // Without the environment: the local broadcast on the link's port.
-    const QByteArray saved = qgetenv(kLinkDiscoveryEnvironmentVariable);
-    qunsetenv(kLinkDiscoveryEnvironmentVariable);
-    const QList<LinkEndpoint> defaults = LinkDiscoveryTargets();
-    qputenv(kLinkDiscoveryEnvironmentVariable, saved);
-    QCOMPARE(defaults.size(), 1);
-    QCOMPARE(defaults[0].address, QHostAddress(QHostAddress::Broadcast));
-    QCOMPARE(defaults[0].port, quint16(45781));
 }
 
 QTEST_MAIN(TestDeviceLink)

@@ -104,6 +104,15 @@ class Gate {
     QSemaphore passed_;
 };
 
+// A watch of the run that holds it up at `gate` when piece `piece` starts.
+GenerationRunner::Events HoldAtPiece(int piece, Gate& gate) {
+    GenerationRunner::Events watch;
+    watch.hooks.pieceStarted = [piece, &gate](int k, int) {
+        if (k == piece) gate.Wait();
+    };
+    return watch;
+}
+
 }  // namespace
 
 class TestGenerationPage : public QObject {
@@ -128,6 +137,7 @@ class TestGenerationPage : public QObject {
     void failedRunLeavesPageUsable();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
+    void anotherDesignNeedsThePagePreparedAgain();
 
   private:
     // Writes `design` as `name` into the test's folder and opens it in a new window.
@@ -135,7 +145,7 @@ class TestGenerationPage : public QObject {
     // "Stitch File Generation..." on the design page.
     void PreparePage();
     CrossPreviewPage* Page() { return fixture_->Find<CrossPreviewPage>("tabCrossPreview"); }
-    QString Text(const char* label) { return fixture_->Find<QLabel>(label)->text(); }
+    QString text(const char* label) { return fixture_->Find<QLabel>(label)->text(); }
     void Click(const char* button) {
         auto* b = fixture_->Find<QAbstractButton>(button);
         QVERIFY2(b != nullptr, button);
@@ -166,7 +176,7 @@ TFMain& TestGenerationPage::OpenWith(const cscFile& design, const QString& name)
     const QString path = dir_->filePath(name);
     WriteDesignFile(ToFsPath(path), design, DesignFileExtras{design.Title, {}, {}});
     TFMain& window = fixture_->Open();
-    Page()->SetMessageHandler([this](const QString& text) { messages_.append(text); });
+    Page()->setMessageHandler([this](const QString& text) { messages_.append(text); });
     [&] { QVERIFY(window.OpenDesign(path)); }();
     return window;
 }
@@ -178,7 +188,7 @@ void TestGenerationPage::PreparePage() {
 }
 
 void TestGenerationPage::VerifyIdle() {
-    QVERIFY(!Page()->IsRunning());
+    QVERIFY(!Page()->isRunning());
     for (const char* name :
          {"btnGenerateStitchPlan", "btnGenerateStitchPlanJEF", "btnGenerateStitchPlanVP3"})
         QVERIFY2(fixture_->Find<QPushButton>(name)->isEnabled(), name);
@@ -217,16 +227,16 @@ void TestGenerationPage::preparation() {
     TFMain& window = OpenWith(WithExtra(StripedDesign(7, 5, 3, grid), extra));
     PreparePage();
     QCOMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("tabCrossPreview"));
-    QCOMPARE(Text("lbUsedCrossSize"), shown);
-    QCOMPARE(Text("lbFinalStitchFileSize"), QStringLiteral("-"));
+    QCOMPARE(text("lbUsedCrossSize"), shown);
+    QCOMPARE(text("lbFinalStitchFileSize"), QStringLiteral("-"));
     QCOMPARE(fixture_->Find<QLabel>("lbQSizeHead")->isVisible(), !quarter.isEmpty());
     QCOMPARE(fixture_->Find<QLabel>("lbQSize")->isVisible(), !quarter.isEmpty());
-    if (!quarter.isEmpty()) QCOMPARE(Text("lbQSize"), quarter);
+    if (!quarter.isEmpty()) QCOMPARE(text("lbQSize"), quarter);
     // 32 pixels per cell, cleared to the background made opaque.
     StitchPreviewView* view = Page()->previewView();
-    QCOMPARE(view->PictureSize(), QSize(7 * 32, 5 * 32));
-    QVERIFY(view->IsBlank());
-    QCOMPARE(view->BlankColor(), QColor(0xF0, 0xE0, 0xD0));
+    QCOMPARE(view->pictureSize(), QSize(7 * 32, 5 * 32));
+    QVERIFY(view->isBlank());
+    QCOMPARE(view->blankColor(), QColor(0xF0, 0xE0, 0xD0));
     QVERIFY(messages_.isEmpty());
 }
 
@@ -297,9 +307,9 @@ void TestGenerationPage::crossSizeButtons() {
         Click(button.toLatin1().constData());
         QCOMPARE(finalSize->text(), QStringLiteral("-"));
     }
-    QCOMPARE(Text("lbUsedCrossSize"), shown);
+    QCOMPARE(text("lbUsedCrossSize"), shown);
     QCOMPARE(fixture_->Find<QLabel>("lbQSize")->isVisible(), !quarter.isEmpty());
-    if (!quarter.isEmpty()) QCOMPARE(Text("lbQSize"), quarter);
+    if (!quarter.isEmpty()) QCOMPARE(text("lbQSize"), quarter);
 }
 
 void TestGenerationPage::rotateLeftAndFitPreview() {
@@ -310,16 +320,16 @@ void TestGenerationPage::rotateLeftAndFitPreview() {
     auto* fit = fixture_->Find<QCheckBox>("cbPreviewFit");
     auto* scroll = fixture_->Find<QScrollArea>("ScrollBoxImageStitchPreview");
     QVERIFY(fit->isChecked());
-    QCOMPARE(view->PictureSize(), QSize(3200, 1920));
+    QCOMPARE(view->pictureSize(), QSize(3200, 1920));
 
     fixture_->Find<QLabel>("lbFinalStitchFileSize")->setText(QStringLiteral("12.0 x 9.0"));
     rotate->click();
-    QCOMPARE(view->PictureSize(), QSize(1920, 3200));
-    QCOMPARE(Text("lbFinalStitchFileSize"), QStringLiteral("-"));
+    QCOMPARE(view->pictureSize(), QSize(1920, 3200));
+    QCOMPARE(text("lbFinalStitchFileSize"), QStringLiteral("-"));
     // Fitted: the picture fills the scroll box, its proportions kept.
     QApplication::processEvents();
     QCOMPARE(view->size(), scroll->viewport()->size());
-    const QRect fitted = view->PictureRect();
+    const QRect fitted = view->pictureRect();
     QVERIFY(fitted.height() == view->height() || fitted.width() == view->width());
     QVERIFY(qAbs(fitted.width() * 3200 - fitted.height() * 1920) <= 3200);
 
@@ -330,7 +340,7 @@ void TestGenerationPage::rotateLeftAndFitPreview() {
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     rotate->click();
     QApplication::processEvents();
-    QCOMPARE(view->PictureSize(), QSize(3200, 1920));
+    QCOMPARE(view->pictureSize(), QSize(3200, 1920));
     QCOMPARE(view->size(), QSize(3200, 1920));
     fit->click();
     QApplication::processEvents();
@@ -371,16 +381,16 @@ void TestGenerationPage::runWritesFilesAndResult() {
     OpenWith(StripedDesign(width, height, 5));
     PreparePage();
     Click(button.toLatin1().constData());
-    QVERIFY(Page()->IsRunning());
+    QVERIFY(Page()->isRunning());
     QVERIFY(!fixture_->Find<QWidget>("LayoutGeneratePesBtns")->isEnabled());
     QVERIFY(fixture_->Find<QPushButton>("btnCreatePesInterrupt")->isVisible());
     QVERIFY(fixture_->window().shadowFrame()->isVisible());
-    QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
-    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QCOMPARE(text("lbPesResult"), QStringLiteral("-"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
 
-    QCOMPARE(Text("lbPesResult"), result);
+    QCOMPARE(text("lbPesResult"), result);
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d x \\d+\\.\\d$"))
-                .match(Text("lbFinalStitchFileSize"))
+                .match(text("lbFinalStitchFileSize"))
                 .hasMatch());
     VerifyIdle();
     QVERIFY(messages_.isEmpty());
@@ -390,9 +400,9 @@ void TestGenerationPage::runWritesFilesAndResult() {
     QCOMPARE(written, files);
     // The preview shows the last piece as drawn; its picture is saved at half its size.
     StitchPreviewView* view = Page()->previewView();
-    QVERIFY(!view->IsBlank());
+    QVERIFY(!view->isBlank());
     const QString lastPreview = files.filter(QStringLiteral("_Preview.png")).last();
-    QCOMPARE(QImage(Out(lastPreview)).size(), view->PictureSize() / 2);
+    QCOMPARE(QImage(Out(lastPreview)).size(), view->pictureSize() / 2);
 
     // The files are the library's run's (the one loomgate-cli makes) for the same design and
     // settings, byte for byte; a JEF file holds the time it was written and is left out.
@@ -402,13 +412,13 @@ void TestGenerationPage::runWritesFilesAndResult() {
     QTemporaryDir library;
     QVERIFY(library.isValid());
     AppContext& context = fixture_->window().context();
-    const GenerationRequest request{context.design()->design,
-                                    context.design()->model,
+    const GenerationRequest request{context.session().design()->design,
+                                    context.session().design()->model,
                                     context.settings(),
                                     format,
                                     false,
                                     Page()->UsedCrossSize(),
-                                    context.design()->path.string(),
+                                    context.session().design()->path.string(),
                                     library.path().toStdString(),
                                     JefDateTimeForWriting()};
     const qsizetype pieces =
@@ -427,11 +437,7 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
     OpenWith(StripedDesign(100, 100, 5));
     PreparePage();
     Gate second;
-    Page()->SetRunObserver({[&second](int k, int) {
-                                if (k == 1) second.Wait();
-                            },
-                            {},
-                            {}});
+    Page()->setRunWatch(HoldAtPiece(1, second));
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(second.Reached(), 60000);
     // The overlay dims the window but not "Stop".
@@ -441,13 +447,12 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
     QVERIFY(!overlay->mask().contains(stop->mapTo(&fixture_->window(), stop->rect().center())));
     QVERIFY(overlay->mask().contains(QPoint(overlay->width() / 2, 10)));
     Click("btnCreatePesInterrupt");
-    QVERIFY(fixture_->window().context().run.PesGenerationInterrupt);
     second.Open();
-    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
 
     VerifyIdle();
     QVERIFY(overlay->mask().isEmpty());
-    QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
+    QCOMPARE(text("lbPesResult"), QStringLiteral("-"));
     QVERIFY(messages_.isEmpty());
     for (int k = 0; k < 6; ++k) {
         QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1.pes").arg(k))), k < 2);
@@ -460,11 +465,7 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     TFMain& window = OpenWith(StripedDesign(100, 100, 5));
     PreparePage();
     Gate first;
-    Page()->SetRunObserver({[&first](int k, int) {
-                                if (k == 0) first.Wait();
-                            },
-                            {},
-                            {}});
+    Page()->setRunWatch(HoldAtPiece(0, first));
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
     auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
@@ -472,10 +473,10 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     QVERIFY(window.isVisible());
     QVERIFY(window.shadowFrame()->isVisible());
     QCOMPARE(info->text(), QStringLiteral("Stopping\u2026"));
-    QVERIFY(Page()->IsRunning());
+    QVERIFY(Page()->isRunning());
     first.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 60000);
-    QVERIFY(!Page()->IsRunning());
+    QVERIFY(!Page()->isRunning());
     // The piece under way was finished, no other was begun, and no temporary file is left.
     QVERIFY(QFile::exists(Out(QStringLiteral("rose_0.pes"))));
     QVERIFY(!QFile::exists(Out(QStringLiteral("rose_1.pes"))));
@@ -498,8 +499,8 @@ void TestGenerationPage::runKeepsTheUsersFilesOfOtherNames() {
     }
     PreparePage();
     Click("btnGenerateStitchPlan");
-    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
-    QCOMPARE(Text("lbPesResult"),
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QCOMPARE(text("lbPesResult"),
              QStringLiteral("2 file(s) saved: \nrose_n.pes\n(and color translation doc)"));
     QVERIFY(!QFile::exists(Out(QStringLiteral("rose_1.pes"))));
     QFile plan(Out(QStringLiteral("rose_1_plan.txt")));
@@ -536,11 +537,11 @@ void TestGenerationPage::failedRunLeavesPageUsable() {
     }
     PreparePage();
     Click("btnGenerateStitchPlan");
-    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
 
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_.first(), blocked.isEmpty() ? message : message.arg(Out(blocked)));
-    QCOMPARE(Text("lbPesResult"), QStringLiteral("-"));
+    QCOMPARE(text("lbPesResult"), QStringLiteral("-"));
     VerifyIdle();
     QStringList files = QDir(dir_->path()).entryList(QDir::Files, QDir::Name);
     files.removeOne(QStringLiteral("rose.csd"));
@@ -551,9 +552,9 @@ void TestGenerationPage::failedRunLeavesPageUsable() {
     window.context().settings().FMachineFrameSizeX = 130.0;
     if (!blocked.isEmpty()) QVERIFY(QDir(Out(blocked)).removeRecursively());
     Click("btnGenerateStitchPlanVP3");
-    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
     QCOMPARE(messages_.size(), 1);
-    QVERIFY(Text("lbPesResult").endsWith(QLatin1String(".vp3")));
+    QVERIFY(text("lbPesResult").endsWith(QLatin1String(".vp3")));
 }
 
 void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
@@ -565,19 +566,19 @@ void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
     PreparePage();
     Gate planning;
     std::atomic<int> progressReports{0};
-    WindowGeneration::Observer observer;
-    observer.progress = [&](int) {
+    GenerationRunner::Events watch;
+    watch.hooks.progress = [&](int) {
         if (++progressReports == 8) planning.Wait();
     };
-    observer.previewInterval = std::chrono::milliseconds(0);  // every run of stitches
-    Page()->SetRunObserver(observer);
+    watch.previewInterval = std::chrono::milliseconds(0);  // every run of stitches
+    Page()->setRunWatch(watch);
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(planning.Reached(), 60000);
 
     // Held in the middle of planning the piece: the picture drawn so far is shown...
     StitchPreviewView* view = Page()->previewView();
-    QTRY_VERIFY(!view->IsBlank());
-    QVERIFY(Page()->IsRunning());
+    QTRY_VERIFY(!view->isBlank());
+    QVERIFY(Page()->isRunning());
     // ...the overlay tells the piece and the share of colours done...
     auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
     QCOMPARE(info->text(), QStringLiteral("File 0"));
@@ -587,15 +588,15 @@ void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
     QTest::mouseClick(fixture_->Find<QAbstractButton>("sbSettings"), Qt::LeftButton);
     QTRY_COMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("TabSettings"));
     QTest::keyClick(&window, Qt::Key_F1, Qt::NoModifier);  // help opens nothing offscreen
-    window.ShowPage(Page());
+    window.showPage(Page());
     QTRY_COMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("tabCrossPreview"));
-    QVERIFY(Page()->IsRunning());
+    QVERIFY(Page()->isRunning());
     QVERIFY(!QFile::exists(Out(QStringLiteral("rose.pes"))));
 
     planning.Open();
-    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
     QVERIFY(QFile::exists(Out(QStringLiteral("rose.pes"))));
-    QCOMPARE(Text("lbPesResult"),
+    QCOMPARE(text("lbPesResult"),
              QStringLiteral("1 file(s) saved: \nrose.pes\n(and color translation doc)"));
 }
 
@@ -607,22 +608,18 @@ void TestGenerationPage::replacingTheDesignIsRefusedDuringRun() {
     QVERIFY(window.OpenDesign(Out(QStringLiteral("rose.csd"))));
     PreparePage();
     Gate first;
-    Page()->SetRunObserver({[&first](int k, int) {
-                                if (k == 0) first.Wait();
-                            },
-                            {},
-                            {}});
+    Page()->setRunWatch(HoldAtPiece(0, first));
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
     const QString refused = QStringLiteral("Not possible while stitch files are being generated");
-    const QString loaded = window.context().run.DesignPathFileName;
+    const QString loaded = window.context().session().path();
 
     // Another design.
     QVERIFY(!window.OpenDesign(other));
     QCOMPARE(messages_, QStringList{refused});
     // A recent entry ("other.csd" is the second).
     auto* openPage = fixture_->Find<OpenFilePage>("tabOpenFile");
-    window.ShowPage(openPage);
+    window.showPage(openPage);
     QApplication::processEvents();
     RecentDesignRow* row = openPage->row(1);
     QVERIFY(row != nullptr);
@@ -639,14 +636,32 @@ void TestGenerationPage::replacingTheDesignIsRefusedDuringRun() {
     QApplication::sendEvent(&window, &drop);
     QCOMPARE(messages_, (QStringList{refused, refused, refused}));
 
-    QCOMPARE(window.context().run.DesignPathFileName, loaded);
+    QCOMPARE(window.context().session().path(), loaded);
     first.Open();
-    QTRY_VERIFY_WITH_TIMEOUT(!Page()->IsRunning(), 60000);
-    QCOMPARE(Text("lbPesResult"),
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QCOMPARE(text("lbPesResult"),
              QStringLiteral("6 file(s) saved: \nrose_n.pes\n(and color translation doc)"));
     // Once the run has ended, opening works again.
     QVERIFY(window.OpenDesign(other));
     QCOMPARE(messages_.size(), 3);
+}
+
+// The page follows the loaded design: prepared for one design, it makes no files of another
+// opened since until it is prepared for that one (its cross size and picture are the first's).
+void TestGenerationPage::anotherDesignNeedsThePagePreparedAgain() {
+    TFMain& window = OpenWith(StripedDesign(40, 50, 3));
+    PreparePage();
+    const QString other = Out(QStringLiteral("tulip.csd"));
+    WriteDesignFile(ToFsPath(other), StripedDesign(30, 20, 2));
+    QVERIFY(window.OpenDesign(other));  // the design page is shown; the create button's handler
+    Page()->btnGenerateStitchPlanClick();
+    QVERIFY(!Page()->isRunning());
+    QVERIFY(!QFile::exists(Out(QStringLiteral("tulip.pes"))));
+
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QVERIFY(QFile::exists(Out(QStringLiteral("tulip.pes"))));
 }
 
 QTEST_MAIN(TestGenerationPage)

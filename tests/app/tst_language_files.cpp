@@ -104,8 +104,8 @@ void TestLanguageFiles::recentRowsStartInTheStoredLanguage() {
     auto* date = window.findChild<TextLine*>(QStringLiteral("lbRecentDate"));
     auto* open = window.findChild<QAbstractButton*>(QStringLiteral("btnOpen"));
     QVERIFY(size && date && open);
-    QCOMPARE(size->Text(), QStringLiteral("Gr\u00F6\u00DFe: 10x20px/25x50mm, Raster: 2.5mm"));
-    QCOMPARE(date->Text(), QStringLiteral("Ge\u00E4ndert: 15.03.2023 12:00:00"));
+    QCOMPARE(size->text(), QStringLiteral("Gr\u00F6\u00DFe: 10x20px/25x50mm, Raster: 2.5mm"));
+    QCOMPARE(date->text(), QStringLiteral("Ge\u00E4ndert: 15.03.2023 12:00:00"));
     QCOMPARE(open->text(), QStringLiteral("\u00D6ffnen"));
 }
 

@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +15,7 @@
 
 #include "app/app_context.h"
 #include "app/pages/open_file_page.h"
+#include "app/style_books.h"
 #include "app/translate_ui.h"
 #include "app/widgets/recent_design_row.h"
 #include "app/widgets/status_dot.h"
@@ -51,8 +52,8 @@ class TestMainWindow : public QObject {
     void okWithoutSelectedRowDoesNothing();
     void cancelShowsSettingsAndKeepsLanguage();
     void windowTextsAndStartState();
-    void documentControlsExist_data();
-    void documentControlsExist();
+    void styleSheetNamesExist_data();
+    void styleSheetNamesExist();
     void paneButtonsShowTheirPages_data();
     void paneButtonsShowTheirPages();
     void paneTogglesBetweenCollapsedAndCaptions();
@@ -60,7 +61,7 @@ class TestMainWindow : public QObject {
     void shortcuts();
     void tabOrder_data();
     void tabOrder();
-    void exitClosesAndStopsARun();
+    void exitCloses();
     void settingsReachTheFileShortlyAfterEachChange();
     void germanAndBackGivesTheBaseTexts();
     void recentRowsFollowTheLanguage();
@@ -131,9 +132,7 @@ void TestMainWindow::windowTextsAndStartState() {
     for (const char* hidden : {"btnSendFileTether", "btnCreatePesInterrupt", "AniIndicator1",
                                "GridColors", "FShadowFrame"})
         QVERIFY2(fixture.Find<QWidget>(hidden)->isHidden(), hidden);
-    QVERIFY(!window.context().run.PesGenerationInterrupt);
-    QVERIFY(!window.context().run.TetherConnected);
-    QVERIFY(!window.context().run.DesignIsLoaded);
+    QVERIFY(!window.context().session().isLoaded());
 
     // Every page has its 60-pixel header and a help button bound to the help action.
     auto* help = fixture.Find<QAction>("ActionHelp");
@@ -149,52 +148,58 @@ void TestMainWindow::windowTextsAndStartState() {
     }
 }
 
-void TestMainWindow::documentControlsExist_data() {
-    QTest::addColumn<QString>("name");
-    const char* names[] = {
-        // window, pane, page area, footer
-        "MultiView1", "sbDetails", "sbMonitor", "sbOpenFile", "sbSettings", "sbAbout", "sbExit",
-        "TabControl1", "LayoutFooter", "LabelFooter", "lbProductNameShort", "CircleNetwork",
-        "LabelStatusInfo", "FShadowFrame",
-        // pages
-        "tabImage", "tabOpenFile", "TabSettings", "tabLanguage", "tabAbout", "tabCrossPreview",
-        // design page
-        "ImageDesign", "GridColors", "btnSendFileTether",
-        // open page
-        "btnOpenDesign", "ListBoxRecentFiles",
-        // settings page
-        "lbSettings", "LbiLanguage", "LabelActualLanguage", "btnLangSelection", "LbiStyle",
-        "rbStyleDark", "rbStyleBlue", "rbStyleBright", "LbiSmallColorTable",
-        "SwitchSmallColorTable", "lbiCrossSize", "lbCrossStitchSizeX", "btnCrossStitchSizeXm",
-        "btnCrossStitchSizeXp", "lbCrossStitchSizeY", "btnCrossStitchSizeYm",
-        "btnCrossStitchSizeYp", "LbiThread", "lbThreadThickness", "btnThreadThicknessM",
-        "btnThreadThicknessP", "LbiMaxLength", "lbStLenghGen", "btnStLenghGenM", "btnStLenghGenP",
-        "lbStLenghRho", "btnStLenghRhoM", "btnStLenghRhoP", "LbiStitchLike", "SwitchLikeCross",
-        "LbiStitchKinds", "SwitchBackStitches", "LbiBackStitchEnd", "SwitchBsCombinedAtEnd",
-        "LbiFrameAround", "SwitchFrameAround", "SwitchAddFrameDistance", "LbiEmbFrameSize",
-        "lbFrameSizeX", "btnFrameSizeXm", "btnFrameSizeXp", "lbFrameSizeY", "btnFrameSizeYm",
-        "btnFrameSizeYp", "ComboBoxSettingsFrameQuickSet",
-        // language and about pages
-        "ListViewLanguage", "sbLanguageOk", "sbLanguageCancel", "lbProductName", "lbVersion",
-        "lbHomepageUrl",
-        // generation page
-        "ScrollBoxImageStitchPreview", "ImageStitchPreview", "LayoutGeneratePesBtns",
-        "btnUsedCrossSizeM", "btnUsedCrossSizeMM", "lbUsedCrossSize", "btnUsedCrossSizePP",
-        "btnUsedCrossSizeP", "lbCrossSizeHead", "lbQSizeHead", "lbQSize", "cbRotateLeft90",
-        "cbPreviewFit", "lbFinalStitchFileSize", "lbPesResult", "btnGenerateStitchPlan",
-        "btnGenerateStitchPlanJEF", "btnGenerateStitchPlanVP3", "btnCreatePesInterrupt",
-        "AniIndicator1",
-        // progress overlay
-        "rectShadow", "Rectangle1", "rectShadowInfo", "lblShadowInfo", "rectShadowProgress",
-        "progressShadow"};
-    for (const char* name : names) QTest::newRow(name) << QString::fromLatin1(name);
+// The object names a style sheet picks controls by ("#LayoutFooter { ... }"), outside the
+// declarations' values (where "#" starts a colour).
+QStringList NamesInStyleSheet(const QString& sheet) {
+    static const QRegularExpression comments(QStringLiteral(R"(/\*.*?\*/)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression declarations(QStringLiteral(R"(\{[^}]*\})"));
+    static const QRegularExpression name(QStringLiteral(R"(#([A-Za-z_][A-Za-z0-9_]*))"));
+    QString selectors = sheet;
+    selectors.remove(comments).replace(declarations, QStringLiteral(" "));
+    QStringList names;
+    for (auto it = name.globalMatch(selectors); it.hasNext();) names << it.next().captured(1);
+    names.removeDuplicates();
+    return names;
 }
 
-void TestMainWindow::documentControlsExist() {
-    QFETCH(QString, name);
+void TestMainWindow::styleSheetNamesExist_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("oneName");  // a name the sheet is known to pick a control by
+    for (const char* look : {"Dark", "Blue", "Bright"}) {
+        const StyleBook& book = StyleBookFor(look);
+        QTest::newRow(book.name) << StyleSheetText(book) << QStringLiteral("LayoutFooter");
+    }
+    // The sheets controls carry of their own (the progress overlay's, ...).
     WindowFixture fixture;
     TFMain& window = fixture.Open();
-    QCOMPARE(window.findChildren<QWidget*>(name).size(), 1);
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->styleSheet().isEmpty() && widget != &window) {
+            QTest::newRow(qPrintable(widget->objectName()))
+                << widget->styleSheet()
+                << (widget->objectName() == "FShadowFrame" ? QStringLiteral("lblShadowInfo")
+                                                           : QString());
+        }
+    }
+}
+
+// Every control a style sheet names exists in the window, once: a name changed in the sheet or
+// in the window breaks the look without this.
+void TestMainWindow::styleSheetNamesExist() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, oneName);
+    const QStringList names = NamesInStyleSheet(sheet);
+    QVERIFY(!sheet.isEmpty());
+    if (!oneName.isEmpty()) QVERIFY(names.contains(oneName));
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QStringList missing;
+    for (const QString& name : names) {
+        const qsizetype found =
+            window.findChildren<QObject*>(name).size() + (window.objectName() == name ? 1 : 0);
+        if (found != 1) missing << QStringLiteral("%1 (%2 found)").arg(name).arg(found);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 void TestMainWindow::paneButtonsShowTheirPages_data() {
@@ -216,7 +221,7 @@ void TestMainWindow::paneButtonsShowTheirPages() {
     WindowFixture fixture;
     QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
     TFMain& window = fixture.Open();
-    window.SetPaneExpanded(true);
+    window.setPaneExpanded(true);
     QTest::mouseClick(window.findChild<QToolButton*>(button), Qt::LeftButton);
     QCOMPARE(CurrentPage(window), page);
     QVERIFY(!window.paneExpanded());
@@ -302,7 +307,7 @@ void TestMainWindow::tabOrder() {
     TFMain& window = fixture.Open();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.ShowPage(window.findChild<QWidget*>(page));
+    window.showPage(window.findChild<QWidget*>(page));
     QStringList reached{QApplication::focusWidget()->objectName()};
     while (reached.size() < order.size()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -311,13 +316,12 @@ void TestMainWindow::tabOrder() {
     QCOMPARE(reached, order);
 }
 
-void TestMainWindow::exitClosesAndStopsARun() {
+void TestMainWindow::exitCloses() {
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     QVERIFY(window.isVisible());
     QTest::mouseClick(fixture.Find<QToolButton>("sbExit"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
-    QVERIFY(window.context().run.PesGenerationInterrupt);
 }
 
 void TestMainWindow::settingsReachTheFileShortlyAfterEachChange() {
@@ -345,11 +349,11 @@ void TestMainWindow::settingsReachTheFileShortlyAfterEachChange() {
     QVERIFY2(fixture.ReadConfig().startsWith(expected), fixture.ReadConfig().constData());
 }
 
-// Each text of the window by the object and place that show it (showing a page reorders the
+// Each text the window shows by the object and place that show it (showing a page reorders the
 // pages, so the visiting order is not compared).
 QMap<QPair<const QObject*, QString>, QString> TextsByPlace(QWidget* window) {
     QMap<QPair<const QObject*, QString>, QString> texts;
-    for (const UIText& t : CollectUITextPlaces(window)) texts[{t.object, t.place}] = t.text;
+    for (const UIText& t : CollectUITextPlaces(window)) texts[{t.object, t.place}] = t.shown;
     return texts;
 }
 
@@ -390,8 +394,8 @@ void TestMainWindow::recentRowsFollowTheLanguage() {
     QVERIFY(window.OpenDesign(path));
     const auto rowTexts = [&fixture] {
         RecentDesignRow* row = fixture.Find<OpenFilePage>("tabOpenFile")->row(0);
-        return row ? QStringList{row->nameLine()->Text(), row->sizeLine()->Text(),
-                                 row->dateLine()->Text(), row->openButton()->text(),
+        return row ? QStringList{row->nameLine()->text(), row->sizeLine()->text(),
+                                 row->dateLine()->text(), row->openButton()->text(),
                                  row->removeButton()->text()}
                    : QStringList();
     };

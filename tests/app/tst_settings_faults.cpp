@@ -168,7 +168,7 @@ void TestSettingsFaults::settingsThatCannotBeSavedAreSaidOnce() {
     if (readOnlyFolder)
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     else QVERIFY(QDir(fixture.configPath()).removeRecursively());
-    QVERIFY(window.context().SaveSettings());
+    QVERIFY(window.context().saveSettings());
     QVERIFY(fixture.ReadConfig().contains(R"("styleLook":"Bright")"));
 }
 
@@ -176,13 +176,13 @@ void TestSettingsFaults::thumbnailFolderThatCannotBeWrittenStillOpens() {
     WindowFixture fixture;
     QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
     TFMain& window = fixture.Open();
-    const QString thumbnails = window.context().ThumbnailsDir();
+    const QString thumbnails = window.context().thumbnailsDir();
     QVERIFY(QDir(thumbnails).removeRecursively());
     WriteFile(thumbnails, "a file in the folder's place");
     QTemporaryDir designs;
     const QString a = WriteDesign(QDir(designs.path()).filePath("a.csd"));
     QVERIFY(window.OpenDesign(a));
-    QCOMPARE(window.context().run.DesignPathFileName, a);
+    QCOMPARE(window.context().session().path(), a);
     QCOMPARE(window.context().settings().FRecentFiles, std::vector<std::string>{a.toStdString()});
     QCOMPARE(window.context().settings().FRecentThumbs, std::vector<std::string>{""});
     const QString footer = window.findChild<QLabel*>("LabelFooter")->text();

@@ -1,4 +1,4 @@
-// The settings page: rows and their order, filling from the settings, the step buttons with
+// The settings page: rows and their order, filling from the settings, the step values with
 // their bounds and formats, the hoop presets, the colour styles and the colour-table width.
 #include <QAbstractButton>
 #include <QComboBox>
@@ -7,11 +7,11 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
-
-#include <functional>
+#include <QToolButton>
 
 #include "app/app_context.h"
 #include "app/pages/settings_page.h"
+#include "app/widgets/step_value.h"
 #include "window_fixture.h"
 
 using namespace loomgate;
@@ -20,18 +20,14 @@ using loomgate::testing::WindowFixture;
 using Field = double TSettingsCore::*;
 Q_DECLARE_METATYPE(Field)
 
-enum class Adjuster { CrossX, CrossY, Thread, Frame, Length };
-Q_DECLARE_METATYPE(Adjuster)
-
 class TestSettingsPage : public QObject {
     Q_OBJECT
 
   private slots:
     void rowsInOrderWithHiddenOnes();
     void fillingShowsTheSettingsAndWritesNothingBack();
-    void adjusters_data();
-    void adjusters();
-    void adjusterIgnoresOtherButtons();
+    void stepValues_data();
+    void stepValues();
     void machineSpeedSteps_data();
     void machineSpeedSteps();
     void thumbnailAndLockStitchSwitches();
@@ -39,7 +35,7 @@ class TestSettingsPage : public QObject {
     void hoopPresets_data();
     void hoopPresets();
     void quickSetItemChangesNothing();
-    void unparsableLabelGivesTheDefault();
+    void otherChangesKeepUnsteppedValuesExactly();
     void styles_data();
     void styles();
     void unknownStyleLookSelectsBlueAndKeepsDarkChecked();
@@ -116,15 +112,13 @@ void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
     QCOMPARE(window.currentStyleBook(), QStringLiteral("StyleBookLight"));
 }
 
-void TestSettingsPage::adjusters_data() {
-    QTest::addColumn<Adjuster>("adjuster");
+void TestSettingsPage::stepValues_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("before");
+    QTest::addColumn<double>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<Field>("field");
     QTest::addColumn<double>("stored");
-    using A = Adjuster;
     const Field crossX = &TSettingsCore::FWidthofCrosses;
     const Field crossY = &TSettingsCore::FHeightofCrosses;
     const Field thread = &TSettingsCore::FThreadThik;
@@ -133,116 +127,89 @@ void TestSettingsPage::adjusters_data() {
     const Field gen = &TSettingsCore::FMaxStitchLengthGen;
     const Field rho = &TSettingsCore::FMaxStitchLengthRho;
     // clang-format off
-    QTest::newRow("cross width up")        << A::CrossX << "btnCrossStitchSizeXp" << "lbCrossStitchSizeX" << "3.0" << "3.1" << crossX << 3.1;
-    QTest::newRow("cross width down")      << A::CrossX << "btnCrossStitchSizeXm" << "lbCrossStitchSizeX" << "3.0" << "2.9" << crossX << 2.9;
-    QTest::newRow("cross width at 6.0")    << A::CrossX << "btnCrossStitchSizeXp" << "lbCrossStitchSizeX" << "6.0" << "6.0" << crossX << 6.0;
-    QTest::newRow("cross width at 1.5")    << A::CrossX << "btnCrossStitchSizeXm" << "lbCrossStitchSizeX" << "1.5" << "1.5" << crossX << 1.5;
-    QTest::newRow("cross height up")       << A::CrossY << "btnCrossStitchSizeYp" << "lbCrossStitchSizeY" << "5.95" << "6.0" << crossY << 6.0;
-    QTest::newRow("cross height at 1.5")   << A::CrossY << "btnCrossStitchSizeYm" << "lbCrossStitchSizeY" << "1.55" << "1.5" << crossY << 1.5;
-    QTest::newRow("thread up")             << A::Thread << "btnThreadThicknessP" << "lbThreadThickness" << "0.3" << "0.4" << thread << 0.4;
-    QTest::newRow("thread at 0.3")         << A::Thread << "btnThreadThicknessM" << "lbThreadThickness" << "0.3" << "0.3" << thread << 0.3;
-    QTest::newRow("thread at 1.0")         << A::Thread << "btnThreadThicknessP" << "lbThreadThickness" << "1.0" << "1.0" << thread << 1.0;
-    QTest::newRow("hoop width up")         << A::Frame << "btnFrameSizeXp" << "lbFrameSizeX" << "130" << "135" << frameX << 135.0;
-    QTest::newRow("hoop width at 20")      << A::Frame << "btnFrameSizeXm" << "lbFrameSizeX" << "20" << "20" << frameX << 20.0;
-    QTest::newRow("hoop width near 20")    << A::Frame << "btnFrameSizeXm" << "lbFrameSizeX" << "23" << "20" << frameX << 20.0;
-    QTest::newRow("hoop height at 2000")   << A::Frame << "btnFrameSizeYp" << "lbFrameSizeY" << "2000" << "2000" << frameY << 2000.0;
-    QTest::newRow("hoop height down")      << A::Frame << "btnFrameSizeYm" << "lbFrameSizeY" << "180" << "175" << frameY << 175.0;
-    QTest::newRow("hoop unparsable")       << A::Frame << "btnFrameSizeXp" << "lbFrameSizeX" << "wide" << "25" << frameX << 25.0;
-    QTest::newRow("general 5.7 up")        << A::Length << "btnStLenghGenP" << "lbStLenghGen" << "5.7" << "5.8" << gen << 5.8;
-    QTest::newRow("general at 3.0")        << A::Length << "btnStLenghGenM" << "lbStLenghGen" << "3.0" << "3.0" << gen << 3.0;
-    QTest::newRow("general at 10.0")       << A::Length << "btnStLenghGenP" << "lbStLenghGen" << "10.0" << "10.0" << gen << 10.0;
-    QTest::newRow("general unparsable")    << A::Length << "btnStLenghGenM" << "lbStLenghGen" << "-" << "3.0" << gen << 3.0;
-    QTest::newRow("Rhodes at 10.0")        << A::Length << "btnStLenghRhoP" << "lbStLenghRho" << "10.0" << "10.0" << rho << 10.0;
-    QTest::newRow("Rhodes 9.0 down")       << A::Length << "btnStLenghRhoM" << "lbStLenghRho" << "9.0" << "8.9" << rho << 8.9;
-    QTest::newRow("Rhodes above the top")  << A::Length << "btnStLenghRhoM" << "lbStLenghRho" << "12.5" << "10.0" << rho << 10.0;
+    QTest::newRow("cross width up")        << "btnCrossStitchSizeXp" << "lbCrossStitchSizeX" << 3.0 << "3.1" << crossX << 3.1;
+    QTest::newRow("cross width down")      << "btnCrossStitchSizeXm" << "lbCrossStitchSizeX" << 3.0 << "2.9" << crossX << 2.9;
+    QTest::newRow("cross width at 6.0")    << "btnCrossStitchSizeXp" << "lbCrossStitchSizeX" << 6.0 << "6.0" << crossX << 6.0;
+    QTest::newRow("cross width at 1.5")    << "btnCrossStitchSizeXm" << "lbCrossStitchSizeX" << 1.5 << "1.5" << crossX << 1.5;
+    QTest::newRow("cross height up")       << "btnCrossStitchSizeYp" << "lbCrossStitchSizeY" << 5.95 << "6.0" << crossY << 6.0;
+    QTest::newRow("cross height at 1.5")   << "btnCrossStitchSizeYm" << "lbCrossStitchSizeY" << 1.55 << "1.5" << crossY << 1.5;
+    QTest::newRow("cross width from 2.25") << "btnCrossStitchSizeXp" << "lbCrossStitchSizeX" << 2.25 << "2.3" << crossX << 2.3;
+    QTest::newRow("thread up")             << "btnThreadThicknessP" << "lbThreadThickness" << 0.3 << "0.4" << thread << 0.4;
+    QTest::newRow("thread at 0.3")         << "btnThreadThicknessM" << "lbThreadThickness" << 0.3 << "0.3" << thread << 0.3;
+    QTest::newRow("thread at 1.0")         << "btnThreadThicknessP" << "lbThreadThickness" << 1.0 << "1.0" << thread << 1.0;
+    QTest::newRow("hoop width up")         << "btnFrameSizeXp" << "lbFrameSizeX" << 130.0 << "135" << frameX << 135.0;
+    QTest::newRow("hoop width at 20")      << "btnFrameSizeXm" << "lbFrameSizeX" << 20.0 << "20" << frameX << 20.0;
+    QTest::newRow("hoop width near 20")    << "btnFrameSizeXm" << "lbFrameSizeX" << 23.0 << "20" << frameX << 20.0;
+    QTest::newRow("hoop width from 155.4") << "btnFrameSizeXp" << "lbFrameSizeX" << 155.4 << "160" << frameX << 160.0;
+    QTest::newRow("hoop height at 2000")   << "btnFrameSizeYp" << "lbFrameSizeY" << 2000.0 << "2000" << frameY << 2000.0;
+    QTest::newRow("hoop height down")      << "btnFrameSizeYm" << "lbFrameSizeY" << 180.0 << "175" << frameY << 175.0;
+    QTest::newRow("general 5.7 up")        << "btnStLenghGenP" << "lbStLenghGen" << 5.7 << "5.8" << gen << 5.8;
+    QTest::newRow("general at 3.0")        << "btnStLenghGenM" << "lbStLenghGen" << 3.0 << "3.0" << gen << 3.0;
+    QTest::newRow("general at 10.0")       << "btnStLenghGenP" << "lbStLenghGen" << 10.0 << "10.0" << gen << 10.0;
+    QTest::newRow("general below 3.0")     << "btnStLenghGenP" << "lbStLenghGen" << 1.0 << "3.0" << gen << 3.0;
+    QTest::newRow("Rhodes at 10.0")        << "btnStLenghRhoP" << "lbStLenghRho" << 10.0 << "10.0" << rho << 10.0;
+    QTest::newRow("Rhodes 9.0 down")       << "btnStLenghRhoM" << "lbStLenghRho" << 9.0 << "8.9" << rho << 8.9;
+    QTest::newRow("Rhodes above the top")  << "btnStLenghRhoM" << "lbStLenghRho" << 12.5 << "10.0" << rho << 10.0;
     // clang-format on
 }
 
-void TestSettingsPage::adjusters() {
-    QFETCH(Adjuster, adjuster);
+// One press moves the value shown by one step within the bounds; the value kept is the one
+// shown. (The thread row is disabled, so its presses are made in code.)
+void TestSettingsPage::stepValues() {
     QFETCH(QString, button);
     QFETCH(QString, label);
-    QFETCH(QString, before);
+    QFETCH(double, before);
     QFETCH(QString, after);
     QFETCH(Field, field);
     QFETCH(double, stored);
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     auto* page = fixture.Find<SettingsPage>("TabSettings");
-    auto* valueLabel = window.findChild<QLabel*>(label);
-    auto* sender = window.findChild<QAbstractButton*>(button);
-    QVERIFY(page && valueLabel && sender);
-    valueLabel->setText(before);
-    // The handlers of the step buttons: the adjuster, then the change handler (the thread
-    // row is disabled, so its buttons are driven through the same calls).
-    switch (adjuster) {
-        case Adjuster::CrossX: page->AdjustCrossStitchXSpinSetting(sender); break;
-        case Adjuster::CrossY: page->AdjustCrossStitchYSpinSetting(sender); break;
-        case Adjuster::Thread: page->AdjustStitchThreadSpinSetting(sender); break;
-        case Adjuster::Frame: page->AdjustMachineFrameSpinSetting(sender); break;
-        case Adjuster::Length: page->AdjustMaxStitchLengthSpinSetting(sender); break;
-    }
-    page->SettingsChange();
-    QCOMPARE(valueLabel->text(), after);
+    StepValue* step = page->stepValue(label);
+    auto* pressed = window.findChild<QAbstractButton*>(button);
+    QVERIFY(step && pressed);
+    QCOMPARE(step->valueLabel(), window.findChild<QLabel*>(label));
+    QVERIFY(pressed == step->minusButton() || pressed == step->plusButton());
+    step->setValue(before);
+    if (pressed->isEnabled()) pressed->click();
+    else step->step(pressed == step->plusButton() ? StepDirection::Plus : StepDirection::Minus);
+    QCOMPARE(step->valueLabel()->text(), after);
+    QCOMPARE(step->value(), stored);
     QCOMPARE(window.context().settings().*field, stored);
-}
-
-void TestSettingsPage::adjusterIgnoresOtherButtons() {
-    WindowFixture fixture;
-    fixture.Open();
-    auto* page = fixture.Find<SettingsPage>("TabSettings");
-    page->AdjustMaxStitchLengthSpinSetting(fixture.Find<QAbstractButton>("btnFrameSizeXp"));
-    page->AdjustMachineFrameSpinSetting(fixture.Find<QAbstractButton>("btnStLenghGenP"));
-    page->AdjustCrossStitchXSpinSetting(fixture.Find<QAbstractButton>("btnCrossStitchSizeYp"));
-    QCOMPARE(fixture.Find<QLabel>("lbStLenghGen")->text(), QStringLiteral("5.7"));
-    QCOMPARE(fixture.Find<QLabel>("lbStLenghRho")->text(), QStringLiteral("9.0"));
-    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), QStringLiteral("130"));
-    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeY")->text(), QStringLiteral("180"));
-    QCOMPARE(fixture.Find<QLabel>("lbCrossStitchSizeX")->text(), QStringLiteral("3.0"));
 }
 
 void TestSettingsPage::machineSpeedSteps_data() {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("before");
+    QTest::addColumn<double>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("stored");
-    QTest::newRow("up") << "btnMachineSpeedP"
-                        << "600"
-                        << "650" << 650;
-    QTest::newRow("down") << "btnMachineSpeedM"
-                          << "600"
-                          << "550" << 550;
-    QTest::newRow("at 1500") << "btnMachineSpeedP"
-                             << "1500"
-                             << "1500" << 1500;
-    QTest::newRow("at 100") << "btnMachineSpeedM"
-                            << "100"
-                            << "100" << 100;
-    QTest::newRow("near 100") << "btnMachineSpeedM"
-                              << "120"
-                              << "100" << 100;
-    QTest::newRow("unparsable") << "btnMachineSpeedP"
-                                << "fast"
-                                << "150" << 150;
+    QTest::newRow("up") << "btnMachineSpeedP" << 600.0 << "650" << 650;
+    QTest::newRow("down") << "btnMachineSpeedM" << 600.0 << "550" << 550;
+    QTest::newRow("at 1500") << "btnMachineSpeedP" << 1500.0 << "1500" << 1500;
+    QTest::newRow("at 100") << "btnMachineSpeedM" << 100.0 << "100" << 100;
+    QTest::newRow("near 100") << "btnMachineSpeedM" << 120.0 << "100" << 100;
+    QTest::newRow("above the top, shown 1500") << "btnMachineSpeedM" << 5000.0 << "1450" << 1450;
 }
 
 // The machine's speed steps by 50 stitches a minute within 100..1500, by the buttons.
 void TestSettingsPage::machineSpeedSteps() {
     QFETCH(QString, button);
-    QFETCH(QString, before);
+    QFETCH(double, before);
     QFETCH(QString, after);
     QFETCH(int, stored);
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     QCOMPARE(fixture.Find<QLabel>("lbMachineSpeed")->text(), QStringLiteral("600"));
-    fixture.Find<QLabel>("lbMachineSpeed")->setText(before);
+    StepValue* step = fixture.Find<SettingsPage>("TabSettings")->stepValue("lbMachineSpeed");
+    QVERIFY(step);
+    step->setValue(before);
     QTest::mouseClick(fixture.Find<QAbstractButton>(button.toLatin1().constData()), Qt::LeftButton);
     QCOMPARE(fixture.Find<QLabel>("lbMachineSpeed")->text(), after);
     QCOMPARE(window.context().settings().FMachineSpeed, stored);
-    // The other adjusters leave it alone.
-    fixture.Find<SettingsPage>("TabSettings")
-        ->AdjustMachineSpeedSpinSetting(fixture.Find<QAbstractButton>("btnStLenghGenP"));
+    // The other step values leave it alone.
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnStLenghGenP"), Qt::LeftButton);
     QCOMPARE(fixture.Find<QLabel>("lbMachineSpeed")->text(), after);
+    QCOMPARE(window.context().settings().FMachineSpeed, stored);
 }
 
 void TestSettingsPage::thumbnailAndLockStitchSwitches() {
@@ -305,21 +272,27 @@ void TestSettingsPage::quickSetItemChangesNothing() {
     TFMain& window = fixture.Open();
     auto* combo = fixture.Find<QComboBox>("ComboBoxSettingsFrameQuickSet");
     combo->setCurrentIndex(1);
-    fixture.Find<QLabel>("lbFrameSizeX")->setText(QStringLiteral("40"));
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnFrameSizeXm"), Qt::LeftButton);
     combo->setCurrentIndex(0);
-    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), QStringLiteral("40"));
-    QCOMPARE(window.context().settings().FMachineFrameSizeX, 160.0);
+    QCOMPARE(fixture.Find<QLabel>("lbFrameSizeX")->text(), QStringLiteral("155"));
+    QCOMPARE(window.context().settings().FMachineFrameSizeX, 155.0);
+    QCOMPARE(window.context().settings().FMachineFrameSizeY, 260.0);
 }
 
-void TestSettingsPage::unparsableLabelGivesTheDefault() {
+// A change elsewhere on the page writes the step values back as they are: one that was never
+// stepped keeps its exact value from the file, not the rounded one it shows.
+void TestSettingsPage::otherChangesKeepUnsteppedValuesExactly() {
     WindowFixture fixture;
-    QVERIFY(fixture.WriteConfig(R"({"maxStitchLengthRho":4.0,"machineFrameSizeX":300.0})"));
+    QVERIFY(fixture.WriteConfig(R"({"maxStitchLengthRho":3.04,"machineFrameSizeX":155.4})"));
     TFMain& window = fixture.Open();
-    fixture.Find<QLabel>("lbStLenghRho")->setText(QStringLiteral("n/a"));
-    fixture.Find<QLabel>("lbFrameSizeX")->setText(QString());
-    fixture.Find<SettingsPage>("TabSettings")->SettingsChange();
-    QCOMPARE(window.context().settings().FMaxStitchLengthRho, 9.0);
-    QCOMPARE(window.context().settings().FMachineFrameSizeX, 130.0);
+    QCOMPARE(fixture.Find<QLabel>("lbStLenghRho")->text(), QStringLiteral("3.0"));
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchFrameAround"), Qt::LeftButton);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("btnStLenghGenP"), Qt::LeftButton);
+    const TSettingsCore& s = window.context().settings();
+    QVERIFY(s.FAddFrameAround);
+    QCOMPARE(s.FMaxStitchLengthGen, 5.8);
+    QCOMPARE(s.FMaxStitchLengthRho, 3.04);
+    QCOMPARE(s.FMachineFrameSizeX, 155.4);
 }
 
 void TestSettingsPage::styles_data() {

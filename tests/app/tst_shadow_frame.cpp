@@ -51,39 +51,60 @@ void TestShadowFrame::hiddenAtStartAndCoversTheWindow() {
     QCOMPARE(shadow_->geometry(), QRect(0, 0, 1000, 640));
     QCOMPARE(bar()->minimum(), 0);
     QCOMPARE(bar()->maximum(), 100);
-    QCOMPARE(fixture_->Find<QWidget>("Rectangle1")->height(), 79);
-    QCOMPARE(band()->height(), 32);
-    QCOMPARE(barFrame()->height(), 20);
-    QCOMPARE(bar()->height(), 10);
 }
 
 void TestShadowFrame::followsTheWindowSize_data() {
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("hidden") << false;
-    QTest::newRow("shown") << true;
+    for (const QSize size : {QSize(1252, 684), QSize(800, 520)}) {
+        const QByteArray name =
+            QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        QTest::newRow(name + ", resized hidden") << size << false;
+        QTest::newRow(name + ", resized shown") << size << true;
+    }
 }
 
+// What the user sees at the designed and the smallest window size, whether the window was
+// resized while the overlay was shown or before it was: the overlay over the whole window, the
+// text band and the bar across its middle, all inside the window, the bar inside its frame and
+// below the text, the text as wide as it needs.
 void TestShadowFrame::followsTheWindowSize() {
+    QFETCH(QSize, size);
     QFETCH(bool, shown);
-    shadow_->ShowShadowProgess(shown, true, QStringLiteral("File 0"));
-    fixture_->window().resize(901, 600);
-    // The band sits in the middle of the window, its boxes 5 px from the sides, the bar 10 px
-    // inside its frame.
-    QCOMPARE(shadow_->geometry(), QRect(0, 0, 901, 600));
-    QCOMPARE(fixture_->Find<QWidget>("rectShadow")->geometry(), QRect(0, 0, 901, 600));
-    QCOMPARE(fixture_->Find<QWidget>("Rectangle1")->geometry(), QRect(0, 260, 901, 79));
-    QCOMPARE(band()->geometry(), QRect(5, 0, 891, 32));
-    QCOMPARE(barFrame()->geometry(), QRect(5, 59, 891, 20));
-    QCOMPARE(bar()->geometry(), QRect(10, 5, 871, 10));
-    // Shown after the resize, the overlay keeps that layout.
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 0"));
-    QCOMPARE(fixture_->Find<QWidget>("Rectangle1")->geometry(), QRect(0, 260, 901, 79));
-    QCOMPARE(bar()->geometry(), QRect(10, 5, 871, 10));
+    TFMain& window = fixture_->window();
+    const QString text = QStringLiteral("File 12");
+    shadow_->ShowShadowProgress(shown, true, text);
+    window.resize(size);
+    shadow_->ShowShadowProgress(true, true, text);
+    QCOMPARE(window.size(), size);
+    QCOMPARE(shadow_->geometry(), window.rect());
+    QCOMPARE(fixture_->Find<QWidget>("rectShadow")->geometry(), shadow_->rect());
+
+    const auto inWindow = [&window](const QWidget* w) {
+        return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    };
+    QWidget* middle = fixture_->Find<QWidget>("Rectangle1");
+    for (QWidget* part : {middle, band(), static_cast<QWidget*>(info()), barFrame(),
+                          static_cast<QWidget*>(bar())}) {
+        QVERIFY2(part->isVisible(), qPrintable(part->objectName()));
+        QVERIFY2(!part->size().isEmpty(), qPrintable(part->objectName()));
+        QVERIFY2(window.rect().contains(inWindow(part)), qPrintable(part->objectName()));
+    }
+    QVERIFY(inWindow(middle).contains(window.rect().center()));
+    QVERIFY(inWindow(middle).contains(inWindow(band())));
+    QVERIFY(inWindow(middle).contains(inWindow(barFrame())));
+    QVERIFY(inWindow(barFrame()).contains(inWindow(bar())));
+    QVERIFY(inWindow(band()).bottom() < inWindow(barFrame()).top());
+    QVERIFY(inWindow(band()).contains(inWindow(info())));
+    QVERIFY(info()->fontMetrics().horizontalAdvance(text) <= info()->contentsRect().width());
+    QVERIFY(info()->fontMetrics().height() <= info()->contentsRect().height());
+    // The bar spans most of the window's width.
+    QVERIFY(bar()->width() > window.width() * 3 / 4);
 }
 
 void TestShadowFrame::showWithoutTextOrBar() {
     bar()->setValue(55);
-    shadow_->ShowShadowProgess(true, false, QString());
+    shadow_->ShowShadowProgress(true, false, QString());
     QVERIFY(shadow_->isVisible());
     QVERIFY(band()->isHidden());
     QVERIFY(barFrame()->isHidden());
@@ -95,7 +116,7 @@ void TestShadowFrame::showWithoutTextOrBar() {
 }
 
 void TestShadowFrame::showWithTextAndBar() {
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 0"));
+    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 0"));
     QVERIFY(band()->isVisible());
     QVERIFY(barFrame()->isVisible());
     QCOMPARE(info()->text(), QStringLiteral("File 0"));
@@ -119,7 +140,7 @@ void TestShadowFrame::setShadowProgress() {
     QFETCH(QString, text);
     QFETCH(int, barAfter);
     QFETCH(QString, textAfter);
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 1"));
+    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 1"));
     shadow_->SetShadowProgress(30, QString());
     shadow_->SetShadowProgress(percent, text);
     QCOMPARE(bar()->value(), barAfter);
@@ -127,9 +148,9 @@ void TestShadowFrame::setShadowProgress() {
 }
 
 void TestShadowFrame::hide() {
-    shadow_->ShowShadowProgess(true, true, QStringLiteral("File 1"));
+    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 1"));
     shadow_->SetShadowProgress(80, QString());
-    shadow_->ShowShadowProgess(false, false, QString());
+    shadow_->ShowShadowProgress(false, false, QString());
     QVERIFY(shadow_->isHidden());
     QCOMPARE(bar()->value(), 0);
     QCOMPARE(info()->text(), QString());

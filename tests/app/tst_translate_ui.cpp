@@ -51,7 +51,7 @@ class TestTranslateUi : public QObject {
   private slots:
     void initTestCase();
     void visitsEveryTextParentBeforeChildrenInOrder();
-    void translatesForwardAndBack();
+    void translatesFromTheBaseTexts();
     void placesNameWhereEachTextIs();
     void leavesTextsItCannotOrMustNotWrite();
     void fillLanguageListView_data();
@@ -150,13 +150,13 @@ void TestTranslateUi::visitsEveryTextParentBeforeChildrenInOrder() {
     QCOMPARE(CollectUITexts(&form), (QStringList{"a", "a1", "a1x", "a2", "b", "b tip", "b1", "c"}));
 }
 
-void TestTranslateUi::translatesForwardAndBack() {
+void TestTranslateUi::translatesFromTheBaseTexts() {
     TTranslationManager manager(temp_.path());
     manager.SetLanguageCode("de");
     SampleForm f;
-    const QStringList before = CollectUITexts(&f.form);
+    QStringList before = CollectUITexts(&f.form);
 
-    TranslateForm(manager, &f.form, false);
+    TranslateUI(manager, &f.form);
     QCOMPARE(f.form.text(), QStringLiteral("Settings"));
     QCOMPARE(f.form.windowTitle(), QStringLiteral("X"));
     QCOMPARE(f.size->text(), QStringLiteral("Kreuzgr\u00F6\u00DFe:"));
@@ -177,10 +177,43 @@ void TestTranslateUi::translatesForwardAndBack() {
     QCOMPARE(f.exit->text(), QStringLiteral("Beenden"));
     QCOMPARE(f.exit->statusTip(), QStringLiteral("Beenden"));
 
-    TranslateUI(manager, &f.form, true);
+    // The texts met are still known by their base texts.
+    QCOMPARE(CollectUITexts(&f.form), before);
+
+    // Another language starts from the base texts again, so two base texts may share one
+    // translation ("Dark" and "Style" both "Sombre"). A text code has put in since ("Colors")
+    // counts as a base text of its own.
+    QTemporaryDir french;
+    QVERIFY(french.isValid());
+    QFile file(french.filePath("fr.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "{\"Cross Size\":\"Taille\",\"Dark\":\"Sombre\",\"Style\":\"Sombre\","
+        "\"Colors\":\"Couleurs\",\"Exit\":\"Quitter\"}");
+    file.close();
+    TTranslationManager frenchManager(french.path());
+    frenchManager.SetLanguageCode("fr");
+    f.edit->setText(QStringLiteral("Colors"));
+    TranslateUI(frenchManager, &f.form);
+    QCOMPARE(f.size->text(), QStringLiteral("Taille:"));
+    QCOMPARE(f.group->title(), QStringLiteral("Sombre"));
+    QCOMPARE(f.dark->text(), QStringLiteral("Sombre"));
+    QCOMPARE(f.combo->itemText(0), QStringLiteral("Sombre"));
+    QCOMPARE(f.edit->text(), QStringLiteral("Couleurs"));
+    QCOMPARE(f.exit->text(), QStringLiteral("Quitter"));
+    // Without a translation the base text is shown, not the German one.
+    QCOMPARE(f.open->text(), QStringLiteral("Open Design from Folder..."));
+    QCOMPARE(f.tabs->tabText(0), QStringLiteral("Page"));
+
+    // A language without a file shows every base text.
+    manager.SetLanguageCode("xx");
+    TranslateUI(manager, &f.form);
+    before[before.indexOf(QStringLiteral("File name"))] = QStringLiteral("Colors");
     QCOMPARE(CollectUITexts(&f.form), before);
     QCOMPARE(f.size->text(), QStringLiteral("Cross Size:"));
-    QCOMPARE(f.open->text(), QStringLiteral("Open Design from Folder..."));
+    QCOMPARE(f.group->title(), QStringLiteral("Style"));
+    QCOMPARE(f.dark->text(), QStringLiteral("Dark"));
+    QCOMPARE(f.edit->text(), QStringLiteral("Colors"));
 }
 
 void TestTranslateUi::placesNameWhereEachTextIs() {
@@ -224,12 +257,12 @@ void TestTranslateUi::leavesTextsItCannotOrMustNotWrite() {
     progress->setValue(50);
     auto* list = new QListWidget(&form);
     list->addItem(QStringLiteral("Settings"));
-    TranslateUI(manager, &form, false);
+    TranslateUI(manager, &form);
     QCOMPARE(readOnly->text(), QStringLiteral("Settings"));
     QCOMPARE(number->text(), 7);
     QCOMPARE(progress->text(), QStringLiteral("50%"));
     QCOMPARE(list->item(0)->text(), QStringLiteral("Settings"));
-    TranslateUI(manager, nullptr, false);  // nothing to do
+    TranslateUI(manager, nullptr);  // nothing to do
 }
 
 void TestTranslateUi::fillLanguageListView_data() {

@@ -18,14 +18,14 @@ ColorTableModel::ColorTableModel(QObject* parent)
       headers_{QStringLiteral("Color"), QStringLiteral("Palette"), QStringLiteral("Number"),
                QStringLiteral("Count"), QStringLiteral("Name")} {}
 
-void ColorTableModel::SetColors(const TStitch& model, const ColorSymbolList& list) {
+void ColorTableModel::setColors(const TStitch& model, const ColorSymbolList& list) {
     beginResetModel();
     colors_ = model.Colors;
     list_ = list;
     endResetModel();
 }
 
-void ColorTableModel::Clear() {
+void ColorTableModel::clear() {
     beginResetModel();
     colors_.clear();
     list_.clear();
@@ -40,7 +40,7 @@ int ColorTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-const TColorInfo* ColorTableModel::ColorAt(int row) const {
+const TColorInfo* ColorTableModel::colorAt(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return nullptr;
     return colors_.find(list_[static_cast<std::size_t>(row)].Color);
 }
@@ -48,7 +48,7 @@ const TColorInfo* ColorTableModel::ColorAt(int row) const {
 QVariant ColorTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TColorInfo* color = ColorAt(index.row());
+    const TColorInfo* color = colorAt(index.row());
     if (color == nullptr) return {};
     if (role == Qt::TextAlignmentRole && index.column() != ColorColumn)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
@@ -104,7 +104,7 @@ Qt::ItemFlags ColorTableModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-QColor ColorCellDelegate::TextColor(const QStyleOptionViewItem& option) const {
+QColor ColorCellDelegate::textColor(const QStyleOptionViewItem& option) const {
     if (bright_) return QColor::fromRgba(0xFF000000u);
     return option.state.testFlag(QStyle::State_Selected) ? option.palette.highlightedText().color()
                                                          : option.palette.text().color();
@@ -119,11 +119,11 @@ void ColorCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    if (index.column() == ColorTableModel::ColorColumn) PaintColorCell(painter, option, index);
-    else PaintTextCell(painter, option, index);
+    if (index.column() == ColorTableModel::ColorColumn) paintColorCell(painter, option, index);
+    else paintTextCell(painter, option, index);
 }
 
-void ColorCellDelegate::PaintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
+void ColorCellDelegate::paintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
     const QColor cell = index.data(ColorTableModel::CellColorRole).value<QColor>();
     painter->save();
@@ -145,7 +145,7 @@ void ColorCellDelegate::PaintColorCell(QPainter* painter, const QStyleOptionView
     painter->restore();
 }
 
-void ColorCellDelegate::PaintTextCell(QPainter* painter, const QStyleOptionViewItem& option,
+void ColorCellDelegate::paintTextCell(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     QStyleOptionViewItem panel = option;
     initStyleOption(&panel, index);
@@ -161,7 +161,7 @@ void ColorCellDelegate::PaintTextCell(QPainter* painter, const QStyleOptionViewI
     if (index.column() == ColorTableModel::CountColumn) flags |= Qt::TextWrapAnywhere;
     painter->save();
     painter->setFont(option.font);
-    painter->setPen(TextColor(option));
+    painter->setPen(textColor(option));
     painter->drawText(textRect, flags,
                       index.column() == ColorTableModel::CountColumn
                           ? text

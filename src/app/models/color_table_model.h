@@ -25,8 +25,8 @@ class ColorTableModel : public QAbstractTableModel {
     explicit ColorTableModel(QObject* parent = nullptr);
 
     // Shows the colours of `list` (the rows, in order) with their records in `model`.
-    void SetColors(const TStitch& model, const ColorSymbolList& list);
-    void Clear();
+    void setColors(const TStitch& model, const ColorSymbolList& list);
+    void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,7 +39,7 @@ class ColorTableModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
-    const TColorInfo* ColorAt(int row) const;
+    const TColorInfo* colorAt(int row) const;
 
     ColorTable<TColorInfo> colors_;
     ColorSymbolList list_;
@@ -56,19 +56,19 @@ class ColorCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void SetBrightStyle(bool bright) { bright_ = bright; }
+    void setBrightStyle(bool bright) { bright_ = bright; }
     bool brightStyle() const { return bright_; }
 
     // The colour the texts of a cell are drawn in.
-    QColor TextColor(const QStyleOptionViewItem& option) const;
+    QColor textColor(const QStyleOptionViewItem& option) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
   private:
-    void PaintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
+    void paintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const;
-    void PaintTextCell(QPainter* painter, const QStyleOptionViewItem& option,
+    void paintTextCell(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const;
 
     bool bright_ = false;

@@ -12,7 +12,7 @@ RecentDesignsModel::RecentDesignsModel(const TSettingsCore& settings, QString th
       translate_(std::move(translate)),
       rows_(RecentCount(settings)) {}
 
-void RecentDesignsModel::Reload() {
+void RecentDesignsModel::reload() {
     beginResetModel();
     rows_ = RecentCount(settings_);
     endResetModel();

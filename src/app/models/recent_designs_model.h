@@ -26,7 +26,7 @@ class RecentDesignsModel : public QAbstractListModel {
                        TextTranslator translate, QObject* parent = nullptr);
 
     // Call after the arrays changed.
-    void Reload();
+    void reload();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

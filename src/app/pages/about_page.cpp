@@ -17,7 +17,7 @@ AboutPage::AboutPage(AppContext& context, QWidget* parent)
 
 AboutPage::~AboutPage() = default;
 
-void AboutPage::ShowProductInfo() {
+void AboutPage::showProductInfo() {
     ui_->lbProductName->setText(QString::fromLatin1(kProductName));
     ui_->lbVersion->setText(VersionLabelText());
     // The link keeps its own colour in every style: pure blue, underlined, on the light card.

@@ -21,7 +21,7 @@ class AboutPage : public QWidget {
     ~AboutPage() override;
 
     // The product name, "Version: " with the version, and the clickable home page address.
-    void ShowProductInfo();
+    void showProductInfo();
 
   private:
     void lbHomepageUrlClick();

@@ -30,16 +30,16 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CrossPreviewPage>()) {
     ui_->setupUi(this);
     ui_->ScrollBoxImageStitchPreview->setAlignment(Qt::AlignCenter);
-    ui_->ImageStitchPreview->SetFitted(ui_->cbPreviewFit->isChecked());
+    ui_->ImageStitchPreview->setFitted(ui_->cbPreviewFit->isChecked());
 
     connect(ui_->btnUsedCrossSizeMM, &QAbstractButton::clicked, this,
-            [this] { StepCrossSize(-0.1); });
+            [this] { stepCrossSize(-0.1); });
     connect(ui_->btnUsedCrossSizeM, &QAbstractButton::clicked, this,
-            [this] { StepCrossSize(-0.01); });
+            [this] { stepCrossSize(-0.01); });
     connect(ui_->btnUsedCrossSizeP, &QAbstractButton::clicked, this,
-            [this] { StepCrossSize(0.01); });
+            [this] { stepCrossSize(0.01); });
     connect(ui_->btnUsedCrossSizePP, &QAbstractButton::clicked, this,
-            [this] { StepCrossSize(0.1); });
+            [this] { stepCrossSize(0.1); });
     connect(ui_->cbRotateLeft90, &QCheckBox::toggled, this,
             &CrossPreviewPage::cbRotateLeft90Change);
     connect(ui_->cbPreviewFit, &QCheckBox::toggled, this, &CrossPreviewPage::cbPreviewFitChange);
@@ -52,23 +52,27 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnCreatePesInterruptClick);
     ui_->btnCreatePesInterrupt->installEventFilter(this);
+    // The cross size and the picture were prepared for the design loaded then; another one
+    // needs the page prepared again ("Stitch File Generation...").
+    connect(&context_.session(), &DesignSession::designChanged, this,
+            [this] { prepared_ = false; });
 }
 
 CrossPreviewPage::~CrossPreviewPage() = default;
 
 StitchPreviewView* CrossPreviewPage::previewView() const { return ui_->ImageStitchPreview; }
 
-void CrossPreviewPage::SetMessageHandler(std::function<void(const QString&)> handler) {
+void CrossPreviewPage::setMessageHandler(std::function<void(const QString&)> handler) {
     messageHandler_ = std::move(handler);
 }
 
-QString CrossPreviewPage::Tr(const QString& text) const { return context_.Tr(text); }
+QString CrossPreviewPage::translated(const QString& text) const { return context_.tr(text); }
 
-QString CrossPreviewPage::PieceText(int k) const {
-    return Tr(QStringLiteral("File")) + QLatin1Char(' ') + QString::number(k);
+QString CrossPreviewPage::pieceText(int k) const {
+    return translated(QStringLiteral("File")) + QLatin1Char(' ') + QString::number(k);
 }
 
-void CrossPreviewPage::ShowMessage(const QString& text) {
+void CrossPreviewPage::showMessage(const QString& text) {
     if (messageHandler_) {
         messageHandler_(text);
         return;
@@ -76,17 +80,17 @@ void CrossPreviewPage::ShowMessage(const QString& text) {
     loomgate::ShowMessage(window(), text, QStringLiteral("GenerationMessage"));
 }
 
-void CrossPreviewPage::ShowIdle() {
+void CrossPreviewPage::showIdle() {
     ui_->btnCreatePesInterrupt->hide();
     ui_->AniIndicator1->hide();
 }
 
 bool CrossPreviewPage::actSaveAsPESExecute() {
     if (run_) return true;  // the running page stays as it is
-    const OpenedDesign* opened = context_.design();
+    const OpenedDesign* opened = context_.session().design();
     if (opened == nullptr) return false;
     if (opened->model.fUsedColors > kMaxStitchFileColors) {
-        ShowMessage(Tr(QString::fromLatin1(kTooManyColors)));
+        showMessage(translated(QString::fromLatin1(kTooManyColors)));
         return false;
     }
     const CrossSizeLimits limits = GetCrossSizeLimits(opened->design);
@@ -94,44 +98,45 @@ bool CrossPreviewPage::actSaveAsPESExecute() {
     MinAllowedGridSize = limits.min;
     MaxAllowedGridSize = limits.max;
     UsedCrossSize_ = DefaultCrossSize(opened->design, limits);
-    ShowCrossSize();
+    showCrossSize();
     ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
 
     designWidth_ = opened->design.width;
     designHeight_ = opened->design.height;
     background_ = opened->model.BackGroundColor | 0xFF000000u;
     // 32 pixels per cell, not turned: "Rotate Left" turns it when changed.
-    ui_->ImageStitchPreview->SetBlank(
+    ui_->ImageStitchPreview->setBlank(
         QSize(designWidth_ * kPixelsPerCell, designHeight_ * kPixelsPerCell),
         QColor::fromRgba(background_));
     ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
+    prepared_ = true;
     return true;
 }
 
-void CrossPreviewPage::ShowCrossSize() {
+void CrossPreviewPage::showCrossSize() {
     ui_->lbQSizeHead->setVisible(ContainsQuarterStitchesOrSimilar);
     ui_->lbQSize->setVisible(ContainsQuarterStitchesOrSimilar);
     if (ContainsQuarterStitchesOrSimilar) ui_->lbQSize->setText(Number(UsedCrossSize_ / 2, 2));
     ui_->lbUsedCrossSize->setText(Number(UsedCrossSize_, 2));
 }
 
-void CrossPreviewPage::StepCrossSize(double step) {
+void CrossPreviewPage::stepCrossSize(double step) {
     UsedCrossSize_ = std::clamp(UsedCrossSize_ + step, MinAllowedGridSize, MaxAllowedGridSize);
-    ShowCrossSize();
+    showCrossSize();
     ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
     ClearStitchPreview();
 }
 
 void CrossPreviewPage::ClearStitchPreview() {
     StitchPreviewView* view = ui_->ImageStitchPreview;
-    view->SetBlank(view->PictureSize(), QColor::fromRgba(background_));
+    view->setBlank(view->pictureSize(), QColor::fromRgba(background_));
 }
 
 void CrossPreviewPage::ImagePreviewSetSize() {
     const bool rotate = ui_->cbRotateLeft90->isChecked();
     const int w = (rotate ? designHeight_ : designWidth_) * kPixelsPerCell;
     const int h = (rotate ? designWidth_ : designHeight_) * kPixelsPerCell;
-    ui_->ImageStitchPreview->SetBlank(QSize(w, h), QColor::fromRgba(background_));
+    ui_->ImageStitchPreview->setBlank(QSize(w, h), QColor::fromRgba(background_));
     ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
 }
 
@@ -142,7 +147,7 @@ void CrossPreviewPage::cbRotateLeft90Change() {
 }
 
 void CrossPreviewPage::cbPreviewFitChange() {
-    ui_->ImageStitchPreview->SetFitted(ui_->cbPreviewFit->isChecked());
+    ui_->ImageStitchPreview->setFitted(ui_->cbPreviewFit->isChecked());
 }
 
 void CrossPreviewPage::btnGenerateStitchPlanClick() {
@@ -160,7 +165,7 @@ void CrossPreviewPage::btnGenerateStitchPlanVP3Click() {
     GenerateStitchMain();
 }
 
-void CrossPreviewPage::LockPage(bool running) {
+void CrossPreviewPage::lockPage(bool running) {
     ui_->AniIndicator1->setEnabled(running);
     ui_->AniIndicator1->setVisible(running);
     for (QPushButton* button :
@@ -172,44 +177,49 @@ void CrossPreviewPage::LockPage(bool running) {
 }
 
 void CrossPreviewPage::GenerateStitchMain() {
-    const OpenedDesign* opened = context_.design();
-    if (run_ || opened == nullptr) return;
+    const OpenedDesign* opened = context_.session().design();
+    if (run_ || opened == nullptr || !prepared_) return;
 
-    LockPage(true);
+    lockPage(true);
     ui_->lbPesResult->setText(QStringLiteral("-"));
-    context_.run.PesGenerationInterrupt = false;
 
-    WindowGeneration::Inputs inputs{opened->design,         opened->model,
-                                    context_.settings(),    opened->path.string(),
-                                    ActualStitchFileFormat, ui_->cbRotateLeft90->isChecked(),
-                                    UsedCrossSize_,         JefDateTimeForWriting()};
-    run_ = std::make_unique<WindowGeneration>(std::move(inputs), observer_);
+    const GenerationRequest request{opened->design,
+                                    opened->model,
+                                    context_.settings(),
+                                    ActualStitchFileFormat,
+                                    ui_->cbRotateLeft90->isChecked(),
+                                    UsedCrossSize_,
+                                    opened->path.string(),
+                                    "",
+                                    JefDateTimeForWriting(),
+                                    false};
+    run_ = std::make_unique<WindowGeneration>(request, watch_);
     WindowGeneration* run = run_.get();
     connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int) {
-        if (FShadowFrame) FShadowFrame->SetShadowProgress(-1, PieceText(k));
+        if (FShadowFrame) FShadowFrame->SetShadowProgress(-1, pieceText(k));
     });
     connect(run, &WindowGeneration::progressChanged, this, [this](int percent) {
         if (FShadowFrame) FShadowFrame->SetShadowProgress(float(percent), QString());
     });
     connect(run, &WindowGeneration::previewDrawn, this,
-            [this](const QImage& picture) { ui_->ImageStitchPreview->SetPicture(picture); });
+            [this](const QImage& picture) { ui_->ImageStitchPreview->setPicture(picture); });
     connect(run, &WindowGeneration::pieceFinished, this,
-            [this](int, const QImage& picture) { ui_->ImageStitchPreview->SetPicture(picture); });
+            [this](int, const QImage& picture) { ui_->ImageStitchPreview->setPicture(picture); });
     connect(run, &WindowGeneration::noteReported, this,
-            [this](const QString& note) { ShowMessage(Tr(note)); });
-    connect(run, &WindowGeneration::finished, this, &CrossPreviewPage::RunEnded);
+            [this](const QString& note) { showMessage(translated(note)); });
+    connect(run, &WindowGeneration::finished, this, &CrossPreviewPage::finishRun);
 
     if (FShadowFrame) {
-        FShadowFrame->ShowShadowProgess(true, true, PieceText(0));
+        FShadowFrame->ShowShadowProgress(true, true, pieceText(0));
         // The window keeps answering during the run: "Stop", the pane and the other pages
         // stay within reach under the overlay.
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
-    run->Start();
-    UpdateOverlayHole();
+    run->start();
+    updateOverlayHole();
 }
 
-void CrossPreviewPage::UpdateOverlayHole() {
+void CrossPreviewPage::updateOverlayHole() {
     if (FShadowFrame == nullptr) return;
     QPushButton* stop = ui_->btnCreatePesInterrupt;
     if (!run_ || !stop->isVisible()) {
@@ -226,7 +236,7 @@ bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::Show:
-            case QEvent::Hide: UpdateOverlayHole(); break;
+            case QEvent::Hide: updateOverlayHole(); break;
             default: break;
         }
     }
@@ -234,44 +244,43 @@ bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CrossPreviewPage::btnCreatePesInterruptClick() {
-    context_.run.PesGenerationInterrupt = true;
-    if (run_) run_->RequestStop();
+    if (run_) run_->requestStop();
 }
 
-void CrossPreviewPage::StopForClose() {
+void CrossPreviewPage::stopForClose() {
     btnCreatePesInterruptClick();
     if (run_ && FShadowFrame)
-        FShadowFrame->SetShadowProgress(-1, Tr(QString::fromUtf8(kStoppingText)));
+        FShadowFrame->SetShadowProgress(-1, translated(QString::fromUtf8(kStoppingText)));
 }
 
-bool CrossPreviewPage::RefuseWhileRunning() {
+bool CrossPreviewPage::refuseWhileRunning() {
     if (!run_) return false;
-    ShowMessage(Tr(QString::fromLatin1(kRefusedWhileGeneratingText)));
+    showMessage(translated(QString::fromLatin1(kRefusedWhileGeneratingText)));
     return true;
 }
 
-void CrossPreviewPage::RunEnded() {
+void CrossPreviewPage::finishRun() {
     std::unique_ptr<WindowGeneration> run = std::move(run_);
     QString failure;
     try {
-        ShowResult(run->Result());
+        showResult(run->result());
     } catch (const std::exception& e) {
-        failure = QString::fromStdString(
-            GenerationFailureText(Tr(QString::fromUtf8(e.what())).toStdString(),
-                                  Tr(QString::fromLatin1(kGenerationFailedText)).toStdString()));
+        failure = QString::fromStdString(GenerationFailureText(
+            translated(QString::fromUtf8(e.what())).toStdString(),
+            translated(QString::fromLatin1(kGenerationFailedText)).toStdString()));
     }
     run.reset();  // the run has ended: this does not wait
-    LockPage(false);
-    UpdateOverlayHole();
+    lockPage(false);
+    updateOverlayHole();
     if (FShadowFrame) {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        FShadowFrame->ShowShadowProgess(false, false, QString());
+        FShadowFrame->ShowShadowProgress(false, false, QString());
     }
-    if (!failure.isEmpty()) ShowMessage(failure);
+    if (!failure.isEmpty()) showMessage(failure);
     emit runEnded();
 }
 
-void CrossPreviewPage::ShowResult(const GenerationResult& result) {
+void CrossPreviewPage::showResult(const GenerationResult& result) {
     // The driver's size of the last piece planned.
     for (auto piece = result.pieces.rbegin(); piece != result.pieces.rend(); ++piece) {
         if (!piece->size) continue;
@@ -283,8 +292,8 @@ void CrossPreviewPage::ShowResult(const GenerationResult& result) {
     // "12 file(s) saved: ", the summary name, and for PES and JEF the document line.
     QStringList lines = QString::fromStdString(result.resultText).split(QLatin1Char('\n'));
     const QString saved = QStringLiteral("file(s) saved");
-    lines[0].replace(saved, Tr(saved));
-    for (qsizetype i = 2; i < lines.size(); ++i) lines[i] = Tr(lines[i]);
+    lines[0].replace(saved, translated(saved));
+    for (qsizetype i = 2; i < lines.size(); ++i) lines[i] = translated(lines[i]);
     ui_->lbPesResult->setText(lines.join(QLatin1Char('\n')));
 }
 

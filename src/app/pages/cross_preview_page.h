@@ -39,15 +39,15 @@ class CrossPreviewPage : public QWidget {
     ~CrossPreviewPage() override;
 
     // The overlay the run writes its progress into (the window's).
-    void SetShadowFrame(TframeShadow* shadow) { FShadowFrame = shadow; }
+    void setShadowFrame(TframeShadow* shadow) { FShadowFrame = shadow; }
     // Where the page's messages go; by default a message box over the window that does not
     // stop the event loop.
-    void SetMessageHandler(std::function<void(const QString&)> handler);
-    // Looks at the run from its own thread (for tests).
-    void SetRunObserver(WindowGeneration::Observer observer) { observer_ = std::move(observer); }
+    void setMessageHandler(std::function<void(const QString&)> handler);
+    // Looks at the run from its own thread (for tests): see WindowGeneration.
+    void setRunWatch(GenerationRunner::Events watch) { watch_ = std::move(watch); }
 
     // Idle state: "Stop" and the busy indicator hidden.
-    void ShowIdle();
+    void showIdle();
 
     // Prepares the page for the loaded design: the cross size from its grid within the limits,
     // the labels, the cleared preview at 32 pixels per cell. Returns false (after the message
@@ -59,16 +59,16 @@ class CrossPreviewPage : public QWidget {
     void btnGenerateStitchPlanJEFClick();
     void btnGenerateStitchPlanVP3Click();
     // Locks the page and starts a run of ActualStitchFileFormat; the page is unlocked when it
-    // ends, in every case.
+    // ends, in every case. Nothing happens unless the page was prepared for the loaded design.
     void GenerateStitchMain();
     // "Stop": the run ends after the piece under way.
     void btnCreatePesInterruptClick();
 
-    bool IsRunning() const { return run_ != nullptr; }
+    bool isRunning() const { return run_ != nullptr; }
     // Asks a running run to stop after its piece, with "Stopping…" in the overlay.
-    void StopForClose();
+    void stopForClose();
     // While a run goes: shows the short refusal and returns true.
-    bool RefuseWhileRunning();
+    bool refuseWhileRunning();
 
     double UsedCrossSize() const { return UsedCrossSize_; }
     StitchPreviewView* previewView() const;
@@ -83,26 +83,26 @@ class CrossPreviewPage : public QWidget {
   private:
     // During a run the overlay dims the window but leaves "Stop" undimmed, so that it looks
     // as usable as it is.
-    void UpdateOverlayHole();
-    void StepCrossSize(double step);
-    void ShowCrossSize();
+    void updateOverlayHole();
+    void stepCrossSize(double step);
+    void showCrossSize();
     void ClearStitchPreview();
     void ImagePreviewSetSize();
     void cbRotateLeft90Change();
     void cbPreviewFitChange();
-    void LockPage(bool running);
-    void RunEnded();
-    void ShowResult(const GenerationResult& result);
-    void ShowMessage(const QString& text);
-    QString Tr(const QString& text) const;
+    void lockPage(bool running);
+    void finishRun();
+    void showResult(const GenerationResult& result);
+    void showMessage(const QString& text);
+    QString translated(const QString& text) const;
     // The overlay's text for piece k: "File " and k.
-    QString PieceText(int k) const;
+    QString pieceText(int k) const;
 
     AppContext& context_;
     std::unique_ptr<Ui::CrossPreviewPage> ui_;
     TframeShadow* FShadowFrame = nullptr;
     std::function<void(const QString&)> messageHandler_;
-    WindowGeneration::Observer observer_;
+    GenerationRunner::Events watch_;
     std::unique_ptr<WindowGeneration> run_;
 
     // The run's settings, as the page shows them.
@@ -115,6 +115,8 @@ class CrossPreviewPage : public QWidget {
     int designWidth_ = 0;
     int designHeight_ = 0;
     TAlphaColor background_ = 0xFFFFFFFFu;
+    // Whether the page was prepared for the design loaded now.
+    bool prepared_ = false;
 };
 
 }  // namespace loomgate

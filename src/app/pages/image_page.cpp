@@ -40,31 +40,35 @@ ImagePage::ImagePage(AppContext& context, QWidget* parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(true);
     grid->setWordWrap(true);
+    connect(&context_.session(), &DesignSession::designChanged, this, &ImagePage::showDesign);
 }
 
 ImagePage::~ImagePage() = default;
 
 QPushButton* ImagePage::generationButton() const { return ui_->btnSaveAsPES; }
 QTableView* ImagePage::colorTable() const { return ui_->GridColors; }
+QPushButton* ImagePage::sendButton() const { return ui_->btnSendFileTether; }
 
-void ImagePage::SetTableSize(bool withColorNames) {
+void ImagePage::setTableSize(bool withColorNames) {
     const int width = withColorNames ? 460 : 295;
     ui_->GridColors->setFixedWidth(width);
     ui_->GridColors->setColumnWidth(kNameColumn, withColorNames ? kNameColumnWidth : 0);
     ui_->GridColors->setColumnHidden(kNameColumn, !withColorNames);
 }
 
-void ImagePage::SetBrightTable(bool bright) {
+void ImagePage::setBrightTable(bool bright) {
     if (delegate_->brightStyle() == bright) return;
-    delegate_->SetBrightStyle(bright);
+    delegate_->setBrightStyle(bright);
     ui_->GridColors->viewport()->update();
 }
 
-void ImagePage::ShowDesign(const QImage& picture, const TStitch& model,
-                           const ColorSymbolList& colors) {
-    model_->SetColors(model, colors);
+void ImagePage::showDesign() {
+    const DesignSession& session = context_.session();
+    const OpenedDesign* opened = session.design();
+    if (opened == nullptr) return;
+    model_->setColors(opened->model, opened->colors);
     ui_->GridColors->show();
-    ui_->ImageDesign->SetPicture(picture);
+    ui_->ImageDesign->setPicture(session.picture());
 }
 
 }  // namespace loomgate

@@ -1,4 +1,5 @@
-// The design page (tabImage): the design picture and its colour table.
+// The design page (tabImage): the design picture and its colour table, following the loaded
+// design.
 #pragma once
 
 #include <QImage>
@@ -35,15 +36,18 @@ class ImagePage : public QWidget {
 
     // The colour table's width: with colour names 460 px and the "Name" column 165 px, without
     // 295 px and the "Name" column hidden.
-    void SetTableSize(bool withColorNames);
+    void setTableSize(bool withColorNames);
     // Texts of the colour table in black (the bright style) or in the style's text colour.
-    void SetBrightTable(bool bright);
+    void setBrightTable(bool bright);
 
-    // Shows an opened design: its picture, and its colours in the colour table, which becomes
-    // visible.
-    void ShowDesign(const QImage& picture, const TStitch& model, const ColorSymbolList& colors);
+    // The button that sends the design file to the mobile companion application (hidden).
+    QPushButton* sendButton() const;
 
   private:
+    // Shows the loaded design: its picture, and its colours in the colour table, which becomes
+    // visible.
+    void showDesign();
+
     AppContext& context_;
     std::unique_ptr<Ui::ImagePage> ui_;
     ColorTableModel* model_;

@@ -19,11 +19,11 @@ LanguagePage::LanguagePage(AppContext& context, QWidget* parent)
 
 LanguagePage::~LanguagePage() = default;
 
-void LanguagePage::FillLanguages(const QStringList& codes, const QString& code) {
+void LanguagePage::fillLanguages(const QStringList& codes, const QString& code) {
     FillLanguageListView(context_.translation(), ui_->ListViewLanguage, codes, code);
 }
 
-QString LanguagePage::SelectedLangCode() const {
+QString LanguagePage::selectedLangCode() const {
     const QList<QListWidgetItem*> selected = ui_->ListViewLanguage->selectedItems();
     if (selected.isEmpty()) return {};
     return selected.first()->data(LangCodeRole).toString();
@@ -31,7 +31,7 @@ QString LanguagePage::SelectedLangCode() const {
 
 void LanguagePage::sbLanguageOkClick() {
     if (ui_->ListViewLanguage->selectedItems().isEmpty()) return;
-    emit languageConfirmed(SelectedLangCode());
+    emit languageConfirmed(selectedLangCode());
 }
 
 }  // namespace loomgate

@@ -22,10 +22,10 @@ class LanguagePage : public QWidget {
 
     // One row per code with its name and flag, `code` (or the preferred fallback) made the
     // current language and selected.
-    void FillLanguages(const QStringList& codes, const QString& code);
+    void fillLanguages(const QStringList& codes, const QString& code);
 
     // The "LangCode" of the selected row; empty when no row is selected.
-    QString SelectedLangCode() const;
+    QString selectedLangCode() const;
 
   signals:
     // "OK" (or Return on a row) with a selected row.

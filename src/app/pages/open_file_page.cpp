@@ -4,12 +4,13 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QListView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
 #include "app/app_context.h"
+#include "app/message_box.h"
 #include "app/models/recent_designs_model.h"
+#include "app/translate_ui.h"
 #include "app/widgets/recent_design_row.h"
 #include "ui_open_file_page.h"
 
@@ -41,7 +42,7 @@ OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       ui_(std::make_unique<Ui::OpenFilePage>()),
-      model_(new RecentDesignsModel(context.settings(), context.ThumbnailsDir(),
+      model_(new RecentDesignsModel(context.settings(), context.thumbnailsDir(),
                                     context.translation().Translator(), this)) {
     ui_->setupUi(this);
     QListView* list = ui_->ListBoxRecentFiles;
@@ -51,12 +52,14 @@ OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(model_, &QAbstractItemModel::modelReset, this, &OpenFilePage::RebuildRows);
+    connect(model_, &QAbstractItemModel::modelReset, this, &OpenFilePage::rebuildRows);
     connect(list, &QAbstractItemView::doubleClicked, this, [this] {
         const QModelIndex current = ui_->ListBoxRecentFiles->currentIndex();
         if (current.isValid() && ui_->ListBoxRecentFiles->selectionModel()->isSelected(current))
-            OpenRecent(current.row());
+            openRecent(current.row());
     });
+    connect(&context_.session(), &DesignSession::designChanged, this,
+            &OpenFilePage::putLoadedDesignFirst);
 }
 
 OpenFilePage::~OpenFilePage() = default;
@@ -73,47 +76,55 @@ RecentDesignRow* OpenFilePage::row(int index) const {
 void OpenFilePage::RefreshRecentList() {
     struct Rebuild {
         RecentDesignsModel* model;
-        ~Rebuild() { model->Reload(); }
+        ~Rebuild() { model->reload(); }
     } rebuild{model_};
-    if (DropMissingRecentDesigns(context_.settings(), context_.ThumbnailsDir()))
-        context_.SettingsChanged();
+    if (DropMissingRecentDesigns(context_.settings(), context_.thumbnailsDir()))
+        context_.settingsChanged();
 }
 
-void OpenFilePage::RebuildRows() {
+void OpenFilePage::putLoadedDesignFirst() {
+    const DesignSession& session = context_.session();
+    if (session.design() == nullptr) return;
+    PutRecentDesignFirst(context_.settings(), RecentDesignFor(session.path(), session.thumbnail(),
+                                                              session.design()->design));
+    context_.settingsChanged();
+    try {
+        RefreshRecentList();
+    } catch (const std::exception& e) {
+        showError(context_.tr(QString::fromStdString(e.what())));
+    }
+}
+
+void OpenFilePage::rebuildRows() {
     QListView* list = ui_->ListBoxRecentFiles;
     list->setUpdatesEnabled(false);
-    const QString openText = context_.Tr(QStringLiteral("Open"));
-    const QString removeText = context_.Tr(QStringLiteral("Remove"));
     for (int i = 0; i < model_->rowCount(); ++i) {
         const QModelIndex index = model_->index(i);
-        auto* row = new RecentDesignRow(i, openText, removeText);
-        row->SetThumbnail(index.data(RecentDesignsModel::ThumbnailRole).toString());
-        row->SetTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
+        auto* row = new RecentDesignRow(i);
+        TranslateUI(context_.translation(), row);
+        row->setThumbnail(index.data(RecentDesignsModel::ThumbnailRole).toString());
+        row->setTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
                       index.data(RecentDesignsModel::SizeTextRole).toString(),
                       index.data(RecentDesignsModel::DateTextRole).toString());
-        connect(row, &RecentDesignRow::openClicked, this, &OpenFilePage::OpenRecent);
+        connect(row, &RecentDesignRow::openClicked, this, &OpenFilePage::openRecent);
         connect(row, &RecentDesignRow::removeClicked, this, &OpenFilePage::RemoveRecent);
         list->setIndexWidget(index, row);
     }
     list->setUpdatesEnabled(true);
 }
 
-void OpenFilePage::RetranslateRows() {
-    const QString openText = context_.Tr(QStringLiteral("Open"));
-    const QString removeText = context_.Tr(QStringLiteral("Remove"));
+void OpenFilePage::retranslateRows() {
     for (int i = 0; i < model_->rowCount(); ++i) {
         RecentDesignRow* designRow = row(i);
         if (designRow == nullptr) continue;
         const QModelIndex index = model_->index(i);
-        designRow->SetTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
+        designRow->setTexts(index.data(RecentDesignsModel::NameTextRole).toString(),
                             index.data(RecentDesignsModel::SizeTextRole).toString(),
                             index.data(RecentDesignsModel::DateTextRole).toString());
-        designRow->openButton()->setText(openText);
-        designRow->removeButton()->setText(removeText);
     }
 }
 
-void OpenFilePage::OpenRecent(int index) {
+void OpenFilePage::openRecent(int index) {
     if (index < 0 || index >= RecentCount(context_.settings())) return;
     emit recentDesignChosen(
         QString::fromStdString(RecentDesignAt(context_.settings(), index).path));
@@ -124,20 +135,22 @@ void OpenFilePage::RemoveRecent(int index) {
     const QString name =
         QFileInfo(QString::fromStdString(RecentDesignAt(context_.settings(), index).path))
             .fileName();
-    QString question = context_.Tr(QStringLiteral("Do you want to remove \"%s\" from the list?"));
+    QString question = context_.tr(QStringLiteral("Do you want to remove \"%s\" from the list?"));
     question.replace(QStringLiteral("%s"), name);
-    const auto answer = QMessageBox::question(this, QString(), question,
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) return;
+    if (!AskYesNo(this, question)) return;
     try {
-        RemoveRecentDesign(context_.settings(), context_.ThumbnailsDir(), index);
-        context_.SettingsChanged();
+        RemoveRecentDesign(context_.settings(), context_.thumbnailsDir(), index);
+        context_.settingsChanged();
         RefreshRecentList();
     } catch (const FileSaveError& e) {
         // A thumbnail that cannot be deleted keeps its entry.
-        model_->Reload();
-        QMessageBox::critical(this, QString(), context_.Tr(QString::fromStdString(e.what())));
+        model_->reload();
+        showError(context_.tr(QString::fromStdString(e.what())));
     }
+}
+
+void OpenFilePage::showError(const QString& message) {
+    ShowMessage(this, message, QStringLiteral("ErrorMessage"), {}, QMessageBox::Critical);
 }
 
 }  // namespace loomgate

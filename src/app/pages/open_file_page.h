@@ -36,9 +36,9 @@ class OpenFilePage : public QWidget {
     // rows. Throws FileSaveError when a thumbnail cannot be deleted; the rows are rebuilt then
     // all the same.
     void RefreshRecentList();
-    // Sets the texts of the existing rows again in the current language (their size and date
-    // lines and their buttons), without building the rows anew.
-    void RetranslateRows();
+    // Sets the size and date lines of the existing rows again in the current language, without
+    // building the rows anew (their buttons follow the window's translation).
+    void retranslateRows();
     // Asks whether entry `index` shall be removed and removes it, with its thumbnail, when the
     // user agrees. Nothing happens for an index outside the list. A thumbnail that cannot be
     // deleted keeps the entry and is reported in a message box.
@@ -49,8 +49,11 @@ class OpenFilePage : public QWidget {
     void recentDesignChosen(const QString& path);
 
   private:
-    void RebuildRows();
-    void OpenRecent(int index);
+    // Puts the loaded design at the top of the recent designs and refreshes the list.
+    void putLoadedDesignFirst();
+    void showError(const QString& message);
+    void rebuildRows();
+    void openRecent(int index);
 
     AppContext& context_;
     std::unique_ptr<Ui::OpenFilePage> ui_;

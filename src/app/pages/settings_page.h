@@ -2,15 +2,9 @@
 // goes straight into the settings object and is applied to the window at once.
 #pragma once
 
-#include <QSet>
 #include <QWidget>
 
 #include <memory>
-
-#include "app/settings_steps.h"
-
-class QAbstractButton;
-class QLabel;
 
 namespace Ui {
 class SettingsPage;
@@ -19,6 +13,7 @@ class SettingsPage;
 namespace loomgate {
 
 class AppContext;
+class StepValue;
 
 class SettingsPage : public QWidget {
     Q_OBJECT
@@ -28,42 +23,33 @@ class SettingsPage : public QWidget {
     ~SettingsPage() override;
 
     // Writes every settings value into its control; no change handler acts meanwhile.
-    void FillSettings();
+    void fillSettings();
 
-    // Copies the whole page into the settings object and has the window apply it.
+    // Copies the whole page (the current language, the step values, the switches and the
+    // style) into the settings object and has the window apply it.
     void SettingsChange();
 
     // The hidden rows of the page (kept for their values, not offered to the user).
-    void HideUnofferedRows();
+    void hideUnofferedRows();
 
     // Shows the name of the current language.
-    void ShowActualLanguage();
+    void showActualLanguage();
 
-    // The adjusters: one step of a value label, told apart by the pressed button.
-    void AdjustCrossStitchXSpinSetting(QObject* sender);
-    void AdjustCrossStitchYSpinSetting(QObject* sender);
-    void AdjustStitchThreadSpinSetting(QObject* sender);
-    void AdjustMachineFrameSpinSetting(QObject* sender);
-    void AdjustMaxStitchLengthSpinSetting(QObject* sender);
-    void AdjustMachineSpeedSpinSetting(QObject* sender);
+    // The step value whose value label is `labelName` ("lbStLenghGen", ...), or null.
+    StepValue* stepValue(const QString& labelName) const;
 
   signals:
-    // The settings object changed: the window applies style, table size and texts.
+    // The settings object changed: the window applies style and table size.
     void settingsApplied();
     // "Change Language..." was pressed.
     void changeLanguageRequested();
 
   private:
-    void ConnectStepButton(QAbstractButton* button, void (SettingsPage::*adjuster)(QObject*));
     void ComboBoxSettingsFrameQuickSetChange(int index);
-    void Adjust(QLabel* label, const StepRule& rule, QObject* sender, QObject* minus,
-                QObject* plus);
 
     AppContext& context_;
     std::unique_ptr<Ui::SettingsPage> ui_;
     bool fillSettings_ = false;
-    // The value labels the user changed since they were filled.
-    QSet<const QLabel*> changedLabels_;
 };
 
 }  // namespace loomgate

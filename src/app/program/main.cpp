@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     }
     // A design named on the command line (a file manager's "Open with") opens once the window
     // is up.
-    window.OpenWhenShown(loomgate::DesignPathFromArguments(QApplication::arguments()));
+    window.openWhenShown(loomgate::DesignPathFromArguments(QApplication::arguments()));
     window.show();
     return app.exec();
 }

@@ -10,13 +10,13 @@ DesignPictureView::DesignPictureView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
-void DesignPictureView::SetPicture(QImage picture) {
+void DesignPictureView::setPicture(QImage picture) {
     picture_ = std::move(picture);
     scaled_ = QPixmap();
     update();
 }
 
-QRect DesignPictureView::PictureRect() const {
+QRect DesignPictureView::pictureRect() const {
     if (picture_.isNull() || width() < 1 || height() < 1) return {};
     return FittedRect(picture_.size(), size());
 }
@@ -27,7 +27,7 @@ void DesignPictureView::resizeEvent(QResizeEvent* event) {
 }
 
 void DesignPictureView::paintEvent(QPaintEvent*) {
-    const QRect target = PictureRect();
+    const QRect target = pictureRect();
     if (target.isEmpty()) return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(target.size()) * ratio).toSize();

@@ -14,10 +14,10 @@ class DesignPictureView : public QWidget {
   public:
     explicit DesignPictureView(QWidget* parent = nullptr);
 
-    void SetPicture(QImage picture);
-    const QImage& Picture() const { return picture_; }
+    void setPicture(QImage picture);
+    const QImage& picture() const { return picture_; }
     // Where the picture is drawn inside the control.
-    QRect PictureRect() const;
+    QRect pictureRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,12 +28,12 @@ TextLine::TextLine(int pixelSize, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TextLine::SetText(const QString& text) {
+void TextLine::setText(const QString& text) {
     text_ = text;
     update();
 }
 
-void TextLine::Place(int left, int top, int width, int height) {
+void TextLine::place(int left, int top, int width, int height) {
     // A line of a large font is taller than its place: it grows around the place's middle, so
     // that no descender is cut off.
     const int needed = std::max(height, QFontMetrics(font_).height());
@@ -53,7 +53,7 @@ ThumbnailView::ThumbnailView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ThumbnailView::SetPicture(const QImage& picture) {
+void ThumbnailView::setPicture(const QImage& picture) {
     picture_ = picture;
     update();
 }
@@ -65,15 +65,14 @@ void ThumbnailView::paintEvent(QPaintEvent*) {
     painter.drawImage(FittedRect(picture_.size(), size()), picture_);
 }
 
-RecentDesignRow::RecentDesignRow(int tag, const QString& openText, const QString& removeText,
-                                 QWidget* parent)
+RecentDesignRow::RecentDesignRow(int tag, QWidget* parent)
     : QWidget(parent),
       thumbnail_(new ThumbnailView(this)),
       name_(new TextLine(22, this)),
       size_(new TextLine(14, this)),
       date_(new TextLine(14, this)),
-      open_(new QPushButton(openText, this)),
-      remove_(new QPushButton(removeText, this)) {
+      open_(new QPushButton(QStringLiteral("Open"), this)),
+      remove_(new QPushButton(QStringLiteral("Remove"), this)) {
     setObjectName(QStringLiteral("RecentDesignRow%1").arg(tag));
     thumbnail_->setObjectName(QStringLiteral("ImageThumbnail"));
     name_->setObjectName(QStringLiteral("lbRecentName"));
@@ -90,32 +89,32 @@ RecentDesignRow::RecentDesignRow(int tag, const QString& openText, const QString
     }
     connect(open_, &QPushButton::clicked, this, [this, tag] { emit openClicked(tag); });
     connect(remove_, &QPushButton::clicked, this, [this, tag] { emit removeClicked(tag); });
-    Place();
+    place();
 }
 
-void RecentDesignRow::SetThumbnail(const QString& file) {
-    thumbnail_->SetPicture(ReadThumbnailFile(file));
+void RecentDesignRow::setThumbnail(const QString& file) {
+    thumbnail_->setPicture(ReadThumbnailFile(file));
 }
 
-void RecentDesignRow::SetTexts(const QString& name, const QString& size, const QString& date) {
-    name_->SetText(name);
-    size_->SetText(size);
-    date_->SetText(date);
+void RecentDesignRow::setTexts(const QString& name, const QString& size, const QString& date) {
+    name_->setText(name);
+    size_->setText(size);
+    date_->setText(date);
 }
 
 void RecentDesignRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Place();
+    place();
 }
 
-void RecentDesignRow::Place() {
+void RecentDesignRow::place() {
     const int w = width(), h = height();
     thumbnail_->setGeometry(0, kThumbnailMargin, kThumbnailWidth, h - 2 * kThumbnailMargin);
     const int textWidth = std::max(0, w - kTextLeft - kTextRightReserve);
     const int top = (h - kTextBlockHeight) / 2;
-    name_->Place(kTextLeft, top, textWidth, 22);
-    size_->Place(kTextLeft, top + 24, textWidth, 18);
-    date_->Place(kTextLeft, top + 44, textWidth, 18);
+    name_->place(kTextLeft, top, textWidth, 22);
+    size_->place(kTextLeft, top + 24, textWidth, 18);
+    date_->place(kTextLeft, top + 44, textWidth, 18);
     const int buttonTop = (h - kButtonHeight) / 2;
     const int removeLeft = w - kRightMargin - kButtonWidth;
     remove_->move(removeLeft, buttonTop);

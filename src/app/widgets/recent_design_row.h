@@ -18,10 +18,10 @@ class TextLine : public QWidget {
 
   public:
     TextLine(int pixelSize, QWidget* parent = nullptr);
-    void SetText(const QString& text);
+    void setText(const QString& text);
     // Puts the line into the given place, taller when the font needs it.
-    void Place(int left, int top, int width, int height);
-    const QString& Text() const { return text_; }
+    void place(int left, int top, int width, int height);
+    const QString& text() const { return text_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,8 +37,8 @@ class ThumbnailView : public QWidget {
 
   public:
     explicit ThumbnailView(QWidget* parent = nullptr);
-    void SetPicture(const QImage& picture);
-    const QImage& Picture() const { return picture_; }
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,12 +51,11 @@ class RecentDesignRow : public QWidget {
     Q_OBJECT
 
   public:
-    // `openText` and `removeText` are the buttons' texts, already translated.
-    RecentDesignRow(int tag, const QString& openText, const QString& removeText,
-                    QWidget* parent = nullptr);
+    // The buttons carry their base texts "Open" and "Remove"; the window translates them.
+    explicit RecentDesignRow(int tag, QWidget* parent = nullptr);
 
-    void SetThumbnail(const QString& file);
-    void SetTexts(const QString& name, const QString& size, const QString& date);
+    void setThumbnail(const QString& file);
+    void setTexts(const QString& name, const QString& size, const QString& date);
 
     ThumbnailView* thumbnail() const { return thumbnail_; }
     TextLine* nameLine() const { return name_; }
@@ -73,7 +72,7 @@ class RecentDesignRow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void Place();
+    void place();
 
     ThumbnailView* thumbnail_;
     TextLine* name_;

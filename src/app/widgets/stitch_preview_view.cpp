@@ -11,36 +11,36 @@ namespace {
 constexpr qint64 kSmoothPixelsMax = 16'000'000;
 }  // namespace
 
-StitchPreviewView::StitchPreviewView(QWidget* parent) : QWidget(parent) { UpdateSize(); }
+StitchPreviewView::StitchPreviewView(QWidget* parent) : QWidget(parent) { updateSize(); }
 
-void StitchPreviewView::SetPicture(const QImage& picture) {
+void StitchPreviewView::setPicture(const QImage& picture) {
     const bool resized = picture.size() != size_;
     picture_ = picture;
     size_ = picture.size();
     scaled_ = QPixmap();
-    if (resized) UpdateSize();
+    if (resized) updateSize();
     update();
 }
 
-void StitchPreviewView::SetBlank(QSize size, QColor color) {
+void StitchPreviewView::setBlank(QSize size, QColor color) {
     const bool resized = size != size_;
     picture_ = QImage();
     size_ = size;
     blank_ = color;
     scaled_ = QPixmap();
-    if (resized) UpdateSize();
+    if (resized) updateSize();
     update();
 }
 
-void StitchPreviewView::SetFitted(bool fitted) {
+void StitchPreviewView::setFitted(bool fitted) {
     if (fitted == fitted_) return;
     fitted_ = fitted;
     scaled_ = QPixmap();
-    UpdateSize();
+    updateSize();
     update();
 }
 
-void StitchPreviewView::UpdateSize() {
+void StitchPreviewView::updateSize() {
     if (fitted_ || size_.isEmpty()) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -53,7 +53,7 @@ void StitchPreviewView::UpdateSize() {
     updateGeometry();
 }
 
-QRect StitchPreviewView::PictureRect() const {
+QRect StitchPreviewView::pictureRect() const {
     if (size_.isEmpty()) return {};
     if (!fitted_) return QRect(QPoint(0, 0), size_);
     if (width() < 1 || height() < 1) return {};
@@ -66,7 +66,7 @@ void StitchPreviewView::resizeEvent(QResizeEvent* event) {
 }
 
 void StitchPreviewView::paintEvent(QPaintEvent* event) {
-    const QRect target = PictureRect();
+    const QRect target = pictureRect();
     if (target.isEmpty()) return;
     QPainter painter(this);
     const QRect exposed = event->rect() & target;

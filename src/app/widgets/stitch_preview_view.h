@@ -18,27 +18,27 @@ class StitchPreviewView : public QWidget {
     explicit StitchPreviewView(QWidget* parent = nullptr);
 
     // The picture shown from now on (shared, not copied: the caller does not draw on it).
-    void SetPicture(const QImage& picture);
+    void setPicture(const QImage& picture);
     // A picture of `size` pixels, every one `color`.
-    void SetBlank(QSize size, QColor color);
+    void setBlank(QSize size, QColor color);
 
-    QSize PictureSize() const { return size_; }
+    QSize pictureSize() const { return size_; }
     // Null while the picture is blank.
-    const QImage& Picture() const { return picture_; }
-    bool IsBlank() const { return picture_.isNull(); }
-    QColor BlankColor() const { return blank_; }
+    const QImage& picture() const { return picture_; }
+    bool isBlank() const { return picture_.isNull(); }
+    QColor blankColor() const { return blank_; }
 
-    void SetFitted(bool fitted);
+    void setFitted(bool fitted);
 
     // Where the picture is drawn inside the control.
-    QRect PictureRect() const;
+    QRect pictureRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void UpdateSize();
+    void updateSize();
 
     QImage picture_;
     QSize size_;

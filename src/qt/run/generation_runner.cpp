@@ -164,9 +164,30 @@ class PoolPieceSaver final : public PieceSaver {
 
 }  // namespace
 
+namespace {
+// `request` on other design, color table and settings.
+GenerationRequest RequestOn(const GenerationRequest& request, const cscFile& design,
+                            const TStitch& model, const TSettingsCore& settings) {
+    return GenerationRequest{design,
+                             model,
+                             settings,
+                             request.format,
+                             request.rotateLeft,
+                             request.usedCrossSize,
+                             request.designPath,
+                             request.outputDir,
+                             request.jefDate,
+                             request.dumpPlan};
+}
+}  // namespace
+
 GenerationRunner::GenerationRunner(const GenerationRequest& request, Events events,
                                    bool drawPreviews)
-    : request_(request), events_(std::move(events)), drawPreviews_(drawPreviews) {}
+    : inputs_(
+          std::make_unique<const Inputs>(Inputs{request.design, request.model, request.settings})),
+      request_(RequestOn(request, inputs_->design, inputs_->model, inputs_->settings)),
+      events_(std::move(events)),
+      drawPreviews_(drawPreviews) {}
 
 GenerationRunner::~GenerationRunner() {
     requestStop();

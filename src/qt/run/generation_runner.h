@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -49,8 +50,9 @@ class GenerationRunner {
         std::function<void()> finished;
     };
 
-    // `request` refers to the design, its color table and the settings: they must outlive
-    // the run. Without `drawPreviews` no preview is drawn or saved.
+    // The runner works on copies of the design, its color table and the settings that
+    // `request` refers to, made here: the caller may change or drop them during the run.
+    // Without `drawPreviews` no preview is drawn or saved.
     GenerationRunner(const GenerationRequest& request, Events events, bool drawPreviews);
     // Asks the run to stop and waits for it.
     ~GenerationRunner();
@@ -74,6 +76,13 @@ class GenerationRunner {
     void execute();
     GenerationResult generate();
 
+    // The runner's own copies of what the request refers to, and the request on them.
+    struct Inputs {
+        cscFile design;
+        TStitch model;
+        TSettingsCore settings;
+    };
+    const std::unique_ptr<const Inputs> inputs_;
     const GenerationRequest request_;
     Events events_;
     const bool drawPreviews_;

@@ -93,14 +93,7 @@ TTranslationManager::TTranslationManager(QString languagesDir)
 
 void TTranslationManager::LoadLanguageFile(const QString& fileName) {
     dictionary_.clear();
-    reverse_.clear();
     dictionary_ = ReadLanguageFile(fileName);
-    // A translation shared by several base texts goes back to the one that sorts first:
-    // walk the base texts from the last to the first, so the first one is written last.
-    QStringList keys = dictionary_.keys();
-    std::sort(keys.begin(), keys.end());
-    for (auto it = keys.crbegin(); it != keys.crend(); ++it)
-        reverse_.insert(dictionary_.value(*it), *it);
 }
 
 void TTranslationManager::SetLanguageCode(const QString& langCode) {
@@ -119,12 +112,11 @@ QString TTranslationManager::LookupKey(const QString& text) {
     return key;
 }
 
-QString TTranslationManager::TranslateText(const QString& original, bool backwards) const {
+QString TTranslationManager::TranslateText(const QString& original) const {
     // The key is a prefix of the text; what follows it (":", "...", ":..." or nothing) goes
     // back after the translation in the same order.
     const QString key = LookupKey(original);
-    const QHash<QString, QString>& table = backwards ? reverse_ : dictionary_;
-    return table.value(key, key) + original.sliced(key.size());
+    return dictionary_.value(key, key) + original.sliced(key.size());
 }
 
 QStringList TTranslationManager::CheckLoadAvailableLanguages() {

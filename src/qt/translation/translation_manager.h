@@ -6,10 +6,10 @@
 // functions at the end of this header, each taking that manager:
 //
 //   SetCurrentLanguage(manager, code)    GetCurrentLanguage(manager)
-//   TranslateStr(manager, text, back)    GetAvailableLanguages(manager)
+//   TranslateStr(manager, text)          GetAvailableLanguages(manager)
 //   GetLanguageFlag(manager, code)       GetLanguageName(code)
 //
-// Rewriting the texts of a window (TranslateUI / TranslateForm) and filling the language list
+// Translating the texts of a window (TranslateUI) and filling the language list
 // need widgets and live in the window library (app/translate_ui.h).
 #pragma once
 
@@ -73,11 +73,10 @@ class TTranslationManager {
     void SetLanguageCode(const QString& langCode);
     const QString& GetLanguageCode() const { return currentLang_; }
 
-    // Forward: the translation of a base text. Backwards: the base text of a translation. A
-    // trailing "..." and then a trailing ":" are taken off before the look-up and put back
-    // afterwards (":" first, then "..."); a text without entry comes back unchanged. When
-    // several base texts share one translation, backwards gives the one that sorts first.
-    QString TranslateText(const QString& original, bool backwards = false) const;
+    // The translation of a base text. A trailing "..." and then a trailing ":" are taken off
+    // before the look-up and put back afterwards (":" first, then "..."); a text without entry
+    // comes back unchanged.
+    QString TranslateText(const QString& original) const;
 
     // The text TranslateText looks up for `text`: without a trailing "..." and then without a
     // trailing ":". The rest of `text` after it is the part put back after the look-up.
@@ -107,7 +106,6 @@ class TTranslationManager {
     QString languagesDir_;
     QString currentLang_;
     QHash<QString, QString> dictionary_;  // base text -> translation
-    QHash<QString, QString> reverse_;     // translation -> base text (the first in sort order)
     QList<TLanguageInfo> languages_;
 };
 
@@ -118,9 +116,8 @@ inline void SetCurrentLanguage(TTranslationManager& manager, const QString& lang
 inline QString GetCurrentLanguage(const TTranslationManager& manager) {
     return manager.GetLanguageCode();
 }
-inline QString TranslateStr(const TTranslationManager& manager, const QString& text,
-                            bool backwards = false) {
-    return manager.TranslateText(text, backwards);
+inline QString TranslateStr(const TTranslationManager& manager, const QString& text) {
+    return manager.TranslateText(text);
 }
 inline QStringList GetAvailableLanguages(TTranslationManager& manager) {
     return manager.CheckLoadAvailableLanguages();

@@ -84,21 +84,21 @@ bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, 
     std::atomic<bool> held{false};
     std::atomic<bool> lastPiece{false};
     std::atomic<int> reports{0};
-    WindowGeneration::Observer observer;
-    observer.pieceStarted = [&](int k, int total) { lastPiece = k == total - 1; };
-    observer.progress = [&](int) {
+    GenerationRunner::Events watch;
+    watch.hooks.pieceStarted = [&](int k, int total) { lastPiece = k == total - 1; };
+    watch.hooks.progress = [&](int) {
         if (lastPiece && ++reports == 3 && !held.exchange(true)) release.acquire();
     };
-    observer.previewInterval = std::chrono::milliseconds(0);
-    page->SetRunObserver(observer);
+    watch.previewInterval = std::chrono::milliseconds(0);
+    page->setRunWatch(watch);
     window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateStitchPlan"))->click();
-    while (!held && page->IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!held && page->isRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     ok &= Save(window, out, prefix + QStringLiteral("generation_during"), count);
     release.release();
-    while (page->IsRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (page->isRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ok &= Save(window, out, prefix + QStringLiteral("generation_after"), count);
-    page->SetRunObserver({});
+    page->setRunWatch({});
     return ok;
 }
 
@@ -195,14 +195,14 @@ int main(int argc, char* argv[]) {
             names->click();
             // The navigation pane with its captions, and the progress overlay.
             pages->setCurrentIndex(2);
-            window.SetPaneExpanded(true);
+            window.setPaneExpanded(true);
             ok &= Save(window, out, QStringLiteral("%1_%2_pane").arg(style.name, language), count);
-            window.SetPaneExpanded(false);
-            window.shadowFrame()->ShowShadowProgess(true, true, QStringLiteral("File 3"));
+            window.setPaneExpanded(false);
+            window.shadowFrame()->ShowShadowProgress(true, true, QStringLiteral("File 3"));
             window.shadowFrame()->SetShadowProgress(40, {});
             ok &=
                 Save(window, out, QStringLiteral("%1_%2_overlay").arg(style.name, language), count);
-            window.shadowFrame()->ShowShadowProgess(false, false, {});
+            window.shadowFrame()->ShowShadowProgress(false, false, {});
         }
     }
     // A run on the generation page, in each style, in English and in German.

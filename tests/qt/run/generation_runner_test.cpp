@@ -8,9 +8,11 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@ namespace loomgate {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A design with its counted colour table, ready for a run.
 struct Job : testsupport::CountedDesign {
@@ -200,6 +207,45 @@ TEST_F(GenerationRunnerTest, StopRequestEndsTheRunAfterThePieceUnderWay) {
     EXPECT_EQ(result.written, 2);
     EXPECT_TRUE(fs::exists(dir_ / "rose_1_Preview.png"));
     EXPECT_FALSE(fs::exists(dir_ / "rose_2.pes"));
+}
+
+// The runner works on its own copies: the design, colour table and settings the request named
+// may be changed and dropped while the run goes, and the files are those of an undisturbed run.
+TEST_F(GenerationRunnerTest, RunsOnItsOwnCopiesOfTheRequest) {
+    const Job undisturbed(testsupport::MakeTwoColorDesign(100, 100));
+    ASSERT_EQ(GenerationRunner::Run(Request(undisturbed), {}, false).written, 6);
+    std::map<std::string, std::string> expected;
+    for (int k = 0; k < 6; ++k) {
+        const std::string name = "rose_" + std::to_string(k) + ".pes";
+        expected[name] = ReadAll(dir_ / name);
+    }
+
+    auto job = std::make_unique<Job>(testsupport::MakeTwoColorDesign(100, 100));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool dropped = false;
+    GenerationRunner::Events events;
+    events.hooks.pieceStarted = [&](int k, int) {
+        if (k != 1) return;
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return dropped; });
+    };
+    GenerationRunner runner(Request(*job), events, false);
+    runner.start();
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+        job->design.Pixels = CellMap();
+        job->settings.FMachineFrameSizeX = 20.0;
+        job.reset();
+        dropped = true;
+        changed.notify_all();
+    }
+    EXPECT_EQ(runner.result().written, 6);
+    for (const auto& [name, bytes] : expected) EXPECT_EQ(ReadAll(dir_ / name), bytes) << name;
 }
 
 // 2001 x 2000 cells in one piece need more than 64 megapixels even at 4 pixels a cell: the

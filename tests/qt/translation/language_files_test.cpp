@@ -1,5 +1,5 @@
-// The shipped language files: well-formed, the same base texts in every language, and
-// translations that go back to their base texts.
+// The shipped language files: well-formed, the same base texts in every language, each with its
+// translation.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -35,7 +35,7 @@ QStringList Placeholders(const QString& text) {
 
 class LanguageFileTest : public testing::TestWithParam<const char*> {};
 
-TEST_P(LanguageFileTest, HasEveryBaseTextOnceWithATranslationThatGoesBack) {
+TEST_P(LanguageFileTest, HasEveryBaseTextOnceWithItsTranslation) {
     const QString code = QString::fromLatin1(GetParam());
     const QString path = QDir(kSourceDir).filePath(code + ".json");
     TTranslationManager manager(kSourceDir);
@@ -48,7 +48,6 @@ TEST_P(LanguageFileTest, HasEveryBaseTextOnceWithATranslationThatGoesBack) {
     const QByteArray raw = ReadAll(path);
     EXPECT_EQ(raw.count("\n  \""), object.size()) << "a base text is given twice";
 
-    QHash<QString, QString> baseOf;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString base = it.key();
         ASSERT_TRUE(it.value().isString()) << base.toStdString();
@@ -64,16 +63,12 @@ TEST_P(LanguageFileTest, HasEveryBaseTextOnceWithATranslationThatGoesBack) {
                                                         : !translation.back().isSpace())
             << where;
         EXPECT_EQ(Placeholders(translation), Placeholders(base)) << where;
-        EXPECT_FALSE(baseOf.contains(translation))
-            << where << " shares its translation with " << baseOf.value(translation).toStdString();
-        baseOf.insert(translation, base);
         // A translation that is also a base text must stay as it is when translated again.
         if (object.contains(translation)) {
             EXPECT_EQ(object.value(translation).toString(), translation) << where;
         }
         EXPECT_EQ(manager.TranslateText(base), translation);
-        EXPECT_EQ(manager.TranslateText(translation, true), base);
-        EXPECT_EQ(manager.TranslateText(manager.TranslateText(base + ":..."), true), base + ":...");
+        EXPECT_EQ(manager.TranslateText(base + ":..."), translation + ":...");
     }
 }
 

@@ -49,8 +49,7 @@ class TranslationManagerTest : public testing::Test {
 
 struct TranslateCase {
     const char* name;
-    const char* text;  // UTF-8
-    bool backwards;
+    const char* text;      // UTF-8
     const char* expected;  // UTF-8
 };
 
@@ -62,45 +61,29 @@ TEST_P(TranslateTextTest, AppliesTheColonAndDotsRules) {
     TTranslationManager manager(temp_.path());
     manager.LoadLanguageFile(PathOf("de.json"));
     const TranslateCase& c = GetParam();
-    EXPECT_EQ(manager.TranslateText(QString::fromUtf8(c.text), c.backwards).toStdString(),
-              c.expected);
+    EXPECT_EQ(manager.TranslateText(QString::fromUtf8(c.text)).toStdString(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TranslateTextTest,
-    testing::Values(TranslateCase{"Plain", "Settings", false, "Einstellungen"},
-                    TranslateCase{"Colon", "Settings:", false, "Einstellungen:"},
-                    TranslateCase{"Dots", "Open Design from Folder...", false,
-                                  "Design aus Ordner \xC3\xB6"
-                                  "ffnen..."},
-                    TranslateCase{"ColonThenDots", "Settings:...", false, "Einstellungen:..."},
-                    TranslateCase{"DotsThenColonKeepsDotsInTheLookUp", "Please wait...:", false,
-                                  "Bitte warten...:"},
-                    TranslateCase{"DotsAlone", "...", false, "..."},
-                    TranslateCase{"ColonAlone", ":", false, ":"},
-                    TranslateCase{"Empty", "", false, ""},
-                    TranslateCase{"TwoDotsAreText", "..", false, ".."},
-                    TranslateCase{"FourDots", "....", false, "...."},
-                    TranslateCase{"NoEntryKeepsColonAndDotsInOrder", "Cross Size:...", false,
-                                  "Cross Size:..."},
-                    TranslateCase{"NoEntryWithDots", "Cross Size...", false, "Cross Size..."},
-                    TranslateCase{"CaseMatters", "settings", false, "settings"},
-                    TranslateCase{"OnlyTrailingColon", "Settings: now", false, "Settings: now"},
-                    TranslateCase{"SharedTranslationForward", "Exit", false,
-                                  "Schlie\xC3\x9F"
-                                  "en"},
-                    TranslateCase{"BackPlain", "Einstellungen", true, "Settings"},
-                    TranslateCase{"BackColon", "Einstellungen:", true, "Settings:"},
-                    TranslateCase{"BackDots",
-                                  "Design aus Ordner \xC3\xB6"
-                                  "ffnen...",
-                                  true, "Open Design from Folder..."},
-                    TranslateCase{"BackDotsInside", "Bitte warten...:", true, "Please wait...:"},
-                    TranslateCase{"BackOfABaseText", "Settings", true, "Settings"},
-                    TranslateCase{"BackOfASharedTranslationGivesTheFirstBaseText",
-                                  "Schlie\xC3\x9F"
-                                  "en",
-                                  true, "Close"}),
+    testing::Values(
+        TranslateCase{"Plain", "Settings", "Einstellungen"},
+        TranslateCase{"Colon", "Settings:", "Einstellungen:"},
+        TranslateCase{"Dots", "Open Design from Folder...",
+                      "Design aus Ordner \xC3\xB6"
+                      "ffnen..."},
+        TranslateCase{"ColonThenDots", "Settings:...", "Einstellungen:..."},
+        TranslateCase{"DotsThenColonKeepsDotsInTheLookUp", "Please wait...:", "Bitte warten...:"},
+        TranslateCase{"DotsAlone", "...", "..."}, TranslateCase{"ColonAlone", ":", ":"},
+        TranslateCase{"Empty", "", ""}, TranslateCase{"TwoDotsAreText", "..", ".."},
+        TranslateCase{"FourDots", "....", "...."},
+        TranslateCase{"NoEntryKeepsColonAndDotsInOrder", "Cross Size:...", "Cross Size:..."},
+        TranslateCase{"NoEntryWithDots", "Cross Size...", "Cross Size..."},
+        TranslateCase{"CaseMatters", "settings", "settings"},
+        TranslateCase{"OnlyTrailingColon", "Settings: now", "Settings: now"},
+        TranslateCase{"SharedTranslationForward", "Exit",
+                      "Schlie\xC3\x9F"
+                      "en"}),
     [](const testing::TestParamInfo<TranslateCase>& info) { return info.param.name; });
 
 struct LookupKeyCase {
@@ -127,7 +110,6 @@ TEST_F(TranslationManagerTest, WithoutDictionaryEveryTextStaysAsItIs) {
     const TTranslationManager manager(temp_.path());
     for (const char* text : {"Settings", "Settings:", "Open...", "...", ""}) {
         EXPECT_EQ(manager.TranslateText(text), text);
-        EXPECT_EQ(manager.TranslateText(text, true), text);
     }
 }
 
@@ -214,7 +196,6 @@ TEST_F(TranslationManagerTest, SetLanguageCodeLoadsTheFileOrFallsBackToTheBaseTe
     manager.SetLanguageCode("de");
     EXPECT_EQ(manager.Translator()("Settings:"), "Einstellungen:");
     EXPECT_EQ(TranslateStr(manager, "Settings"), "Einstellungen");
-    EXPECT_EQ(TranslateStr(manager, "Einstellungen", true), "Settings");
     SetCurrentLanguage(manager, "fr");
     EXPECT_EQ(GetCurrentLanguage(manager), "fr");
 }

@@ -1,119 +1,25 @@
 // The update check against a small HTTP server of the test's own on 127.0.0.1: which versions
-// are announced and with which text, the 7-day rule, every failure silent, a server that never
-// answers, and the window showing the announcement and storing the date once it is closed.
-#include <QAbstractButton>
-#include <QLabel>
-#include <QMessageBox>
+// are announced and with which text, the 7-day rule, every failure silent, the shapes of the
+// document, the defaults and the address from the environment.
 #include <QSignalSpy>
-#include <QStackedWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QToolButton>
 
 #include <array>
 #include <memory>
 #include <vector>
 
-#include "app/app_context.h"
 #include "qt/services/update_checker.h"
 #include "qt/settings/settings_store.h"
-#include "support_qt/endless_answer.h"
-#include "window_fixture.h"
+#include "support_qt/update_server.h"
 
 using namespace loomgate;
-using loomgate::testing::WindowFixture;
+using namespace loomgate::testsupport;
 
 Q_DECLARE_METATYPE(loomgate::TUpdateChecker::Outcome)
 
 namespace {
 
 using Outcome = TUpdateChecker::Outcome;
-
-// Answers every GET with one fixed response, or never answers at all.
-class UpdateServer {
-  public:
-    UpdateServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
-    }
-
-    void Serve(int status, const QByteArray& body) {
-        status_ = status;
-        body_ = body;
-        silent_ = false;
-    }
-    void NeverAnswer() { silent_ = true; }
-    // Answers with a document of 1 GiB, sent piece by piece as the client takes it (never held
-    // whole), its length declared in the header or not.
-    void ServeEndless(bool declareLength) {
-        endless_ = true;
-        declareLength_ = declareLength;
-        silent_ = false;
-    }
-    // Bytes of the body sent so far, and whether the client closed the connection.
-    qint64 sent = 0;
-    bool clientClosed = false;
-
-    QUrl url() const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/DownloadInfo/UpdatesLoomgate.xml")
-                        .arg(server_.serverPort()));
-    }
-    // The request lines received ("GET /DownloadInfo/UpdatesLoomgate.xml HTTP/1.1").
-    QList<QByteArray> requests;
-
-  private:
-    void Accept() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                *buffer += socket->readAll();
-                if (!buffer->contains("\r\n\r\n")) return;
-                requests << buffer->left(buffer->indexOf("\r\n"));
-                buffer->clear();
-                if (silent_) return;
-                if (endless_) {
-                    StartEndless(socket);
-                    return;
-                }
-                const QByteArray reason = status_ == 200 ? "OK" : "Error";
-                socket->write("HTTP/1.1 " + QByteArray::number(status_) + " " + reason +
-                              "\r\nContent-Type: text/xml\r\nContent-Length: " +
-                              QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" +
-                              body_);
-                socket->disconnectFromHost();
-            });
-        }
-    }
-
-    void StartEndless(QTcpSocket* socket) {
-        QObject::connect(socket, &QTcpSocket::disconnected, socket,
-                         [this] { clientClosed = true; });
-        testsupport::SendEndlessAnswer(socket, declareLength_, sent);
-    }
-
-    QTcpServer server_;
-    bool endless_ = false;
-    bool declareLength_ = false;
-    int status_ = 200;
-    QByteArray body_;
-    bool silent_ = false;
-};
-
-QByteArray Document(const QByteArray& major, const QByteArray& minor, const QByteArray& release) {
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<Updates><ActualAvailableVersion><ProgramRelease Major=")" +
-           major + R"(" Minor=")" + minor + R"(" Release=")" + release +
-           R"(" ReleaseNotesURL="https://www.kestrun-media.example/notes"/></ActualAvailableVersion></Updates>)";
-}
-
-UpdateCheckOptions LocalOptions(const UpdateServer& server, int transferTimeoutMs = 10000) {
-    UpdateCheckOptions options;
-    options.url = server.url();
-    options.startDelayMs = 0;
-    options.transferTimeoutMs = transferTimeoutMs;
-    return options;
-}
 
 // A checker against `server` on settings whose last announcement was `last`.
 struct CheckerRun {
@@ -152,9 +58,6 @@ class TestUpdateChecker : public QObject {
     void documentShapes_data();
     void documentShapes();
     void defaultsAndEnvironment();
-    void windowAnnouncesAndStoresDateAfterClose_data();
-    void windowAnnouncesAndStoresDateAfterClose();
-    void serverThatNeverAnswersKeepsWindowResponsive();
     void endlessDocumentIsCutShort_data();
     void endlessDocumentIsCutShort();
 };
@@ -346,75 +249,6 @@ void TestUpdateChecker::defaultsAndEnvironment() {
     options.url = QUrl("http://127.0.0.1:9/u.xml");
     TUpdateChecker checker(settings, {}, &CurrentLocalDateTime, options);
     QVERIFY(checker.timerActive());
-}
-
-void TestUpdateChecker::windowAnnouncesAndStoresDateAfterClose_data() {
-    QTest::addColumn<QByteArray>("config");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("English") << QByteArray(R"({"languageCode":"en"})")
-                             << QStringLiteral(
-                                    "A new version of this app is available: 1.2.0\r\n"
-                                    "See https://www.kestrun-media.example/notes for details.");
-    QTest::newRow("German") << QByteArray(R"({"languageCode":"de"})")
-                            << QStringLiteral(
-                                   "Eine neue Version dieser App ist verfügbar: 1.2.0\r\n"
-                                   "Einzelheiten finden Sie unter "
-                                   "https://www.kestrun-media.example/notes.");
-}
-
-void TestUpdateChecker::windowAnnouncesAndStoresDateAfterClose() {
-    QFETCH(QByteArray, config);
-    QFETCH(QString, message);
-    UpdateServer server;
-    server.Serve(200, Document("1", "2", "0"));
-    WindowFixture fixture;
-    QVERIFY(fixture.WriteConfig(config));
-    MainWindowOptions options;
-    options.updateCheck = LocalOptions(server);
-    TFMain& window = fixture.Open(options);
-    TSettingsCore& settings = window.context().settings();
-    const TDateTime loaded = settings.FUpdateCheckerLastDateTimeChecked;
-
-    QMessageBox* box = nullptr;
-    QTRY_VERIFY((box = window.findChild<QMessageBox*>("UpdateMessage")) != nullptr);
-    QCOMPARE(box->text(), message);
-    QVERIFY(box->isVisible());
-    QCOMPARE(settings.FUpdateCheckerLastDateTimeChecked, loaded);
-
-    const TDateTime before = CurrentLocalDateTime();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    QTRY_VERIFY(settings.FUpdateCheckerLastDateTimeChecked >= before);
-    QVERIFY(settings.FUpdateCheckerLastDateTimeChecked <= CurrentLocalDateTime());
-    QCOMPARE(server.requests.size(), 1);
-}
-
-void TestUpdateChecker::serverThatNeverAnswersKeepsWindowResponsive() {
-    UpdateServer server;
-    server.NeverAnswer();
-    WindowFixture fixture;
-    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
-    MainWindowOptions options;
-    options.updateCheck = LocalOptions(server, 1500);
-    TFMain& window = fixture.Open(options);
-    TUpdateChecker* checker = window.context().updateChecker.get();
-    QVERIFY(checker);
-    QSignalSpy finished(checker, &TUpdateChecker::checkFinished);
-    const TDateTime loaded = window.context().settings().FUpdateCheckerLastDateTimeChecked;
-
-    // While the request waits for its answer, the window's event loop handles a click.
-    QTRY_COMPARE(server.requests.size(), 1);
-    QMetaObject::invokeMethod(
-        &window,
-        [&] { QTest::mouseClick(fixture.Find<QToolButton>("sbSettings"), Qt::LeftButton); },
-        Qt::QueuedConnection);
-    QTRY_COMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("TabSettings"));
-    QCOMPARE(finished.count(), 0);
-
-    // The time-out ends the check without a trace.
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).value<Outcome>(), Outcome::Failed);
-    QVERIFY(window.findChild<QMessageBox*>("UpdateMessage") == nullptr);
-    QCOMPARE(window.context().settings().FUpdateCheckerLastDateTimeChecked, loaded);
 }
 
 void TestUpdateChecker::endlessDocumentIsCutShort_data() {
