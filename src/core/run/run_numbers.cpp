@@ -83,7 +83,6 @@ PlanCounts CountPlanLines(const StitchPlan& plan) {
 PieceNumbers MeasurePiece(const StitchPlan& plan, const StitchColorList& colors,
                           std::int32_t stitchesPerMinute) {
     PieceNumbers piece;
-    Extent pieceExtent;
     Extent blockExtent;
     BlockNumbers block = StartBlock(0, colors);
     double x = 0, y = 0;
@@ -111,12 +110,11 @@ PieceNumbers MeasurePiece(const StitchPlan& plan, const StitchColorList& colors,
         x += line.x;
         y += line.y;
         blockExtent.add(x, y);
-        pieceExtent.add(x, y);
     }
     FinishBlock(block, blockExtent, stitchesPerMinute);
     piece.blocks.push_back(std::move(block));
     for (const BlockNumbers& b : piece.blocks) piece.numbers += b.numbers;
-    piece.size = pieceExtent.size();
+    piece.size = GetPlanSize(plan);
     return piece;
 }
 
