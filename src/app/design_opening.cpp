@@ -1,8 +1,11 @@
 #include "app/design_opening.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
+#include "app/app_context.h"
 #include "qt/design/recent_designs.h"
 #include "qt/picture/design_picture.h"
 #include "qt/util/file_io.h"
@@ -44,6 +47,23 @@ QString DesignPathFromArguments(const QStringList& arguments) {
 
 QString DesignFileFilter(const QString& translatedName) {
     return translatedName + QStringLiteral(" (*.csd *.pad *.csc *.cscp *.xml)");
+}
+
+QString OpenDialogFolder(const TSettingsCore& settings) {
+    if (RecentCount(settings) > 0) {
+        const QFileInfo recent(QString::fromStdString(RecentDesignAt(settings, 0).path));
+        if (recent.absoluteDir().exists()) return recent.absolutePath();
+    }
+    return QDir::homePath();
+}
+
+QFileDialog* MakeOpenDesignDialog(QWidget* parent, const AppContext& context) {
+    auto* dialog = new QFileDialog(parent, QString(), OpenDialogFolder(context.settings()),
+                                   DesignFileFilter(context.tr(QStringLiteral("Design files"))));
+    dialog->setObjectName(QStringLiteral("OpenDesignDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
 }
 
 }  // namespace loomgate

@@ -1,8 +1,11 @@
 #include "app/models/color_table_model.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "core/design/color_table_text.h"
 #include "qt/picture/symbol_font.h"
@@ -123,15 +126,66 @@ void ColorCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     else paintTextCell(painter, option, index);
 }
 
+QString ColorCellDelegate::shownSymbol(const QModelIndex& index) const {
+    const QString symbol = index.data(ColorTableModel::SymbolRole).toString();
+    if (symbol.isEmpty()) return {};
+    const QString family = index.data(ColorTableModel::SymbolFontRole).toString();
+    const char32_t code = symbol.toUcs4().value(0);
+    const QString key = family + QLatin1Char('\n') + symbol;
+    auto known = symbolInFont_.constFind(key);
+    if (known == symbolInFont_.cend()) known = symbolInFont_.insert(key, SymbolFontHas(family, code));
+    return *known ? symbol : FallbackSymbol(index.row());
+}
+
+bool ColorCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+    // A text cut to fit its column shows the whole text as its tool tip.
+    if (event->type() == QEvent::ToolTip && index.column() != ColorTableModel::ColorColumn) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && isCut(option, index)) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QRect ColorCellDelegate::textRect(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &panel, widget).adjusted(2, 0, -2, 0);
+}
+
+bool ColorCellDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || index.column() == ColorTableModel::ColorColumn) return false;
+    const QRect rect = textRect(option, index);
+    const QFontMetrics metrics(option.font);
+    if (index.column() != ColorTableModel::CountColumn)
+        return metrics.horizontalAdvance(text) > rect.width();
+    // The count wraps anywhere: cut when its lines are taller than the cell.
+    return metrics.boundingRect(rect, Qt::TextWrapAnywhere, text).height() > rect.height();
+}
+
 void ColorCellDelegate::paintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
     const QColor cell = index.data(ColorTableModel::CellColorRole).value<QColor>();
     painter->save();
     painter->fillRect(option.rect, cell);
-    const QString symbol = index.data(ColorTableModel::SymbolRole).toString();
+    const QString symbol = shownSymbol(index);
     if (!symbol.isEmpty()) {
-        QFont font = SymbolFont(index.data(ColorTableModel::SymbolFontRole).toString());
-        font.setPixelSize(kSymbolPixelSize);
+        // Its own symbol in the symbol font; the fallback letters in the table's font, bold.
+        const bool own = symbol == index.data(ColorTableModel::SymbolRole).toString();
+        QFont font = own ? SymbolFont(index.data(ColorTableModel::SymbolFontRole).toString())
+                         : option.font;
+        if (!own) font.setBold(true);
+        font.setPixelSize(symbol.size() > 1 ? kSymbolPixelSize * 2 / 3 : kSymbolPixelSize);
         const QFontMetricsF metrics(font);
         const double w = metrics.horizontalAdvance(symbol);
         const double h = metrics.height();
@@ -155,8 +209,7 @@ void ColorCellDelegate::paintTextCell(QPainter* painter, const QStyleOptionViewI
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
 
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &panel, widget).adjusted(2, 0, -2, 0);
+    const QRect textRect = this->textRect(option, index);
     int flags = Qt::AlignLeft | Qt::AlignVCenter;
     if (index.column() == ColorTableModel::CountColumn) flags |= Qt::TextWrapAnywhere;
     painter->save();

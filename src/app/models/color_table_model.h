@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -64,14 +65,27 @@ class ColorCellDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The tool tip of a text cut to fit its cell: the whole text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The symbol drawn in a colour cell: the colour's own symbol when its font has it, else
+    // FallbackSymbol of the row (never an empty box); empty for a colour without symbol.
+    QString shownSymbol(const QModelIndex& index) const;
+    // Whether the text of a cell is cut to fit it (shortened with "…", or a count taller than the
+    // cell).
+    bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
   private:
+    QRect textRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const;
     void paintTextCell(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const;
 
     bool bright_ = false;
+    // Whether a symbol font (family, then symbol) has the symbol; asked once per symbol.
+    mutable QHash<QString, bool> symbolInFont_;
 };
 
 }  // namespace loomgate

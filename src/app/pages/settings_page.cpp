@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "app/settings_steps.h"
+#include "app/translate_ui.h"
 #include "app/widgets/step_value.h"
 #include "ui_settings_page.h"
 
@@ -31,6 +32,8 @@ constexpr StepBinding kStepBindings[] = {
 SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::SettingsPage>()) {
     ui_->setupUi(this);
+    // The language's own name, in every language.
+    ui_->LabelActualLanguage->setProperty(kDataTextProperty, true);
     ui_->ComboBoxSettingsFrameQuickSet->addItem(QStringLiteral("Quick Set"));
     for (const FramePreset& preset : kFramePresets)
         ui_->ComboBoxSettingsFrameQuickSet->addItem(FramePresetText(preset));
@@ -132,7 +135,8 @@ void SettingsPage::SettingsChange() {
 }
 
 void SettingsPage::showActualLanguage() {
-    ui_->LabelActualLanguage->setText(GetLanguageName(GetCurrentLanguage(context_.translation())));
+    ui_->LabelActualLanguage->setText(
+        GetOwnLanguageName(GetCurrentLanguage(context_.translation())));
 }
 
 void SettingsPage::ComboBoxSettingsFrameQuickSetChange(int index) {
