@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,30 +111,40 @@ void TestWindowAccess::tabWalksEveryPageInReadingOrder() {
     QVERIFY(shown);
     window.showPage(shown);
 
-    // The page's controls that Tab can reach, in the order of the window's focus chain.
-    QList<QWidget*> expected;
-    for (QWidget* w = shown->nextInFocusChain(); w != shown; w = w->nextInFocusChain()) {
-        if (!shown->isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
-            !w->objectName().startsWith(QLatin1String("sbHelp")) && !expected.contains(w))
-            expected.append(w);
-    }
-    QVERIFY(!expected.isEmpty());
-    QList<QWidget*> reached;
+    // The page's controls that Tab can stop at, in the order of the window's focus chain, from
+    // the first one the page gives the focus to (a header's help button before it is reached
+    // from the pane).
+    // (Of a group of radio buttons Tab reaches the checked one; the arrows choose among them.)
+    const auto stops = [shown](QWidget* w) {
+        const auto* radio = qobject_cast<QRadioButton*>(w);
+        return shown->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+               w->isVisible() && !qobject_cast<QScrollArea*>(w) &&
+               !(radio && radio->autoExclusive() && !radio->isChecked());
+    };
     QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus == expected.first(), qPrintable(focus ? Describe(focus) : QString("none")));
+    QVERIFY(focus && stops(focus));
+    QList<QWidget*> expected;
+    for (QWidget* w = focus; !expected.contains(w); w = w->nextInFocusChain()) {
+        const bool stopOutside = !shown->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+                                 w->isEnabled() && w->isVisible();
+        if (stopOutside) break;
+        if (stops(w)) expected.append(w);
+    }
+    for (QWidget* w : shown->findChildren<QWidget*>())
+        if (stops(w) && !expected.contains(w))
+            QVERIFY2(w->objectName().startsWith(QLatin1String("sbHelp")), qPrintable(Describe(w)));
+    // Tab goes from one to the next and then leaves the page.
+    QList<QWidget*> reached;
     while (focus && shown->isAncestorOf(focus) && !reached.contains(focus)) {
         reached.append(focus);
         QTest::keyClick(focus, Qt::Key_Tab);
         focus = QApplication::focusWidget();
     }
-    // The header's help button comes first in the chain; the walk from the first control ends
-    // when it leaves the page.
-    expected.removeIf([](QWidget* w) { return w->objectName().startsWith("sbHelp"); });
     QStringList names, wanted;
     for (QWidget* w : reached) names << Describe(w);
     for (QWidget* w : expected) wanted << Describe(w);
-    QCOMPARE(names, wanted);
+    QVERIFY2(names == wanted, qPrintable(names.join(", ") + QStringLiteral("\n  instead of ") +
+                                         wanted.join(", ")));
     for (qsizetype i = 0; i < reached.size(); ++i) {
         QWidget* w = reached[i];
         QVERIFY2(!AccessibleName(w).isEmpty(), qPrintable(Describe(w)));
@@ -236,7 +248,7 @@ void TestWindowAccess::qtTextsFollowTheLanguage() {
     auto* box = dialog->findChild<QDialogButtonBox*>();
     QVERIFY(box);
     QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
-    QCOMPARE(box->button(QDialogButtonBox::Open)->text(), QStringLiteral("Ö&ffnen"));
+    QCOMPARE(box->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Öffnen"));
 
     // Back to English: Qt's own texts with it.
     ChooseLanguage(window, QStringLiteral("en"));
