@@ -1,8 +1,13 @@
 #include "app/design_opening.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QUrl>
 
 #include "app/app_context.h"
@@ -63,6 +68,20 @@ QFileDialog* MakeOpenDesignDialog(QWidget* parent, const AppContext& context) {
     dialog->setObjectName(QStringLiteral("OpenDesignDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    // Wide enough for the size, type and date columns beside the names.
+    dialog->resize(900, 540);
+    // Qt's own dialog (where the platform has none): the columns as wide as their texts, the
+    // names taking the rest, and the typed name's suggestions in the window's style book (their
+    // list is a window of its own, outside the window's style sheet).
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name && name->completer() && parent)
+        name->completer()->popup()->setStyleSheet(parent->window()->styleSheet());
     return dialog;
 }
 

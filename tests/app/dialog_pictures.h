@@ -56,7 +56,6 @@ inline DialogPicture DrawOpenDialog(TFMain& window, const QString& folder) {
     std::unique_ptr<QFileDialog> dialog(MakeOpenDesignDialog(&window, window.context()));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setDirectory(folder);
-    dialog->resize(760, 460);
     dialog->show();
     auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

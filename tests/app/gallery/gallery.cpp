@@ -1,6 +1,7 @@
 // The gallery: draws the window offscreen, with a fresh settings folder, on every page in each
-// style and each shipped language, and saves one PNG per view into the folder named on the
-// command line. For looking at, not for checking.
+// style and each shipped language, with the open dialog and a message box over it, and saves one
+// PNG per view into the folder named on the command line. For looking at; the window tests
+// measure the dialogs' contrast on the same pictures (dialog_pictures.h).
 //
 //   loomgate_gallery OUTPUT_FOLDER
 #include <QAbstractButton>
@@ -29,6 +30,7 @@
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
 #include "support_qt/loopback_services.h"
+#include "../dialog_pictures.h"
 
 using namespace loomgate;
 
@@ -203,6 +205,18 @@ int main(int argc, char* argv[]) {
             ok &=
                 Save(window, out, QStringLiteral("%1_%2_overlay").arg(style.name, language), count);
             window.shadowFrame()->ShowShadowProgress(false, false, {});
+            // The open dialog on the designs' folder, and a message box.
+            const auto save = [&](const QImage& picture, const char* what) {
+                const QString path = out.filePath(
+                    QStringLiteral("%1_%2_%3.png").arg(style.name, language, QLatin1String(what)));
+                if (picture.save(path)) ++count;
+                else ok = false;
+            };
+            save(testing::DrawOpenDialog(window, designDir.path()).picture, "openDialog");
+            save(testing::DrawMessageBox(
+                     window, window.context().tr(QString::fromLatin1(kRefusedWhileGeneratingText)))
+                     .picture,
+                 "message");
         }
     }
     // A run on the generation page, in each style, in English and in German.
