@@ -44,7 +44,8 @@ inline void SettleDialog(QWidget* dialog) {
 
 // `widget`'s rectangle in `top`, shrunk by `inset` pixels on every side.
 inline QRect AreaIn(const QWidget* top, const QWidget* widget, int inset = 0) {
-    return QRect(widget->mapTo(top, QPoint()), widget->size()).adjusted(inset, inset, -inset, -inset);
+    return QRect(widget->mapTo(top, QPoint()), widget->size())
+        .adjusted(inset, inset, -inset, -inset);
 }
 
 }  // namespace detail
@@ -90,8 +91,9 @@ inline DialogPicture DrawOpenDialog(TFMain& window, const QString& folder) {
                 const QRect cell = tree->visualRect(index);
                 if (cell.isEmpty()) continue;
                 result.texts.append(
-                    {QStringLiteral("%1 of %2").arg(header->model()->headerData(c, Qt::Horizontal).toString(),
-                                                  tree->model()->index(row, 0, root).data().toString()),
+                    {QStringLiteral("%1 of %2")
+                         .arg(header->model()->headerData(c, Qt::Horizontal).toString(),
+                              tree->model()->index(row, 0, root).data().toString()),
                      QRect(tree->viewport()->mapTo(top, cell.topLeft()), cell.size())
                          .adjusted(1, 1, -1, -1)});
             }
@@ -109,8 +111,8 @@ inline DialogPicture DrawMessageBox(TFMain& window, const QString& text) {
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         result.texts.append({QStringLiteral("message"), detail::AreaIn(box, label)});
     for (QAbstractButton* button : box->buttons())
-        result.texts.append({QStringLiteral("button ") + button->text(),
-                             detail::AreaIn(box, button, 6)});
+        result.texts.append(
+            {QStringLiteral("button ") + button->text(), detail::AreaIn(box, button, 6)});
     box->close();
     return result;
 }

@@ -328,7 +328,8 @@ void TestDesigns::symbolsMissingFromTheFontAreDrawnAsLetters() {
     auto* delegate = DesignPage(window)->colorDelegate();
     auto* grid = fixture.Find<QTableView>("GridColors");
     QAbstractItemModel* model = grid->model();
-    QCOMPARE(model->index(0, 0).data(ColorTableModel::SymbolRole).toString(), QString(QChar(0xE000)));
+    QCOMPARE(model->index(0, 0).data(ColorTableModel::SymbolRole).toString(),
+             QString(QChar(0xE000)));
     QCOMPARE(delegate->shownSymbol(model->index(0, 0)), QStringLiteral("A"));
     QCOMPARE(delegate->shownSymbol(model->index(1, 0)), QStringLiteral("B"));
     QCOMPARE(delegate->shownSymbol(model->index(2, 0)), QStringLiteral("+"));

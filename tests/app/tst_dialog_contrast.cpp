@@ -26,16 +26,6 @@ namespace {
 
 constexpr double kLeastContrast = 4.5;
 
-void ChooseLanguage(TFMain& window, const QString& code) {
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListViewLanguage"));
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->data(LangCodeRole).toString() != code) continue;
-        list->setCurrentRow(row);
-        window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
-        return;
-    }
-}
-
 // Every place of `drawn` has text, of at least the least contrast.
 void CheckReadable(const DialogPicture& drawn, const QString& where) {
     QVERIFY2(!drawn.texts.isEmpty(), qPrintable(where));
@@ -113,7 +103,7 @@ void TestDialogContrast::dialogsAreReadable() {
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     window.findChild<QAbstractButton*>(style)->click();
-    ChooseLanguage(window, language);
+    QVERIFY(testing::ChooseLanguage(window, language));
     QTemporaryDir folder;
     for (const char* name : {"meadow.csd", "rose.csd"})
         testsupport::WriteDesignFile(ToFsPath(QDir(folder.path()).filePath(name)),
@@ -125,8 +115,9 @@ void TestDialogContrast::dialogsAreReadable() {
     qsizetype rows = 0;
     for (const auto& place : open.texts) rows += place.what.contains(QLatin1String(".csd"));
     QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
-    CheckReadable(testing::DrawMessageBox(window, window.context().tr(QStringLiteral(
-                                                      "Not possible while stitch files are being generated"))),
+    CheckReadable(testing::DrawMessageBox(
+                      window, window.context().tr(QStringLiteral(
+                                  "Not possible while stitch files are being generated"))),
                   QStringLiteral("message box"));
 }
 

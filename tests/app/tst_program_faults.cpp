@@ -135,8 +135,8 @@ class VirtualDisplay {
         }
         if (name_.isEmpty()) return;
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1400x800x24"),
+        server_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1400x800x24"),
                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server_.waitForStarted(kFinishMs)) name_.clear();
     }
@@ -166,9 +166,8 @@ class VirtualDisplay {
     }
     // The id of the first window whose name contains `name`; empty when there is none.
     QString Window(const QString& name) const {
-        return QString::fromLatin1(
-                   Tool(QStringLiteral("xdotool"), {QStringLiteral("search"),
-                                                    QStringLiteral("--name"), name}))
+        return QString::fromLatin1(Tool(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--name"), name}))
             .section(QLatin1Char('\n'), 0, 0)
             .trimmed();
     }
@@ -180,7 +179,8 @@ class VirtualDisplay {
     void Keys(const QString& window, const QStringList& keys) const {
         Tool(QStringLiteral("xdotool"),
              {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        for (const QString& key : keys) Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+        for (const QString& key : keys)
+            Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
     }
 
   private:
@@ -403,11 +403,13 @@ void TestProgramFaults::closingDuringRunKeepsTheWindowOnARealDisplay() {
     cscFile d = testsupport::MakeRandomDesign(5, kWidth, kHeight, 40);
     d.designGrid = 3.0;
     const QString design = QDir(designs.path()).filePath("meadow.csd");
-    testsupport::WriteDesignFile(ToFsPath(design), d, testsupport::DesignFileExtras{"Meadow", {}, {}});
+    testsupport::WriteDesignFile(ToFsPath(design), d,
+                                 testsupport::DesignFileExtras{"Meadow", {}, {}});
     const int total = SplitIntoPieces(kWidth, kHeight, 100.0, 100.0, 3.0, false).total();
     QVERIFY(total > 60);
-    QVERIFY(WriteFile(QDir(settings.path()).filePath("Config.cfg"),
-                      R"({"languageCode":"en","machineFrameSizeX":100.0,"machineFrameSizeY":100.0})"));
+    QVERIFY(
+        WriteFile(QDir(settings.path()).filePath("Config.cfg"),
+                  R"({"languageCode":"en","machineFrameSizeX":100.0,"machineFrameSizeY":100.0})"));
     Program program(settings.path(), {}, display.name());
     QVERIFY(program.Start({design}));
     QString window;

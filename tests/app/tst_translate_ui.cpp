@@ -307,7 +307,7 @@ void TestTranslateUi::fillLanguageListView() {
     QCOMPARE(view.count(), codes.size());
     QCOMPARE(view.currentRow(), row);
     for (int i = 0; i < codes.size(); ++i) {
-        QCOMPARE(view.item(i)->text(), GetFullLanguageName(codes[i]));
+        QCOMPARE(view.item(i)->text(), GetOwnLanguageName(codes[i]));
         QCOMPARE(view.item(i)->data(LangCodeRole).toString(), codes[i]);
         QCOMPARE(view.item(i)->icon().isNull(), codes[i] != QStringLiteral("de"));
     }

@@ -46,18 +46,6 @@ QString Describe(const QWidget* widget) {
                                          QString::fromLatin1(widget->metaObject()->className()));
 }
 
-// Switches the language the way the language page's "OK" does.
-void ChooseLanguage(TFMain& window, const QString& code) {
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListViewLanguage"));
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->data(LangCodeRole).toString() != code) continue;
-        list->setCurrentRow(row);
-        window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
-        return;
-    }
-    QFAIL(qPrintable(QStringLiteral("no language ") + code));
-}
-
 QString WriteDesign(const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(name);
     testsupport::WriteDesignFile(ToFsPath(path), testsupport::MakeTwoColorDesign(8, 6),
@@ -143,8 +131,8 @@ void TestWindowAccess::tabWalksEveryPageInReadingOrder() {
     QStringList names, wanted;
     for (QWidget* w : reached) names << Describe(w);
     for (QWidget* w : expected) wanted << Describe(w);
-    QVERIFY2(names == wanted, qPrintable(names.join(", ") + QStringLiteral("\n  instead of ") +
-                                         wanted.join(", ")));
+    QVERIFY2(names == wanted,
+             qPrintable(names.join(", ") + QStringLiteral("\n  instead of ") + wanted.join(", ")));
     for (qsizetype i = 0; i < reached.size(); ++i) {
         QWidget* w = reached[i];
         QVERIFY2(!AccessibleName(w).isEmpty(), qPrintable(Describe(w)));
@@ -189,7 +177,7 @@ void TestWindowAccess::iconButtonsAreNamedInTheLanguage() {
     QFETCH(QString, text);
     WindowFixture fixture;
     TFMain& window = fixture.Open();
-    ChooseLanguage(window, language);
+    QVERIFY(testing::ChooseLanguage(window, language));
     QWidget* widget = window.findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(AccessibleName(widget), text);
@@ -214,7 +202,7 @@ void TestWindowAccess::languageNamesInTheirOwnLanguage() {
     QCOMPARE(row->text(), QStringLiteral("Deutsch"));
     QCOMPARE(names(), own);
     for (const char* code : {"fr", "en", "de"}) {
-        ChooseLanguage(window, QString::fromLatin1(code));
+        QVERIFY(testing::ChooseLanguage(window, QString::fromLatin1(code)));
         QCOMPARE(row->text(), GetOwnLanguageName(QString::fromLatin1(code)));
         QCOMPARE(names(), own);
     }
@@ -229,7 +217,7 @@ void TestWindowAccess::qtTextsFollowTheLanguage() {
         QSKIP("Qt's German catalogue (qt6-translations-l10n) is not installed");
     WindowFixture fixture;
     TFMain& window = fixture.Open();
-    ChooseLanguage(window, QStringLiteral("de"));
+    QVERIFY(testing::ChooseLanguage(window, QStringLiteral("de")));
     QVERIFY(window.context().qtTranslations().loaded());
 
     QStringList buttons;
@@ -251,7 +239,7 @@ void TestWindowAccess::qtTextsFollowTheLanguage() {
     QCOMPARE(box->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Öffnen"));
 
     // Back to English: Qt's own texts with it.
-    ChooseLanguage(window, QStringLiteral("en"));
+    QVERIFY(testing::ChooseLanguage(window, QStringLiteral("en")));
     QVERIFY(!window.context().qtTranslations().loaded());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
@@ -274,10 +262,11 @@ void TestWindowAccess::designPageWithoutDesign() {
     auto* hint = fixture.Find<QLabel>("lbNoDesign");
     auto* button = fixture.Find<QPushButton>("btnSaveAsPES");
     QVERIFY(hint->isVisible());
-    QCOMPARE(hint->text(),
-             QStringLiteral("No design is open. Open one on the page \"Open Design\" or with Ctrl+O."));
+    QCOMPARE(
+        hint->text(),
+        QStringLiteral("No design is open. Open one on the page \"Open Design\" or with Ctrl+O."));
     QVERIFY(!button->isEnabled());
-    ChooseLanguage(window, QStringLiteral("de"));
+    QVERIFY(testing::ChooseLanguage(window, QStringLiteral("de")));
     QCOMPARE(hint->text(), QStringLiteral("Kein Stickmuster geöffnet. Öffnen Sie eines auf der "
                                           "Seite „Stickmuster öffnen“ oder mit Strg+O."));
     QTemporaryDir dir;

@@ -133,7 +133,8 @@ QString ColorCellDelegate::shownSymbol(const QModelIndex& index) const {
     const char32_t code = symbol.toUcs4().value(0);
     const QString key = family + QLatin1Char('\n') + symbol;
     auto known = symbolInFont_.constFind(key);
-    if (known == symbolInFont_.cend()) known = symbolInFont_.insert(key, SymbolFontHas(family, code));
+    if (known == symbolInFont_.cend())
+        known = symbolInFont_.insert(key, SymbolFontHas(family, code));
     return *known ? symbol : FallbackSymbol(index.row());
 }
 
@@ -182,8 +183,8 @@ void ColorCellDelegate::paintColorCell(QPainter* painter, const QStyleOptionView
     if (!symbol.isEmpty()) {
         // Its own symbol in the symbol font; the fallback letters in the table's font, bold.
         const bool own = symbol == index.data(ColorTableModel::SymbolRole).toString();
-        QFont font = own ? SymbolFont(index.data(ColorTableModel::SymbolFontRole).toString())
-                         : option.font;
+        QFont font =
+            own ? SymbolFont(index.data(ColorTableModel::SymbolFontRole).toString()) : option.font;
         if (!own) font.setBold(true);
         font.setPixelSize(symbol.size() > 1 ? kSymbolPixelSize * 2 / 3 : kSymbolPixelSize);
         const QFontMetricsF metrics(font);

@@ -73,7 +73,7 @@ void ImagePage::fitColumns() {
     QFont font = grid->horizontalHeader()->font();
     font.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(font);
-    constexpr int kCaptionPadding = 2 * 6 + 4;
+    constexpr int kCaptionPadding = 2 * 6 + 1;  // the style books' padding and border
     int extra = 0;
     for (int column = 0; column < model_->columnCount(); ++column) {
         if (grid->isColumnHidden(column)) continue;

@@ -36,16 +36,16 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     // The language's own name, in every language.
     ui_->LabelActualLanguage->setProperty(kDataTextProperty, true);
     // A switch is named by its row's title (for screen readers), in the language shown.
-    for (auto [title, control] : {std::pair<QLabel*, QWidget*>{ui_->lbSmallColorTableTitle,
-                                                               ui_->SwitchSmallColorTable},
-                                  {ui_->lbStitchLikeTitle, ui_->SwitchLikeCross},
-                                  {ui_->lbStitchKindsTitle, ui_->SwitchBackStitches},
-                                  {ui_->lbBackStitchEndTitle, ui_->SwitchBsCombinedAtEnd},
-                                  {ui_->lbFrameAroundTitle, ui_->SwitchFrameAround},
-                                  {ui_->lbFrameDistanceTitle, ui_->SwitchAddFrameDistance},
-                                  {ui_->lbPecThumbnailsTitle, ui_->SwitchPecThumbnails},
-                                  {ui_->lbTieStitchesTitle, ui_->SwitchTieStitches},
-                                  {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet}})
+    for (auto [title, control] :
+         {std::pair<QLabel*, QWidget*>{ui_->lbSmallColorTableTitle, ui_->SwitchSmallColorTable},
+          {ui_->lbStitchLikeTitle, ui_->SwitchLikeCross},
+          {ui_->lbStitchKindsTitle, ui_->SwitchBackStitches},
+          {ui_->lbBackStitchEndTitle, ui_->SwitchBsCombinedAtEnd},
+          {ui_->lbFrameAroundTitle, ui_->SwitchFrameAround},
+          {ui_->lbFrameDistanceTitle, ui_->SwitchAddFrameDistance},
+          {ui_->lbPecThumbnailsTitle, ui_->SwitchPecThumbnails},
+          {ui_->lbTieStitchesTitle, ui_->SwitchTieStitches},
+          {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet}})
         title->setBuddy(control);
     ui_->ComboBoxSettingsFrameQuickSet->addItem(QStringLiteral("Quick Set"));
     for (const FramePreset& preset : kFramePresets)

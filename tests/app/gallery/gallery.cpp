@@ -31,6 +31,7 @@
 #include "support/design_writer.h"
 #include "support_qt/loopback_services.h"
 #include "../dialog_pictures.h"
+#include "../window_fixture.h"
 
 using namespace loomgate;
 
@@ -56,17 +57,6 @@ bool Save(QWidget& window, const QDir& out, const QString& name, int& count) {
     }
     ++count;
     return true;
-}
-
-// Switches the language the way the language page's "OK" does.
-void ChooseLanguage(TFMain& window, const QString& code) {
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListViewLanguage"));
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->data(LangCodeRole).toString() != code) continue;
-        list->setCurrentRow(row);
-        window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
-        return;
-    }
 }
 
 // The generation page for the flower design: prepared, during the run (held after the third
@@ -174,7 +164,7 @@ int main(int argc, char* argv[]) {
     for (const Style& style : kStyles) {
         window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
         for (const QString& language : languages) {
-            ChooseLanguage(window, language);
+            testing::ChooseLanguage(window, language);
             for (const QSize size : {QSize(1252, 684), QSize(800, 520)}) {
                 window.resize(size);
                 const QString prefix = QStringLiteral("%1_%2_%3x%4_")
@@ -224,7 +214,7 @@ int main(int argc, char* argv[]) {
         window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
         for (const char* language : {"en", "de"}) {
             if (!languages.contains(QLatin1String(language))) continue;
-            ChooseLanguage(window, QString::fromLatin1(language));
+            testing::ChooseLanguage(window, QString::fromLatin1(language));
             ok &= GenerationPictures(
                 window, out,
                 QStringLiteral("%1_%2_").arg(QLatin1String(style.name), QLatin1String(language)),
