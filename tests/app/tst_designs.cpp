@@ -317,9 +317,10 @@ void TestDesigns::symbolsMissingFromTheFontAreDrawnAsLetters() {
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     QTemporaryDir dir;
-    cscFile d = SmallDesign(3);
-    const std::uint16_t symbols[] = {0xE000, 0xE001, u'+'};
-    for (int i = 0; i < 3; ++i) {
+    cscFile d = SmallDesign(4);
+    // The third colour's own symbol is "B": the second one's letter becomes another one.
+    const std::uint16_t symbols[] = {0xE000, 0xE001, u'B', u'+'};
+    for (int i = 0; i < 4; ++i) {
         d.Colors[static_cast<std::size_t>(i)].symbolCode = symbols[i];
         d.Colors[static_cast<std::size_t>(i)].symbolColor = 0xFF000000u;
         d.Colors[static_cast<std::size_t>(i)].matchColor = 0xFFF0F0F0u - 0x00101010u * i;
@@ -331,8 +332,9 @@ void TestDesigns::symbolsMissingFromTheFontAreDrawnAsLetters() {
     QCOMPARE(model->index(0, 0).data(ColorTableModel::SymbolRole).toString(),
              QString(QChar(0xE000)));
     QCOMPARE(delegate->shownSymbol(model->index(0, 0)), QStringLiteral("A"));
-    QCOMPARE(delegate->shownSymbol(model->index(1, 0)), QStringLiteral("B"));
-    QCOMPARE(delegate->shownSymbol(model->index(2, 0)), QStringLiteral("+"));
+    QCOMPARE(delegate->shownSymbol(model->index(1, 0)), QStringLiteral("E"));
+    QCOMPARE(delegate->shownSymbol(model->index(2, 0)), QStringLiteral("B"));
+    QCOMPARE(delegate->shownSymbol(model->index(3, 0)), QStringLiteral("+"));
 
     // Drawn: each colour cell holds dark pixels of its symbol, and the letters differ.
     grid->resize(460, 200);

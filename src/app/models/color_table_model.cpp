@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QSet>
 #include <QToolTip>
 
 #include "core/design/color_table_text.h"
@@ -25,6 +26,7 @@ void ColorTableModel::setColors(const TStitch& model, const ColorSymbolList& lis
     beginResetModel();
     colors_ = model.Colors;
     list_ = list;
+    chooseShownSymbols();
     endResetModel();
 }
 
@@ -32,7 +34,35 @@ void ColorTableModel::clear() {
     beginResetModel();
     colors_.clear();
     list_.clear();
+    shownSymbols_.clear();
     endResetModel();
+}
+
+void ColorTableModel::chooseShownSymbols() {
+    // A colour's own symbol where its font has it; for the others the letter of their place in
+    // the list, unless another colour shows that letter as its own symbol (then the next letter
+    // after the list's that nobody shows).
+    shownSymbols_.assign(list_.size(), QString());
+    std::vector<bool> missing(list_.size(), false);
+    QSet<QString> own;
+    for (std::size_t row = 0; row < list_.size(); ++row) {
+        const TColorInfo* color = colors_.find(list_[row].Color);
+        if (color == nullptr || color->symbolCode == 0) continue;
+        const QString symbol(QChar(char16_t(color->symbolCode)));
+        if (SymbolFontHas(QString::fromStdString(color->symbolFont), color->symbolCode)) {
+            shownSymbols_[row] = symbol;
+            own.insert(symbol);
+        } else {
+            missing[row] = true;
+        }
+    }
+    int spare = static_cast<int>(list_.size());
+    for (std::size_t row = 0; row < list_.size(); ++row) {
+        if (!missing[row]) continue;
+        QString letter = FallbackSymbol(static_cast<int>(row));
+        while (own.contains(letter)) letter = FallbackSymbol(spare++);
+        shownSymbols_[row] = letter;
+    }
 }
 
 int ColorTableModel::rowCount(const QModelIndex& parent) const {
@@ -64,6 +94,7 @@ QVariant ColorTableModel::data(const QModelIndex& index, int role) const {
                     return color->symbolCode == 0 ? QString()
                                                   : QString(QChar(char16_t(color->symbolCode)));
                 case SymbolFontRole: return QString::fromStdString(color->symbolFont);
+                case ShownSymbolRole: return shownSymbols_[static_cast<std::size_t>(index.row())];
                 case SymbolColorRole: return QColor::fromRgba(color->symbolColor);
                 case Qt::ToolTipRole: return QString::fromStdString(color->colorName);
                 default: return {};
@@ -127,15 +158,7 @@ void ColorCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QString ColorCellDelegate::shownSymbol(const QModelIndex& index) const {
-    const QString symbol = index.data(ColorTableModel::SymbolRole).toString();
-    if (symbol.isEmpty()) return {};
-    const QString family = index.data(ColorTableModel::SymbolFontRole).toString();
-    const char32_t code = symbol.toUcs4().value(0);
-    const QString key = family + QLatin1Char('\n') + symbol;
-    auto known = symbolInFont_.constFind(key);
-    if (known == symbolInFont_.cend())
-        known = symbolInFont_.insert(key, SymbolFontHas(family, code));
-    return *known ? symbol : FallbackSymbol(index.row());
+    return index.data(ColorTableModel::ShownSymbolRole).toString();
 }
 
 bool ColorCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QStringList>
 #include <QStyledItemDelegate>
+
+#include <vector>
 
 #include "core/design/design.h"
 
@@ -21,6 +22,7 @@ class ColorTableModel : public QAbstractTableModel {
         SymbolRole,                        // the symbol character (empty: none)
         SymbolFontRole,                    // its font family
         SymbolColorRole,                   // QColor it is drawn in
+        ShownSymbolRole,  // what the cell shows: the symbol, or its letter when the font lacks it
     };
 
     explicit ColorTableModel(QObject* parent = nullptr);
@@ -41,10 +43,12 @@ class ColorTableModel : public QAbstractTableModel {
 
   private:
     const TColorInfo* colorAt(int row) const;
+    void chooseShownSymbols();
 
     ColorTable<TColorInfo> colors_;
     ColorSymbolList list_;
     QStringList headers_;
+    std::vector<QString> shownSymbols_;  // per row: ShownSymbolRole
 };
 
 // Paints the colour table's cells: the colour column as the colour filled to the cell's edges
@@ -69,8 +73,9 @@ class ColorCellDelegate : public QStyledItemDelegate {
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
-    // The symbol drawn in a colour cell: the colour's own symbol when its font has it, else
-    // FallbackSymbol of the row (never an empty box); empty for a colour without symbol.
+    // The symbol drawn in a colour cell (the model's ShownSymbolRole): the colour's own symbol
+    // when its font has it, else a letter no other colour shows (never an empty box); empty for
+    // a colour without symbol.
     QString shownSymbol(const QModelIndex& index) const;
     // Whether the text of a cell is cut to fit it (shortened with "…", or a count taller than the
     // cell).
@@ -84,8 +89,6 @@ class ColorCellDelegate : public QStyledItemDelegate {
                        const QModelIndex& index) const;
 
     bool bright_ = false;
-    // Whether a symbol font (family, then symbol) has the symbol; asked once per symbol.
-    mutable QHash<QString, bool> symbolInFont_;
 };
 
 }  // namespace loomgate
