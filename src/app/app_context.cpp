@@ -13,6 +13,11 @@ AppContext::AppContext(const QString& settingsDir, const QString& languagesDir)
 
 AppContext::~AppContext() = default;
 
+void AppContext::setLanguage(const QString& langCode) {
+    SetCurrentLanguage(translation_, langCode);
+    qtTranslations_.load(langCode);
+}
+
 QString AppContext::loadSettings() {
     SettingsLoadResult loaded = store_.load(CurrentLocalDateTime(), translation_.Translator());
     settings_ = std::move(loaded.settings);

@@ -15,6 +15,7 @@
 #include "qt/services/update_checker.h"
 #include "qt/settings/settings_keeper.h"
 #include "qt/settings/settings_store.h"
+#include "qt/translation/qt_translations.h"
 #include "qt/translation/translation_manager.h"
 
 namespace loomgate {
@@ -48,6 +49,10 @@ class AppContext {
     TTranslationManager& translation() { return translation_; }
     const TTranslationManager& translation() const { return translation_; }
     QString tr(const QString& text) const { return translation_.TranslateText(text); }
+    // Makes `langCode` the window's language: our texts and Qt's own (its dialogs and the
+    // buttons of message boxes; English when Qt has no catalogue for it).
+    void setLanguage(const QString& langCode);
+    QtTranslations& qtTranslations() { return qtTranslations_; }
 
     // The loaded design, its file, picture and thumbnail; designChanged when another is loaded.
     DesignSession& session() { return session_; }
@@ -71,6 +76,7 @@ class AppContext {
     QString settingsNotice_;
     std::unique_ptr<SettingsKeeper> keeper_;
     TTranslationManager translation_;
+    QtTranslations qtTranslations_;
     DesignSession session_;
 };
 

@@ -1,8 +1,16 @@
 #include "app/design_opening.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QUrl>
 
+#include "app/app_context.h"
 #include "qt/design/recent_designs.h"
 #include "qt/picture/design_picture.h"
 #include "qt/util/file_io.h"
@@ -44,6 +52,37 @@ QString DesignPathFromArguments(const QStringList& arguments) {
 
 QString DesignFileFilter(const QString& translatedName) {
     return translatedName + QStringLiteral(" (*.csd *.pad *.csc *.cscp *.xml)");
+}
+
+QString OpenDialogFolder(const TSettingsCore& settings) {
+    if (RecentCount(settings) > 0) {
+        const QFileInfo recent(QString::fromStdString(RecentDesignAt(settings, 0).path));
+        if (recent.absoluteDir().exists()) return recent.absolutePath();
+    }
+    return QDir::homePath();
+}
+
+QFileDialog* MakeOpenDesignDialog(QWidget* parent, const AppContext& context) {
+    auto* dialog = new QFileDialog(parent, QString(), OpenDialogFolder(context.settings()),
+                                   DesignFileFilter(context.tr(QStringLiteral("Design files"))));
+    dialog->setObjectName(QStringLiteral("OpenDesignDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    // Wide enough for the size, type and date columns beside the names.
+    dialog->resize(900, 540);
+    // Qt's own dialog (where the platform has none): the columns as wide as their texts, the
+    // names taking the rest, and the typed name's suggestions in the window's style book (their
+    // list is a window of its own, outside the window's style sheet).
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name && name->completer() && parent)
+        name->completer()->popup()->setStyleSheet(parent->window()->styleSheet());
+    return dialog;
 }
 
 }  // namespace loomgate

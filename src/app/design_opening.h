@@ -6,9 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/settings/settings_core.h"
 #include "qt/design/open_design.h"
 
+class QFileDialog;
+class QWidget;
+
 namespace loomgate {
+
+class AppContext;
 
 struct PreparedDesign {
     OpenedDesign opened;  // read, colour table built and counted
@@ -41,5 +47,13 @@ QString DesignPathFromArguments(const QStringList& arguments);
 // The open dialog's filter: "Design files (*.csd *.pad *.csc *.cscp *.xml)" with the name
 // translated.
 QString DesignFileFilter(const QString& translatedName);
+
+// The folder the open dialog starts in: that of the most recent design when it still exists,
+// else the user's home folder.
+QString OpenDialogFolder(const TSettingsCore& settings);
+
+// The dialog behind "Open Design from Folder..." (Ctrl+O): one existing design file, the
+// translated filter, starting in OpenDialogFolder. Not shown yet; owned by `parent`.
+QFileDialog* MakeOpenDesignDialog(QWidget* parent, const AppContext& context);
 
 }  // namespace loomgate

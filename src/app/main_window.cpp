@@ -225,7 +225,7 @@ void TFMain::applyLanguageAtStart() {
         ctx.LangCodes.clear();
         for (const TLanguageInfo& info : translation.Languages()) ctx.LangCodes << info.Code;
     }
-    SetCurrentLanguage(translation, language);
+    ctx.setLanguage(language);
     ctx.settings().FLanguageCode = language.toStdString();
     tabLanguage->fillLanguages(ctx.LangCodes, language);
     TabSettings->showActualLanguage();
@@ -367,9 +367,9 @@ void TFMain::sbHelpClick() {
 
 void TFMain::actOpenDesignExecute() {
     if (tabCrossPreview->refuseWhileRunning()) return;
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), DesignFileFilter(context_->tr(QStringLiteral("Design files"))));
-    if (path.isEmpty()) return;
+    const std::unique_ptr<QFileDialog> dialog(MakeOpenDesignDialog(this, *context_));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    const QString path = dialog->selectedFiles().constFirst();
     // Opened, the design page shows it.
     OpenDesign(path);
 }
@@ -422,7 +422,7 @@ void TFMain::dropEvent(QDropEvent* event) {
 }
 
 void TFMain::sbLanguageOkClick(const QString& langCode) {
-    SetCurrentLanguage(context_->translation(), langCode);
+    context_->setLanguage(langCode);
     TabSettings->SettingsChange();
     showPage(TabSettings);
     // Texts built from data follow the new language.

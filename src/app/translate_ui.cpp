@@ -85,7 +85,8 @@ void MapItemTexts(QWidget* widget, const TextMap& map) {
 
 void Visit(QObject* object, bool isForm, const TextMap& map) {
     if (auto* widget = qobject_cast<QWidget*>(object)) {
-        if (!isForm) MapStringProperty(widget, "text", map);
+        if (!isForm && !widget->property(kDataTextProperty).toBool())
+            MapStringProperty(widget, "text", map);
         for (const char* name :
              {"windowTitle", "toolTip", "statusTip", "whatsThis", "accessibleName",
               "accessibleDescription", "placeholderText", "title"})
@@ -156,7 +157,7 @@ void FillLanguageListView(TTranslationManager& manager, QListWidget* view, const
     view->setViewMode(QListView::ListMode);
     view->clear();
     for (const QString& langCode : codes) {
-        auto* item = new QListWidgetItem(GetLanguageName(langCode), view);
+        auto* item = new QListWidgetItem(GetOwnLanguageName(langCode), view);
         const QImage flag = GetLanguageFlag(manager, langCode);
         if (!flag.isNull()) item->setIcon(QIcon(QPixmap::fromImage(flag)));
         item->setData(LangCodeRole, langCode);

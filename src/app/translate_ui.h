@@ -20,6 +20,10 @@ namespace loomgate {
 // The item data role that holds a language row's code (the row's "LangCode").
 inline constexpr int LangCodeRole = Qt::UserRole + 1;
 
+// A widget whose dynamic property of this name is true shows data in its "text" (a language's
+// own name): TranslateUI leaves that text as it is.
+inline constexpr char kDataTextProperty[] = "loomgateDataText";
+
 // Translates the user-visible texts of `form` and everything below it into the manager's
 // language. Every text keeps its base text, remembered the first time it is met (when the window
 // is built, or when code has put a new text there since); translating again starts from the base
@@ -29,7 +33,7 @@ inline constexpr int LangCodeRole = Qt::UserRole + 1;
 // children in their list order. What is translated:
 //  - the property "text" of every widget except `form` itself whose meta object has a readable
 //    and writable QString "text" (labels, buttons, check boxes, radio buttons, line edits with
-//    their current content, ...);
+//    their current content, ...), unless the widget is marked with kDataTextProperty;
 //  - of every widget including `form`: "windowTitle", "toolTip", "statusTip", "whatsThis",
 //    "accessibleName", "accessibleDescription", and, where present as a readable and writable
 //    QString, "placeholderText" and "title" (group boxes, menus);
@@ -58,7 +62,7 @@ struct UIText {
 QList<UIText> CollectUITextPlaces(QWidget* form);
 QStringList CollectUITexts(QWidget* form);
 
-// Fills `view` with one row per code: text GetLanguageName(code), icon its flag (none when the
+// Fills `view` with one row per code: text GetOwnLanguageName(code), icon its flag (none when the
 // language has no flag), data LangCodeRole = the code. An empty `code` becomes "en" when it is
 // among `codes` (letter case ignored), else "de" likewise, else the first code. Then makes
 // `code` the current language of `manager` and selects its row (exact match) or the first row.

@@ -3,6 +3,7 @@
 // failed opening that leaves everything as it was.
 #include <QAbstractItemModelTester>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QUrl>
 
 #include <cerrno>
@@ -28,6 +31,7 @@
 #include "app/widgets/design_picture_view.h"
 #include "app/widgets/recent_design_row.h"
 #include "qt/design/recent_designs.h"
+#include "qt/picture/symbol_font.h"
 #include "qt/util/file_io.h"
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
@@ -121,6 +125,8 @@ class TestDesigns : public QObject {
     void colorCellTexts();
     void colorModelsPassTheTester();
     void brightStyleDrawsBlackText();
+    void symbolsMissingFromTheFontAreDrawnAsLetters();
+    void cutCellsShowTheirTextAsToolTip();
     void sameFileTwiceKeepsOneEntry();
     void twentyOneDesignsLeaveTwenty();
     void letterCaseGivesTwoEntries();
@@ -294,6 +300,91 @@ void TestDesigns::brightStyleDrawsBlackText() {
 
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBlue"), Qt::LeftButton);
     QVERIFY(!delegate->brightStyle());
+}
+
+// Symbols in the private-use range, which no font of ours has, are drawn as the colour's letter
+// in display order, distinct per colour; a symbol the font has is drawn as it is.
+void TestDesigns::symbolsMissingFromTheFontAreDrawnAsLetters() {
+    QCOMPARE(FallbackSymbol(0), QStringLiteral("A"));
+    QCOMPARE(FallbackSymbol(25), QStringLiteral("Z"));
+    QCOMPARE(FallbackSymbol(26), QStringLiteral("AA"));
+    QCOMPARE(FallbackSymbol(27), QStringLiteral("AB"));
+    QCOMPARE(FallbackSymbol(701), QStringLiteral("ZZ"));
+    QCOMPARE(FallbackSymbol(702), QStringLiteral("AAA"));
+    QVERIFY(!SymbolFontHas(QString(), 0xE000));
+    QVERIFY(SymbolFontHas(QString(), U'+'));
+
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QTemporaryDir dir;
+    cscFile d = SmallDesign(4);
+    // The third colour's own symbol is "B": the second one's letter becomes another one.
+    const std::uint16_t symbols[] = {0xE000, 0xE001, u'B', u'+'};
+    for (int i = 0; i < 4; ++i) {
+        d.Colors[static_cast<std::size_t>(i)].symbolCode = symbols[i];
+        d.Colors[static_cast<std::size_t>(i)].symbolColor = 0xFF000000u;
+        d.Colors[static_cast<std::size_t>(i)].matchColor = 0xFFF0F0F0u - 0x00101010u * i;
+    }
+    QVERIFY(window.OpenDesign(Write(QDir(dir.path()).filePath("pua.csd"), d)));
+    auto* delegate = DesignPage(window)->colorDelegate();
+    auto* grid = fixture.Find<QTableView>("GridColors");
+    QAbstractItemModel* model = grid->model();
+    QCOMPARE(model->index(0, 0).data(ColorTableModel::SymbolRole).toString(),
+             QString(QChar(0xE000)));
+    QCOMPARE(delegate->shownSymbol(model->index(0, 0)), QStringLiteral("A"));
+    QCOMPARE(delegate->shownSymbol(model->index(1, 0)), QStringLiteral("E"));
+    QCOMPARE(delegate->shownSymbol(model->index(2, 0)), QStringLiteral("B"));
+    QCOMPARE(delegate->shownSymbol(model->index(3, 0)), QStringLiteral("+"));
+
+    // Drawn: each colour cell holds dark pixels of its symbol, and the letters differ.
+    grid->resize(460, 200);
+    const QImage shot = grid->viewport()->grab().toImage();
+    QList<QImage> cells;
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = grid->visualRect(model->index(row, 0));
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) dark += qGray(shot.pixel(x, y)) < 60;
+        QVERIFY2(dark > 20, qPrintable(QStringLiteral("row %1: %2").arg(row).arg(dark)));
+        cells.append(shot.copy(cell));
+    }
+    QVERIFY(cells[0] != cells[1]);
+}
+
+// A text cut to fit its column ("Anchor-Marlitt" in the palette column) shows the whole text as
+// its tool tip; a text that fits shows none.
+void TestDesigns::cutCellsShowTheirTextAsToolTip() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    QTemporaryDir dir;
+    cscFile d = SmallDesign(2);
+    d.Colors[0].colorPalette = "Anchor";
+    d.Colors[0].colorSeries = "Marlitt";
+    QVERIFY(window.OpenDesign(Write(QDir(dir.path()).filePath("cut.csd"), d)));
+    auto* grid = fixture.Find<QTableView>("GridColors");
+    QAbstractItemModel* model = grid->model();
+    int cutRow = -1;
+    for (int row = 0; row < 2; ++row)
+        if (model->index(row, 1).data().toString() == QLatin1String("Anchor-Marlitt")) cutRow = row;
+    QVERIFY(cutRow >= 0);
+    auto* delegate = DesignPage(window)->colorDelegate();
+    const auto cut = [grid, delegate](const QModelIndex& index) {
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.widget = grid;
+        option.rect = grid->visualRect(index);
+        return delegate->isCut(option, index);
+    };
+    QVERIFY(cut(model->index(cutRow, 1)));
+    QVERIFY(!cut(model->index(1 - cutRow, 1)));  // "DMC"
+    QVERIFY(!cut(model->index(1 - cutRow, 2)));
+    QVERIFY(!cut(model->index(1 - cutRow, 3)));
+    // The tool tip as the table shows it when the pointer rests on the cell.
+    const QPoint at = grid->visualRect(model->index(cutRow, 1)).center();
+    QHelpEvent event(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Anchor-Marlitt"));
 }
 
 void TestDesigns::sameFileTwiceKeepsOneEntry() {

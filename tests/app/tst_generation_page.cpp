@@ -465,7 +465,10 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     TFMain& window = OpenWith(StripedDesign(100, 100, 5));
     PreparePage();
     Gate first;
-    Page()->setRunWatch(HoldAtPiece(0, first));
+    Gate end;
+    GenerationRunner::Events watch = HoldAtPiece(0, first);
+    watch.finished = [&end] { end.Wait(); };
+    Page()->setRunWatch(watch);
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
     auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
@@ -475,6 +478,13 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     QCOMPARE(info->text(), QStringLiteral("Stopping\u2026"));
     QVERIFY(Page()->isRunning());
     first.Open();
+    // The reports of the piece, which reach the window after the stop was asked for, leave
+    // "Stopping…" as it is until the run has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(end.Reached(), 60000);
+    QCoreApplication::processEvents();
+    QVERIFY(window.isVisible());
+    QCOMPARE(info->text(), QStringLiteral("Stopping\u2026"));
+    end.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 60000);
     QVERIFY(!Page()->isRunning());
     // The piece under way was finished, no other was begun, and no temporary file is left.

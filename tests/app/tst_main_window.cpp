@@ -80,7 +80,7 @@ void TestMainWindow::firstStartShowsLanguagePageThenOpenPage() {
     QCOMPARE(CurrentPage(window), QStringLiteral("TabSettings"));
     QCOMPARE(window.context().settings().FLanguageCode, std::string("fr"));
     QCOMPARE(GetCurrentLanguage(window.context().translation()), QStringLiteral("fr"));
-    QCOMPARE(fixture.Find<QLabel>("LabelActualLanguage")->text(), QStringLiteral("French"));
+    QCOMPARE(fixture.Find<QLabel>("LabelActualLanguage")->text(), QStringLiteral("Français"));
 
     fixture.Close();
     QVERIFY(fixture.ReadConfig().startsWith(R"({"languageCode":"fr","threadThik":0.3,)"));

@@ -1,14 +1,17 @@
 // The window program itself (the built `loomgate`, offscreen, on a settings folder of the
 // test's own, its services on loopback) where a case needs a process: the termination signals,
 // two programs on one settings folder, files that would hang or never end, a settings file of
-// 10,000 recent designs and an update document of 1 GiB. A program counts as up once it has
-// saved the language of its first start; it counts as answering when a SIGTERM ends it
+// 10,000 recent designs and an update document of 1 GiB; and, on a virtual X server of its own
+// (Xvfb, driven with xdotool), closing the window during a run. A program counts as up once it
+// has saved the language of its first start; it counts as answering when a SIGTERM ends it
 // normally.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include "core/run/piece_split.h"
 #include "core/util/regular_file.h"
 #include "qt/design/recent_designs.h"
 #include "qt/settings/settings_store.h"
@@ -60,9 +64,16 @@ QByteArray Json(const QString& path) { return QByteArray(path.toUtf8()).replace(
 // One run of the program on `settingsDir`.
 class Program {
   public:
-    explicit Program(const QString& settingsDir, const QString& updateUrl = {}) {
+    // On `display` (":N") when given, else offscreen.
+    explicit Program(const QString& settingsDir, const QString& updateUrl = {},
+                     const QString& display = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+        }
         env.insert("LANG", "en_US.UTF-8");
         env.insert("LC_ALL", "en_US.UTF-8");
         env.insert(kSettingsDirEnvironmentVariable, settingsDir);
@@ -108,6 +119,80 @@ class Program {
     QString config_;
 };
 
+// A virtual X server of the test's own (no TCP, only its local socket), and the X tools that
+// drive it. Usable only when Xvfb, xdotool and xwininfo are installed.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        if (!Available()) return;
+        // The first display number that no other server holds.
+        for (int n = 140; n < 240; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            name_ = QStringLiteral(":%1").arg(n);
+            break;
+        }
+        if (name_.isEmpty()) return;
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1400x800x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server_.waitForStarted(kFinishMs)) name_.clear();
+    }
+    ~VirtualDisplay() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(kFinishMs)) server_.kill();
+    }
+    static bool Available() {
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return false;
+        return true;
+    }
+    const QString& name() const { return name_; }
+    bool Up() const {
+        return !name_.isEmpty() && QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + name_.mid(1));
+    }
+    // Runs an X tool on this display; its standard output.
+    QByteArray Tool(const QString& tool, const QStringList& arguments) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name_);
+        process.setProcessEnvironment(env);
+        process.start(tool, arguments);
+        process.waitForFinished(kFinishMs);
+        return process.readAllStandardOutput();
+    }
+    // The id of the first window whose name contains `name`; empty when there is none.
+    QString Window(const QString& name) const {
+        return QString::fromLatin1(Tool(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--name"), name}))
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed();
+    }
+    // Whether the window is mapped and viewable.
+    bool Viewable(const QString& window) const {
+        return Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+            .contains("IsViewable");
+    }
+    void Keys(const QString& window, const QStringList& keys) const {
+        Tool(QStringLiteral("xdotool"),
+             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        for (const QString& key : keys)
+            Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    }
+
+  private:
+    QString name_;
+    QProcess server_;
+};
+
+// The stitch files a run has written into `folder`, with the time each was last written.
+QFileInfoList StitchFiles(const QString& folder) {
+    return QDir(folder).entryInfoList({QStringLiteral("*.pes")}, QDir::Files);
+}
+
 // The resident memory of a process in KiB, from /proc.
 qint64 ResidentKiB(qint64 pid) {
     const QByteArray status = ReadFile(QStringLiteral("/proc/%1/status").arg(pid));
@@ -129,6 +214,7 @@ class TestProgramFaults : public QObject {
     void filesThatWouldHangAreRefused();
     void tenThousandRecentDesignsBecomeTwenty();
     void updateDocumentOfOneGibibyteIsCutShort();
+    void closingDuringRunKeepsTheWindowOnARealDisplay();
 };
 
 void TestProgramFaults::terminationSignalsEndLikeTheCloseButton_data() {
@@ -302,6 +388,52 @@ void TestProgramFaults::updateDocumentOfOneGibibyteIsCutShort() {
     QVERIFY2(resident > 0 && resident < 512 * 1024, qPrintable(QString::number(resident)));
     program.Signal(SIGTERM);
     QVERIFY(program.EndedNormally());
+}
+
+// Ctrl+Q during a run of many pieces, on a real X server: the window stays mapped until the
+// piece under way is written, every file of the run is written while it is still there, the run
+// ends early, and then the window closes and the program ends normally.
+void TestProgramFaults::closingDuringRunKeepsTheWindowOnARealDisplay() {
+    if (!VirtualDisplay::Available()) QSKIP("Xvfb, xdotool or xwininfo is not installed");
+    VirtualDisplay display;
+    QTRY_VERIFY_WITH_TIMEOUT(display.Up(), kUpMs);
+    QTemporaryDir settings;
+    QTemporaryDir designs;
+    constexpr int kWidth = 300, kHeight = 270;
+    cscFile d = testsupport::MakeRandomDesign(5, kWidth, kHeight, 40);
+    d.designGrid = 3.0;
+    const QString design = QDir(designs.path()).filePath("meadow.csd");
+    testsupport::WriteDesignFile(ToFsPath(design), d,
+                                 testsupport::DesignFileExtras{"Meadow", {}, {}});
+    const int total = SplitIntoPieces(kWidth, kHeight, 100.0, 100.0, 3.0, false).total();
+    QVERIFY(total > 60);
+    QVERIFY(
+        WriteFile(QDir(settings.path()).filePath("Config.cfg"),
+                  R"({"languageCode":"en","machineFrameSizeX":100.0,"machineFrameSizeY":100.0})"));
+    Program program(settings.path(), {}, display.name());
+    QVERIFY(program.Start({design}));
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = display.Window(QStringLiteral("Loomgate - "))).isEmpty(),
+                             kUpMs);
+    QTRY_VERIFY_WITH_TIMEOUT(display.Viewable(window), kUpMs);
+    // The design page's first control is "Stitch File Generation..."; on the generation page
+    // "Create PES" comes after the four cross-size buttons, "Rotate Left" and "Fit Preview".
+    display.Keys(window, {QStringLiteral("space")});
+    QTest::qWait(500);
+    display.Keys(window, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                          QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                          QStringLiteral("space")});
+    QTRY_VERIFY_WITH_TIMEOUT(StitchFiles(designs.path()).size() >= 3, 60000);
+    display.Keys(window, {QStringLiteral("ctrl+q")});
+    QTRY_VERIFY_WITH_TIMEOUT(!display.Viewable(window), 60000);
+    const QDateTime gone = QDateTime::currentDateTime();
+    QVERIFY(program.EndedNormally());
+    const QFileInfoList written = StitchFiles(designs.path());
+    QVERIFY2(written.size() < total, qPrintable(QString::number(written.size())));
+    for (const QFileInfo& file : written)
+        QVERIFY2(file.lastModified() <= gone, qPrintable(file.fileName()));
+    QCOMPARE(QDir(designs.path()).entryList({QStringLiteral(".lg*")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(TestProgramFaults)

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QRadioButton>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 
@@ -353,6 +354,14 @@ void TestSettingsPage::colorTableWidth() {
     QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchSmallColorTable"), Qt::LeftButton);
     QCOMPARE(grid->width(), 295);
     QVERIFY(grid->isColumnHidden(4));
+    // A caption wider than its column in another language widens the column and the table.
+    grid->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("Couleur de fil"));
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setWeight(QFont::DemiBold);
+    const int needed = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Couleur de fil")) + 13;
+    QVERIFY(needed > 52);
+    QCOMPARE(grid->columnWidth(0), needed);
+    QCOMPARE(grid->width(), 295 + needed - 52);
 }
 
 QTEST_MAIN(TestSettingsPage)

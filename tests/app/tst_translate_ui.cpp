@@ -257,7 +257,14 @@ void TestTranslateUi::leavesTextsItCannotOrMustNotWrite() {
     progress->setValue(50);
     auto* list = new QListWidget(&form);
     list->addItem(QStringLiteral("Settings"));
+    // A label that shows data (a language's own name) keeps its text; its tool tip is
+    // translated still.
+    auto* data = new QLabel(QStringLiteral("Settings"), &form);
+    data->setToolTip(QStringLiteral("Help"));
+    data->setProperty(kDataTextProperty, true);
     TranslateUI(manager, &form);
+    QCOMPARE(data->text(), QStringLiteral("Settings"));
+    QCOMPARE(data->toolTip(), QStringLiteral("Hilfe"));
     QCOMPARE(readOnly->text(), QStringLiteral("Settings"));
     QCOMPARE(number->text(), 7);
     QCOMPARE(progress->text(), QStringLiteral("50%"));
@@ -307,7 +314,7 @@ void TestTranslateUi::fillLanguageListView() {
     QCOMPARE(view.count(), codes.size());
     QCOMPARE(view.currentRow(), row);
     for (int i = 0; i < codes.size(); ++i) {
-        QCOMPARE(view.item(i)->text(), GetFullLanguageName(codes[i]));
+        QCOMPARE(view.item(i)->text(), GetOwnLanguageName(codes[i]));
         QCOMPARE(view.item(i)->data(LangCodeRole).toString(), codes[i]);
         QCOMPARE(view.item(i)->icon().isNull(), codes[i] != QStringLiteral("de"));
     }

@@ -9,8 +9,12 @@
 
 #include <memory>
 
+#include <QAbstractButton>
+#include <QListWidget>
+
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/translate_ui.h"
 #include "support_qt/loopback_services.h"
 
 namespace loomgate::testing {
@@ -62,5 +66,18 @@ class WindowFixture {
     QTemporaryDir settingsDir_;
     std::unique_ptr<TFMain> window_;
 };
+
+// Switches the window's language the way the language page's "OK" does; false when the
+// language is not on offer.
+inline bool ChooseLanguage(TFMain& window, const QString& code) {
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListViewLanguage"));
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(LangCodeRole).toString() != code) continue;
+        list->setCurrentRow(row);
+        window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
+        return true;
+    }
+    return false;
+}
 
 }  // namespace loomgate::testing

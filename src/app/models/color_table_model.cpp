@@ -1,8 +1,12 @@
 #include "app/models/color_table_model.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QSet>
+#include <QToolTip>
 
 #include "core/design/color_table_text.h"
 #include "qt/picture/symbol_font.h"
@@ -22,6 +26,7 @@ void ColorTableModel::setColors(const TStitch& model, const ColorSymbolList& lis
     beginResetModel();
     colors_ = model.Colors;
     list_ = list;
+    chooseShownSymbols();
     endResetModel();
 }
 
@@ -29,7 +34,35 @@ void ColorTableModel::clear() {
     beginResetModel();
     colors_.clear();
     list_.clear();
+    shownSymbols_.clear();
     endResetModel();
+}
+
+void ColorTableModel::chooseShownSymbols() {
+    // A colour's own symbol where its font has it; for the others the letter of their place in
+    // the list, unless another colour shows that letter as its own symbol (then the next letter
+    // after the list's that nobody shows).
+    shownSymbols_.assign(list_.size(), QString());
+    std::vector<bool> missing(list_.size(), false);
+    QSet<QString> own;
+    for (std::size_t row = 0; row < list_.size(); ++row) {
+        const TColorInfo* color = colors_.find(list_[row].Color);
+        if (color == nullptr || color->symbolCode == 0) continue;
+        const QString symbol(QChar(char16_t(color->symbolCode)));
+        if (SymbolFontHas(QString::fromStdString(color->symbolFont), color->symbolCode)) {
+            shownSymbols_[row] = symbol;
+            own.insert(symbol);
+        } else {
+            missing[row] = true;
+        }
+    }
+    int spare = static_cast<int>(list_.size());
+    for (std::size_t row = 0; row < list_.size(); ++row) {
+        if (!missing[row]) continue;
+        QString letter = FallbackSymbol(static_cast<int>(row));
+        while (own.contains(letter)) letter = FallbackSymbol(spare++);
+        shownSymbols_[row] = letter;
+    }
 }
 
 int ColorTableModel::rowCount(const QModelIndex& parent) const {
@@ -61,6 +94,7 @@ QVariant ColorTableModel::data(const QModelIndex& index, int role) const {
                     return color->symbolCode == 0 ? QString()
                                                   : QString(QChar(char16_t(color->symbolCode)));
                 case SymbolFontRole: return QString::fromStdString(color->symbolFont);
+                case ShownSymbolRole: return shownSymbols_[static_cast<std::size_t>(index.row())];
                 case SymbolColorRole: return QColor::fromRgba(color->symbolColor);
                 case Qt::ToolTipRole: return QString::fromStdString(color->colorName);
                 default: return {};
@@ -123,15 +157,59 @@ void ColorCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     else paintTextCell(painter, option, index);
 }
 
+QString ColorCellDelegate::shownSymbol(const QModelIndex& index) const {
+    return index.data(ColorTableModel::ShownSymbolRole).toString();
+}
+
+bool ColorCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+    // A text cut to fit its column shows the whole text as its tool tip.
+    if (event->type() == QEvent::ToolTip && index.column() != ColorTableModel::ColorColumn) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && isCut(option, index)) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QRect ColorCellDelegate::textRect(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &panel, widget).adjusted(2, 0, -2, 0);
+}
+
+bool ColorCellDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || index.column() == ColorTableModel::ColorColumn) return false;
+    const QRect rect = textRect(option, index);
+    const QFontMetrics metrics(option.font);
+    if (index.column() != ColorTableModel::CountColumn)
+        return metrics.horizontalAdvance(text) > rect.width();
+    // The count wraps anywhere: cut when its lines are taller than the cell.
+    return metrics.boundingRect(rect, Qt::TextWrapAnywhere, text).height() > rect.height();
+}
+
 void ColorCellDelegate::paintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
     const QColor cell = index.data(ColorTableModel::CellColorRole).value<QColor>();
     painter->save();
     painter->fillRect(option.rect, cell);
-    const QString symbol = index.data(ColorTableModel::SymbolRole).toString();
+    const QString symbol = shownSymbol(index);
     if (!symbol.isEmpty()) {
-        QFont font = SymbolFont(index.data(ColorTableModel::SymbolFontRole).toString());
-        font.setPixelSize(kSymbolPixelSize);
+        // Its own symbol in the symbol font; the fallback letters in the table's font, bold.
+        const bool own = symbol == index.data(ColorTableModel::SymbolRole).toString();
+        QFont font =
+            own ? SymbolFont(index.data(ColorTableModel::SymbolFontRole).toString()) : option.font;
+        if (!own) font.setBold(true);
+        font.setPixelSize(symbol.size() > 1 ? kSymbolPixelSize * 2 / 3 : kSymbolPixelSize);
         const QFontMetricsF metrics(font);
         const double w = metrics.horizontalAdvance(symbol);
         const double h = metrics.height();
@@ -155,8 +233,7 @@ void ColorCellDelegate::paintTextCell(QPainter* painter, const QStyleOptionViewI
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
 
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &panel, widget).adjusted(2, 0, -2, 0);
+    const QRect textRect = this->textRect(option, index);
     int flags = Qt::AlignLeft | Qt::AlignVCenter;
     if (index.column() == ColorTableModel::CountColumn) flags |= Qt::TextWrapAnywhere;
     painter->save();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+#include <vector>
+
 #include "core/design/design.h"
 
 namespace loomgate {
@@ -20,6 +22,7 @@ class ColorTableModel : public QAbstractTableModel {
         SymbolRole,                        // the symbol character (empty: none)
         SymbolFontRole,                    // its font family
         SymbolColorRole,                   // QColor it is drawn in
+        ShownSymbolRole,  // what the cell shows: the symbol, or its letter when the font lacks it
     };
 
     explicit ColorTableModel(QObject* parent = nullptr);
@@ -40,10 +43,12 @@ class ColorTableModel : public QAbstractTableModel {
 
   private:
     const TColorInfo* colorAt(int row) const;
+    void chooseShownSymbols();
 
     ColorTable<TColorInfo> colors_;
     ColorSymbolList list_;
     QStringList headers_;
+    std::vector<QString> shownSymbols_;  // per row: ShownSymbolRole
 };
 
 // Paints the colour table's cells: the colour column as the colour filled to the cell's edges
@@ -64,8 +69,20 @@ class ColorCellDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The tool tip of a text cut to fit its cell: the whole text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The symbol drawn in a colour cell (the model's ShownSymbolRole): the colour's own symbol
+    // when its font has it, else a letter no other colour shows (never an empty box); empty for
+    // a colour without symbol.
+    QString shownSymbol(const QModelIndex& index) const;
+    // Whether the text of a cell is cut to fit it (shortened with "…", or a count taller than the
+    // cell).
+    bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
   private:
+    QRect textRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintColorCell(QPainter* painter, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const;
     void paintTextCell(QPainter* painter, const QStyleOptionViewItem& option,

@@ -195,8 +195,10 @@ void CrossPreviewPage::GenerateStitchMain() {
                                     false};
     run_ = std::make_unique<WindowGeneration>(request, watch_);
     WindowGeneration* run = run_.get();
+    stoppingForClose_ = false;
     connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int) {
-        if (FShadowFrame) FShadowFrame->SetShadowProgress(-1, pieceText(k));
+        // Once closing asked the run to stop, "Stopping…" stays until it has ended.
+        if (FShadowFrame && !stoppingForClose_) FShadowFrame->SetShadowProgress(-1, pieceText(k));
     });
     connect(run, &WindowGeneration::progressChanged, this, [this](int percent) {
         if (FShadowFrame) FShadowFrame->SetShadowProgress(float(percent), QString());
@@ -243,12 +245,21 @@ bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QPushButton* CrossPreviewPage::createButton() const {
+    switch (ActualStitchFileFormat) {
+        case sffJEF: return ui_->btnGenerateStitchPlanJEF;
+        case sffVP3: return ui_->btnGenerateStitchPlanVP3;
+        default: return ui_->btnGenerateStitchPlan;
+    }
+}
+
 void CrossPreviewPage::btnCreatePesInterruptClick() {
     if (run_) run_->requestStop();
 }
 
 void CrossPreviewPage::stopForClose() {
     btnCreatePesInterruptClick();
+    stoppingForClose_ = run_ != nullptr;
     if (run_ && FShadowFrame)
         FShadowFrame->SetShadowProgress(-1, translated(QString::fromUtf8(kStoppingText)));
 }
@@ -276,6 +287,9 @@ void CrossPreviewPage::finishRun() {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         FShadowFrame->ShowShadowProgress(false, false, QString());
     }
+    // The keyboard stays where the run was started: on its create button (the overlay, which
+    // held the focus during the run, is gone).
+    if (isVisible()) createButton()->setFocus(Qt::OtherFocusReason);
     if (!failure.isEmpty()) showMessage(failure);
     emit runEnded();
 }

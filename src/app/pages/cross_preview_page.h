@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
+
 #include <functional>
 #include <memory>
 
@@ -71,6 +73,8 @@ class CrossPreviewPage : public QWidget {
     bool refuseWhileRunning();
 
     double UsedCrossSize() const { return UsedCrossSize_; }
+    // The create button of the format of the last run ("Create PES", "Create JEF", "Create VP3").
+    QPushButton* createButton() const;
     StitchPreviewView* previewView() const;
 
   signals:
@@ -117,6 +121,8 @@ class CrossPreviewPage : public QWidget {
     TAlphaColor background_ = 0xFFFFFFFFu;
     // Whether the page was prepared for the design loaded now.
     bool prepared_ = false;
+    // Whether closing the window asked the run under way to stop.
+    bool stoppingForClose_ = false;
 };
 
 }  // namespace loomgate

@@ -36,6 +36,8 @@ class ImagePage : public QWidget {
 
     // The colour table's width: with colour names 460 px and the "Name" column 165 px, without
     // 295 px and the "Name" column hidden.
+    // Columns whose translated caption is wider than their designed width grow, and the table
+    // with them.
     void setTableSize(bool withColorNames);
     // Texts of the colour table in black (the bright style) or in the style's text colour.
     void setBrightTable(bool bright);
@@ -47,11 +49,16 @@ class ImagePage : public QWidget {
     // Shows the loaded design: its picture, and its colours in the colour table, which becomes
     // visible.
     void showDesign();
+    // Without a design: the hint how to open one instead of the picture, the generation button
+    // disabled.
+    void showNoDesign();
+    void fitColumns();
 
     AppContext& context_;
     std::unique_ptr<Ui::ImagePage> ui_;
     ColorTableModel* model_;
     ColorCellDelegate* delegate_;
+    bool withColorNames_ = false;
 };
 
 }  // namespace loomgate

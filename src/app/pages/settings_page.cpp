@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/app_context.h"
 #include "app/settings_steps.h"
+#include "app/translate_ui.h"
 #include "app/widgets/step_value.h"
 #include "ui_settings_page.h"
 
@@ -31,10 +33,26 @@ constexpr StepBinding kStepBindings[] = {
 SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::SettingsPage>()) {
     ui_->setupUi(this);
+    // The language's own name, in every language.
+    ui_->LabelActualLanguage->setProperty(kDataTextProperty, true);
+    // A switch is named by its row's title (for screen readers), in the language shown.
+    for (auto [title, control] :
+         {std::pair<QLabel*, QWidget*>{ui_->lbSmallColorTableTitle, ui_->SwitchSmallColorTable},
+          {ui_->lbStitchLikeTitle, ui_->SwitchLikeCross},
+          {ui_->lbStitchKindsTitle, ui_->SwitchBackStitches},
+          {ui_->lbBackStitchEndTitle, ui_->SwitchBsCombinedAtEnd},
+          {ui_->lbFrameAroundTitle, ui_->SwitchFrameAround},
+          {ui_->lbFrameDistanceTitle, ui_->SwitchAddFrameDistance},
+          {ui_->lbPecThumbnailsTitle, ui_->SwitchPecThumbnails},
+          {ui_->lbTieStitchesTitle, ui_->SwitchTieStitches},
+          {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet}})
+        title->setBuddy(control);
     ui_->ComboBoxSettingsFrameQuickSet->addItem(QStringLiteral("Quick Set"));
     for (const FramePreset& preset : kFramePresets)
         ui_->ComboBoxSettingsFrameQuickSet->addItem(FramePresetText(preset));
     ui_->ComboBoxSettingsFrameQuickSet->setCurrentIndex(0);
+    // The list as wide as its longest entry, in every language.
+    ui_->ComboBoxSettingsFrameQuickSet->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     connect(ui_->btnLangSelection, &QPushButton::clicked, this,
             &SettingsPage::changeLanguageRequested);
@@ -132,7 +150,8 @@ void SettingsPage::SettingsChange() {
 }
 
 void SettingsPage::showActualLanguage() {
-    ui_->LabelActualLanguage->setText(GetLanguageName(GetCurrentLanguage(context_.translation())));
+    ui_->LabelActualLanguage->setText(
+        GetOwnLanguageName(GetCurrentLanguage(context_.translation())));
 }
 
 void SettingsPage::ComboBoxSettingsFrameQuickSetChange(int index) {

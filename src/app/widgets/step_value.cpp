@@ -9,9 +9,12 @@
 namespace loomgate {
 
 namespace {
-QToolButton* StepButton(const char* text, QWidget* parent) {
+// `name` is what the button says to a screen reader and in its tool tip ("<" says nothing).
+QToolButton* StepButton(const char* text, const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(QString::fromLatin1(text));
+    button->setAccessibleName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(name));
     button->setProperty("class", QStringLiteral("stepButton"));
     button->setAutoRepeat(true);
     return button;
@@ -22,12 +25,12 @@ StepValue::StepValue(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    minus_ = StepButton("<", this);
+    minus_ = StepButton("<", "Less", this);
     label_ = new QLabel(this);
     label_->setAlignment(Qt::AlignCenter);
     label_->setMinimumSize(52, 0);
     label_->setProperty("class", QStringLiteral("valueLabel"));
-    plus_ = StepButton(">", this);
+    plus_ = StepButton(">", "More", this);
     layout->addWidget(minus_);
     layout->addWidget(label_);
     layout->addWidget(plus_);

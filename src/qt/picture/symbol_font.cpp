@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,26 @@ QFont SymbolFont(const QString& family) {
     font.setBold(false);
     font.setItalic(false);
     return font;
+}
+
+bool SymbolFontHas(const QString& family, char32_t code) {
+    for (const QString& name : SymbolFont(family).families()) {
+        QFont font(name);
+        font.setPixelSize(22);
+        const QRawFont raw = QRawFont::fromFont(font);
+        // A family that is not installed comes back as another one: that does not count.
+        if (raw.isValid() && raw.familyName().compare(name, Qt::CaseInsensitive) == 0 &&
+            raw.supportsCharacter(code))
+            return true;
+    }
+    return false;
+}
+
+QString FallbackSymbol(int position) {
+    QString text;
+    for (int n = std::max(position, 0) + 1; n > 0; n = (n - 1) / 26)
+        text.prepend(QChar(u'A' + (n - 1) % 26));
+    return text;
 }
 
 double ContrastRatio(QRgb a, QRgb b) {

@@ -20,6 +20,14 @@ bool RegisterSymbolFont();
 // A font of `family` (kSymbolFontFamily when empty) falling back to kSymbolFallbackFamily.
 QFont SymbolFont(const QString& family);
 
+// Whether the symbol font of `family` (as SymbolFont makes it: the family, then the fallback
+// family) has a glyph for `code`.
+bool SymbolFontHas(const QString& family, char32_t code);
+
+// The symbol shown for the colour at `position` (0-based, display order) when the font lacks its
+// own: "A" to "Z", then "AA", "AB" ... (distinct for every colour).
+QString FallbackSymbol(int position);
+
 // The WCAG contrast ratio of two opaque colours (1 to 21).
 double ContrastRatio(QRgb a, QRgb b);
 

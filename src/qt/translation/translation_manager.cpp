@@ -18,20 +18,48 @@ namespace {
 
 struct LanguageName {
     const char* code;
-    const char* name;
+    const char* name;     // in English
+    const char* ownName;  // in the language itself (UTF-8)
 };
 
 // Searched in this order.
 constexpr std::array<LanguageName, 29> kLanguageNames = {{
-    {"en", "English"},   {"de", "German"},    {"fr", "French"},    {"bg", "Bulgarian"},
-    {"cs", "Czech"},     {"da", "Danish"},    {"el", "Greek"},     {"es", "Spanish"},
-    {"et", "Estonian"},  {"fi", "Finnish"},   {"ga", "Irish"},     {"hr", "Croatian"},
-    {"hu", "Hungarian"}, {"it", "Italian"},   {"lv", "Latvian"},   {"lt", "Lithuanian"},
-    {"mt", "Maltese"},   {"nl", "Dutch"},     {"pl", "Polish"},    {"pt", "Portuguese"},
-    {"ro", "Romanian"},  {"sk", "Slovak"},    {"sl", "Slovenian"}, {"sv", "Swedish"},
-    {"ru", "Russian"},   {"uk", "Ukrainian"}, {"zh", "Chinese"},   {"ja", "Japanese"},
-    {"ko", "Korean"},
+    {"en", "English", "English"},
+    {"de", "German", "Deutsch"},
+    {"fr", "French", "Fran\u00e7ais"},
+    {"bg", "Bulgarian", "\u0411\u044a\u043b\u0433\u0430\u0440\u0441\u043a\u0438"},
+    {"cs", "Czech", "\u010ce\u0161tina"},
+    {"da", "Danish", "Dansk"},
+    {"el", "Greek", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"},
+    {"es", "Spanish", "Espa\u00f1ol"},
+    {"et", "Estonian", "Eesti"},
+    {"fi", "Finnish", "Suomi"},
+    {"ga", "Irish", "Gaeilge"},
+    {"hr", "Croatian", "Hrvatski"},
+    {"hu", "Hungarian", "Magyar"},
+    {"it", "Italian", "Italiano"},
+    {"lv", "Latvian", "Latvie\u0161u"},
+    {"lt", "Lithuanian", "Lietuvi\u0173"},
+    {"mt", "Maltese", "Malti"},
+    {"nl", "Dutch", "Nederlands"},
+    {"pl", "Polish", "Polski"},
+    {"pt", "Portuguese", "Portugu\u00eas"},
+    {"ro", "Romanian", "Rom\u00e2n\u0103"},
+    {"sk", "Slovak", "Sloven\u010dina"},
+    {"sl", "Slovenian", "Sloven\u0161\u010dina"},
+    {"sv", "Swedish", "Svenska"},
+    {"ru", "Russian", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"},
+    {"uk", "Ukrainian", "\u0423\u043a\u0440\u0430\u0457\u043d\u0441\u044c\u043a\u0430"},
+    {"zh", "Chinese", "\u4e2d\u6587"},
+    {"ja", "Japanese", "\u65e5\u672c\u8a9e"},
+    {"ko", "Korean", "\ud55c\uad6d\uc5b4"},
 }};
+
+const LanguageName* FindLanguage(const QString& langCode) {
+    for (const LanguageName& entry : kLanguageNames)
+        if (langCode.compare(QLatin1String(entry.code), Qt::CaseInsensitive) == 0) return &entry;
+    return nullptr;
+}
 
 constexpr char kDots[] = "...";
 
@@ -82,10 +110,13 @@ QString GetSystemLanguageCode() {
 }
 
 QString GetFullLanguageName(const QString& langCode) {
-    for (const LanguageName& entry : kLanguageNames)
-        if (langCode.compare(QLatin1String(entry.code), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(entry.name);
-    return langCode;
+    const LanguageName* language = FindLanguage(langCode);
+    return language ? QString::fromLatin1(language->name) : langCode;
+}
+
+QString GetOwnLanguageName(const QString& langCode) {
+    const LanguageName* language = FindLanguage(langCode);
+    return language ? QString::fromUtf8(language->ownName) : langCode;
 }
 
 TTranslationManager::TTranslationManager(QString languagesDir)

@@ -47,6 +47,11 @@ QString GetSystemLanguageCode();
 // case; a code that is not one of the 29 known ones is returned as it is.
 QString GetFullLanguageName(const QString& langCode);
 
+// The name of a language in that language ("de" -> "Deutsch", "fr" -> "Français"), as the
+// window shows it in every language; a code that is not one of the 29 known ones is returned as
+// it is.
+QString GetOwnLanguageName(const QString& langCode);
+
 struct TLanguageInfo {
     QString Code;  // the language file's name without ".json"
     QString Name;  // GetFullLanguageName(Code)

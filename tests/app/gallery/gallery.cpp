@@ -1,6 +1,7 @@
 // The gallery: draws the window offscreen, with a fresh settings folder, on every page in each
-// style and each shipped language, and saves one PNG per view into the folder named on the
-// command line. For looking at, not for checking.
+// style and each shipped language, with the open dialog and a message box over it, and saves one
+// PNG per view into the folder named on the command line. For looking at; the window tests
+// measure the dialogs' contrast on the same pictures (dialog_pictures.h).
 //
 //   loomgate_gallery OUTPUT_FOLDER
 #include <QAbstractButton>
@@ -29,6 +30,8 @@
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
 #include "support_qt/loopback_services.h"
+#include "../dialog_pictures.h"
+#include "../window_fixture.h"
 
 using namespace loomgate;
 
@@ -54,17 +57,6 @@ bool Save(QWidget& window, const QDir& out, const QString& name, int& count) {
     }
     ++count;
     return true;
-}
-
-// Switches the language the way the language page's "OK" does.
-void ChooseLanguage(TFMain& window, const QString& code) {
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListViewLanguage"));
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->data(LangCodeRole).toString() != code) continue;
-        list->setCurrentRow(row);
-        window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
-        return;
-    }
 }
 
 // The generation page for the flower design: prepared, during the run (held after the third
@@ -172,7 +164,7 @@ int main(int argc, char* argv[]) {
     for (const Style& style : kStyles) {
         window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
         for (const QString& language : languages) {
-            ChooseLanguage(window, language);
+            testing::ChooseLanguage(window, language);
             for (const QSize size : {QSize(1252, 684), QSize(800, 520)}) {
                 window.resize(size);
                 const QString prefix = QStringLiteral("%1_%2_%3x%4_")
@@ -203,6 +195,18 @@ int main(int argc, char* argv[]) {
             ok &=
                 Save(window, out, QStringLiteral("%1_%2_overlay").arg(style.name, language), count);
             window.shadowFrame()->ShowShadowProgress(false, false, {});
+            // The open dialog on the designs' folder, and a message box.
+            const auto save = [&](const QImage& picture, const char* what) {
+                const QString path = out.filePath(
+                    QStringLiteral("%1_%2_%3.png").arg(style.name, language, QLatin1String(what)));
+                if (picture.save(path)) ++count;
+                else ok = false;
+            };
+            save(testing::DrawOpenDialog(window, designDir.path()).picture, "openDialog");
+            save(testing::DrawMessageBox(
+                     window, window.context().tr(QString::fromLatin1(kRefusedWhileGeneratingText)))
+                     .picture,
+                 "message");
         }
     }
     // A run on the generation page, in each style, in English and in German.
@@ -210,7 +214,7 @@ int main(int argc, char* argv[]) {
         window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
         for (const char* language : {"en", "de"}) {
             if (!languages.contains(QLatin1String(language))) continue;
-            ChooseLanguage(window, QString::fromLatin1(language));
+            testing::ChooseLanguage(window, QString::fromLatin1(language));
             ok &= GenerationPictures(
                 window, out,
                 QStringLiteral("%1_%2_").arg(QLatin1String(style.name), QLatin1String(language)),

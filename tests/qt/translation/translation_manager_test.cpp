@@ -275,5 +275,15 @@ TEST(LanguageNameTest, TheTwentyNineNamesCaseInsensitiveAndUnknownCodesAsThemsel
     EXPECT_EQ(GetFullLanguageName(""), "");
 }
 
+// The window shows each language by its own name, whatever its own language.
+TEST(LanguageNameTest, OwnNamesOfTheLanguages) {
+    const std::pair<const char*, const char*> names[] = {
+        {"en", "English"}, {"de", "Deutsch"}, {"DE", "Deutsch"}, {"fr", "Français"},
+        {"es", "Español"}, {"pl", "Polski"},  {"ru", "Русский"}, {"ja", "日本語"},
+        {"cs", "Čeština"}, {"xx", "xx"},      {"", ""}};
+    for (const auto& [code, name] : names)
+        EXPECT_EQ(GetOwnLanguageName(QString::fromLatin1(code)), QString::fromUtf8(name)) << code;
+}
+
 }  // namespace
 }  // namespace loomgate
