@@ -4,7 +4,10 @@
 //              preview and the overlay kept up to date, until the page is unlocked again;
 //   CliRun     loomgate-cli on the same design file with the same settings file, from the
 //              start of the process to its end (it reads the design itself).
-// Wall time of each; the window's run is to stay within 1.2 times the CLI's. Both write beside
+// Wall time of each; the window's run is to stay within 1.2 times the CLI's. "view_ms" is the
+// time from the end of the window's run (on its thread) until the page has shown its result
+// (the table of the 108 pieces, the piece map, the threads of the selected piece) and the
+// window is painted: to stay under 100 ms. Both write beside
 // their own copy of the design, and the files are compared: "same_files" is 1 when every file
 // is byte for byte the same.
 //
@@ -19,11 +22,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/models/piece_table_model.h"
 #include "app/pages/cross_preview_page.h"
 #include "qt/util/file_io.h"
 #include "support/bench_designs.h"
@@ -97,13 +103,23 @@ void WindowRun(benchmark::State& state) {
         auto* page = window.findChild<CrossPreviewPage*>(QStringLiteral("tabCrossPreview"));
         page->setMessageHandler(
             [&state](const QString& text) { state.SkipWithError(text.toLocal8Bit().constData()); });
+        using Clock = std::chrono::steady_clock;
+        std::atomic<Clock::rep> ended{0};
+        GenerationRunner::Events watch;
+        watch.finished = [&ended] { ended = Clock::now().time_since_epoch().count(); };
+        page->setRunWatch(watch);
         QApplication::processEvents();
 
         QElapsedTimer clock;
         clock.start();
         window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateStitchPlan"))->click();
         while (page->isRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.repaint();
+        const Clock::duration view =
+            Clock::now().time_since_epoch() - Clock::duration(ended.load());
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        state.counters["view_ms"] = std::chrono::duration<double, std::milli>(view).count();
+        state.counters["rows"] = page->piecesModel()->rowCount();
         pieces = static_cast<int>(
             QDir(folders.window.path()).entryList({QStringLiteral("*.pes")}).size());
     }

@@ -427,6 +427,7 @@ void TFMain::sbLanguageOkClick(const QString& langCode) {
     showPage(TabSettings);
     // Texts built from data follow the new language.
     tabOpenFile->retranslateRows();
+    tabCrossPreview->retranslateResult();
     updateFooter();
 }
 
@@ -447,6 +448,7 @@ void TFMain::updateFooter() {
 
 void TFMain::applySettings() {
     context_->settingsChanged();
+    tabCrossPreview->settingsApplied();
     SetTableSize();
     SetInterfaceStyle();
     TranslateUI(context_->translation(), this);

@@ -34,6 +34,8 @@ class WindowGeneration : public QObject {
     void requestStop();
     // The result of the ended run, or what it threw.
     GenerationResult result();
+    // The pieces saved so far (of a failed run: those written before the failure).
+    GenerationResult savedPieces() const { return runner_->savedPieces(); }
 
   signals:
     // Piece k of total is being cut out and planned.

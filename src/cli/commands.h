@@ -23,9 +23,6 @@ struct Failure {
 };
 Failure DescribeFailure(std::exception_ptr failure);
 
-// "1:05:09" (hours, minutes, seconds), rounded to whole seconds.
-std::string FormatDuration(double seconds);
-
 // The settings of a conversion: --config FILE, else the user's Config.cfg when it exists (read
 // only; one that cannot be used is reported on `err` and the defaults are used), else the
 // built-in defaults; the options over them.

@@ -112,11 +112,6 @@ void PrintNumbers(const GenerationResult& result, std::ostream& out) {
 
 }  // namespace
 
-std::string FormatDuration(double seconds) {
-    const long long s = std::llround(std::max(seconds, 0.0));
-    return Formatted("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-}
-
 Failure DescribeFailure(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);

@@ -6,11 +6,16 @@
 // A run goes on a thread of its own; tests that need it at a certain point hold it there with
 // the page's run observer (Gate) and never wait for a time.
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -20,6 +25,8 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -31,12 +38,17 @@
 #include <system_error>
 
 #include "app/app_context.h"
+#include "app/models/piece_table_model.h"
+#include "app/widgets/piece_map_view.h"
 #include "app/pages/cross_preview_page.h"
 #include "app/pages/open_file_page.h"
 #include "app/shadow_frame.h"
 #include "app/widgets/recent_design_row.h"
 #include "app/widgets/stitch_preview_view.h"
+#include "app/pages/settings_page.h"
+#include "app/widgets/step_value.h"
 #include "core/run/generation_run.h"
+#include "core/run/run_summary_json.h"
 #include "core/writers/jef_date.h"
 #include "qt/run/generation_runner.h"
 #include "qt/util/file_io.h"
@@ -72,6 +84,12 @@ cscFile ManyColors(int colors) {
         FillCells(d, i % 16, i / 16, 1, 1, i);
     }
     return d;
+}
+
+// "w x h" of a design of `width` x `height` cells at the cross size `size`.
+QString Extent(int width, int height, double size) {
+    return QString::number(width * size, 'f', 1) + QStringLiteral(" x ") +
+           QString::number(height * size, 'f', 1);
 }
 
 enum class Extra { None, QuarterStitch, FrenchKnot };
@@ -113,6 +131,19 @@ GenerationRunner::Events HoldAtPiece(int piece, Gate& gate) {
     return watch;
 }
 
+// Takes the addresses the desktop is asked to open with the "file" scheme.
+class FolderOpener : public QObject {
+    Q_OBJECT
+
+  public:
+    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+  public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 }  // namespace
 
 class TestGenerationPage : public QObject {
@@ -138,6 +169,11 @@ class TestGenerationPage : public QObject {
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
     void anotherDesignNeedsThePagePreparedAgain();
+    void resultShowsTheRunsOwnNumbers();
+    void overlayCountsTheWholeRun();
+    void resultBelongsToWhatMadeIt_data();
+    void resultBelongsToWhatMadeIt();
+    void comingBackKeepsTheChosenCrossSize();
 
   private:
     // Writes `design` as `name` into the test's folder and opens it in a new window.
@@ -154,6 +190,33 @@ class TestGenerationPage : public QObject {
     }
     QString Out(const QString& name) const { return dir_->filePath(name); }
     void VerifyIdle();
+    // The window's run of `format` (its design, settings and cross size, not turned) as the
+    // library makes it, writing into `folder`.
+    GenerationRequest LibraryRequest(TStitchFileFormat format, const QString& folder) {
+        AppContext& context = fixture_->window().context();
+        return GenerationRequest{context.session().design()->design,
+                                 context.session().design()->model,
+                                 context.settings(),
+                                 format,
+                                 false,
+                                 Page()->UsedCrossSize(),
+                                 context.session().design()->path.string(),
+                                 folder.toStdString(),
+                                 JefDateTimeForWriting()};
+    }
+    // The pieces the result table lists, by number, and whether the result view shows.
+    QList<int> ListedPieces() {
+        QList<int> pieces;
+        PieceTableModel* model = Page()->piecesModel();
+        for (int row = 0; row < model->pieceCount(); ++row)
+            pieces << model->index(row, 0).data(PieceIndexRole).toInt();
+        return pieces;
+    }
+    bool ResultShown() {
+        return fixture_->Find<QWidget>("LayoutPesResultView")->isVisible() &&
+               fixture_->Find<QWidget>("ImagePieceMap")->isVisible() &&
+               fixture_->Find<QWidget>("btnOpenFolder")->isEnabled();
+    }
 
     std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<QTemporaryDir> dir_;
@@ -228,7 +291,8 @@ void TestGenerationPage::preparation() {
     PreparePage();
     QCOMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("tabCrossPreview"));
     QCOMPARE(text("lbUsedCrossSize"), shown);
-    QCOMPARE(text("lbFinalStitchFileSize"), QStringLiteral("-"));
+    // Before any run: the whole design (7 x 5 cells) at the cross size.
+    QCOMPARE(text("lbFinalStitchFileSize"), Extent(7, 5, shown.toDouble()));
     QCOMPARE(fixture_->Find<QLabel>("lbQSizeHead")->isVisible(), !quarter.isEmpty());
     QCOMPARE(fixture_->Find<QLabel>("lbQSize")->isVisible(), !quarter.isEmpty());
     if (!quarter.isEmpty()) QCOMPARE(text("lbQSize"), quarter);
@@ -301,11 +365,10 @@ void TestGenerationPage::crossSizeButtons() {
     QFETCH(QString, quarter);
     OpenWith(WithExtra(StripedDesign(7, 5, 3, grid), extra));
     PreparePage();
-    auto* finalSize = fixture_->Find<QLabel>("lbFinalStitchFileSize");
     for (const QString& button : buttons) {
-        finalSize->setText(QStringLiteral("12.0 x 9.0"));
         Click(button.toLatin1().constData());
-        QCOMPARE(finalSize->text(), QStringLiteral("-"));
+        // The whole design at the size now chosen.
+        QCOMPARE(text("lbFinalStitchFileSize"), Extent(7, 5, Page()->UsedCrossSize()));
     }
     QCOMPARE(text("lbUsedCrossSize"), shown);
     QCOMPARE(fixture_->Find<QLabel>("lbQSize")->isVisible(), !quarter.isEmpty());
@@ -322,10 +385,10 @@ void TestGenerationPage::rotateLeftAndFitPreview() {
     QVERIFY(fit->isChecked());
     QCOMPARE(view->pictureSize(), QSize(3200, 1920));
 
-    fixture_->Find<QLabel>("lbFinalStitchFileSize")->setText(QStringLiteral("12.0 x 9.0"));
+    QCOMPARE(text("lbFinalStitchFileSize"), QStringLiteral("300.0 x 180.0"));
     rotate->click();
     QCOMPARE(view->pictureSize(), QSize(1920, 3200));
-    QCOMPARE(text("lbFinalStitchFileSize"), QStringLiteral("-"));
+    QCOMPARE(text("lbFinalStitchFileSize"), QStringLiteral("180.0 x 300.0"));
     // Fitted: the picture fills the scroll box, its proportions kept.
     QApplication::processEvents();
     QCOMPARE(view->size(), scroll->viewport()->size());
@@ -411,16 +474,7 @@ void TestGenerationPage::runWritesFilesAndResult() {
                                                                              : sffPES;
     QTemporaryDir library;
     QVERIFY(library.isValid());
-    AppContext& context = fixture_->window().context();
-    const GenerationRequest request{context.session().design()->design,
-                                    context.session().design()->model,
-                                    context.settings(),
-                                    format,
-                                    false,
-                                    Page()->UsedCrossSize(),
-                                    context.session().design()->path.string(),
-                                    library.path().toStdString(),
-                                    JefDateTimeForWriting()};
+    const GenerationRequest request = LibraryRequest(format, library.path());
     const qsizetype pieces =
         files.filter(QRegularExpression(QStringLiteral("\\.(pes|jef|vp3)$"))).size();
     QCOMPARE(GenerationRunner::Run(request, {}, true).written, int(pieces));
@@ -452,7 +506,9 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
 
     VerifyIdle();
     QVERIFY(overlay->mask().isEmpty());
-    QCOMPARE(text("lbPesResult"), QStringLiteral("-"));
+    // The result says what the run left and lists exactly those pieces.
+    QCOMPARE(text("lbPesResult"), QStringLiteral("2 of 6 pieces written"));
+    QCOMPARE(ListedPieces(), (QList<int>{0, 1}));
     QVERIFY(messages_.isEmpty());
     for (int k = 0; k < 6; ++k) {
         QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1.pes").arg(k))), k < 2);
@@ -472,6 +528,7 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
     auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
+    auto* bar = window.shadowFrame()->findChild<QProgressBar*>(QStringLiteral("progressShadow"));
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
     QVERIFY(window.shadowFrame()->isVisible());
@@ -484,6 +541,7 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     QCoreApplication::processEvents();
     QVERIFY(window.isVisible());
     QCOMPARE(info->text(), QStringLiteral("Stopping\u2026"));
+    QVERIFY(bar->value() > 0);  // the bar still follows the piece
     end.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 60000);
     QVERIFY(!Page()->isRunning());
@@ -523,15 +581,18 @@ void TestGenerationPage::failedRunLeavesPageUsable_data() {
     QTest::addColumn<QString>("blocked");  // a folder in the way of a piece's file
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<QString>("message");  // %1 stands for the blocked file's path
+    QTest::addColumn<QString>("result");
     QTest::newRow("hoop smaller than one cell")
         << 2.0 << QString() << QStringList()
-        << "Error generating stitch plan:\r\nFrame size too small for even one stitch";
+        << "Error generating stitch plan:\r\nFrame size too small for even one stitch"
+        << "-";
     // Two pieces: the first is written, the second cannot be.
     QTest::newRow("second piece not writable")
         << 130.0 << "rose_1.pes"
         << QStringList{"rose_0.pes", "rose_0_pes.txt", "rose_0_Preview.png"}
         << QStringLiteral("Error generating stitch plan:\r\nCannot save \"%1\": ") +
-               QString::fromStdString(std::generic_category().message(EISDIR));
+               QString::fromStdString(std::generic_category().message(EISDIR))
+        << "1 of 2 pieces written\nFailed: rose_1.pes";
 }
 
 void TestGenerationPage::failedRunLeavesPageUsable() {
@@ -539,6 +600,7 @@ void TestGenerationPage::failedRunLeavesPageUsable() {
     QFETCH(QString, blocked);
     QFETCH(QStringList, written);
     QFETCH(QString, message);
+    QFETCH(QString, result);
     TFMain& window = OpenWith(StripedDesign(80, 50, 5, 3.0));
     window.context().settings().FMachineFrameSizeX = hoopWidth;
     if (!blocked.isEmpty()) {
@@ -551,7 +613,10 @@ void TestGenerationPage::failedRunLeavesPageUsable() {
 
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_.first(), blocked.isEmpty() ? message : message.arg(Out(blocked)));
-    QCOMPARE(text("lbPesResult"), QStringLiteral("-"));
+    // The failed piece is named; the pieces written before it are listed.
+    QCOMPARE(text("lbPesResult"), result);
+    QCOMPARE(ListedPieces().size(), qsizetype(written.size() / 3));
+    for (int k = 0; k < ListedPieces().size(); ++k) QCOMPARE(ListedPieces()[k], k);
     VerifyIdle();
     QStringList files = QDir(dir_->path()).entryList(QDir::Files, QDir::Name);
     files.removeOne(QStringLiteral("rose.csd"));
@@ -591,7 +656,7 @@ void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
     QVERIFY(Page()->isRunning());
     // ...the overlay tells the piece and the share of colours done...
     auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
-    QCOMPARE(info->text(), QStringLiteral("File 0"));
+    QCOMPARE(info->text(), QStringLiteral("File 1 of 1"));
     auto* bar = window.shadowFrame()->findChild<QProgressBar*>(QStringLiteral("progressShadow"));
     QTRY_VERIFY(bar->value() > 0);
     // ...and the window takes input: the pane's buttons switch pages and back.
@@ -672,6 +737,236 @@ void TestGenerationPage::anotherDesignNeedsThePagePreparedAgain() {
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
     QVERIFY(QFile::exists(Out(QStringLiteral("tulip.pes"))));
+}
+
+// A run of four pieces: the table holds the figures of the run's own summary (what
+// loomgate-cli --json prints for the same design and settings); a row shows its piece's picture,
+// threads and size; a click on the map selects a piece; "Open Folder" opens the files' folder.
+void TestGenerationPage::resultShowsTheRunsOwnNumbers() {
+    OpenWith(StripedDesign(80, 100, 5));
+    // The models keep the rules of Qt's item models through the run and the selections.
+    QAbstractItemModelTester piecesTester(Page()->piecesModel(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester threadsTester(Page()->threadsModel(),
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PreparePage();
+    QVERIFY(!ResultShown());
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QVERIFY(messages_.isEmpty());
+    QVERIFY(ResultShown());
+    QCOMPARE(text("lbPesResult"),
+             QStringLiteral("4 file(s) saved: \nrose_n.pes\n(and color translation doc)"));
+
+    // The same run by the library, and its summary.
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const GenerationRequest request = LibraryRequest(sffPES, library.path());
+    const GenerationResult own = GenerationRunner::Run(request, {}, true);
+    const QJsonObject summary =
+        QJsonDocument::fromJson(QByteArray::fromStdString(RunSummaryJson(request, own))).object();
+    const QJsonArray pieces = summary[QStringLiteral("pieces")].toArray();
+    QCOMPARE(pieces.size(), 4);
+
+    PieceTableModel* model = Page()->piecesModel();
+    QCOMPARE(model->rowCount(), 5);  // four pieces and the total
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+        return model->index(row, column).data(role);
+    };
+    const auto sizeText = [](const QJsonObject& size) {
+        return QString::number(size[QStringLiteral("width")].toDouble(), 'f', 1) +
+               QStringLiteral(" x ") +
+               QString::number(size[QStringLiteral("height")].toDouble(), 'f', 1);
+    };
+    const auto compareNumbers = [&](int row, const QJsonObject& numbers) {
+        QCOMPARE(cell(row, PieceTableModel::StitchesColumn, ValueRole).toInt(),
+                 numbers[QStringLiteral("stitches")].toInt());
+        QCOMPARE(cell(row, PieceTableModel::ColorChangesColumn, ValueRole).toInt(),
+                 numbers[QStringLiteral("colorChanges")].toInt());
+        QCOMPARE(cell(row, PieceTableModel::TrimsColumn, ValueRole).toInt(),
+                 numbers[QStringLiteral("trims")].toInt());
+        const double seconds = cell(row, PieceTableModel::TimeColumn, ValueRole).toDouble();
+        QVERIFY(qAbs(seconds - numbers[QStringLiteral("estimatedSeconds")].toDouble()) <= 0.05);
+        QCOMPARE(cell(row, PieceTableModel::TimeColumn).toString(),
+                 QString::fromStdString(FormatDuration(seconds)));
+    };
+    for (int row = 0; row < 4; ++row) {
+        const QJsonObject piece = pieces[row].toObject();
+        QCOMPARE(cell(row, 0, PieceIndexRole).toInt(), piece[QStringLiteral("index")].toInt());
+        const QJsonObject files = piece[QStringLiteral("files")].toObject();
+        QCOMPARE(cell(row, PieceTableModel::FileColumn).toString(),
+                 QFileInfo(files[QStringLiteral("stitchFile")].toString()).fileName());
+        QCOMPARE(cell(row, PieceTableModel::SizeColumn).toString(),
+                 sizeText(piece[QStringLiteral("sizeMm")].toObject()));
+        compareNumbers(row, piece);
+        // The piece's small picture, no larger than the column's pictures.
+        const QImage thumbnail =
+            cell(row, PieceTableModel::PreviewColumn, Qt::DecorationRole).value<QImage>();
+        QVERIFY(!thumbnail.isNull());
+        QVERIFY(thumbnail.width() <= PieceTableModel::kThumbnailSize.width() &&
+                thumbnail.height() <= PieceTableModel::kThumbnailSize.height());
+    }
+    QCOMPARE(cell(4, PieceTableModel::FileColumn).toString(), QStringLiteral("Total"));
+    compareNumbers(4, summary[QStringLiteral("total")].toObject());
+
+    // The last piece is selected after the run; a row selects its piece.
+    QCOMPARE(Page()->selectedPiece(), 3);
+    auto* table = fixture_->Find<QTableView>("GridPieces");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(model->index(1, PieceTableModel::FileColumn)).center());
+    QCOMPARE(Page()->selectedPiece(), 1);
+    QCOMPARE(Page()->pieceMap()->selectedPiece(), 1);
+    const QJsonObject second = pieces[1].toObject();
+    QCOMPARE(text("lbFinalStitchFileSize"), sizeText(second[QStringLiteral("sizeMm")].toObject()));
+    QCOMPARE(text("lbPieceThreadsHead"), QStringLiteral("Threads of rose_1.pes in sewing order"));
+    // Its picture: the one saved beside its file.
+    const QImage saved(Out(QStringLiteral("rose_1_Preview.png")));
+    QVERIFY(!saved.isNull());
+    QCOMPARE(Page()->previewView()->picture().convertToFormat(QImage::Format_ARGB32),
+             saved.convertToFormat(QImage::Format_ARGB32));
+    // Its threads in sewing order, as the summary's blocks.
+    const auto compareThreads = [&](const QJsonObject& piece) {
+        const QJsonArray blocks = piece[QStringLiteral("blocks")].toArray();
+        PieceThreadsModel* threads = Page()->threadsModel();
+        QCOMPARE(threads->rowCount(), int(blocks.size()));
+        for (int row = 0; row < threads->rowCount(); ++row) {
+            const QJsonObject block = blocks[row].toObject();
+            const QJsonObject machine = block[QStringLiteral("machineThread")].toObject();
+            const QJsonObject design = block[QStringLiteral("designThread")].toObject();
+            const auto thread = [&](int column, int role = Qt::DisplayRole) {
+                return threads->index(row, column).data(role);
+            };
+            QCOMPARE(thread(PieceThreadsModel::BlockColumn).toString(),
+                     QString::number(block[QStringLiteral("block")].toInt() + 1));
+            QCOMPARE(thread(PieceThreadsModel::MachineColumn).toString(),
+                     machine[QStringLiteral("number")].toString() + QLatin1Char(' ') +
+                         machine[QStringLiteral("name")].toString());
+            QCOMPARE(thread(PieceThreadsModel::MachineColumn, SwatchRole).value<QColor>().name(),
+                     machine[QStringLiteral("color")].toString().toLower());
+            // The brand (a standard series is not named), number and name.
+            const QString series = design[QStringLiteral("series")].toString().toLower();
+            QString brand = design[QStringLiteral("palette")].toString();
+            if (series != QLatin1String("standard") && series != QLatin1String("std"))
+                brand += QLatin1Char('-') + design[QStringLiteral("series")].toString();
+            QCOMPARE(thread(PieceThreadsModel::ThreadColumn).toString(),
+                     brand + QStringLiteral(", ") + design[QStringLiteral("number")].toString() +
+                         QStringLiteral(", ") + design[QStringLiteral("name")].toString());
+            QCOMPARE(thread(PieceThreadsModel::ThreadColumn, SwatchRole).value<QColor>().name(),
+                     design[QStringLiteral("color")].toString().toLower());
+            QCOMPARE(thread(PieceThreadsModel::StitchesColumn, ValueRole).toInt(),
+                     block[QStringLiteral("stitches")].toInt());
+        }
+    };
+    compareThreads(second);
+
+    // A click on piece 2 of the map selects it.
+    PieceMapView* map = Page()->pieceMap();
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, map->pieceRect(2).center());
+    QCOMPARE(Page()->selectedPiece(), 2);
+    QCOMPARE(table->currentIndex().row(), 2);
+    compareThreads(pieces[2].toObject());
+
+    // "Open Folder": the folder of the files.
+    FolderOpener opener;
+    Click("btnOpenFolder");
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir_->path()).absolutePath())});
+    QVERIFY(messages_.isEmpty());
+}
+
+// The overlay counts the files from 1 of the run's total, its bar over the whole run.
+void TestGenerationPage::overlayCountsTheWholeRun() {
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    PreparePage();
+    // Held as the fourth piece begins: the third's reports have all reached the window.
+    Gate fourth;
+    Page()->setRunWatch(HoldAtPiece(3, fourth));
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(fourth.Reached(), 60000);
+    auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
+    auto* bar = window.shadowFrame()->findChild<QProgressBar*>(QStringLiteral("progressShadow"));
+    QTRY_COMPARE(info->text(), QStringLiteral("File 3 of 6"));
+    // Two pieces of six done and the third under way or done: a third to a half of the run.
+    QTRY_VERIFY(bar->value() >= 33 && bar->value() <= 50);
+    fourth.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+}
+
+enum class Change { CrossSize, RotateLeft, AnotherDesign, MachineSpeed, Style, LeaveAndReturn };
+Q_DECLARE_METATYPE(Change)
+
+void TestGenerationPage::resultBelongsToWhatMadeIt_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("cross size") << Change::CrossSize << false;
+    QTest::newRow("Rotate Left") << Change::RotateLeft << false;
+    QTest::newRow("another design") << Change::AnotherDesign << false;
+    QTest::newRow("machine speed (the estimates)") << Change::MachineSpeed << false;
+    QTest::newRow("colour style") << Change::Style << true;
+    QTest::newRow("leaving and coming back") << Change::LeaveAndReturn << true;
+}
+
+void TestGenerationPage::resultBelongsToWhatMadeIt() {
+    QFETCH(Change, change);
+    QFETCH(bool, kept);
+    TFMain& window = OpenWith(StripedDesign(80, 100, 5));
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QVERIFY(Page()->hasResult());
+    const QString result = text("lbPesResult");
+    auto* settings = fixture_->Find<SettingsPage>("TabSettings");
+    switch (change) {
+        case Change::CrossSize: Click("btnUsedCrossSizeP"); break;
+        case Change::RotateLeft: fixture_->Find<QCheckBox>("cbRotateLeft90")->click(); break;
+        case Change::AnotherDesign: {
+            const QString other = Out(QStringLiteral("tulip.csd"));
+            WriteDesignFile(ToFsPath(other), StripedDesign(30, 20, 2));
+            QVERIFY(window.OpenDesign(other));
+            PreparePage();
+            break;
+        }
+        case Change::MachineSpeed:
+            window.showPage(settings);
+            fixture_->Find<StepValue>("StepMachineSpeed")->plusButton()->click();
+            PreparePage();
+            break;
+        case Change::Style:
+            window.showPage(settings);
+            Click("rbStyleBright");
+            PreparePage();
+            break;
+        case Change::LeaveAndReturn:
+            window.showPage(fixture_->Find<QWidget>("tabImage"));
+            PreparePage();
+            break;
+    }
+    QCOMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("tabCrossPreview"));
+    QCOMPARE(Page()->hasResult(), kept);
+    QCOMPARE(ResultShown(), kept);
+    QCOMPARE(Page()->piecesModel()->rowCount(), kept ? 5 : 0);
+    QCOMPARE(text("lbPesResult"), kept ? result : QStringLiteral("-"));
+    if (!kept) {
+        QVERIFY(Page()->previewView()->isBlank());
+        QVERIFY(text("lbFinalStitchFileSize").contains(QLatin1String(" x ")));
+    }
+}
+
+// The cross size is set from the design's grid when the design is opened; leaving the page and
+// coming back keeps the size the user chose.
+void TestGenerationPage::comingBackKeepsTheChosenCrossSize() {
+    TFMain& window = OpenWith(StripedDesign(40, 50, 3, 2.5));
+    PreparePage();
+    QCOMPARE(text("lbUsedCrossSize"), QStringLiteral("2.50"));
+    Click("btnUsedCrossSizePP");
+    QCOMPARE(text("lbUsedCrossSize"), QStringLiteral("2.60"));
+    window.showPage(fixture_->Find<QWidget>("tabImage"));
+    PreparePage();
+    QCOMPARE(text("lbUsedCrossSize"), QStringLiteral("2.60"));
+    QCOMPARE(text("lbFinalStitchFileSize"), QStringLiteral("104.0 x 130.0"));
+    // Opening a design (the same file again, too) sets it from the grid.
+    QVERIFY(window.OpenDesign(Out(QStringLiteral("rose.csd"))));
+    PreparePage();
+    QCOMPARE(text("lbUsedCrossSize"), QStringLiteral("2.50"));
 }
 
 QTEST_MAIN(TestGenerationPage)

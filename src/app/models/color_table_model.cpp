@@ -18,9 +18,10 @@ constexpr int kSymbolPixelSize = 22;
 }  // namespace
 
 ColorTableModel::ColorTableModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      headers_{QStringLiteral("Color"), QStringLiteral("Palette"), QStringLiteral("Number"),
-               QStringLiteral("Count"), QStringLiteral("Name")} {}
+    : HeaderedTableModel(
+          {QStringLiteral("Color"), QStringLiteral("Palette"), QStringLiteral("Number"),
+           QStringLiteral("Count"), QStringLiteral("Name")},
+          parent) {}
 
 void ColorTableModel::setColors(const TStitch& model, const ColorSymbolList& list) {
     beginResetModel();
@@ -116,21 +117,10 @@ QVariant ColorTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ColorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= headers_.size()) return {};
-    if (role == Qt::DisplayRole) return headers_[section];
-    if (role == Qt::TextAlignmentRole)
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&
+        section < ColumnCount)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    return {};
-}
-
-bool ColorTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                                    int role) {
-    if (orientation != Qt::Horizontal || section < 0 || section >= headers_.size() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
-        return false;
-    headers_[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
+    return HeaderedTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags ColorTableModel::flags(const QModelIndex& index) const {

@@ -2,17 +2,17 @@
 // display order, with the colour and its symbol, palette, number, count and name.
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <vector>
+
+#include "app/models/headered_table_model.h"
 
 #include "core/design/design.h"
 
 namespace loomgate {
 
-class ColorTableModel : public QAbstractTableModel {
+class ColorTableModel : public HeaderedTableModel {
     Q_OBJECT
 
   public:
@@ -34,11 +34,9 @@ class ColorTableModel : public QAbstractTableModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The texts, left-aligned.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    // The window translates the header texts in place.
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
@@ -47,7 +45,6 @@ class ColorTableModel : public QAbstractTableModel {
 
     ColorTable<TColorInfo> colors_;
     ColorSymbolList list_;
-    QStringList headers_;
     std::vector<QString> shownSymbols_;  // per row: ShownSymbolRole
 };
 

@@ -1,18 +1,28 @@
 #include "app/pages/cross_preview_page.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QEvent>
-#include <QRegion>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QRegion>
+#include <QTableView>
+#include <QUrl>
 
 #include <algorithm>
 #include <exception>
 
 #include "app/app_context.h"
 #include "app/message_box.h"
+#include "app/models/piece_table_model.h"
 #include "app/shadow_frame.h"
+#include "app/widgets/fitted_rect.h"
+#include "app/widgets/piece_map_view.h"
 #include "app/widgets/stitch_preview_view.h"
 #include "core/run/generation_run.h"
+#include "core/run/piece_split.h"
 #include "core/writers/jef_date.h"
 #include "ui_cross_preview_page.h"
 
@@ -24,6 +34,11 @@ constexpr int kPixelsPerCell = 32;
 QString Number(double value, int decimals) {
     return QString::number(value, 'f', decimals);  // always "." as the separator
 }
+
+QString SizeText(const PlanSize& size) {
+    return Number(size.width, 1) + QStringLiteral(" x ") + Number(size.height, 1);
+}
+
 }  // namespace
 
 CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
@@ -52,15 +67,43 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnCreatePesInterruptClick);
     ui_->btnCreatePesInterrupt->installEventFilter(this);
-    // The cross size and the picture were prepared for the design loaded then; another one
-    // needs the page prepared again ("Stitch File Generation...").
-    connect(&context_.session(), &DesignSession::designChanged, this,
-            [this] { prepared_ = false; });
+    connect(ui_->btnOpenFolder, &QAbstractButton::clicked, this,
+            &CrossPreviewPage::btnOpenFolderClick);
+
+    auto* delegate = new ResultCellDelegate(this);
+    pieces_ = new PieceTableModel(this);
+    threads_ = new PieceThreadsModel(this);
+    SetUpResultTable(ui_->GridPieces, pieces_, delegate,
+                     PieceTableModel::kThumbnailSize.height() + 8);
+    SetUpResultTable(ui_->GridPieceThreads, threads_, delegate, 0);
+    ui_->GridPieces->horizontalHeader()->setStretchLastSection(false);
+    connect(ui_->GridPieces->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CrossPreviewPage::pieceRowChanged);
+    connect(ui_->ImagePieceMap, &PieceMapView::pieceClicked, this, &CrossPreviewPage::selectPiece);
+    ui_->SplitterGeneration->setStretchFactor(0, 4);
+    ui_->SplitterGeneration->setStretchFactor(1, 5);
+    ui_->LayoutPesResultView->setStretchFactor(0, 3);
+    ui_->LayoutPesResultView->setStretchFactor(1, 2);
+    clearResult();
+
+    // The cross size, the picture and the result were made for the design loaded then; another
+    // one needs the page prepared again ("Stitch File Generation..."), its cross size from its
+    // grid.
+    connect(&context_.session(), &DesignSession::designChanged, this, [this] {
+        prepared_ = false;
+        crossSizeSet_ = false;
+        clearResult();
+        ui_->ImagePieceMap->clear();
+    });
 }
 
 CrossPreviewPage::~CrossPreviewPage() = default;
 
 StitchPreviewView* CrossPreviewPage::previewView() const { return ui_->ImageStitchPreview; }
+
+PieceMapView* CrossPreviewPage::pieceMap() const { return ui_->ImagePieceMap; }
+
+bool CrossPreviewPage::hasResult() const { return pieces_->pieceCount() > 0; }
 
 void CrossPreviewPage::setMessageHandler(std::function<void(const QString&)> handler) {
     messageHandler_ = std::move(handler);
@@ -68,8 +111,15 @@ void CrossPreviewPage::setMessageHandler(std::function<void(const QString&)> han
 
 QString CrossPreviewPage::translated(const QString& text) const { return context_.tr(text); }
 
-QString CrossPreviewPage::pieceText(int k) const {
-    return translated(QStringLiteral("File")) + QLatin1Char(' ') + QString::number(k);
+void CrossPreviewPage::showRunProgress(int k, int total, int percent) {
+    if (FShadowFrame == nullptr || total < 1) return;
+    // One bar over the whole run: the pieces done and the share of this one's colours. Once
+    // the window is closing, the text keeps saying so.
+    const float whole = (float(k) * 100.0f + float(percent)) / float(total);
+    FShadowFrame->SetShadowProgress(
+        whole, stoppingForClose_
+                   ? QString()
+                   : translated(QString::fromLatin1(kFileOfText)).arg(k + 1).arg(total));
 }
 
 void CrossPreviewPage::showMessage(const QString& text) {
@@ -97,19 +147,28 @@ bool CrossPreviewPage::actSaveAsPESExecute() {
     ContainsQuarterStitchesOrSimilar = limits.quarterStitchesOrSimilar;
     MinAllowedGridSize = limits.min;
     MaxAllowedGridSize = limits.max;
-    UsedCrossSize_ = DefaultCrossSize(opened->design, limits);
+    // Set from the grid once per design; coming back keeps what the user chose.
+    if (!crossSizeSet_) UsedCrossSize_ = DefaultCrossSize(opened->design, limits);
+    crossSizeSet_ = true;
     showCrossSize();
-    ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
 
     designWidth_ = opened->design.width;
     designHeight_ = opened->design.height;
     background_ = opened->model.BackGroundColor | 0xFF000000u;
-    // 32 pixels per cell, not turned: "Rotate Left" turns it when changed.
-    ui_->ImageStitchPreview->setBlank(
-        QSize(designWidth_ * kPixelsPerCell, designHeight_ * kPixelsPerCell),
-        QColor::fromRgba(background_));
-    ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
+    // The map's picture of the design is made now, not when a run has ended.
+    if (!ui_->ImagePieceMap->hasDesign())
+        ui_->ImagePieceMap->setDesign(context_.session().picture(),
+                                      QSize(designWidth_, designHeight_));
+    if (hasResult() && !SameFileSettings(resultSettings_, context_.settings())) clearResult();
+    if (!hasResult()) {
+        // 32 pixels per cell, not turned: "Rotate Left" turns it when changed.
+        ui_->ImageStitchPreview->setBlank(
+            QSize(designWidth_ * kPixelsPerCell, designHeight_ * kPixelsPerCell),
+            QColor::fromRgba(background_));
+        ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
+    }
     prepared_ = true;
+    showFinalSize();
     return true;
 }
 
@@ -123,8 +182,10 @@ void CrossPreviewPage::showCrossSize() {
 void CrossPreviewPage::stepCrossSize(double step) {
     UsedCrossSize_ = std::clamp(UsedCrossSize_ + step, MinAllowedGridSize, MaxAllowedGridSize);
     showCrossSize();
-    ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
+    // The files of the result were made at the cross size before.
+    clearResult();
     ClearStitchPreview();
+    showFinalSize();
 }
 
 void CrossPreviewPage::ClearStitchPreview() {
@@ -141,9 +202,10 @@ void CrossPreviewPage::ImagePreviewSetSize() {
 }
 
 void CrossPreviewPage::cbRotateLeft90Change() {
+    clearResult();
     ImagePreviewSetSize();
     cbPreviewFitChange();
-    ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
+    showFinalSize();
 }
 
 void CrossPreviewPage::cbPreviewFitChange() {
@@ -181,7 +243,13 @@ void CrossPreviewPage::GenerateStitchMain() {
     if (run_ || opened == nullptr || !prepared_) return;
 
     lockPage(true);
-    ui_->lbPesResult->setText(QStringLiteral("-"));
+    clearResult();
+    runPiece_ = 0;
+    runTotal_ = 0;
+    thumbnails_.clear();
+    lastPicture_ = QImage();
+    lastPictureIndex_ = -1;
+    resultSettings_ = context_.settings();
 
     const GenerationRequest request{opened->design,
                                     opened->model,
@@ -196,23 +264,28 @@ void CrossPreviewPage::GenerateStitchMain() {
     run_ = std::make_unique<WindowGeneration>(request, watch_);
     WindowGeneration* run = run_.get();
     stoppingForClose_ = false;
-    connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int) {
-        // Once closing asked the run to stop, "Stopping…" stays until it has ended.
-        if (FShadowFrame && !stoppingForClose_) FShadowFrame->SetShadowProgress(-1, pieceText(k));
+    connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int total) {
+        runPiece_ = k;
+        runTotal_ = total;
+        showRunProgress(k, total, 0);
     });
-    connect(run, &WindowGeneration::progressChanged, this, [this](int percent) {
-        if (FShadowFrame) FShadowFrame->SetShadowProgress(float(percent), QString());
-    });
+    connect(run, &WindowGeneration::progressChanged, this,
+            [this](int percent) { showRunProgress(runPiece_, runTotal_, percent); });
     connect(run, &WindowGeneration::previewDrawn, this,
             [this](const QImage& picture) { ui_->ImageStitchPreview->setPicture(picture); });
-    connect(run, &WindowGeneration::pieceFinished, this,
-            [this](int, const QImage& picture) { ui_->ImageStitchPreview->setPicture(picture); });
+    connect(run, &WindowGeneration::pieceFinished, this, [this](int k, const QImage& picture) {
+        ui_->ImageStitchPreview->setPicture(picture);
+        // The table's small picture is kept; the full one only of the last piece.
+        thumbnails_[k] = ShrunkPicture(picture, PieceTableModel::kThumbnailSize);
+        lastPicture_ = picture;
+        lastPictureIndex_ = k;
+    });
     connect(run, &WindowGeneration::noteReported, this,
             [this](const QString& note) { showMessage(translated(note)); });
     connect(run, &WindowGeneration::finished, this, &CrossPreviewPage::finishRun);
 
     if (FShadowFrame) {
-        FShadowFrame->ShowShadowProgress(true, true, pieceText(0));
+        FShadowFrame->ShowShadowProgress(true, true, translated(QString::fromUtf8(kPreparingText)));
         // The window keeps answering during the run: "Stop", the pane and the other pages
         // stay within reach under the overlay.
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -259,8 +332,9 @@ void CrossPreviewPage::btnCreatePesInterruptClick() {
 
 void CrossPreviewPage::stopForClose() {
     btnCreatePesInterruptClick();
-    stoppingForClose_ = run_ != nullptr;
-    if (run_ && FShadowFrame)
+    if (!run_) return;
+    stoppingForClose_ = true;
+    if (FShadowFrame)
         FShadowFrame->SetShadowProgress(-1, translated(QString::fromUtf8(kStoppingText)));
 }
 
@@ -274,13 +348,17 @@ void CrossPreviewPage::finishRun() {
     std::unique_ptr<WindowGeneration> run = std::move(run_);
     QString failure;
     try {
-        showResult(run->result());
+        const GenerationResult result = run->result();
+        showResult(result, result.stopped ? RunEnd::Stopped : RunEnd::Completed, result.resultText);
     } catch (const std::exception& e) {
         failure = QString::fromStdString(GenerationFailureText(
             translated(QString::fromUtf8(e.what())).toStdString(),
             translated(QString::fromLatin1(kGenerationFailedText)).toStdString()));
+        // What the run wrote before it failed, and the piece it failed at.
+        showResult(run->savedPieces(), RunEnd::Failed, {});
     }
     run.reset();  // the run has ended: this does not wait
+    thumbnails_.clear();
     lockPage(false);
     updateOverlayHole();
     if (FShadowFrame) {
@@ -294,21 +372,166 @@ void CrossPreviewPage::finishRun() {
     emit runEnded();
 }
 
-void CrossPreviewPage::showResult(const GenerationResult& result) {
-    // The driver's size of the last piece planned.
-    for (auto piece = result.pieces.rbegin(); piece != result.pieces.rend(); ++piece) {
-        if (!piece->size) continue;
-        ui_->lbFinalStitchFileSize->setText(Number(piece->size->width, 1) + QStringLiteral(" x ") +
-                                            Number(piece->size->height, 1));
-        break;
+void CrossPreviewPage::showResult(const GenerationResult& result, RunEnd end,
+                                  const std::string& resultText) {
+    end_ = end;
+    resultText_ = resultText;
+    resultWritten_ = result.written;
+    resultTotal_ = result.total;
+    failedFile_.clear();
+    const OpenedDesign* opened = context_.session().design();
+    if (end == RunEnd::Failed && result.total > 0 && opened != nullptr &&
+        result.pieces.size() < static_cast<std::size_t>(result.total)) {
+        // Pieces are saved in order: the first one not saved is the one that failed.
+        const int failed = static_cast<int>(result.pieces.size());
+        const std::string pattern =
+            PieceFileName(StripExtension(opened->path.string()), failed, result.total);
+        failedFile_ = QString::fromStdString(
+            FileNamePart(GetPieceFileNames(pattern, ActualStitchFileFormat).stitchFile));
     }
-    if (result.stopped || result.resultText.empty()) return;
-    // "12 file(s) saved: ", the summary name, and for PES and JEF the document line.
-    QStringList lines = QString::fromStdString(result.resultText).split(QLatin1Char('\n'));
-    const QString saved = QStringLiteral("file(s) saved");
-    lines[0].replace(saved, translated(saved));
-    for (qsizetype i = 2; i < lines.size(); ++i) lines[i] = translated(lines[i]);
-    ui_->lbPesResult->setText(lines.join(QLatin1Char('\n')));
+    pieces_->setTotalText(translated(QStringLiteral("Total")));
+    pieces_->setResult(result, thumbnails_);
+    showResultLabel();
+    if (!hasResult()) {
+        showFinalSize();
+        return;
+    }
+    std::vector<PieceRect> rects;
+    for (const PieceReport& piece : result.pieces)
+        if (piece.written) rects.push_back(piece.rect);
+    ui_->ImagePieceMap->setPieces(std::move(rects), result.total > 1);
+    ui_->ImagePieceMap->show();
+    ui_->LayoutPesResultView->show();
+    if (!resultLaidOut_) {
+        // The first result divides the page: picture and map above, the tables below, the
+        // pieces wider than the threads. Later ones keep what the user made of it.
+        resultLaidOut_ = true;
+        const int height = ui_->SplitterGeneration->height();
+        const int width = ui_->SplitterGeneration->width();
+        ui_->SplitterGeneration->setSizes({height * 4 / 9, height * 5 / 9});
+        ui_->LayoutPesResultView->setSizes({width * 3 / 5, width * 2 / 5});
+    }
+    ui_->btnOpenFolder->setEnabled(true);
+    // The last piece written: its picture is the one drawn last.
+    selectPiece(pieces_->pieceAt(pieces_->pieceCount() - 1)->rect.index);
+}
+
+void CrossPreviewPage::showResultLabel() {
+    QString text = QStringLiteral("-");
+    if (end_ == RunEnd::Completed && !resultText_.empty()) {
+        // "12 file(s) saved: ", the summary name, and for PES and JEF the document line.
+        QStringList lines = QString::fromStdString(resultText_).split(QLatin1Char('\n'));
+        const QString saved = QStringLiteral("file(s) saved");
+        lines[0].replace(saved, translated(saved));
+        for (qsizetype i = 2; i < lines.size(); ++i) lines[i] = translated(lines[i]);
+        text = lines.join(QLatin1Char('\n'));
+    } else if (end_ != RunEnd::Completed && resultTotal_ > 0) {
+        text = translated(QString::fromLatin1(kPiecesWrittenText))
+                   .arg(resultWritten_)
+                   .arg(resultTotal_);
+        if (!failedFile_.isEmpty())
+            text += QLatin1Char('\n') +
+                    translated(QString::fromLatin1(kPieceFailedText)).arg(failedFile_);
+    }
+    ui_->lbPesResult->setText(text);
+}
+
+void CrossPreviewPage::clearResult() {
+    end_ = RunEnd::Completed;
+    resultText_.clear();
+    resultWritten_ = 0;
+    resultTotal_ = 0;
+    failedFile_.clear();
+    selected_ = -1;
+    pieces_->clear();
+    threads_->setPiece(nullptr);
+    ui_->ImagePieceMap->clearPieces();
+    ui_->ImagePieceMap->hide();
+    ui_->LayoutPesResultView->hide();
+    ui_->btnOpenFolder->setEnabled(false);
+    ui_->lbPesResult->setText(QStringLiteral("-"));
+}
+
+void CrossPreviewPage::showFinalSize() {
+    const int row = pieces_->rowOfPiece(selected_);
+    if (const PieceReport* piece = pieces_->pieceAt(row)) {
+        ui_->lbFinalStitchFileSize->setText(SizeText(piece->numbers.size));
+    } else if (prepared_ && designWidth_ > 0) {
+        // Before a run: the whole design at the cross size.
+        ui_->lbFinalStitchFileSize->setText(SizeText(DesignExtentMm(
+            designWidth_, designHeight_, UsedCrossSize_, ui_->cbRotateLeft90->isChecked())));
+    } else {
+        ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
+    }
+}
+
+void CrossPreviewPage::selectPiece(int k) {
+    const int row = pieces_->rowOfPiece(k);
+    const PieceReport* piece = pieces_->pieceAt(row);
+    if (piece == nullptr) return;
+    const bool changed = k != selected_;
+    selected_ = k;
+    ui_->ImagePieceMap->setSelectedPiece(k);
+    if (ui_->GridPieces->currentIndex().row() != row) {
+        ui_->GridPieces->setCurrentIndex(pieces_->index(row, PieceTableModel::FileColumn));
+        ui_->GridPieces->scrollTo(pieces_->index(row, 0));
+    }
+    if (!changed) return;
+    threads_->setPiece(piece);
+    showThreadsHead();
+    showFinalSize();
+    // The piece's picture: the last one is still in memory, the others are read from their
+    // preview files (half size); a piece without one shows its background.
+    if (k == lastPictureIndex_ && !lastPicture_.isNull()) {
+        ui_->ImageStitchPreview->setPicture(lastPicture_);
+        return;
+    }
+    const QImage saved =
+        piece->preview.empty() ? QImage() : QImage(QString::fromStdString(piece->preview));
+    if (!saved.isNull()) {
+        ui_->ImageStitchPreview->setPicture(saved);
+    } else {
+        const bool turned = ui_->cbRotateLeft90->isChecked();
+        const QSize cells =
+            turned ? QSize(piece->rect.H, piece->rect.W) : QSize(piece->rect.W, piece->rect.H);
+        ui_->ImageStitchPreview->setBlank(cells * kPixelsPerCell, QColor::fromRgba(background_));
+    }
+}
+
+void CrossPreviewPage::pieceRowChanged() {
+    const PieceReport* piece = pieces_->pieceAt(ui_->GridPieces->currentIndex().row());
+    if (piece != nullptr) selectPiece(piece->rect.index);
+}
+
+void CrossPreviewPage::retranslateResult() {
+    pieces_->setTotalText(translated(QStringLiteral("Total")));
+    showResultLabel();
+    showThreadsHead();
+}
+
+void CrossPreviewPage::showThreadsHead() {
+    const PieceReport* piece = pieces_->pieceAt(pieces_->rowOfPiece(selected_));
+    if (piece == nullptr) return;
+    // The caption may be cut where the page is narrow: its tool tip holds it whole.
+    const QString text = translated(QString::fromLatin1(kThreadsOfText))
+                             .arg(QString::fromStdString(FileNamePart(piece->stitchFile)));
+    ui_->lbPieceThreadsHead->setText(text);
+    ui_->lbPieceThreadsHead->setToolTip(text);
+}
+
+void CrossPreviewPage::settingsApplied() {
+    if (!run_ && hasResult() && !SameFileSettings(resultSettings_, context_.settings())) {
+        clearResult();
+        showFinalSize();
+    }
+}
+
+void CrossPreviewPage::btnOpenFolderClick() {
+    const PieceReport* piece = pieces_->pieceAt(0);
+    if (piece == nullptr) return;
+    const QString folder = QFileInfo(QString::fromStdString(piece->stitchFile)).absolutePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        showMessage(translated(QStringLiteral("No program could open \"%1\".")).arg(folder));
 }
 
 }  // namespace loomgate

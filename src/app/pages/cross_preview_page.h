@@ -1,21 +1,28 @@
 // The generation page (tabCrossPreview): the stitch preview, the cross size, "Rotate Left",
 // "Fit Preview" and the create buttons, and the run they start. The run works off the window's
 // thread (WindowGeneration); the page stays locked while it goes and shows its reports: the
-// overlay's text and bar, the picture of the piece being planned, the driver's messages and the
-// result.
+// overlay's text and bar over the whole run, the picture of the piece being planned, the
+// driver's messages. Once a run has written files the page shows its result: the piece map, the
+// table of pieces, the threads of the selected piece and its picture, "Open Folder". The result
+// belongs to the design, cross size, "Rotate Left" and settings that made it and goes when one
+// of them changes.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
+#include <QImage>
+
 class QPushButton;
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/window_generation.h"
 #include "core/convert/machine_colors.h"
 #include "core/design/design.h"
+#include "core/settings/settings_core.h"
 
 namespace Ui {
 class CrossPreviewPage;
@@ -24,6 +31,9 @@ class CrossPreviewPage;
 namespace loomgate {
 
 class AppContext;
+class PieceMapView;
+class PieceTableModel;
+class PieceThreadsModel;
 class StitchPreviewView;
 class TframeShadow;
 
@@ -32,6 +42,15 @@ inline constexpr const char* kRefusedWhileGeneratingText =
     "Not possible while stitch files are being generated";
 // The overlay's text once a stop was asked for by closing the window.
 inline constexpr const char* kStoppingText = "Stopping\u2026";
+// The overlay's text until the first piece begins, and while piece %1 of %2 is made.
+inline constexpr const char* kPreparingText = "Preparing\u2026";
+inline constexpr const char* kFileOfText = "File %1 of %2";
+// The result label of a run that ended before its last piece: what it left, and the piece whose
+// files a failure kept from being written.
+inline constexpr const char* kPiecesWrittenText = "%1 of %2 pieces written";
+inline constexpr const char* kPieceFailedText = "Failed: %1";
+// The caption of the threads of the selected piece.
+inline constexpr const char* kThreadsOfText = "Threads of %1 in sewing order";
 
 class CrossPreviewPage : public QWidget {
     Q_OBJECT
@@ -76,6 +95,20 @@ class CrossPreviewPage : public QWidget {
     // The create button of the format of the last run ("Create PES", "Create JEF", "Create VP3").
     QPushButton* createButton() const;
     StitchPreviewView* previewView() const;
+    PieceMapView* pieceMap() const;
+    PieceTableModel* piecesModel() const { return pieces_; }
+    PieceThreadsModel* threadsModel() const { return threads_; }
+
+    // Whether the result of a run is shown, and which piece is selected in it (-1: none).
+    bool hasResult() const;
+    int selectedPiece() const { return selected_; }
+    // Selects piece k of the shown result: its row, its rectangle on the map, its picture in the
+    // preview, its threads and its size.
+    void selectPiece(int k);
+    // The texts the page builds from the result again, in the language now set.
+    void retranslateResult();
+    // The settings were changed: a result made with other files in mind goes.
+    void settingsApplied();
 
   signals:
     // A run has ended and the page is unlocked again.
@@ -96,11 +129,19 @@ class CrossPreviewPage : public QWidget {
     void cbPreviewFitChange();
     void lockPage(bool running);
     void finishRun();
-    void showResult(const GenerationResult& result);
+    // How a run ended, for the result label.
+    enum class RunEnd { Completed, Stopped, Failed };
+    void showResult(const GenerationResult& result, RunEnd end, const std::string& resultText);
+    void clearResult();
+    void showResultLabel();
+    void showThreadsHead();
+    void showFinalSize();
+    void btnOpenFolderClick();
+    void pieceRowChanged();
     void showMessage(const QString& text);
     QString translated(const QString& text) const;
-    // The overlay's text for piece k: "File " and k.
-    QString pieceText(int k) const;
+    // The overlay's text and bar for piece k of total, `percent` of its colours done.
+    void showRunProgress(int k, int total, int percent);
 
     AppContext& context_;
     std::unique_ptr<Ui::CrossPreviewPage> ui_;
@@ -119,8 +160,30 @@ class CrossPreviewPage : public QWidget {
     int designWidth_ = 0;
     int designHeight_ = 0;
     TAlphaColor background_ = 0xFFFFFFFFu;
-    // Whether the page was prepared for the design loaded now.
+    // Whether the page was prepared for the design loaded now, and whether the cross size was
+    // set from its grid (it then stays what the user chose while the design stays open).
     bool prepared_ = false;
+    bool crossSizeSet_ = false;
+
+    // The run under way: its piece and total (for the overlay), the small pictures of its pieces
+    // and the last full picture drawn.
+    int runPiece_ = 0;
+    int runTotal_ = 0;
+    std::map<int, QImage> thumbnails_;
+    QImage lastPicture_;
+    int lastPictureIndex_ = -1;
+
+    // The result shown: its models, how the run ended, what made it.
+    PieceTableModel* pieces_ = nullptr;
+    PieceThreadsModel* threads_ = nullptr;
+    RunEnd end_ = RunEnd::Completed;
+    std::string resultText_;  // the library's label text of a completed run
+    int resultWritten_ = 0;
+    int resultTotal_ = 0;
+    QString failedFile_;  // the file name of the piece that failed, if known
+    TSettingsCore resultSettings_;
+    int selected_ = -1;
+    bool resultLaidOut_ = false;  // the splitters were divided for a result
     // Whether closing the window asked the run under way to stop.
     bool stoppingForClose_ = false;
 };

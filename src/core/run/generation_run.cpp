@@ -21,6 +21,7 @@
 #include "core/convert/stitch_plan_driver.h"
 #include "core/design/crop.h"
 #include "core/plan/preview_recording.h"
+#include "core/settings/recent_list.h"
 #include "core/util/atomic_file.h"
 #include "core/writers/stitch_formats.h"
 
@@ -367,6 +368,27 @@ PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileForm
     return names;
 }
 
+void AddPieceReport(GenerationResult& result, const PieceReport& piece) {
+    if (piece.written) {
+        ++result.written;
+        result.totals += piece.numbers.numbers;
+    }
+    result.pieces.push_back(piece);
+}
+
+bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b) {
+    // Copies with the look and the memory of the window made equal: what is left makes files.
+    const auto files = [](TSettingsCore s) {
+        s.FLanguageCode.clear();
+        s.FStyleLook.clear();
+        s.FSmallColorTable = false;
+        SetRecentDesigns(s, {});
+        s.FUpdateCheckerLastDateTimeChecked = 0;
+        return s;
+    };
+    return files(a) == files(b);
+}
+
 std::vector<SewnThread> ThreadsInSewingOrder(const GenerationResult& result) {
     std::vector<SewnThread> threads;
     for (const PieceReport& piece : result.pieces) {
@@ -456,24 +478,24 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             if (writesPreviews) report.preview = names.preview;
             report.numbers = std::move(planned.numbers);
             report.size = plan->size;
+            report.written = plan->sewsDesign;
             if (plan->sewsDesign) {
                 PreviewWriter writePreview =
                     hooks.takePreview ? hooks.takePreview() : hooks.writePreview;
                 save([plan, &names, &request, writePreview = std::move(writePreview),
-                      temporaryFiles = hooks.temporaryFiles, &temporaryNames] {
+                      temporaryFiles = hooks.temporaryFiles, &temporaryNames, &hooks, report] {
                     SaveStitchPlan(*plan, names, request, writePreview, temporaryFiles,
                                    temporaryNames);
+                    if (hooks.pieceSaved) hooks.pieceSaved(report);
                 });
-                report.written = true;
-                ++result.written;
-                result.totals += report.numbers.numbers;
             } else {
                 const bool writesPreview = hooks.writePreview || hooks.takePreview;
-                save([&names, &request, writesPreview] {
+                save([&names, &request, writesPreview, &hooks, report] {
                     RemovePieceFiles(names, request, writesPreview);
+                    if (hooks.pieceSaved) hooks.pieceSaved(report);
                 });
             }
-            result.pieces.push_back(report);
+            AddPieceReport(result, report);
 
             if (hooks.stopRequested && hooks.stopRequested()) {
                 if (hooks.saver) hooks.saver->Wait();

@@ -69,6 +69,8 @@ class PieceSaver {
     virtual void Wait() = 0;
 };
 
+struct PieceReport;
+
 // How the run reaches its surroundings. Every member may be left empty.
 struct GenerationHooks {
     PreviewSink* preview = nullptr;  // drawn while each piece is planned
@@ -91,6 +93,10 @@ struct GenerationHooks {
     std::function<void(int k, int total)> pieceStarted;
     std::function<void(int percent)> progress;  // within the current piece
     std::function<bool()> stopRequested;        // asked after every piece
+    // Told, in piece order, once a piece's files are written (or, for a piece that sews
+    // nothing, the old files of its names removed); on the thread that saved it. Of a run that
+    // fails, exactly the pieces saved before the failure are told.
+    std::function<void(const PieceReport& piece)> pieceSaved;
     // Where the run registers its temporary files, so that a stop at once can remove them.
     TemporaryFiles* temporaryFiles = nullptr;
 };
@@ -114,6 +120,14 @@ struct GenerationResult {
     std::int32_t machineSpeed = kDefaultMachineSpeed;  // stitches a minute the estimates used
     SewingNumbers totals;                              // of the pieces written
 };
+
+// Adds a piece to the result: its report, and for a written piece the count and the totals.
+void AddPieceReport(GenerationResult& result, const PieceReport& piece);
+
+// Whether a run with `a` makes the same files as one with `b`: every setting counts except
+// those of the window's look and memory (language, colour style, table width, recent designs,
+// the date of the last update check).
+bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b);
 
 // One thread the machine asks for: piece and colour block (both 0-based) and the block's thread.
 struct SewnThread {

@@ -64,6 +64,13 @@ PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, 
     return split;
 }
 
+PlanSize DesignExtentMm(std::int32_t designWidth, std::int32_t designHeight, double crossSizeMm,
+                        bool rotateLeft) {
+    const double w = designWidth * crossSizeMm;
+    const double h = designHeight * crossSizeMm;
+    return rotateLeft ? PlanSize{h, w} : PlanSize{w, h};
+}
+
 std::string PieceFileName(const std::string& base, int k, int total) {
     char suffix[32];
     if (total <= 1) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/convert/plan_passes.h"
 #include "core/plan/neighbor_sides.h"
 #include "core/run/generation_error.h"
 #include "core/util/file_names.h"
@@ -41,6 +42,11 @@ struct PieceSplit {
 PieceSplit SplitIntoPieces(std::int32_t designWidth, std::int32_t designHeight, double hoopWidthMm,
                            double hoopHeightMm, double crossSizeMm, bool rotateLeft,
                            double frameDistanceMm = 0.0);
+
+// The whole design's extent in millimetres at the cross size, turned with rotateLeft: what the
+// stitch files cover before any of them is made.
+PlanSize DesignExtentMm(std::int32_t designWidth, std::int32_t designHeight, double crossSizeMm,
+                        bool rotateLeft);
 
 // The file name of piece k of `total` pieces, ending in ".pes" (the writer's extension
 // replaces it): "%s.pes", "%s_%d.pes", "%s_%.2d.pes" or "%s_%.3d.pes".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "core/settings/settings_core.h"
@@ -64,6 +65,13 @@ double EstimateSeconds(const PlanCounts& counts, std::int32_t stitchesPerMinute)
     const double perMove = 60.0 / EstimateMachineSpeed(stitchesPerMinute);
     return (static_cast<double>(counts.stitches) + counts.jumps) * perMove +
            counts.trims * kSecondsPerTrim + counts.colorChanges * kSecondsPerColorChange;
+}
+
+std::string FormatDuration(double seconds) {
+    const long long s = std::llround(std::max(seconds, 0.0));
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return buffer;
 }
 
 PlanCounts CountPlanLines(const StitchPlan& plan) {

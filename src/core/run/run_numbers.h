@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/convert/machine_colors.h"
@@ -59,6 +60,9 @@ std::int32_t EstimateMachineSpeed(std::int32_t stitchesPerMinute);
 
 // The time of the given moves at `stitchesPerMinute` (kept within its bounds).
 double EstimateSeconds(const PlanCounts& counts, std::int32_t stitchesPerMinute);
+
+// "1:05:09" (hours, minutes, seconds), rounded to whole seconds: how a time is shown.
+std::string FormatDuration(double seconds);
 
 // Counts every Stitch, Jump, Trim and ColorChange line.
 PlanCounts CountPlanLines(const StitchPlan& plan);

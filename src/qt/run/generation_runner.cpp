@@ -220,6 +220,11 @@ GenerationResult GenerationRunner::result() {
     return result_;
 }
 
+GenerationResult GenerationRunner::savedPieces() const {
+    std::lock_guard lock(mutex_);
+    return saved_;
+}
+
 GenerationResult GenerationRunner::Run(const GenerationRequest& request, Events events,
                                        bool drawPreviews) {
     GenerationRunner runner(request, std::move(events), drawPreviews);
@@ -256,10 +261,25 @@ GenerationResult GenerationRunner::generate() {
     GenerationHooks hooks = events_.hooks;
     int piece = 0;
     int pieces = 0;
+    {
+        std::lock_guard lock(mutex_);
+        saved_.machineSpeed = EstimateMachineSpeed(request_.settings.FMachineSpeed);
+    }
     hooks.pieceStarted = [&, started = events_.hooks.pieceStarted](int k, int total) {
         piece = k;
         pieces = total;
+        {
+            std::lock_guard lock(mutex_);
+            saved_.total = total;
+        }
         if (started) started(k, total);
+    };
+    hooks.pieceSaved = [this, saved = events_.hooks.pieceSaved](const PieceReport& report) {
+        {
+            std::lock_guard lock(mutex_);
+            AddPieceReport(saved_, report);
+        }
+        if (saved) saved(report);
     };
     hooks.stopRequested = [&, asked = events_.hooks.stopRequested] {
         return stop_.load() || (asked && asked());

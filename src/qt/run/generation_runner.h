@@ -67,6 +67,9 @@ class GenerationRunner {
     void wait() const;
     // Waits for the end of the run, then returns its result or throws what the run threw.
     GenerationResult result();
+    // The pieces saved so far, in order, as a result (total, count and totals of those): of a
+    // failed run, the pieces written before the failure.
+    GenerationResult savedPieces() const;
 
     // start(), wait(), result().
     static GenerationResult Run(const GenerationRequest& request, Events events, bool drawPreviews);
@@ -93,6 +96,7 @@ class GenerationRunner {
     mutable std::condition_variable done_;
     bool finished_ = false;
     GenerationResult result_;
+    GenerationResult saved_;
     std::exception_ptr failure_;
 };
 

@@ -3,7 +3,9 @@
 // PNG per view into the folder named on the command line. For looking at; the window tests
 // measure the dialogs' contrast on the same pictures (dialog_pictures.h).
 //
-//   loomgate_gallery OUTPUT_FOLDER
+//   loomgate_gallery OUTPUT_FOLDER [--results-only]
+//
+// --results-only draws only the generation page's result view after its two runs.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -94,6 +96,59 @@ bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, 
     return ok;
 }
 
+// The result view after a run of one piece (a design of 40 x 50 cells) and of twelve (150 x 150
+// cells), both at 3.0 mm, in each style and in German and French, at both window sizes. One
+// run per design; the result stays while the style and the language change.
+bool ResultPictures(TFMain& window, const QDir& out, int& count) {
+    QTemporaryDir designDir;
+    if (!designDir.isValid()) return false;
+    cscFile small = testsupport::MakeRandomDesign(17, 40, 50, 8);
+    small.designGrid = 3.0;
+    cscFile large = testsupport::MakeRandomDesign(23, 150, 150, 12);
+    large.designGrid = 3.0;
+    const struct {
+        const char* file;
+        const char* name;
+        const cscFile* design;
+        int selected;  // the piece shown (-1: the last, as after the run)
+    } runs[] = {{"rose.csd", "result_1piece", &small, -1},
+                {"sampler.csd", "result_12pieces", &large, 5}};
+    const QStringList languages = window.context().LangCodes;
+    bool ok = true;
+    for (const auto& run : runs) {
+        const QString path = designDir.filePath(QString::fromLatin1(run.file));
+        testsupport::WriteDesignFile(ToFsPath(path), *run.design, testsupport::MakeFlowerExtras());
+        if (!window.OpenDesign(path)) return false;
+        window.findChild<QAbstractButton*>(QStringLiteral("btnSaveAsPES"))->click();
+        auto* page = window.findChild<CrossPreviewPage*>(QStringLiteral("tabCrossPreview"));
+        window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateStitchPlan"))->click();
+        while (page->isRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!page->hasResult()) return false;
+        if (run.selected >= 0) page->selectPiece(run.selected);
+        for (const Style& style : kStyles) {
+            window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
+            for (const char* language : {"de", "fr"}) {
+                if (!languages.contains(QLatin1String(language))) continue;
+                testing::ChooseLanguage(window, QString::fromLatin1(language));
+                window.findChild<QAbstractButton*>(QStringLiteral("btnSaveAsPES"))->click();
+                for (const QSize size : {QSize(1252, 684), QSize(800, 520)}) {
+                    window.resize(size);
+                    ok &= page->hasResult() &&
+                          Save(window, out,
+                               QStringLiteral("%1_%2_%3x%4_%5")
+                                   .arg(QLatin1String(style.name), QLatin1String(language))
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(QLatin1String(run.name)),
+                               count);
+                }
+                window.resize(1252, 684);
+            }
+        }
+    }
+    return ok;
+}
+
 // Writes the gallery's designs into `folder` and opens them one after the other.
 bool OpenGalleryDesigns(TFMain& window, const QString& folder) {
     using namespace loomgate::testsupport;
@@ -124,8 +179,9 @@ int main(int argc, char* argv[]) {
     loomgate::testsupport::KeepServicesOnLoopback();
     QApplication app(argc, argv);
     PrepareApplication(app);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: loomgate_gallery OUTPUT_FOLDER\n");
+    const bool resultsOnly = argc == 3 && qstrcmp(argv[2], "--results-only") == 0;
+    if (argc != 2 && !resultsOnly) {
+        std::fprintf(stderr, "usage: loomgate_gallery OUTPUT_FOLDER [--results-only]\n");
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
@@ -149,6 +205,12 @@ int main(int argc, char* argv[]) {
 
     int count = 0;
     bool ok = true;
+    if (resultsOnly) {
+        ok = ResultPictures(window, out, count);
+        QTextStream(stdout) << "gallery: " << count << " pictures in " << out.absolutePath()
+                            << "\n";
+        return ok ? 0 : 1;
+    }
     QStackedWidget* pages = window.pages();
     // The design page and the open page before any design is opened.
     for (const char* page : {"tabImage", "tabOpenFile"}) {
@@ -221,6 +283,7 @@ int main(int argc, char* argv[]) {
                 count);
         }
     }
+    ok &= ResultPictures(window, out, count);
     QTextStream(stdout) << "gallery: " << count << " pictures in " << out.absolutePath() << "\n";
     return ok ? 0 : 1;
 }

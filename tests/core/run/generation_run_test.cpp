@@ -88,6 +88,13 @@ class OneBehindSaver : public PieceSaver {
     std::exception_ptr failure_;
 };
 
+// 0, 1, ..., count - 1.
+std::vector<int> FirstPieces(int count) {
+    std::vector<int> pieces(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) pieces[static_cast<std::size_t>(k)] = k;
+    return pieces;
+}
+
 class GenerationRun : public ::testing::Test {
   protected:
     GenerationResult Run(const Job& job, TStitchFileFormat format, bool rotateLeft = false,
@@ -115,6 +122,10 @@ class GenerationRun : public ::testing::Test {
         hooks.pieceStarted = [this](int k, int total) {
             started.emplace_back(k, total);
             if (log) log->push_back("piece " + std::to_string(k) + "/" + std::to_string(total));
+        };
+        hooks.pieceSaved = [this](const PieceReport& piece) {
+            const std::lock_guard lock(threadsMutex_);
+            saved.push_back(piece.rect.index);
         };
         hooks.stopRequested = [this] {
             return stopAfterFirst || (stopAfter >= 0 && started.back().first >= stopAfter);
@@ -164,6 +175,7 @@ class GenerationRun : public ::testing::Test {
     PreviewSink* preview = nullptr;
     int previews = 0;  // pictures asked for
     std::vector<std::pair<int, int>> started;
+    std::vector<int> saved;  // the pieces told as saved, in the order told
     bool stopAfterFirst = false;
     bool saveBehind = false;  // pieces saved one behind the planning
     OneBehindSaver saver;
@@ -544,7 +556,10 @@ TEST_F(GenerationRun, APieceWhosePlanFailsEndsTheRunAndKeepsItsOldFiles) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Files(dir_), expected);
         EXPECT_EQ(started.back(), std::make_pair(failing, 6));
+        // Exactly the pieces written before the failing one are told as saved.
+        EXPECT_EQ(saved, FirstPieces(failing));
         started.clear();
+        saved.clear();
     }
 }
 
@@ -581,6 +596,7 @@ TEST_F(GenerationRun, APieceThatCannotBeWrittenCompletelyChangesNone) {
         EXPECT_THROW_MESSAGE(Run(job, sffPES), FileSaveError, message);
         EXPECT_EQ(Files(dir_), names);  // no temporary file left either
         for (const std::string& name : names) EXPECT_EQ(ReadText(dir_ / name), "stale") << name;
+        EXPECT_EQ(saved, std::vector<int>{});  // the piece that was not written is not told
     }
 }
 
@@ -1018,6 +1034,8 @@ TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
         EXPECT_EQ(result.written, stopAt + 1);
         EXPECT_EQ(Files(dir_), prefix(stopAt + 1));  // no temporary file either
         EXPECT_EQ(started.back().first, stopAt);
+        EXPECT_EQ(saved, FirstPieces(stopAt + 1));
+        saved.clear();
     }
     stopAfter = -1;
 
@@ -1032,6 +1050,7 @@ TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
                          "Error while generating Stitch Plan: no room for the preview");
     EXPECT_EQ(Files(dir_), prefix(3));
     EXPECT_EQ(started.back().first, 3);
+    EXPECT_EQ(saved, FirstPieces(3));
 
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -1044,6 +1063,56 @@ TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
                          "Not enough memory to generate the stitch plan");
     EXPECT_EQ(Files(dir_), prefix(3));
     preview = nullptr;
+}
+
+TEST(GenerationResultPieces, AddedPiecesCountOnlyWhenWritten) {
+    GenerationResult result;
+    PieceReport first;
+    first.rect.index = 0;
+    first.written = true;
+    first.numbers.numbers.counts.stitches = 120;
+    first.numbers.numbers.estimatedSeconds = 72.5;
+    PieceReport empty;  // sews nothing: listed, not counted
+    empty.rect.index = 1;
+    empty.numbers.numbers.counts.stitches = 0;
+    PieceReport third = first;
+    third.rect.index = 2;
+    third.numbers.numbers.counts.stitches = 30;
+    third.numbers.numbers.counts.trims = 2;
+    for (const PieceReport* piece : {&first, &empty, &third}) AddPieceReport(result, *piece);
+    ASSERT_EQ(result.pieces.size(), 3u);
+    EXPECT_EQ(result.pieces[1].rect.index, 1);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.totals.counts.stitches, 150);
+    EXPECT_EQ(result.totals.counts.trims, 2);
+    EXPECT_DOUBLE_EQ(result.totals.estimatedSeconds, 145.0);
+}
+
+TEST(GenerationSettings, OnlyTheWindowsLookAndMemoryMakeNoOtherFiles) {
+    const TSettingsCore base;
+    const struct {
+        const char* name;
+        std::function<void(TSettingsCore&)> change;
+        bool same;
+    } cases[] = {
+        {"language", [](TSettingsCore& s) { s.FLanguageCode = "de"; }, true},
+        {"style", [](TSettingsCore& s) { s.FStyleLook = "Bright"; }, true},
+        {"colour table width", [](TSettingsCore& s) { s.FSmallColorTable = true; }, true},
+        {"recent designs", [](TSettingsCore& s) { s.FRecentFiles.push_back("/a.csd"); }, true},
+        {"update date", [](TSettingsCore& s) { s.FUpdateCheckerLastDateTimeChecked = 9; }, true},
+        {"hoop width", [](TSettingsCore& s) { s.FMachineFrameSizeX = 100; }, false},
+        {"cutting frame", [](TSettingsCore& s) { s.FAddFrameAround = true; }, false},
+        {"stitch length", [](TSettingsCore& s) { s.FMaxStitchLengthGen = 4.0; }, false},
+        {"lock stitches", [](TSettingsCore& s) { s.FTieStitches = true; }, false},
+        {"machine speed (the estimates)", [](TSettingsCore& s) { s.FMachineSpeed = 800; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSettingsCore changed = base;
+        c.change(changed);
+        EXPECT_EQ(SameFileSettings(base, changed), c.same);
+        EXPECT_EQ(SameFileSettings(changed, base), c.same);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,15 @@
 namespace loomgate {
 namespace {
 
+TEST(PieceSplit, DesignExtentAtTheCrossSizeTurnedWithRotateLeft) {
+    const PlanSize flat = DesignExtentMm(100, 60, 2.5, false);
+    EXPECT_DOUBLE_EQ(flat.width, 250.0);
+    EXPECT_DOUBLE_EQ(flat.height, 150.0);
+    const PlanSize turned = DesignExtentMm(100, 60, 2.5, true);
+    EXPECT_DOUBLE_EQ(turned.width, 150.0);
+    EXPECT_DOUBLE_EQ(turned.height, 250.0);
+}
+
 TEST(PieceSplit, HundredByHundredInDefaultHoop) {
     const PieceSplit split = SplitIntoPieces(100, 100, 130.0, 180.0, 3.0, false);
     EXPECT_EQ(split.cellsX, 43);

@@ -31,6 +31,15 @@ const StitchPlan kTwoBlocks = ParsePlan({
     "End;",
 });
 
+TEST(RunNumbers, DurationsInHoursMinutesAndWholeSeconds) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0, "0:00:00"},    {59.4, "0:00:59"}, {59.5, "0:01:00"},  {3599, "0:59:59"},
+                 {3909, "1:05:09"}, {-3, "0:00:00"},   {36000, "10:00:00"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
+}
+
 TEST(RunNumbers, CountsEachKindOfMove) {
     const PlanCounts counts = CountPlanLines(kTwoBlocks);
     EXPECT_EQ(counts, (PlanCounts{4, 3, 1, 1}));

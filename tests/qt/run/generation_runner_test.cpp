@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/file_save_error.h"
 #include "qt/picture/fit_picture.h"
 #include "qt/picture/stitch_preview.h"
 #include "support/bench_designs.h"
@@ -286,6 +287,34 @@ TEST_F(GenerationRunnerTest, AFailedRunIsRethrownByResult) {
     EXPECT_THROW_MESSAGE(runner.result(), GenerationError, kTooManyColors);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(fs::exists(dir_ / "rose.pes"));
+}
+
+// A run that fails at piece 3 of 6 (a folder where its stitch file goes): the pieces written
+// before it, with their count and totals, are still there after the failure.
+TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
+    const Job job(testsupport::MakeTwoColorDesign(100, 100));
+    fs::create_directories(dir_ / "rose_3.pes");
+    std::vector<int> told;
+    GenerationRunner::Events events;
+    events.hooks.pieceSaved = [&](const PieceReport& piece) { told.push_back(piece.rect.index); };
+    GenerationRunner runner(Request(job), events, true);
+    runner.start();
+    EXPECT_THROW(runner.result(), FileSaveError);
+    const GenerationResult saved = runner.savedPieces();
+    EXPECT_EQ(told, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(saved.total, 6);
+    EXPECT_EQ(saved.written, 3);
+    ASSERT_EQ(saved.pieces.size(), 3u);
+    SewingNumbers sum;
+    for (int k = 0; k < 3; ++k) {
+        const PieceReport& piece = saved.pieces[static_cast<std::size_t>(k)];
+        EXPECT_EQ(piece.rect.index, k);
+        EXPECT_TRUE(piece.written);
+        EXPECT_TRUE(fs::exists(piece.stitchFile)) << piece.stitchFile;
+        sum += piece.numbers.numbers;
+    }
+    EXPECT_EQ(saved.totals.counts, sum.counts);
+    EXPECT_GT(saved.totals.counts.stitches, 0);
 }
 
 // While a piece is planned the picture drawn so far is handed out (here after every run of
