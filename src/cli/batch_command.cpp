@@ -152,9 +152,11 @@ void Convert(const CliOptions& options, const TSettingsCore& settings,
             ConvertDesign(options, settings, opened, temporaryFiles, stop, out, err);
         d.run = std::move(conversion.run);
         d.result = std::move(conversion.result);
-        d.outcome = conversion.status == 0 ? DesignOutcome::Converted
-                    : d.run                ? DesignOutcome::Stopped
-                                           : DesignOutcome::NotStarted;
+        d.outcome = conversion.status == 0              ? DesignOutcome::Converted
+                    : conversion.status == kExitFailure ? DesignOutcome::Failed
+                    : d.run                             ? DesignOutcome::Stopped
+                                                        : DesignOutcome::NotStarted;
+        if (d.outcome == DesignOutcome::Failed) d.message = d.result.worksheetFailure;
     } catch (...) {
         const Failure failure = DescribeFailure(std::current_exception());
         d.outcome = DesignOutcome::Failed;

@@ -166,6 +166,22 @@ bool IsDesignFile(const std::filesystem::path& output, const std::filesystem::pa
     return NormalForm(output) == designNormal;
 }
 
+// A name the run writes (`written`) must fit the folder; none it writes or removes may be the
+// design file.
+void CheckOutputName(const std::string& name, bool written, std::size_t nameMax,
+                     const std::filesystem::path& design,
+                     const std::filesystem::path& designNormal) {
+    const std::string part = FileNamePart(name);
+    if (written && part.size() > nameMax) {
+        throw GenerationError(std::string(kNameTooLongText) + ": \"" + part + "\" (" +
+                              std::to_string(part.size()) + " bytes, at most " +
+                              std::to_string(nameMax) + ")");
+    }
+    if (IsDesignFile(PathFromText(name), design, designNormal)) {
+        throw GenerationError(std::string(kOutputIsDesignText) + " \"" + name + "\" itself");
+    }
+}
+
 // Every name the run will write or remove, checked before anything is written: the names it
 // writes must fit the folder, and none may be the design file.
 void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& hooks,
@@ -176,22 +192,15 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
     for (const PieceFileNames& names : all) {
         for (const std::string* name :
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
-            const std::string part = FileNamePart(*name);
             const bool written =
                 (name != &names.preview || hooks.writePreview || hooks.takePreview) &&
                 (name != &names.planDump || request.dumpPlan) &&
                 (name != &names.colorDoc || HasColorDoc(request.format));
-            if (written && part.size() > nameMax) {
-                throw GenerationError(std::string(kNameTooLongText) + ": \"" + part + "\" (" +
-                                      std::to_string(part.size()) + " bytes, at most " +
-                                      std::to_string(nameMax) + ")");
-            }
-            if (IsDesignFile(PathFromText(*name), design, designNormal)) {
-                throw GenerationError(std::string(kOutputIsDesignText) + " \"" + *name +
-                                      "\" itself");
-            }
+            CheckOutputName(*name, written, nameMax, design, designNormal);
         }
     }
+    if (request.worksheet)
+        CheckOutputName(WorksheetFileName(request), true, nameMax, design, designNormal);
 }
 
 void CreateOutputFolder(const GenerationRequest& request) {
@@ -387,6 +396,10 @@ bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b) {
         return s;
     };
     return files(a) == files(b);
+}
+
+std::string WorksheetFileName(const GenerationRequest& request) {
+    return OutputBase(request) + "_Worksheet.pdf";
 }
 
 std::vector<SewnThread> ThreadsInSewingOrder(const GenerationResult& result) {

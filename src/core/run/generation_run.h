@@ -50,6 +50,9 @@ struct GenerationRequest {
     std::string outputDir;  // empty: the design's own folder
     JefDateTime jefDate;    // written into JEF headers
     bool dumpPlan = false;  // also write each piece's converted plan as text lines
+    // The worksheet "NAME_Worksheet.pdf" is written after the pieces (by the runner around the
+    // run); the run checks its name with the others before it writes anything.
+    bool worksheet = false;
 };
 
 // Writes one piece's preview picture as PNG bytes into the sink and returns true, or returns
@@ -119,6 +122,8 @@ struct GenerationResult {
     std::vector<PieceReport> pieces;
     std::int32_t machineSpeed = kDefaultMachineSpeed;  // stitches a minute the estimates used
     SewingNumbers totals;                              // of the pieces written
+    std::string worksheet;         // full path of the worksheet written after the pieces; or empty
+    std::string worksheetFailure;  // why the worksheet asked for could not be written; or empty
 };
 
 // Adds a piece to the result: its report, and for a written piece the count and the totals.
@@ -171,5 +176,8 @@ struct PieceFileNames {
     std::string planDump;    // "_plan.txt" beside the stitch file
 };
 PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format);
+
+// "NAME_Worksheet.pdf" in the run's output folder (the design's own when none is given).
+std::string WorksheetFileName(const GenerationRequest& request);
 
 }  // namespace loomgate
