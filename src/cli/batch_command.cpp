@@ -21,6 +21,7 @@
 
 #include "cli/commands.h"
 #include "core/run/run_summary_json.h"
+#include "qt/worksheet/worksheet.h"
 
 namespace loomgate::cli {
 
@@ -156,7 +157,8 @@ void Convert(const CliOptions& options, const TSettingsCore& settings,
                     : conversion.status == kExitFailure ? DesignOutcome::Failed
                     : d.run                             ? DesignOutcome::Stopped
                                                         : DesignOutcome::NotStarted;
-        if (d.outcome == DesignOutcome::Failed) d.message = d.result.worksheetFailure;
+        if (d.outcome == DesignOutcome::Failed)
+            d.message = std::string(kWorksheetFailedText) + ": " + d.result.worksheetFailure;
     } catch (...) {
         const Failure failure = DescribeFailure(std::current_exception());
         d.outcome = DesignOutcome::Failed;

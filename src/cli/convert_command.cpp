@@ -190,7 +190,7 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
         err << "Stopped after piece " << result.pieces.size() << " of " << result.total << '\n';
         conversion.status = kExitStopped;
     } else if (!result.worksheetFailure.empty()) {
-        err << "loomgate-cli: " << result.worksheetFailure << '\n';
+        err << "loomgate-cli: " << kWorksheetFailedText << ": " << result.worksheetFailure << '\n';
         conversion.status = kExitFailure;
     }
     return conversion;

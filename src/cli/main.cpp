@@ -60,6 +60,17 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
     if (std::find(args.begin(), args.end(), "--worksheet") != args.end()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // What the platform says about the desktop it does not use (a missing runtime folder)
+        // is no concern of a command-line call; only its critical messages are shown.
+        static const QtMessageHandler shown = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (type != QtCriticalMsg && type != QtFatalMsg) return;
+                if (shown) {
+                    shown(type, context, message);
+                } else {
+                    std::cerr << message.toStdString() << '\n';
+                }
+            });
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -23,7 +23,9 @@
 #include "app/widgets/stitch_preview_view.h"
 #include "core/run/generation_run.h"
 #include "core/run/piece_split.h"
+#include "core/util/file_names.h"
 #include "core/writers/jef_date.h"
+#include "qt/worksheet/worksheet.h"
 #include "ui_cross_preview_page.h"
 
 namespace loomgate {
@@ -260,8 +262,12 @@ void CrossPreviewPage::GenerateStitchMain() {
                                     opened->path.string(),
                                     "",
                                     JefDateTimeForWriting(),
-                                    false};
-    run_ = std::make_unique<WindowGeneration>(request, watch_);
+                                    false,
+                                    context_.settings().FWriteWorksheet};
+    GenerationRunner::Events events = watch_;
+    if (request.worksheet)
+        events.worksheetTexts = TranslateWorksheetTexts(context_.translation().Translator());
+    run_ = std::make_unique<WindowGeneration>(request, events);
     WindowGeneration* run = run_.get();
     stoppingForClose_ = false;
     connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int total) {
@@ -350,6 +356,10 @@ void CrossPreviewPage::finishRun() {
     try {
         const GenerationResult result = run->result();
         showResult(result, result.stopped ? RunEnd::Stopped : RunEnd::Completed, result.resultText);
+        if (!result.worksheetFailure.empty()) {
+            failure = translated(QString::fromLatin1(kWorksheetFailedText)) +
+                      QStringLiteral("\r\n") + QString::fromStdString(result.worksheetFailure);
+        }
     } catch (const std::exception& e) {
         failure = QString::fromStdString(GenerationFailureText(
             translated(QString::fromUtf8(e.what())).toStdString(),

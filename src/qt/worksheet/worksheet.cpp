@@ -57,7 +57,7 @@ const char* const kTexts[] = {
     "Piece %1 (%2 of %3)",
     "File",
     "Centre",
-    "x %1 mm, y %2 mm from the design's top left corner",
+    "from the design's top left corner",
     "Neighbours",
     "left",
     "right",
@@ -131,6 +131,8 @@ class Canvas {
         QFont font(QString::fromLatin1(kFontFamily));
         font.setPointSizeF(points);
         font.setBold(bold);
+        // No ligatures: a reader copying "fl" or "fi" out of a file name gets those letters.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         p_.setFont(font);
         p_.setPen(color);
         const QString shown = QFontMetricsF(font, p_.device()).elidedText(text, Qt::ElideRight,
@@ -232,11 +234,12 @@ class Worksheet {
 
     // A list of "label: value" lines from `y`; returns the y below them.
     double facts(double x, double y, double labelW, double valueW,
-                 const std::vector<std::pair<QString, QString>>& rows) {
+                 const std::vector<std::pair<QString, QString>>& rows, double points = 9) {
+        const double line = points * 0.6;
         for (const auto& [label, value] : rows) {
-            canvas_.text(x, y, labelW, 5.5, label, 9, true);
-            canvas_.text(x + labelW, y, valueW, 5.5, value, 9);
-            y += 5.5;
+            canvas_.text(x, y, labelW, line, label, points, true);
+            canvas_.text(x + labelW, y, valueW, line, value, points);
+            y += line;
         }
         return y;
     }
@@ -244,7 +247,7 @@ class Worksheet {
     // A table with its heading from `y`, continued on new pages as needed; returns the y below.
     double table(double y, const QString& heading, const std::vector<Column>& columns,
                  const std::vector<std::vector<Cell>>& rows) {
-        constexpr double kRow = 6.0;
+        constexpr double kRow = 5.5;
         const double bottom = pageH_ - kWorksheetMarginMm;
         auto head = [&](bool continued) {
             canvas_.text(kWorksheetMarginMm, y, contentW_, 7,
@@ -346,11 +349,14 @@ class Worksheet {
             const double pw = r.W * cross_ * scale;
             const double ph = r.H * cross_ * scale;
             canvas_.box(px, py, pw, ph, QColor(), Qt::black, 0.35);
-            const double label = std::clamp(std::min(pw, ph) * 0.35, 2.5, 6.0);
-            canvas_.box(px + pw / 2 - label, py + ph / 2 - label / 2, 2 * label, label,
+            const QString number = QString::number(r.index);
+            const double digits = 0.65 * number.size() + 0.6;
+            const double label = std::clamp(std::min(pw * 0.9 / digits, ph * 0.35), 1.5, 6.0);
+            const double labelW = label * digits;
+            canvas_.box(px + (pw - labelW) / 2, py + (ph - label) / 2, labelW, label,
                         QColor(255, 255, 255, 220), QColor(), 0);
-            canvas_.text(px + pw / 2 - label, py + ph / 2 - label / 2, 2 * label, label,
-                         QString::number(r.index), label * 2.0, true, Qt::AlignCenter);
+            canvas_.text(px + (pw - labelW) / 2, py + (ph - label) / 2, labelW, label, number,
+                         label * 2.0, true, Qt::AlignCenter);
         }
         y = shown.bottom() + 6;
 
@@ -358,7 +364,9 @@ class Worksheet {
         y = facts(x, y, 55, contentW_ - 55,
                   {{t("Size"), Mm(designWidthMm()) + QStringLiteral(" x ") +
                                    Mm(designHeightMm()) + QStringLiteral(" mm")},
-                   {t("Pieces"), QStringLiteral("%1 / %2").arg(result_.written).arg(result_.total)},
+                   {t("Pieces"), result_.written == result_.total
+                                     ? QString::number(result_.total)
+                                     : QStringLiteral("%1 / %2").arg(result_.written).arg(result_.total)},
                    {t("Stitches"), QString::number(n.counts.stitches)},
                    {t("Color changes"), QString::number(n.counts.colorChanges)},
                    {t("Trims"), QString::number(n.counts.trims)},
@@ -439,23 +447,24 @@ class Worksheet {
                          .arg(result_.total),
                      16, true);
         y += 11;
-        const QRectF shown = picture(QRectF(x, y, 80, 80), r);
-        (void)shown;
+        picture(QRectF(x, y, 76, 80), r);
         const PieceNumbers& n = piece.numbers;
-        const double fx = x + 86;
-        facts(fx, y, 40, contentW_ - 86 - 40,
+        const double fx = x + 80;
+        const double labelW = 44;
+        facts(fx, y, labelW, contentW_ - 80 - labelW,
               {{t("File"), pieceName(piece)},
                {t("Size"), Mm(n.size.width) + QStringLiteral(" x ") + Mm(n.size.height) +
                                QStringLiteral(" mm")},
                {t("Hoop"), hoopText()},
-               {t("Centre"), t("x %1 mm, y %2 mm from the design's top left corner")
-                                  .arg(Mm((r.X + r.W / 2.0) * cross_),
-                                       Mm((r.Y + r.H / 2.0) * cross_))},
+               {t("Centre"), QStringLiteral("x %1 mm, y %2 mm")
+                                 .arg(Mm((r.X + r.W / 2.0) * cross_), Mm((r.Y + r.H / 2.0) * cross_))},
+               {QString(), t("from the design's top left corner")},
                {t("Neighbours"), neighbours(r)},
                {t("Stitches"), QString::number(n.numbers.counts.stitches)},
                {t("Color changes"), QString::number(n.numbers.counts.colorChanges)},
                {t("Trims"), QString::number(n.numbers.counts.trims)},
-               {t("Estimated sewing time"), Duration(n.numbers.estimatedSeconds)}});
+               {t("Estimated sewing time"), Duration(n.numbers.estimatedSeconds)}},
+              8.5);
         y += 86;
         std::vector<std::vector<Cell>> rows;
         for (const BlockNumbers& block : n.blocks) {

@@ -32,6 +32,8 @@ inline constexpr unsigned kTemplateCentreRgb = 0x0000FF;
 inline constexpr unsigned kTemplateArrowRgb = 0x00A000;
 inline constexpr double kScaleBarLengthMm = 100.0;
 
+// The start of the message of a worksheet that could not be written (the reason follows).
+inline constexpr const char* kWorksheetFailedText = "Cannot write the worksheet";
 inline constexpr const char* kWorksheetOutOfMemoryText = "Not enough memory to write the worksheet";
 
 // The worksheet's texts in the user's language: base text -> text shown (a base text without
