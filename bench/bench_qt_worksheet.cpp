@@ -24,8 +24,7 @@ namespace {
 struct Shared {
     testsupport::CountedDesign design = testsupport::MakeLargeBenchDesign();
     TSettingsCore settings;
-    std::filesystem::path out =
-        std::filesystem::temp_directory_path() / "loomgate-bench-worksheet";
+    std::filesystem::path out = std::filesystem::temp_directory_path() / "loomgate-bench-worksheet";
     double runSeconds = 0;  // the last run without the worksheet
     GenerationResult result;
 

@@ -657,7 +657,8 @@ void TestGenerationPage::worksheetWithEveryRun() {
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
     VerifyIdle();
-    const QString pieces = QStringLiteral("2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
+    const QString pieces =
+        QStringLiteral("2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
     if (blocked) {
         QCOMPARE(messages_, QStringList{message.arg(worksheet)});
         QCOMPARE(text("lbPesResult"), pieces);

@@ -22,7 +22,8 @@ struct Raster {
     std::string rgb;  // 3 bytes a pixel, row by row
 
     unsigned char at(int x, int y, int channel) const {
-        return static_cast<unsigned char>(rgb[3 * (static_cast<std::size_t>(y) * width + x) + channel]);
+        return static_cast<unsigned char>(
+            rgb[3 * (static_cast<std::size_t>(y) * width + x) + channel]);
     }
 };
 
@@ -38,9 +39,9 @@ class WorksheetTest : public CliTest {
     // Runs a command in the test's folder and returns what it printed on stdout.
     std::string Tool(const std::string& command) {
         const std::string out = (dir_ / "tool.out").string();
-        const int status = std::system(("cd " + Quote(dir_.string()) + " && " + command + " >" +
-                                        Quote(out) + " 2>/dev/null")
-                                           .c_str());
+        const int status = std::system(
+            ("cd " + Quote(dir_.string()) + " && " + command + " >" + Quote(out) + " 2>/dev/null")
+                .c_str());
         EXPECT_EQ(status, 0) << command;
         return Slurp(out);
     }
@@ -72,7 +73,8 @@ class WorksheetTest : public CliTest {
 
     // A design of 40 x 40 cells in four colours, one a quarter, and a settings file with a
     // 40 x 40 mm hoop: at 2 mm a cell, four pieces of 20 x 20 cells (40 x 40 mm).
-    fs::path WriteFourPieceDesign(const std::string& extraSettings = "") {
+    // With `halfEmpty` the right half of piece 1 is left empty.
+    fs::path WriteFourPieceDesign(bool halfEmpty = false) {
         cscFile d = testsupport::MakeEmptyDesign(40, 40, 10);
         testsupport::AddColor(d, "310", "Black", 0x000000, 0);
         testsupport::AddColor(d, "321", "Red", 0xC72B3B, 1);
@@ -83,10 +85,11 @@ class WorksheetTest : public CliTest {
         testsupport::FillCells(d, 0, 20, 20, 20, 2);
         testsupport::FillCells(d, 20, 20, 20, 20, 3);
         testsupport::FillCells(d, 5, 5, 10, 10, 1);  // piece 0 sews two threads
+        if (halfEmpty) testsupport::FillCells(d, 30, 0, 10, 20, -1);
         const fs::path path = dir_ / "quad.csd";
         testsupport::WriteDesignFile(path, d);
-        std::ofstream(dir_ / "hoop.cfg") << R"({"machineFrameSizeX":40.0,"machineFrameSizeY":40.0)"
-                                         << extraSettings << "}";
+        std::ofstream(dir_ / "hoop.cfg")
+            << R"({"machineFrameSizeX":40.0,"machineFrameSizeY":40.0})";
         return path;
     }
 
@@ -152,13 +155,14 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
     for (const QJsonValue& t : run["threads"].toArray()) {
         const QJsonObject design = t.toObject()["designThread"].toObject();
         const QJsonObject machine = t.toObject()["machineThread"].toObject();
-        EXPECT_NE(all.find((design["palette"].toString() + " " + design["number"].toString() +
-                            " " + design["name"].toString())
+        EXPECT_NE(all.find((design["palette"].toString() + " " + design["number"].toString() + " " +
+                            design["name"].toString())
                                .toStdString()),
                   std::string::npos);
-        EXPECT_NE(all.find((machine["number"].toString() + " " + machine["name"].toString())
-                               .toStdString()),
-                  std::string::npos);
+        EXPECT_NE(
+            all.find(
+                (machine["number"].toString() + " " + machine["name"].toString()).toStdString()),
+            std::string::npos);
     }
     // Page 2 + k is piece k's: its file, its numbers, its threads in sewing order.
     const QJsonArray pieces = run["pieces"].toArray();
@@ -180,14 +184,13 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
         for (const QJsonValue& b : piece["blocks"].toArray()) {
             const QJsonObject block = b.toObject();
             const QJsonObject design = block["designThread"].toObject();
-            const std::string line =
-                std::to_string(block["block"].toInt() + 1) + " " +
-                (block["machineThread"].toObject()["number"].toString() + " " +
-                 block["machineThread"].toObject()["name"].toString() + " \u2192 " +
-                 design["palette"].toString() + " " + design["number"].toString() + " " +
-                 design["name"].toString())
-                    .toStdString() +
-                " " + std::to_string(block["stitches"].toInt());
+            const std::string line = std::to_string(block["block"].toInt() + 1) + " " +
+                                     (block["machineThread"].toObject()["number"].toString() + " " +
+                                      block["machineThread"].toObject()["name"].toString() +
+                                      " \u2192 " + design["palette"].toString() + " " +
+                                      design["number"].toString() + " " + design["name"].toString())
+                                         .toStdString() +
+                                     " " + std::to_string(block["stitches"].toInt());
             const std::size_t found = page.find(line, at);
             EXPECT_NE(found, std::string::npos) << line << "\n" << page;
             at = found;
@@ -225,8 +228,7 @@ TEST_F(WorksheetTest, PagesAndPaper) {
         const std::string info = Tool("pdfinfo quad_Worksheet.pdf");
         // Overview, four piece pages, one template page.
         EXPECT_NE(info.find("Pages:           6\n"), std::string::npos) << info;
-        EXPECT_NE(info.find(std::string("Page size:       ") + c.size), std::string::npos)
-            << info;
+        EXPECT_NE(info.find(std::string("Page size:       ") + c.size), std::string::npos) << info;
     }
 }
 
@@ -262,6 +264,18 @@ TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     // Piece 0's centre: 20 mm into the design, which begins at the templates' area.
     EXPECT_NEAR(centres[0].x, 12.0 + 20.0, 0.3);
     EXPECT_NEAR(centres[0].y, 12.0 + 28.0 + 20.0, 0.3);
+
+    // The crosshair marks the middle of what the piece sews, which the machine centres in the
+    // hoop: piece 1 sewing only its left half has it 10 mm to the left.
+    WriteFourPieceDesign(true);
+    ASSERT_EQ(Run(args).status, 0);
+    centres = Clusters(Render(dir_ / "quad_Worksheet.pdf", 6), Blue);
+    ASSERT_EQ(centres.size(), 4u);
+    std::sort(centres.begin(), centres.end(), [](Point a, Point b) {
+        return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
+    });
+    EXPECT_NEAR(Distance(centres[0], centres[1]), 30.0, 0.3);
+    EXPECT_NEAR(Distance(centres[0], centres[2]), 40.0, 0.3);
 }
 
 // The arrow points to the top of the hoop: up, and with "Rotate Left" to the design's right.
@@ -310,8 +324,8 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     testsupport::FillCells(wide, 0, 0, 100, 10, 0);
     testsupport::WriteDesignFile(dir_ / "wide.csd", wide);
     std::ofstream(dir_ / "de.cfg") << R"({"languageCode":"de"})";
-    ASSERT_EQ(Run({"-q", "--worksheet", "--config", (dir_ / "de.cfg").string(), "--cross-size",
-                   "3", "wide.csd"})
+    ASSERT_EQ(Run({"-q", "--worksheet", "--config", (dir_ / "de.cfg").string(), "--cross-size", "3",
+                   "wide.csd"})
                   .status,
               0);
     // 300 mm wide: three pieces (130 mm hoop), two template pages.
@@ -338,9 +352,8 @@ TEST_F(WorksheetTest, FailureToWriteLeavesThePieces) {
                          worksheet.string() + "\": Is a directory\n");
     EXPECT_TRUE(fs::is_directory(worksheet));
     EXPECT_TRUE(fs::exists(dir_ / "tiny.pes"));
-    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(r.out))
-                    .object()["worksheet"]
-                    .isNull());
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["worksheet"].isNull());
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().rfind(".lg", 0), 0u) << entry.path();
 }

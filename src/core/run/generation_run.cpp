@@ -20,6 +20,7 @@
 #include "core/convert/plan_conversion.h"
 #include "core/convert/stitch_plan_driver.h"
 #include "core/design/crop.h"
+#include "core/plan/cross_motifs.h"
 #include "core/plan/preview_recording.h"
 #include "core/settings/recent_list.h"
 #include "core/util/atomic_file.h"
@@ -398,6 +399,18 @@ bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b) {
     return files(a) == files(b);
 }
 
+DesignPointMm HoopCentre(const PieceReport& piece, double usedCrossSize, bool rotateLeft) {
+    // The plan's sub-units: a quarter of a cell edge; its axes are the piece's, or turned left:
+    // piece point (x, y) at plan point (y, 4 * width - x).
+    const double perMm = SubUnitsPerCell / usedCrossSize;
+    const double a = piece.start.x + piece.numbers.middle.x * perMm;
+    const double b = piece.start.y + piece.numbers.middle.y * perMm;
+    const double x = rotateLeft ? SubUnitsPerCell * piece.rect.W - b : a;
+    const double y = rotateLeft ? a : b;
+    return {(piece.rect.X + x / SubUnitsPerCell) * usedCrossSize,
+            (piece.rect.Y + y / SubUnitsPerCell) * usedCrossSize};
+}
+
 std::string WorksheetFileName(const GenerationRequest& request) {
     return OutputBase(request) + "_Worksheet.pdf";
 }
@@ -492,6 +505,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.numbers = std::move(planned.numbers);
             report.size = plan->size;
             report.written = plan->sewsDesign;
+            report.start = plan->start;
             if (plan->sewsDesign) {
                 PreviewWriter writePreview =
                     hooks.takePreview ? hooks.takePreview() : hooks.writePreview;

@@ -112,7 +112,19 @@ struct PieceReport {
     bool written = false;          // false: the piece sews nothing of the design, no files
     PieceNumbers numbers;          // of the converted plan as it is written
     std::optional<PlanSize> size;  // millimetres; empty when its conversion failed
+    PlanPosition start;            // where its stitch file begins: generated plan, sub-units
 };
+
+// A point of the design in millimetres from its top-left corner.
+struct DesignPointMm {
+    double x = 0;
+    double y = 0;
+};
+
+// The point of the design that goes under the centre of the hoop when the piece is sewn: the
+// middle of its stitch file's extent (numbers.middle from its start), back in the design's
+// orientation when the piece is sewn turned left.
+DesignPointMm HoopCentre(const PieceReport& piece, double usedCrossSize, bool rotateLeft);
 
 struct GenerationResult {
     int total = 0;    // pieces of the split

@@ -88,6 +88,17 @@ QString Duration(double seconds) {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
+// Year, month, day, hour, minute and second, zero-padded.
+QStringList DateParts(const JefDateTime& d) {
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return {QStringLiteral("%1").arg(d.year, 4, 10, QLatin1Char('0')),
+            two(d.month),
+            two(d.day),
+            two(d.hour),
+            two(d.minute),
+            two(d.second)};
+}
+
 QString Joined(std::initializer_list<const std::string*> parts) {
     QStringList list;
     for (const std::string* part : parts)
@@ -135,8 +146,8 @@ class Canvas {
         font.setStyleStrategy(QFont::PreferNoShaping);
         p_.setFont(font);
         p_.setPen(color);
-        const QString shown = QFontMetricsF(font, p_.device()).elidedText(text, Qt::ElideRight,
-                                                                          px(w));
+        const QString shown =
+            QFontMetricsF(font, p_.device()).elidedText(text, Qt::ElideRight, px(w));
         p_.drawText(rect(x, y, w, h), align | Qt::TextSingleLine, shown);
     }
     void line(double x1, double y1, double x2, double y2, double widthMm, QColor color,
@@ -222,8 +233,8 @@ class Worksheet {
 
     QString hoopText() const {
         const auto& s = request_.settings;
-        QString text = Mm(s.FMachineFrameSizeX) + QStringLiteral(" x ") +
-                       Mm(s.FMachineFrameSizeY) + QStringLiteral(" mm");
+        QString text = Mm(s.FMachineFrameSizeX) + QStringLiteral(" x ") + Mm(s.FMachineFrameSizeY) +
+                       QStringLiteral(" mm");
         if (request_.rotateLeft) text += QStringLiteral(", ") + t("turned left");
         return text;
     }
@@ -251,9 +262,9 @@ class Worksheet {
         const double bottom = pageH_ - kWorksheetMarginMm;
         auto head = [&](bool continued) {
             canvas_.text(kWorksheetMarginMm, y, contentW_, 7,
-                         continued ? heading + QStringLiteral(" (") + t("continued") +
-                                         QStringLiteral(")")
-                                   : heading,
+                         continued
+                             ? heading + QStringLiteral(" (") + t("continued") + QStringLiteral(")")
+                             : heading,
                          12, true);
             y += 8;
             double x = kWorksheetMarginMm;
@@ -263,8 +274,7 @@ class Worksheet {
                 x += c.width;
             }
             y += kRow;
-            canvas_.line(kWorksheetMarginMm, y, kWorksheetMarginMm + contentW_, y, 0.3,
-                         Qt::black);
+            canvas_.line(kWorksheetMarginMm, y, kWorksheetMarginMm + contentW_, y, 0.3, Qt::black);
         };
         head(false);
         for (const std::vector<Cell>& row : rows) {
@@ -281,8 +291,8 @@ class Worksheet {
                     canvas_.box(x + 1, y + 1, 4, kRow - 2, *cell.swatch, QColor(80, 80, 80), 0.15);
                     textX += 5.5;
                 }
-                canvas_.text(textX, y, x + columns[i].width - 1 - textX, kRow, cell.text, 8,
-                             false, columns[i].align | Qt::AlignVCenter);
+                canvas_.text(textX, y, x + columns[i].width - 1 - textX, kRow, cell.text, 8, false,
+                             columns[i].align | Qt::AlignVCenter);
                 x += columns[i].width;
             }
             y += kRow;
@@ -320,18 +330,13 @@ class Worksheet {
         canvas_.text(x, y, contentW_, 9, t("Worksheet"), 18, true);
         y += 10;
         canvas_.text(x, y, contentW_, 7,
-                     QString::fromStdString(StripExtension(FileNamePart(request_.designPath))),
-                     14, true);
+                     QString::fromStdString(StripExtension(FileNamePart(request_.designPath))), 14,
+                     true);
         y += 8;
-        const JefDateTime& d = request_.jefDate;
-        const QString date = QStringLiteral("%1-%2-%3 %4:%5")
-                                 .arg(d.year, 4, 10, QLatin1Char('0'))
-                                 .arg(d.month, 2, 10, QLatin1Char('0'))
-                                 .arg(d.day, 2, 10, QLatin1Char('0'))
-                                 .arg(d.hour, 2, 10, QLatin1Char('0'))
-                                 .arg(d.minute, 2, 10, QLatin1Char('0'));
-        const QString format = QString::fromLatin1(GetStitchFormat(request_.format).extension + 1)
-                                   .toUpper();
+        const QStringList d = DateParts(request_.jefDate);
+        const QString date = QStringLiteral("%1-%2-%3 %4:%5").arg(d[0], d[1], d[2], d[3], d[4]);
+        const QString format =
+            QString::fromLatin1(GetStitchFormat(request_.format).extension + 1).toUpper();
         y = facts(x, y, 42, contentW_ - 42,
                   {{t("Design file"), QString::fromStdString(request_.designPath)},
                    {t("Written"), date + QStringLiteral(", ") + format},
@@ -361,19 +366,19 @@ class Worksheet {
         y = shown.bottom() + 6;
 
         const SewingNumbers& n = result_.totals;
-        y = facts(x, y, 55, contentW_ - 55,
-                  {{t("Size"), Mm(designWidthMm()) + QStringLiteral(" x ") +
-                                   Mm(designHeightMm()) + QStringLiteral(" mm")},
-                   {t("Pieces"), result_.written == result_.total
-                                     ? QString::number(result_.total)
-                                     : QStringLiteral("%1 / %2").arg(result_.written).arg(result_.total)},
-                   {t("Stitches"), QString::number(n.counts.stitches)},
-                   {t("Color changes"), QString::number(n.counts.colorChanges)},
-                   {t("Trims"), QString::number(n.counts.trims)},
-                   {t("Estimated sewing time"),
-                    Duration(n.estimatedSeconds) + QStringLiteral(" (") +
-                        t("at %1 stitches a minute").arg(result_.machineSpeed) +
-                        QStringLiteral(")")}});
+        y = facts(
+            x, y, 55, contentW_ - 55,
+            {{t("Size"), Mm(designWidthMm()) + QStringLiteral(" x ") + Mm(designHeightMm()) +
+                             QStringLiteral(" mm")},
+             {t("Pieces"), result_.written == result_.total
+                               ? QString::number(result_.total)
+                               : QStringLiteral("%1 / %2").arg(result_.written).arg(result_.total)},
+             {t("Stitches"), QString::number(n.counts.stitches)},
+             {t("Color changes"), QString::number(n.counts.colorChanges)},
+             {t("Trims"), QString::number(n.counts.trims)},
+             {t("Estimated sewing time"),
+              Duration(n.estimatedSeconds) + QStringLiteral(" (") +
+                  t("at %1 stitches a minute").arg(result_.machineSpeed) + QStringLiteral(")")}});
         y += 4;
 
         // Every thread once, in the order it is first sewn, with the length of all its blocks.
@@ -383,12 +388,10 @@ class Worksheet {
         };
         std::vector<Thread> threads;
         for (const SewnThread& sewn : ThreadsInSewingOrder(result_)) {
-            const BlockNumbers& block =
-                result_.pieces[static_cast<std::size_t>(sewn.piece)]
-                    .numbers.blocks[static_cast<std::size_t>(sewn.block)];
-            auto same = std::find_if(threads.begin(), threads.end(), [&](const Thread& th) {
-                return th.color == *sewn.color;
-            });
+            const BlockNumbers& block = result_.pieces[static_cast<std::size_t>(sewn.piece)]
+                                            .numbers.blocks[static_cast<std::size_t>(sewn.block)];
+            auto same = std::find_if(threads.begin(), threads.end(),
+                                     [&](const Thread& th) { return th.color == *sewn.color; });
             if (same == threads.end()) same = threads.insert(threads.end(), {*sewn.color, 0.0});
             same->lengthMm += block.numbers.threadLengthMm;
         }
@@ -415,7 +418,8 @@ class Worksheet {
 
     const PieceReport* pieceAt(std::int32_t x, std::int32_t y) const {
         for (const PieceReport& p : result_.pieces)
-            if (x >= p.rect.X && x < p.rect.X + p.rect.W && y >= p.rect.Y && y < p.rect.Y + p.rect.H)
+            if (x >= p.rect.X && x < p.rect.X + p.rect.W && y >= p.rect.Y &&
+                y < p.rect.Y + p.rect.H)
                 return &p;
         return nullptr;
     }
@@ -441,14 +445,12 @@ class Worksheet {
         const double x = kWorksheetMarginMm;
         double y = kWorksheetMarginMm;
         canvas_.text(x, y, contentW_, 9,
-                     t("Piece %1 (%2 of %3)")
-                         .arg(r.index)
-                         .arg(r.index + 1)
-                         .arg(result_.total),
-                     16, true);
+                     t("Piece %1 (%2 of %3)").arg(r.index).arg(r.index + 1).arg(result_.total), 16,
+                     true);
         y += 11;
         picture(QRectF(x, y, 76, 80), r);
         const PieceNumbers& n = piece.numbers;
+        const DesignPointMm centre = HoopCentre(piece, cross_, request_.rotateLeft);
         const double fx = x + 80;
         const double labelW = 44;
         facts(fx, y, labelW, contentW_ - 80 - labelW,
@@ -456,8 +458,7 @@ class Worksheet {
                {t("Size"), Mm(n.size.width) + QStringLiteral(" x ") + Mm(n.size.height) +
                                QStringLiteral(" mm")},
                {t("Hoop"), hoopText()},
-               {t("Centre"), QStringLiteral("x %1 mm, y %2 mm")
-                                 .arg(Mm((r.X + r.W / 2.0) * cross_), Mm((r.Y + r.H / 2.0) * cross_))},
+               {t("Centre"), QStringLiteral("x %1 mm, y %2 mm").arg(Mm(centre.x), Mm(centre.y))},
                {QString(), t("from the design's top left corner")},
                {t("Neighbours"), neighbours(r)},
                {t("Stitches"), QString::number(n.numbers.counts.stitches)},
@@ -469,11 +470,12 @@ class Worksheet {
         std::vector<std::vector<Cell>> rows;
         for (const BlockNumbers& block : n.blocks) {
             const TStitchColorInfo& c = block.color;
-            rows.push_back({{QString::number(block.block + 1)},
-                            {MachineThreadText(c), Opaque(c.Stitch_AColor)},
-                            {QStringLiteral("\u2192 ") + DesignThreadText(c), Opaque(c.Orig_AColor)},
-                            {QString::number(block.numbers.counts.stitches)},
-                            {Duration(block.numbers.estimatedSeconds)}});
+            rows.push_back(
+                {{QString::number(block.block + 1)},
+                 {MachineThreadText(c), Opaque(c.Stitch_AColor)},
+                 {QStringLiteral("\u2192 ") + DesignThreadText(c), Opaque(c.Orig_AColor)},
+                 {QString::number(block.numbers.counts.stitches)},
+                 {Duration(block.numbers.estimatedSeconds)}});
         }
         const double rest = contentW_ - 10 - 24 - 22;
         table(y, t("Thread sequence"),
@@ -551,8 +553,8 @@ class Worksheet {
     }
 
     // Where another page joins: the tile's side dashed, corner marks and the other page's name.
-    void joinMarks(double x, double y, double w, double h, const QString& top,
-                   const QString& right, const QString& bottom, const QString& left) {
+    void joinMarks(double x, double y, double w, double h, const QString& top, const QString& right,
+                   const QString& bottom, const QString& left) {
         const QColor grey(90, 90, 90);
         const auto mark = [&](const QString& page, double x1, double y1, double x2, double y2,
                               double lx, double ly, int align) {
@@ -591,8 +593,9 @@ class Worksheet {
                 canvas_.line(l, b, rr, b, 0.3, frame, Qt::DashDotLine);
             if (r.neighbors.contains(nsLeft)) canvas_.line(l, t, l, b, 0.3, frame, Qt::DashDotLine);
         }
-        const double cx = x + w / 2;
-        const double cy = y + h / 2;
+        const DesignPointMm centre = HoopCentre(piece, cross_, request_.rotateLeft);
+        const double cx = centre.x;
+        const double cy = centre.y;
         const double half = std::min(w, h) / 2;
         const double arm = std::clamp(half - 1, 2.0, 12.0);
         canvas_.line(cx - arm, cy, cx + arm, cy, 0.2, Qt::black);
@@ -609,10 +612,13 @@ class Worksheet {
         const double head = std::min(4.0, length * 0.4);
         const double shaft = head * 0.35;
         QPolygonF arrow;
-        for (const auto& [along, across] :
-             {std::pair{start, -shaft}, {start + length - head, -shaft}, {start + length - head, -head},
-              {start + length, 0.0}, {start + length - head, head}, {start + length - head, shaft},
-              {start, shaft}}) {
+        for (const auto& [along, across] : {std::pair{start, -shaft},
+                                            {start + length - head, -shaft},
+                                            {start + length - head, -head},
+                                            {start + length, 0.0},
+                                            {start + length - head, head},
+                                            {start + length - head, shaft},
+                                            {start, shaft}}) {
             arrow << (request_.rotateLeft ? Canvas::at(cx + along, cy + across)
                                           : Canvas::at(cx + across, cy - along));
         }
@@ -655,13 +661,9 @@ class Worksheet {
 // XMP metadata of our own: without it the writer puts a random document id and the clock's time
 // into every file.
 QByteArray Metadata(const QString& title, const JefDateTime& d) {
-    const QString date = QStringLiteral("%1-%2-%3T%4:%5:%6")
-                             .arg(d.year, 4, 10, QLatin1Char('0'))
-                             .arg(d.month, 2, 10, QLatin1Char('0'))
-                             .arg(d.day, 2, 10, QLatin1Char('0'))
-                             .arg(d.hour, 2, 10, QLatin1Char('0'))
-                             .arg(d.minute, 2, 10, QLatin1Char('0'))
-                             .arg(d.second, 2, 10, QLatin1Char('0'));
+    const QStringList p = DateParts(d);
+    const QString date =
+        QStringLiteral("%1-%2-%3T%4:%5:%6").arg(p[0], p[1], p[2], p[3], p[4], p[5]);
     return QStringLiteral(
                "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
                "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
@@ -688,14 +690,9 @@ QByteArray WithCreationDate(QByteArray pdf, const JefDateTime& d) {
     const qsizetype end = at < 0 ? -1 : pdf.indexOf(')', at + key.size());
     if (end < 0) return pdf;
     const qsizetype start = at + key.size();
-    const QByteArray date = QStringLiteral("D:%1%2%3%4%5%6")
-                                .arg(d.year, 4, 10, QLatin1Char('0'))
-                                .arg(d.month, 2, 10, QLatin1Char('0'))
-                                .arg(d.day, 2, 10, QLatin1Char('0'))
-                                .arg(d.hour, 2, 10, QLatin1Char('0'))
-                                .arg(d.minute, 2, 10, QLatin1Char('0'))
-                                .arg(d.second, 2, 10, QLatin1Char('0'))
-                                .toLatin1();
+    const QStringList p = DateParts(d);
+    const QByteArray date =
+        QStringLiteral("D:%1%2%3%4%5%6").arg(p[0], p[1], p[2], p[3], p[4], p[5]).toLatin1();
     const qsizetype delta = date.size() - (end - start);
     pdf.replace(start, end - start, date);
     if (delta == 0) return pdf;
@@ -748,16 +745,15 @@ QByteArray BuildWorksheet(const GenerationRequest& request, const GenerationResu
         writer.setResolution(kResolution);
         writer.setPageLayout(QPageLayout(
             QPageSize(request.settings.FPaperSize == PaperSize::Letter ? QPageSize::Letter
-                                                                         : QPageSize::A4),
+                                                                       : QPageSize::A4),
             QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        const QString title =
-            texts.value(QStringLiteral("Worksheet"), QStringLiteral("Worksheet"));
+        const QString title = texts.value(QStringLiteral("Worksheet"), QStringLiteral("Worksheet"));
         const QString name =
             QString::fromStdString(StripExtension(FileNamePart(request.designPath)));
         writer.setTitle(title + QStringLiteral(": ") + name);
         writer.setCreator(QStringLiteral("Loomgate"));
-        writer.setDocumentXmpMetadata(Metadata(title + QStringLiteral(": ") + name,
-                                               request.jefDate));
+        writer.setDocumentXmpMetadata(
+            Metadata(title + QStringLiteral(": ") + name, request.jefDate));
         Worksheet(request, result, texts, writer).draw();
     }
     return WithCreationDate(std::move(bytes), request.jefDate);
@@ -771,7 +767,8 @@ std::string WriteWorksheet(const GenerationRequest& request, const GenerationRes
     if (std::filesystem::equivalent(target, PathFromText(request.designPath), ec) && !ec)
         throw GenerationError(std::string(kOutputIsDesignText) + " \"" + path + "\" itself");
     const QByteArray pdf = BuildWorksheet(request, result, texts);
-    SaveFileAtomically(target, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+    SaveFileAtomically(target,
+                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
                        temporaryFiles);
     return path;
 }

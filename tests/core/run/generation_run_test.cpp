@@ -1117,3 +1117,39 @@ TEST(GenerationSettings, OnlyTheWindowsLookAndMemoryMakeNoOtherFiles) {
 
 }  // namespace
 }  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+// The hoop's centre goes over the middle of the piece's stitch file: from its start (the
+// generated plan's centre, sub-units) by the middle of its extent, turned back for "Rotate Left"
+// (piece point (x, y) lies at plan point (y, 4 * width - x)).
+TEST(HoopCentre, MiddleOfTheStitchFileInTheDesignsMillimetres) {
+    const struct {
+        const char* name;
+        bool rotateLeft;
+        PlanPosition start;
+        PlanMiddle middle;
+        double x, y;
+    } cases[] = {
+        {"the piece's centre", false, {16, 12}, {0, 0}, 28, 46},
+        {"right and up", false, {16, 12}, {1.0, -0.5}, 29, 45.5},
+        {"off the centre", false, {8, 12}, {0, 0}, 24, 46},
+        {"turned: the piece's centre", true, {12, 16}, {0, 0}, 28, 46},
+        {"turned: along the plan's x", true, {12, 16}, {1.0, 0}, 28, 47},
+        {"turned: along the plan's y", true, {12, 16}, {0, 1.0}, 27, 46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceReport piece;
+        piece.rect = {0, 10, 20, 8, 6, {}};  // 8 x 6 cells at (10, 20), 2 mm a cell
+        piece.start = c.start;
+        piece.numbers.middle = c.middle;
+        const DesignPointMm centre = HoopCentre(piece, 2.0, c.rotateLeft);
+        EXPECT_DOUBLE_EQ(centre.x, c.x);
+        EXPECT_DOUBLE_EQ(centre.y, c.y);
+    }
+}
+
+}  // namespace
+}  // namespace loomgate

@@ -71,7 +71,8 @@ TEST_F(SettingsStoreTest, FirstStartCreatesFoldersAndAnEmptyFileThenSavesAllKeys
     EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray(""));
 
     store.save(result.settings);
-    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(), WriteSettingsText(DefaultSettings(kNow)));
+    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(),
+              WriteSettingsText(DefaultSettings(kNow)));
     EXPECT_EQ(QDir(dir_).entryList(QDir::Files),
               QStringList{"Config.cfg"});  // no temporary file left
 }
@@ -339,7 +340,8 @@ TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
 
     // The save at shutdown now succeeds.
     ASSERT_NO_THROW(store.save(TSettingsCore(kNow)));
-    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(), WriteSettingsText(DefaultSettings(kNow)));
+    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(),
+              WriteSettingsText(DefaultSettings(kNow)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,9 +404,10 @@ TEST(SettingsPaper, LetterInTheUnitedStatesAndCanadaElseA4) {
     const struct {
         QLocale::Territory territory;
         PaperSize paper;
-    } cases[] = {{QLocale::UnitedStates, PaperSize::Letter}, {QLocale::Canada, PaperSize::Letter},
-                 {QLocale::Germany, PaperSize::A4},        {QLocale::UnitedKingdom, PaperSize::A4},
-                 {QLocale::Mexico, PaperSize::A4},         {QLocale::AnyTerritory, PaperSize::A4}};
+    } cases[] = {
+        {QLocale::UnitedStates, PaperSize::Letter}, {QLocale::Canada, PaperSize::Letter},
+        {QLocale::Germany, PaperSize::A4},          {QLocale::UnitedKingdom, PaperSize::A4},
+        {QLocale::Mexico, PaperSize::A4},           {QLocale::AnyTerritory, PaperSize::A4}};
     for (const auto& c : cases) {
         EXPECT_EQ(PaperSizeForTerritory(c.territory), c.paper)
             << QLocale::territoryToString(c.territory).toStdString();
