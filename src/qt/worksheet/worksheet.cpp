@@ -487,16 +487,24 @@ class Worksheet {
               rows);
     }
 
-    // The templates: the design's area (with the cutting frames) cut into tiles of the area
-    // below the band of each page.
+    // The templates: the design's area (with room for the cutting frames) cut into tiles of the
+    // area below the band of each page.
     void templates() {
-        const double d = frameDistance_;
-        const double extentW = designWidthMm() + 2 * d;
-        const double extentH = designHeightMm() + 2 * d;
         const double tileW = contentW_;
         const double tileH = pageH_ - 2 * kWorksheetMarginMm - kTemplateHeaderMm;
-        const int cols = std::max(1, static_cast<int>(std::ceil(extentW / tileW - 1e-9)));
-        const int rows = std::max(1, static_cast<int>(std::ceil(extentH / tileH - 1e-9)));
+        const auto count = [](double extent, double tile) {
+            return std::max(1, static_cast<int>(std::ceil(extent / tile - 1e-9)));
+        };
+        // The cutting frames' lines reach past the design's edge by their distance; room is
+        // left for that only when it takes no more pages (else their ends are cut off).
+        double d = frameDistance_;
+        if (count(designWidthMm() + 2 * d, tileW) > count(designWidthMm(), tileW) ||
+            count(designHeightMm() + 2 * d, tileH) > count(designHeightMm(), tileH))
+            d = 0;
+        const double extentW = designWidthMm() + 2 * d;
+        const double extentH = designHeightMm() + 2 * d;
+        const int cols = count(extentW, tileW);
+        const int rows = count(extentH, tileH);
         const double tx = kWorksheetMarginMm;
         const double ty = kWorksheetMarginMm + kTemplateHeaderMm;
         for (int row = 0; row < rows; ++row) {
