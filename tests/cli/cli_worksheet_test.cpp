@@ -358,5 +358,22 @@ TEST_F(WorksheetTest, FailureToWriteLeavesThePieces) {
         EXPECT_NE(entry.path().filename().string().rfind(".lg", 0), 0u) << entry.path();
 }
 
+// With several designs, the one whose worksheet cannot be written is a failed design; the
+// others are converted with theirs.
+TEST_F(WorksheetTest, BatchCountsAWorksheetThatCannotBeWrittenAsFailed) {
+    WriteTinyDesign("a.csd");
+    WriteTinyDesign("b.csd");
+    fs::create_directory(dir_ / "a_Worksheet.pdf");
+    const Result r = Run({"--worksheet", "--jobs", "1", "a.csd", "b.csd"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("loomgate-cli: a.csd: Cannot write the worksheet: Cannot save \""),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "a.pes"));
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "b_Worksheet.pdf"));
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\na\.csd +1 .* failed\n)"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nb\.csd +1 .* converted\n)"))) << r.out;
+}
+
 }  // namespace
 }  // namespace loomgate::clitest
