@@ -45,6 +45,7 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
           {ui_->lbFrameDistanceTitle, ui_->SwitchAddFrameDistance},
           {ui_->lbPecThumbnailsTitle, ui_->SwitchPecThumbnails},
           {ui_->lbTieStitchesTitle, ui_->SwitchTieStitches},
+          {ui_->lbWriteWorksheetTitle, ui_->SwitchWriteWorksheet},
           {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet}})
         title->setBuddy(control);
     ui_->ComboBoxSettingsFrameQuickSet->addItem(QStringLiteral("Quick Set"));
