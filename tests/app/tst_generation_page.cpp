@@ -645,7 +645,8 @@ void TestGenerationPage::worksheetWithEveryRun_data() {
 }
 
 // With "Write the worksheet (PDF) with every run" the run writes it after the pieces and the
-// result names it; one that cannot be written is said once and leaves the pieces.
+// result names it; one that cannot be written is said once and leaves the pieces. "Worksheet..."
+// in the result writes it on request and opens it.
 void TestGenerationPage::worksheetWithEveryRun() {
     QFETCH(bool, blocked);
     QFETCH(QString, message);
@@ -672,6 +673,20 @@ void TestGenerationPage::worksheetWithEveryRun() {
     }
     for (const char* name : {"rose_0.pes", "rose_1.pes"})
         QVERIFY2(QFile::exists(Out(QString::fromLatin1(name))), name);
+
+    // "Worksheet...": writes it again and opens it with the desktop's viewer.
+    if (!blocked) QVERIFY(QFile::remove(worksheet));
+    FolderOpener opener;
+    Click("btnWorksheet");
+    QTRY_VERIFY(fixture_->Find<QWidget>("btnWorksheet")->isEnabled());
+    if (blocked) {
+        QCOMPARE(messages_, (QStringList{message.arg(worksheet), message.arg(worksheet)}));
+        QVERIFY(opener.opened.isEmpty());
+    } else {
+        QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(worksheet)});
+        QVERIFY(QFile::exists(worksheet));
+        QVERIFY(messages_.isEmpty());
+    }
 }
 
 void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {

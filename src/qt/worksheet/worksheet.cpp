@@ -78,13 +78,7 @@ const char* const kTexts[] = {
 
 QString Mm(double value, int decimals = 1) { return QString::number(value, 'f', decimals); }
 
-QString Duration(double seconds) {
-    const long long s = std::llround(std::max(seconds, 0.0));
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
+QString Duration(double seconds) { return QString::fromStdString(FormatDuration(seconds)); }
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
