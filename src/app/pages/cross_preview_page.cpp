@@ -579,9 +579,12 @@ void CrossPreviewPage::btnWorksheetClick() {
         JefDateTime date;
         WorksheetTexts texts;
     };
+    // The settings that made the result, on the paper chosen now.
+    TSettingsCore settings = resultSettings_;
+    settings.FPaperSize = context_.settings().FPaperSize;
     auto job = std::make_shared<const Job>(
-        Job{opened->design, opened->model, resultSettings_, result_, opened->path.string(),
-            resultFormat_, resultRotateLeft_, resultCrossSize_, resultDate_,
+        Job{opened->design, opened->model, settings, result_, opened->path.string(), resultFormat_,
+            resultRotateLeft_, resultCrossSize_, resultDate_,
             TranslateWorksheetTexts(context_.translation().Translator())});
     ui_->btnWorksheet->setEnabled(false);
     worksheetJob_ = std::async(std::launch::async, [this, job] {

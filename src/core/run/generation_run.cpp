@@ -394,6 +394,9 @@ bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b) {
         s.FSmallColorTable = false;
         SetRecentDesigns(s, {});
         s.FUpdateCheckerLastDateTimeChecked = 0;
+        // The worksheet's options: the stitch files are the same whatever they say.
+        s.FPaperSize = PaperSize::A4;
+        s.FWriteWorksheet = false;
         return s;
     };
     return files(a) == files(b);

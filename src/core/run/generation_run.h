@@ -143,7 +143,7 @@ void AddPieceReport(GenerationResult& result, const PieceReport& piece);
 
 // Whether a run with `a` makes the same files as one with `b`: every setting counts except
 // those of the window's look and memory (language, colour style, table width, recent designs,
-// the date of the last update check).
+// the date of the last update check) and the worksheet's (its paper, whether every run writes it).
 bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b);
 
 // One thread the machine asks for: piece and colour block (both 0-based) and the block's thread.

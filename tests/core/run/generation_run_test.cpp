@@ -1100,6 +1100,8 @@ TEST(GenerationSettings, OnlyTheWindowsLookAndMemoryMakeNoOtherFiles) {
         {"colour table width", [](TSettingsCore& s) { s.FSmallColorTable = true; }, true},
         {"recent designs", [](TSettingsCore& s) { s.FRecentFiles.push_back("/a.csd"); }, true},
         {"update date", [](TSettingsCore& s) { s.FUpdateCheckerLastDateTimeChecked = 9; }, true},
+        {"worksheet paper", [](TSettingsCore& s) { s.FPaperSize = PaperSize::Letter; }, true},
+        {"worksheet with every run", [](TSettingsCore& s) { s.FWriteWorksheet = true; }, true},
         {"hoop width", [](TSettingsCore& s) { s.FMachineFrameSizeX = 100; }, false},
         {"cutting frame", [](TSettingsCore& s) { s.FAddFrameAround = true; }, false},
         {"stitch length", [](TSettingsCore& s) { s.FMaxStitchLengthGen = 4.0; }, false},
