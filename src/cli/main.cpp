@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "loomgate_version.h"
 #include "qt/run/generation_runner.h"
+#include "qt/worksheet/worksheet.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // No window and no display: previews are drawn into images only. The worksheet's texts need
     // the fonts, which only a GUI application has; it shows nothing, so it runs offscreen.
+    loomgate::MakeWorksheetsDeterministic();
     loomgate::KeepLargeBlocksMapped();
     std::unique_ptr<QCoreApplication> app;
     if (std::find(args.begin(), args.end(), "--worksheet") != args.end()) {

@@ -341,6 +341,23 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     EXPECT_NE(Text(dir_ / "wide_Worksheet.pdf", 1, 1).find("Arbeitsblatt"), std::string::npos);
 }
 
+// The same design and settings give the same bytes (the date is SOURCE_DATE_EPOCH's, which the
+// fixture sets), whatever the machine's time zone.
+TEST_F(WorksheetTest, SameRunGivesTheSameBytes) {
+    const fs::path tiny = WriteTinyDesign("tiny.csd");
+    ASSERT_EQ(Run({"-q", "--worksheet", tiny.string()}).status, 0);
+    const std::string first = Slurp(dir_ / "tiny_Worksheet.pdf");
+    ASSERT_EQ(first.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(first.find("/CreationDate (D:20251211000000)"), std::string::npos);
+    for (const char* zone : {"UTC", "America/New_York", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        ASSERT_EQ(setenv("TZ", zone, 1), 0);
+        ASSERT_EQ(Run({"-q", "--worksheet", tiny.string()}).status, 0);
+        EXPECT_TRUE(Slurp(dir_ / "tiny_Worksheet.pdf") == first);
+    }
+    unsetenv("TZ");
+}
+
 // A worksheet that cannot be written is reported and fails the call; the pieces stay.
 TEST_F(WorksheetTest, FailureToWriteLeavesThePieces) {
     const fs::path tiny = WriteTinyDesign("tiny.csd");

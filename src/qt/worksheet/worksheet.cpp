@@ -724,6 +724,8 @@ QByteArray WithCreationDate(QByteArray pdf, const JefDateTime& d) {
 
 }  // namespace
 
+void MakeWorksheetsDeterministic() { QHashSeed::setDeterministicGlobalSeed(); }
+
 QStringList WorksheetBaseTexts() {
     QStringList texts;
     for (const char* text : kTexts) texts << QString::fromUtf8(text);

@@ -36,6 +36,11 @@ inline constexpr double kScaleBarLengthMm = 100.0;
 inline constexpr const char* kWorksheetFailedText = "Cannot write the worksheet";
 inline constexpr const char* kWorksheetOutOfMemoryText = "Not enough memory to write the worksheet";
 
+// Qt's PDF writer puts the fonts of a document in the order of a hash table, which differs from
+// one process to the next unless the hash seed is fixed: programs that write worksheets call this
+// first thing, before any hash table exists.
+void MakeWorksheetsDeterministic();
+
 // The worksheet's texts in the user's language: base text -> text shown (a base text without
 // entry is shown as it is). Made on the thread that owns the translator, read on the run's.
 using WorksheetTexts = QHash<QString, QString>;
