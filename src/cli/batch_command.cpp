@@ -21,6 +21,7 @@
 
 #include "cli/commands.h"
 #include "core/run/run_summary_json.h"
+#include "qt/worksheet/worksheet.h"
 
 namespace loomgate::cli {
 
@@ -152,9 +153,12 @@ void Convert(const CliOptions& options, const TSettingsCore& settings,
             ConvertDesign(options, settings, opened, temporaryFiles, stop, out, err);
         d.run = std::move(conversion.run);
         d.result = std::move(conversion.result);
-        d.outcome = conversion.status == 0 ? DesignOutcome::Converted
-                    : d.run                ? DesignOutcome::Stopped
-                                           : DesignOutcome::NotStarted;
+        d.outcome = conversion.status == 0              ? DesignOutcome::Converted
+                    : conversion.status == kExitFailure ? DesignOutcome::Failed
+                    : d.run                             ? DesignOutcome::Stopped
+                                                        : DesignOutcome::NotStarted;
+        if (d.outcome == DesignOutcome::Failed)
+            d.message = std::string(kWorksheetFailedText) + ": " + d.result.worksheetFailure;
     } catch (...) {
         const Failure failure = DescribeFailure(std::current_exception());
         d.outcome = DesignOutcome::Failed;

@@ -9,6 +9,7 @@
 #include "core/run/run_summary_json.h"
 #include "core/settings/settings_file.h"
 #include "qt/run/generation_runner.h"
+#include "qt/translation/translation_manager.h"
 #include "qt/settings/settings_store.h"
 #include "qt/util/file_io.h"
 
@@ -42,6 +43,7 @@ void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
     if (options.pecThumbnails) settings.FPecThumbnails = *options.pecThumbnails;
     if (options.tieStitches) settings.FTieStitches = *options.tieStitches;
     if (options.speed) settings.FMachineSpeed = *options.speed;
+    if (options.paper) settings.FPaperSize = *options.paper;
 }
 
 std::string FormatMm(double value) {
@@ -147,7 +149,8 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
                                     opened.path.string(),
                                     options.outputDir.value_or(""),
                                     JefDateTimeForWriting(),
-                                    options.dumpPlan};
+                                    options.dumpPlan,
+                                    options.worksheet};
 
     GenerationRunner::Events events;
     GenerationHooks& hooks = events.hooks;
@@ -159,6 +162,12 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
     }
     hooks.stopRequested = [&stop] { return stop.stopRequested(); };
     hooks.temporaryFiles = &temporaryFiles;
+    if (options.worksheet) {
+        // In the language of the settings, as the window would write it.
+        TTranslationManager translation;
+        translation.SetLanguageCode(QString::fromStdString(settings.FLanguageCode));
+        events.worksheetTexts = TranslateWorksheetTexts(translation.Translator());
+    }
     Conversion conversion;
     if (stop.stopRequested()) {
         err << "Stopped before the first piece\n";
@@ -174,11 +183,15 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
         out << RunSummaryJson(request, result);
     } else if (!options.quiet) {
         if (!result.resultText.empty()) out << result.resultText << '\n';
+        if (!result.worksheet.empty()) out << "Worksheet: " << result.worksheet << '\n';
         PrintNumbers(result, out);
     }
     if (result.stopped) {
         err << "Stopped after piece " << result.pieces.size() << " of " << result.total << '\n';
         conversion.status = kExitStopped;
+    } else if (!result.worksheetFailure.empty()) {
+        err << "loomgate-cli: " << kWorksheetFailedText << ": " << result.worksheetFailure << '\n';
+        conversion.status = kExitFailure;
     }
     return conversion;
 }

@@ -1,7 +1,10 @@
 // loomgate-cli: the command-line front end.
 #include <QCoreApplication>
+#include <QGuiApplication>
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "cli/options.h"
 #include "loomgate_version.h"
 #include "qt/run/generation_runner.h"
+#include "qt/worksheet/worksheet.h"
 
 namespace {
 
@@ -51,9 +55,28 @@ int Run(const loomgate::cli::CliOptions& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    // No window and no display: previews are drawn into images only.
+    // No window and no display: previews are drawn into images only. The worksheet's texts need
+    // the fonts, which only a GUI application has; it shows nothing, so it runs offscreen.
+    loomgate::MakeWorksheetsDeterministic();
     loomgate::KeepLargeBlocksMapped();
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (std::find(args.begin(), args.end(), "--worksheet") != args.end()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // What the platform says about the desktop it does not use (a missing runtime folder)
+        // is no concern of a command-line call; only its critical messages are shown.
+        static const QtMessageHandler shown = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (type != QtCriticalMsg && type != QtFatalMsg) return;
+                if (shown) {
+                    shown(type, context, message);
+                } else {
+                    std::cerr << message.toStdString() << '\n';
+                }
+            });
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     try {
         return Run(loomgate::cli::ParseOptions(args));
     } catch (...) {

@@ -77,6 +77,12 @@ int ParseJobs(const std::string& option, const std::string& text) {
     return value;
 }
 
+PaperSize ParsePaper(const std::string& option, const std::string& text) {
+    if (text == "a4") return PaperSize::A4;
+    if (text == "letter") return PaperSize::Letter;
+    throw UsageError(option + " must be a4 or letter, not \"" + text + "\"");
+}
+
 TStitchFileFormat ParseFormat(const std::string& option, const std::string& text) {
     if (text == "pes") return sffPES;
     if (text == "jef") return sffJEF;
@@ -102,6 +108,8 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
         {"--speed",
          [](CliOptions& o, const auto& n, const auto& v) { o.speed = ParseSpeed(n, v); }},
         {"--jobs", [](CliOptions& o, const auto& n, const auto& v) { o.jobs = ParseJobs(n, v); }},
+        {"--paper",
+         [](CliOptions& o, const auto& n, const auto& v) { o.paper = ParsePaper(n, v); }},
         {"--config", [](CliOptions& o, const auto&, const auto& v) { o.configFile = v; }},
         {"--output-dir", [](CliOptions& o, const auto&, const auto& v) { o.outputDir = v; }},
     };
@@ -128,6 +136,7 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
         {"--recursive", [](CliOptions& o) { o.recursive = true; }},
         {"--no-preview", [](CliOptions& o) { o.noPreview = true; }},
         {"--dump-plan", [](CliOptions& o) { o.dumpPlan = true; }},
+        {"--worksheet", [](CliOptions& o) { o.worksheet = true; }},
         {"--quiet", [](CliOptions& o) { o.quiet = true; }},
     };
     return options;
@@ -219,6 +228,11 @@ JEF) and a preview picture, named after the design, into the design's folder.
                            document included (default: the design's folder)
   --no-preview             do not write preview pictures
   --dump-plan              also write each piece's converted stitch plan as NAME_plan.txt
+  --worksheet              also write NAME_Worksheet.pdf after the pieces: an overview of the
+                           design, one page per piece (threads in sewing order) and placement
+                           templates at full size (print at 100 %), in the settings' language
+  --paper a4|letter        the worksheet's paper (default: the settings' "paperSize", else
+                           Letter in the United States and Canada and A4 elsewhere)
   --info                   print the design's summary line and its colour table
                            (palette, number, count and name per used colour, in display order);
                            writes nothing, an .xml document is decoded in memory
@@ -251,8 +265,11 @@ whole call instead. Designs that would write files of the same names into one fo
 converted one after the other, in the order given. The first signal lets every design under
 way finish its piece and starts no further design.
 
-Exit status: 0 on success, 1 when the design cannot be read or processed (with several: when
-any of them failed, the others still converted), 2 for a command line that cannot be
+A worksheet that cannot be written is reported on stderr and leaves the pieces as they are;
+the exit status is then 1.
+
+Exit status: 0 on success, 1 when the design cannot be read or processed or its worksheet
+cannot be written (with several: when any of them failed, the others still converted), 2 for a command line that cannot be
 understood, 130 when stopped (by any of the three signals).
 )";
 }

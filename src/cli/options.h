@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/convert/machine_colors.h"
+#include "core/settings/settings_core.h"
 #include "core/util/loomgate_error.h"
 
 namespace loomgate::cli {
@@ -49,6 +50,8 @@ struct CliOptions {
     std::optional<bool> pecThumbnails;        // --pec-thumbnails / --no-pec-thumbnails
     std::optional<bool> tieStitches;          // --tie-stitches / --no-tie-stitches
     std::optional<int> speed;                 // --speed N (stitches a minute)
+    bool worksheet = false;                   // --worksheet: NAME_Worksheet.pdf after the pieces
+    std::optional<PaperSize> paper;           // --paper a4|letter
     bool json = false;                        // --json: the run's summary as JSON on stdout
     std::optional<std::string> configFile;    // --config FILE
     std::optional<std::string> outputDir;     // -o, --output-dir DIR

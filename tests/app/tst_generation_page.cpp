@@ -166,6 +166,8 @@ class TestGenerationPage : public QObject {
     void runKeepsTheUsersFilesOfOtherNames();
     void failedRunLeavesPageUsable_data();
     void failedRunLeavesPageUsable();
+    void worksheetWithEveryRun_data();
+    void worksheetWithEveryRun();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
     void anotherDesignNeedsThePagePreparedAgain();
@@ -630,6 +632,61 @@ void TestGenerationPage::failedRunLeavesPageUsable() {
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
     QCOMPARE(messages_.size(), 1);
     QVERIFY(text("lbPesResult").endsWith(QLatin1String(".vp3")));
+}
+
+void TestGenerationPage::worksheetWithEveryRun_data() {
+    QTest::addColumn<bool>("blocked");  // a folder in the worksheet's place
+    QTest::addColumn<QString>("message");
+    QTest::newRow("written") << false << QString();
+    QTest::newRow("cannot be written")
+        << true
+        << QStringLiteral("Cannot write the worksheet\r\nCannot save \"%1\": ") +
+               QString::fromStdString(std::generic_category().message(EISDIR));
+}
+
+// With "Write the worksheet (PDF) with every run" the run writes it after the pieces and the
+// result names it; one that cannot be written is said once and leaves the pieces. "Worksheet..."
+// in the result writes it on request and opens it.
+void TestGenerationPage::worksheetWithEveryRun() {
+    QFETCH(bool, blocked);
+    QFETCH(QString, message);
+    TFMain& window = OpenWith(StripedDesign(80, 50, 5, 3.0));
+    window.context().settings().FWriteWorksheet = true;
+    const QString worksheet = Out(QStringLiteral("rose_Worksheet.pdf"));
+    if (blocked) QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("rose_Worksheet.pdf")));
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    VerifyIdle();
+    const QString pieces =
+        QStringLiteral("2 file(s) saved: \nrose_n.pes\n(and color translation doc)");
+    if (blocked) {
+        QCOMPARE(messages_, QStringList{message.arg(worksheet)});
+        QCOMPARE(text("lbPesResult"), pieces);
+        QVERIFY(QFileInfo(worksheet).isDir());
+    } else {
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(text("lbPesResult"), pieces + QStringLiteral("\nrose_Worksheet.pdf"));
+        QFile pdf(worksheet);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+    }
+    for (const char* name : {"rose_0.pes", "rose_1.pes"})
+        QVERIFY2(QFile::exists(Out(QString::fromLatin1(name))), name);
+
+    // "Worksheet...": writes it again and opens it with the desktop's viewer.
+    if (!blocked) QVERIFY(QFile::remove(worksheet));
+    FolderOpener opener;
+    Click("btnWorksheet");
+    QTRY_VERIFY(fixture_->Find<QWidget>("btnWorksheet")->isEnabled());
+    if (blocked) {
+        QCOMPARE(messages_, (QStringList{message.arg(worksheet), message.arg(worksheet)}));
+        QVERIFY(opener.opened.isEmpty());
+    } else {
+        QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(worksheet)});
+        QVERIFY(QFile::exists(worksheet));
+        QVERIFY(messages_.isEmpty());
+    }
 }
 
 void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {

@@ -291,7 +291,9 @@ void TestMainWindow::tabOrder_data() {
                                              "SwitchPecThumbnails",
                                              "SwitchTieStitches",
                                              "btnMachineSpeedM",
-                                             "btnMachineSpeedP"} +
+                                             "btnMachineSpeedP",
+                                             "rbPaperA4",
+                                             "SwitchWriteWorksheet"} +
                                      pane +
                                      QStringList{"sbHelpSettings", "lbSettings",
                                                  "btnLangSelection"};

@@ -32,6 +32,7 @@ class TestSettingsPage : public QObject {
     void machineSpeedSteps_data();
     void machineSpeedSteps();
     void thumbnailAndLockStitchSwitches();
+    void worksheetPaperAndSwitch();
     void stepButtonsChangeLabelAndField();
     void hoopPresets_data();
     void hoopPresets();
@@ -53,7 +54,8 @@ void TestSettingsPage::rowsInOrderWithHiddenOnes() {
     QCOMPARE(rows, (QStringList{"LbiLanguage", "LbiStyle", "LbiSmallColorTable", "lbiCrossSize",
                                 "LbiThread", "LbiMaxLength", "LbiStitchLike", "LbiStitchKinds",
                                 "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize",
-                                "LbiPecThumbnails", "LbiTieStitches", "LbiMachineSpeed"}));
+                                "LbiPecThumbnails", "LbiTieStitches", "LbiMachineSpeed",
+                                "LbiPaperSize", "LbiWriteWorksheet"}));
     for (const QString& row : rows) {
         const bool hidden = row == "lbiCrossSize" || row == "LbiThread" || row == "LbiStitchLike" ||
                             row == "LbiBackStitchEnd";
@@ -79,7 +81,8 @@ void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
         R"("styleLook":"Bright","smallColorTable":true,"addFrameAround":true,)"
         R"("addFrameDistance":false,"machineFrameSizeX":155.4,"machineFrameSizeY":100.5,)"
         R"("maxStitchLengthGen":7.25,"maxStitchLengthRho":3.04,)"
-        R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":5000})"));
+        R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":5000,)"
+        R"("paperSize":"Letter","writeWorksheet":true})"));
     TFMain& window = fixture.Open();
     const auto text = [&](const char* name) { return fixture.Find<QLabel>(name)->text(); };
     QCOMPARE(text("lbThreadThickness"), QStringLiteral("0.5"));
@@ -103,6 +106,9 @@ void TestSettingsPage::fillingShowsTheSettingsAndWritesNothingBack() {
     QVERIFY(checked("SwitchTieStitches"));
     QVERIFY(checked("rbStyleBright"));
     QVERIFY(!checked("rbStyleDark"));
+    QVERIFY(checked("rbPaperLetter"));
+    QVERIFY(!checked("rbPaperA4"));
+    QVERIFY(checked("SwitchWriteWorksheet"));
 
     // The fields keep their unrounded values: filling wrote nothing back.
     const TSettingsCore& s = window.context().settings();
@@ -227,6 +233,25 @@ void TestSettingsPage::thumbnailAndLockStitchSwitches() {
     QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchPecThumbnails"), Qt::LeftButton);
     QVERIFY(!s.FPecThumbnails);
     QVERIFY(s.FTieStitches);
+}
+
+// The paper is one of two buttons; the switch writes the worksheet with every run.
+void TestSettingsPage::worksheetPaperAndSwitch() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"paperSize":"A4"})"));
+    TFMain& window = fixture.Open();
+    const TSettingsCore& s = window.context().settings();
+    QCOMPARE(s.FPaperSize, PaperSize::A4);
+    QVERIFY(!s.FWriteWorksheet);
+    QVERIFY(fixture.Find<QAbstractButton>("rbPaperA4")->isChecked());
+    QTest::mouseClick(fixture.Find<QAbstractButton>("rbPaperLetter"), Qt::LeftButton);
+    QCOMPARE(s.FPaperSize, PaperSize::Letter);
+    QVERIFY(!fixture.Find<QAbstractButton>("rbPaperA4")->isChecked());
+    QTest::mouseClick(fixture.Find<QAbstractButton>("SwitchWriteWorksheet"), Qt::LeftButton);
+    QVERIFY(s.FWriteWorksheet);
+    QTest::mouseClick(fixture.Find<QAbstractButton>("rbPaperA4"), Qt::LeftButton);
+    QCOMPARE(s.FPaperSize, PaperSize::A4);
+    QVERIFY(s.FWriteWorksheet);
 }
 
 void TestSettingsPage::stepButtonsChangeLabelAndField() {

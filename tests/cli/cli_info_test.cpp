@@ -58,6 +58,8 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
         {{"-x", design}, "unknown option -x"},
         {{"--info", design, design}, "only one design file can be given"},
         {{"--format", "gif", design}, "--format must be pes, jef or vp3, not \"gif\""},
+        {{"--paper", "A5", design}, "--paper must be a4 or letter, not \"A5\""},
+        {{"--worksheet=yes", design}, "--worksheet takes no value"},
         {{"-f"}, "--format needs a value"},
         {{"--cross-size", "abc", design},
          "--cross-size needs a positive number of millimetres, not \"abc\""},

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRegion>
 #include <QTableView>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <new>
 
 #include "app/app_context.h"
 #include "app/message_box.h"
@@ -23,7 +26,9 @@
 #include "app/widgets/stitch_preview_view.h"
 #include "core/run/generation_run.h"
 #include "core/run/piece_split.h"
+#include "core/util/file_names.h"
 #include "core/writers/jef_date.h"
+#include "qt/worksheet/worksheet.h"
 #include "ui_cross_preview_page.h"
 
 namespace loomgate {
@@ -69,6 +74,8 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     ui_->btnCreatePesInterrupt->installEventFilter(this);
     connect(ui_->btnOpenFolder, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnOpenFolderClick);
+    connect(ui_->btnWorksheet, &QAbstractButton::clicked, this,
+            &CrossPreviewPage::btnWorksheetClick);
 
     auto* delegate = new ResultCellDelegate(this);
     pieces_ = new PieceTableModel(this);
@@ -97,7 +104,10 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     });
 }
 
-CrossPreviewPage::~CrossPreviewPage() = default;
+CrossPreviewPage::~CrossPreviewPage() {
+    // A worksheet being written reports to this page: it ends first.
+    if (worksheetJob_.valid()) worksheetJob_.wait();
+}
 
 StitchPreviewView* CrossPreviewPage::previewView() const { return ui_->ImageStitchPreview; }
 
@@ -260,8 +270,16 @@ void CrossPreviewPage::GenerateStitchMain() {
                                     opened->path.string(),
                                     "",
                                     JefDateTimeForWriting(),
-                                    false};
-    run_ = std::make_unique<WindowGeneration>(request, watch_);
+                                    false,
+                                    context_.settings().FWriteWorksheet};
+    resultFormat_ = request.format;
+    resultRotateLeft_ = request.rotateLeft;
+    resultCrossSize_ = request.usedCrossSize;
+    resultDate_ = request.jefDate;
+    GenerationRunner::Events events = watch_;
+    if (request.worksheet)
+        events.worksheetTexts = TranslateWorksheetTexts(context_.translation().Translator());
+    run_ = std::make_unique<WindowGeneration>(request, events);
     WindowGeneration* run = run_.get();
     stoppingForClose_ = false;
     connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int total) {
@@ -350,6 +368,10 @@ void CrossPreviewPage::finishRun() {
     try {
         const GenerationResult result = run->result();
         showResult(result, result.stopped ? RunEnd::Stopped : RunEnd::Completed, result.resultText);
+        if (!result.worksheetFailure.empty()) {
+            failure = translated(QString::fromLatin1(kWorksheetFailedText)) +
+                      QStringLiteral("\r\n") + QString::fromStdString(result.worksheetFailure);
+        }
     } catch (const std::exception& e) {
         failure = QString::fromStdString(GenerationFailureText(
             translated(QString::fromUtf8(e.what())).toStdString(),
@@ -376,6 +398,7 @@ void CrossPreviewPage::showResult(const GenerationResult& result, RunEnd end,
                                   const std::string& resultText) {
     end_ = end;
     resultText_ = resultText;
+    result_ = result;
     resultWritten_ = result.written;
     resultTotal_ = result.total;
     failedFile_.clear();
@@ -412,6 +435,7 @@ void CrossPreviewPage::showResult(const GenerationResult& result, RunEnd end,
         ui_->LayoutPesResultView->setSizes({width * 3 / 5, width * 2 / 5});
     }
     ui_->btnOpenFolder->setEnabled(true);
+    ui_->btnWorksheet->setEnabled(!worksheetJob_.valid());
     // The last piece written: its picture is the one drawn last.
     selectPiece(pieces_->pieceAt(pieces_->pieceCount() - 1)->rect.index);
 }
@@ -424,6 +448,8 @@ void CrossPreviewPage::showResultLabel() {
         const QString saved = QStringLiteral("file(s) saved");
         lines[0].replace(saved, translated(saved));
         for (qsizetype i = 2; i < lines.size(); ++i) lines[i] = translated(lines[i]);
+        if (!result_.worksheet.empty())
+            lines << QString::fromStdString(FileNamePart(result_.worksheet));
         text = lines.join(QLatin1Char('\n'));
     } else if (end_ != RunEnd::Completed && resultTotal_ > 0) {
         text = translated(QString::fromLatin1(kPiecesWrittenText))
@@ -449,6 +475,8 @@ void CrossPreviewPage::clearResult() {
     ui_->ImagePieceMap->hide();
     ui_->LayoutPesResultView->hide();
     ui_->btnOpenFolder->setEnabled(false);
+    ui_->btnWorksheet->setEnabled(false);
+    result_ = GenerationResult{};
     ui_->lbPesResult->setText(QStringLiteral("-"));
 }
 
@@ -532,6 +560,68 @@ void CrossPreviewPage::btnOpenFolderClick() {
     const QString folder = QFileInfo(QString::fromStdString(piece->stitchFile)).absolutePath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         showMessage(translated(QStringLiteral("No program could open \"%1\".")).arg(folder));
+}
+
+void CrossPreviewPage::btnWorksheetClick() {
+    const OpenedDesign* opened = context_.session().design();
+    if (opened == nullptr || !hasResult() || worksheetJob_.valid()) return;
+    // Drawn on another thread from copies of what made the result; the page opens the file
+    // once it is written.
+    struct Job {
+        cscFile design;
+        TStitch model;
+        TSettingsCore settings;
+        GenerationResult result;
+        std::string designPath;
+        TStitchFileFormat format;
+        bool rotateLeft;
+        double crossSize;
+        JefDateTime date;
+        WorksheetTexts texts;
+    };
+    // The settings that made the result, on the paper chosen now.
+    TSettingsCore settings = resultSettings_;
+    settings.FPaperSize = context_.settings().FPaperSize;
+    auto job = std::make_shared<const Job>(
+        Job{opened->design, opened->model, settings, result_, opened->path.string(), resultFormat_,
+            resultRotateLeft_, resultCrossSize_, resultDate_,
+            TranslateWorksheetTexts(context_.translation().Translator())});
+    ui_->btnWorksheet->setEnabled(false);
+    worksheetJob_ = std::async(std::launch::async, [this, job] {
+        QString path, failure;
+        try {
+            const GenerationRequest request{job->design,
+                                            job->model,
+                                            job->settings,
+                                            job->format,
+                                            job->rotateLeft,
+                                            job->crossSize,
+                                            job->designPath,
+                                            "",
+                                            job->date,
+                                            false,
+                                            true};
+            path = QString::fromStdString(WriteWorksheet(request, job->result, job->texts));
+        } catch (const LoomgateError& e) {
+            failure = QString::fromStdString(e.what());
+        } catch (const std::bad_alloc&) {
+            failure = QString::fromLatin1(kWorksheetOutOfMemoryText);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, path, failure] { worksheetWritten(path, failure); }, Qt::QueuedConnection);
+    });
+}
+
+void CrossPreviewPage::worksheetWritten(const QString& path, const QString& failure) {
+    if (worksheetJob_.valid()) worksheetJob_.get();
+    ui_->btnWorksheet->setEnabled(hasResult());
+    if (!failure.isEmpty()) {
+        showMessage(translated(QString::fromLatin1(kWorksheetFailedText)) + QStringLiteral("\r\n") +
+                    failure);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        showMessage(translated(QStringLiteral("No program could open \"%1\".")).arg(path));
 }
 
 }  // namespace loomgate

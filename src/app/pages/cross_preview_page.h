@@ -17,6 +17,7 @@ class QPushButton;
 
 #include <functional>
 #include <map>
+#include <future>
 #include <memory>
 
 #include "app/window_generation.h"
@@ -137,6 +138,9 @@ class CrossPreviewPage : public QWidget {
     void showThreadsHead();
     void showFinalSize();
     void btnOpenFolderClick();
+    // Writes the worksheet of the shown result on another thread, then opens it.
+    void btnWorksheetClick();
+    void worksheetWritten(const QString& path, const QString& failure);
     void pieceRowChanged();
     void showMessage(const QString& text);
     QString translated(const QString& text) const;
@@ -182,6 +186,13 @@ class CrossPreviewPage : public QWidget {
     int resultTotal_ = 0;
     QString failedFile_;  // the file name of the piece that failed, if known
     TSettingsCore resultSettings_;
+    // The rest of what made the shown result, and the result itself, for its worksheet.
+    GenerationResult result_;
+    TStitchFileFormat resultFormat_ = sffPES;
+    bool resultRotateLeft_ = false;
+    double resultCrossSize_ = 3.0;
+    JefDateTime resultDate_;
+    std::future<void> worksheetJob_;  // the worksheet being written; waited for when closing
     int selected_ = -1;
     bool resultLaidOut_ = false;  // the splitters were divided for a result
     // Whether closing the window asked the run under way to stop.

@@ -45,6 +45,7 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
           {ui_->lbFrameDistanceTitle, ui_->SwitchAddFrameDistance},
           {ui_->lbPecThumbnailsTitle, ui_->SwitchPecThumbnails},
           {ui_->lbTieStitchesTitle, ui_->SwitchTieStitches},
+          {ui_->lbWriteWorksheetTitle, ui_->SwitchWriteWorksheet},
           {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet}})
         title->setBuddy(control);
     ui_->ComboBoxSettingsFrameQuickSet->addItem(QStringLiteral("Quick Set"));
@@ -60,9 +61,10 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     for (SwitchButton* sw :
          {ui_->SwitchSmallColorTable, ui_->SwitchLikeCross, ui_->SwitchBackStitches,
           ui_->SwitchBsCombinedAtEnd, ui_->SwitchFrameAround, ui_->SwitchAddFrameDistance,
-          ui_->SwitchPecThumbnails, ui_->SwitchTieStitches})
+          ui_->SwitchPecThumbnails, ui_->SwitchTieStitches, ui_->SwitchWriteWorksheet})
         connect(sw, &QAbstractButton::toggled, this, [this] { SettingsChange(); });
-    for (QAbstractButton* rb : {ui_->rbStyleDark, ui_->rbStyleBlue, ui_->rbStyleBright})
+    for (QAbstractButton* rb : {ui_->rbStyleDark, ui_->rbStyleBlue, ui_->rbStyleBright,
+                                ui_->rbPaperA4, ui_->rbPaperLetter})
         connect(rb, &QAbstractButton::toggled, this, [this](bool on) {
             if (on) SettingsChange();
         });
@@ -113,6 +115,8 @@ void SettingsPage::fillSettings() {
     ui_->SwitchSmallColorTable->setChecked(s.FSmallColorTable);
     ui_->SwitchPecThumbnails->setChecked(s.FPecThumbnails);
     ui_->SwitchTieStitches->setChecked(s.FTieStitches);
+    ui_->SwitchWriteWorksheet->setChecked(s.FWriteWorksheet);
+    (s.FPaperSize == PaperSize::Letter ? ui_->rbPaperLetter : ui_->rbPaperA4)->setChecked(true);
 
     // Any other value leaves the radio buttons as they are ("Dark" from the start).
     if (s.FStyleLook == "Dark") ui_->rbStyleDark->setChecked(true);
@@ -140,6 +144,8 @@ void SettingsPage::SettingsChange() {
     s.FSmallColorTable = ui_->SwitchSmallColorTable->isChecked();
     s.FPecThumbnails = ui_->SwitchPecThumbnails->isChecked();
     s.FTieStitches = ui_->SwitchTieStitches->isChecked();
+    s.FWriteWorksheet = ui_->SwitchWriteWorksheet->isChecked();
+    s.FPaperSize = ui_->rbPaperLetter->isChecked() ? PaperSize::Letter : PaperSize::A4;
 
     if (ui_->rbStyleDark->isChecked()) s.FStyleLook = "Dark";
     if (ui_->rbStyleBright->isChecked()) s.FStyleLook = "Bright";

@@ -7,8 +7,10 @@
 #include "app/main_window.h"
 #include "app/product.h"
 #include "qt/util/termination_signals.h"
+#include "qt/worksheet/worksheet.h"
 
 int main(int argc, char* argv[]) {
+    loomgate::MakeWorksheetsDeterministic();
     QApplication app(argc, argv);
     loomgate::PrepareApplication(app);
     // Watched from the start: a signal during the window's creation is handled once the event

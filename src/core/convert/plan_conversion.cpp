@@ -32,8 +32,10 @@ ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitch
     return c;
 }
 
-PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings) {
+PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings,
+                           PlanPosition* start) {
     const PlanExtent extent = GetPlanExtent(plan);
+    if (start) *start = {extent.cx, extent.cy};
     const PlanPosition last = MakeRelative(plan, {extent.cx, extent.cy});
     plan = InsertTrims(plan);
     ScaleToTenthMillimetres(plan, settings.usedCrossSize);

@@ -41,6 +41,9 @@ ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitch
 
 // Runs the passes on `plan` in order, ending with "End;", and returns the size in
 // millimetres. When a pass throws, `plan` holds the result of the last pass that completed.
-PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings);
+// `start`, when given, receives the generated plan's position (sub-units) at which the
+// converted moves begin: the centre of its extent.
+PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings,
+                           PlanPosition* start = nullptr);
 
 }  // namespace loomgate

@@ -37,6 +37,12 @@ struct PlanSize {
     double height = 0;
 };
 
+// A point of a converted plan in millimetres from its start.
+struct PlanMiddle {
+    double x = 0;
+    double y = 0;
+};
+
 // 1. Extremes of the move targets (all 0 without moves) and their centre, integer division.
 PlanExtent GetPlanExtent(const StitchPlan& plan);
 
@@ -83,6 +89,9 @@ StitchPlan LimitStitchLength(const StitchPlan& plan, int maxGeneral, int maxRhod
 
 // 10. Extent of the positions reached from (0, 0) in millimetres (0 x 0 without moves).
 PlanSize GetPlanSize(const StitchPlan& plan);
+// The middle of that extent, in millimetres from (0, 0); (0, 0) without moves. A machine centres
+// this point of a stitch file in the hoop.
+PlanMiddle GetPlanMiddle(const StitchPlan& plan);
 
 // The size as the window shows it: "96.0 x 131.3".
 std::string FormatPlanSize(const PlanSize& size);

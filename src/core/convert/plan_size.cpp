@@ -8,26 +8,45 @@
 
 namespace loomgate {
 
-PlanSize GetPlanSize(const StitchPlan& plan) {
-    long long x = 0, y = 0;
+namespace {
+
+// The extremes of the positions reached from (0, 0), in tenths of a millimetre.
+struct ReachedExtent {
     long long minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+ReachedExtent MeasureReached(const StitchPlan& plan) {
+    long long x = 0, y = 0;
+    ReachedExtent e;
     bool reached = false;
     for (const PlanLine& line : plan) {
         if (!line.isMove()) continue;
         x += plan_numbers::ReadIntegerX(line);
         y += plan_numbers::ReadIntegerY(line);
         if (!reached) {
-            minX = maxX = x;
-            minY = maxY = y;
+            e.minX = e.maxX = x;
+            e.minY = e.maxY = y;
             reached = true;
             continue;
         }
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
+        e.minX = std::min(e.minX, x);
+        e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y);
+        e.maxY = std::max(e.maxY, y);
     }
-    return {static_cast<double>(maxX - minX) / 10, static_cast<double>(maxY - minY) / 10};
+    return e;
+}
+
+}  // namespace
+
+PlanSize GetPlanSize(const StitchPlan& plan) {
+    const ReachedExtent e = MeasureReached(plan);
+    return {static_cast<double>(e.maxX - e.minX) / 10, static_cast<double>(e.maxY - e.minY) / 10};
+}
+
+PlanMiddle GetPlanMiddle(const StitchPlan& plan) {
+    const ReachedExtent e = MeasureReached(plan);
+    return {static_cast<double>(e.minX + e.maxX) / 20, static_cast<double>(e.minY + e.maxY) / 20};
 }
 
 std::string FormatPlanSize(const PlanSize& size) {

@@ -187,7 +187,7 @@ StitchPlanResult CreateStitchPlan(const StitchPlanContext& ctx, TNeighborSides n
         const ConversionSettings conversion =
             MakeConversionSettings(ctx.settings, ctx.format, ctx.usedCrossSize, ctx.design.width,
                                    ctx.design.height, ctx.rotateLeft, neighbors);
-        result.size = ConvertStitchPlan(result.plan, conversion);
+        result.size = ConvertStitchPlan(result.plan, conversion, &result.start);
     });
     result.converted = failure.empty();
     if (result.failure.empty()) result.failure = failure;

@@ -49,8 +49,9 @@ struct StitchPlanResult {
     StitchPlan plan;                          // converted, ending in "End;" when all went well
     StitchColorList StitchColorsFinallyUsed;  // entry i describes colour block i
     std::optional<PlanSize> size;             // millimetres; empty when the conversion failed
-    bool generated = false;                   // the generation completed without a failure
-    bool converted = false;                   // the conversion completed without a failure
+    PlanPosition start;       // where the converted moves begin: generated plan, sub-units
+    bool generated = false;   // the generation completed without a failure
+    bool converted = false;   // the conversion completed without a failure
     bool sewsDesign = false;  // the generated plan (before conversion) holds a Stitch line
     std::string failure;      // the message of the first failure; empty when both completed
 };

@@ -20,6 +20,7 @@
 #include "core/convert/plan_conversion.h"
 #include "core/convert/stitch_plan_driver.h"
 #include "core/design/crop.h"
+#include "core/plan/cross_motifs.h"
 #include "core/plan/preview_recording.h"
 #include "core/settings/recent_list.h"
 #include "core/util/atomic_file.h"
@@ -166,6 +167,22 @@ bool IsDesignFile(const std::filesystem::path& output, const std::filesystem::pa
     return NormalForm(output) == designNormal;
 }
 
+// A name the run writes (`written`) must fit the folder; none it writes or removes may be the
+// design file.
+void CheckOutputName(const std::string& name, bool written, std::size_t nameMax,
+                     const std::filesystem::path& design,
+                     const std::filesystem::path& designNormal) {
+    const std::string part = FileNamePart(name);
+    if (written && part.size() > nameMax) {
+        throw GenerationError(std::string(kNameTooLongText) + ": \"" + part + "\" (" +
+                              std::to_string(part.size()) + " bytes, at most " +
+                              std::to_string(nameMax) + ")");
+    }
+    if (IsDesignFile(PathFromText(name), design, designNormal)) {
+        throw GenerationError(std::string(kOutputIsDesignText) + " \"" + name + "\" itself");
+    }
+}
+
 // Every name the run will write or remove, checked before anything is written: the names it
 // writes must fit the folder, and none may be the design file.
 void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& hooks,
@@ -176,22 +193,15 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
     for (const PieceFileNames& names : all) {
         for (const std::string* name :
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
-            const std::string part = FileNamePart(*name);
             const bool written =
                 (name != &names.preview || hooks.writePreview || hooks.takePreview) &&
                 (name != &names.planDump || request.dumpPlan) &&
                 (name != &names.colorDoc || HasColorDoc(request.format));
-            if (written && part.size() > nameMax) {
-                throw GenerationError(std::string(kNameTooLongText) + ": \"" + part + "\" (" +
-                                      std::to_string(part.size()) + " bytes, at most " +
-                                      std::to_string(nameMax) + ")");
-            }
-            if (IsDesignFile(PathFromText(*name), design, designNormal)) {
-                throw GenerationError(std::string(kOutputIsDesignText) + " \"" + *name +
-                                      "\" itself");
-            }
+            CheckOutputName(*name, written, nameMax, design, designNormal);
         }
     }
+    if (request.worksheet)
+        CheckOutputName(WorksheetFileName(request), true, nameMax, design, designNormal);
 }
 
 void CreateOutputFolder(const GenerationRequest& request) {
@@ -384,9 +394,28 @@ bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b) {
         s.FSmallColorTable = false;
         SetRecentDesigns(s, {});
         s.FUpdateCheckerLastDateTimeChecked = 0;
+        // The worksheet's options: the stitch files are the same whatever they say.
+        s.FPaperSize = PaperSize::A4;
+        s.FWriteWorksheet = false;
         return s;
     };
     return files(a) == files(b);
+}
+
+DesignPointMm HoopCentre(const PieceReport& piece, double usedCrossSize, bool rotateLeft) {
+    // The plan's sub-units: a quarter of a cell edge; its axes are the piece's, or turned left:
+    // piece point (x, y) at plan point (y, 4 * width - x).
+    const double perMm = SubUnitsPerCell / usedCrossSize;
+    const double a = piece.start.x + piece.numbers.middle.x * perMm;
+    const double b = piece.start.y + piece.numbers.middle.y * perMm;
+    const double x = rotateLeft ? SubUnitsPerCell * piece.rect.W - b : a;
+    const double y = rotateLeft ? a : b;
+    return {(piece.rect.X + x / SubUnitsPerCell) * usedCrossSize,
+            (piece.rect.Y + y / SubUnitsPerCell) * usedCrossSize};
+}
+
+std::string WorksheetFileName(const GenerationRequest& request) {
+    return OutputBase(request) + "_Worksheet.pdf";
 }
 
 std::vector<SewnThread> ThreadsInSewingOrder(const GenerationResult& result) {
@@ -479,6 +508,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.numbers = std::move(planned.numbers);
             report.size = plan->size;
             report.written = plan->sewsDesign;
+            report.start = plan->start;
             if (plan->sewsDesign) {
                 PreviewWriter writePreview =
                     hooks.takePreview ? hooks.takePreview() : hooks.writePreview;

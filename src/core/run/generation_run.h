@@ -50,6 +50,9 @@ struct GenerationRequest {
     std::string outputDir;  // empty: the design's own folder
     JefDateTime jefDate;    // written into JEF headers
     bool dumpPlan = false;  // also write each piece's converted plan as text lines
+    // The worksheet "NAME_Worksheet.pdf" is written after the pieces (by the runner around the
+    // run); the run checks its name with the others before it writes anything.
+    bool worksheet = false;
 };
 
 // Writes one piece's preview picture as PNG bytes into the sink and returns true, or returns
@@ -109,7 +112,19 @@ struct PieceReport {
     bool written = false;          // false: the piece sews nothing of the design, no files
     PieceNumbers numbers;          // of the converted plan as it is written
     std::optional<PlanSize> size;  // millimetres; empty when its conversion failed
+    PlanPosition start;            // where its stitch file begins: generated plan, sub-units
 };
+
+// A point of the design in millimetres from its top-left corner.
+struct DesignPointMm {
+    double x = 0;
+    double y = 0;
+};
+
+// The point of the design that goes under the centre of the hoop when the piece is sewn: the
+// middle of its stitch file's extent (numbers.middle from its start), back in the design's
+// orientation when the piece is sewn turned left.
+DesignPointMm HoopCentre(const PieceReport& piece, double usedCrossSize, bool rotateLeft);
 
 struct GenerationResult {
     int total = 0;    // pieces of the split
@@ -119,6 +134,8 @@ struct GenerationResult {
     std::vector<PieceReport> pieces;
     std::int32_t machineSpeed = kDefaultMachineSpeed;  // stitches a minute the estimates used
     SewingNumbers totals;                              // of the pieces written
+    std::string worksheet;         // full path of the worksheet written after the pieces; or empty
+    std::string worksheetFailure;  // why the worksheet asked for could not be written; or empty
 };
 
 // Adds a piece to the result: its report, and for a written piece the count and the totals.
@@ -126,7 +143,7 @@ void AddPieceReport(GenerationResult& result, const PieceReport& piece);
 
 // Whether a run with `a` makes the same files as one with `b`: every setting counts except
 // those of the window's look and memory (language, colour style, table width, recent designs,
-// the date of the last update check).
+// the date of the last update check) and the worksheet's (its paper, whether every run writes it).
 bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b);
 
 // One thread the machine asks for: piece and colour block (both 0-based) and the block's thread.
@@ -171,5 +188,8 @@ struct PieceFileNames {
     std::string planDump;    // "_plan.txt" beside the stitch file
 };
 PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format);
+
+// "NAME_Worksheet.pdf" in the run's output folder (the design's own when none is given).
+std::string WorksheetFileName(const GenerationRequest& request);
 
 }  // namespace loomgate

@@ -123,6 +123,7 @@ PieceNumbers MeasurePiece(const StitchPlan& plan, const StitchColorList& colors,
     piece.blocks.push_back(std::move(block));
     for (const BlockNumbers& b : piece.blocks) piece.numbers += b.numbers;
     piece.size = GetPlanSize(plan);
+    piece.middle = GetPlanMiddle(plan);
     return piece;
 }
 

@@ -51,7 +51,8 @@ struct BlockNumbers {
 
 struct PieceNumbers {
     SewingNumbers numbers;
-    PlanSize size;  // as GetPlanSize measures it
+    PlanSize size;      // as GetPlanSize measures it
+    PlanMiddle middle;  // as GetPlanMiddle measures it: the point centred in the hoop
     std::vector<BlockNumbers> blocks;
 };
 

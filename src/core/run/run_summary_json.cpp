@@ -167,7 +167,8 @@ void WriteRun(JsonOut& j, std::string_view key, const RunDescription& run,
         .integer("machineSpeed", result.machineSpeed)
         .integer("piecesTotal", result.total)
         .integer("piecesWritten", result.written)
-        .boolean("stopped", result.stopped);
+        .boolean("stopped", result.stopped)
+        .textOrNull("worksheet", result.worksheet);
     j.beginArray("pieces");
     for (const PieceReport& piece : result.pieces) WritePiece(j, piece);
     j.endArray();

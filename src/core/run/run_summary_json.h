@@ -1,5 +1,6 @@
 // The summary of a generation run as one JSON document, for scripts: the run's settings, every
-// piece with its files, size, counts, estimates and colour blocks, the threads in sewing order
+// piece with its files, size, counts, estimates and colour blocks, the worksheet (null when none
+// was written), the threads in sewing order
 // and the totals.
 #pragma once
 

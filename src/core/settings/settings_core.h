@@ -34,6 +34,9 @@ inline constexpr std::size_t kMaxRecentPathBytes = 3 * 32767;
 inline constexpr std::size_t kMaxRecentPathBytes = 4096;
 #endif
 
+// The paper the worksheet is printed on.
+enum class PaperSize { A4, Letter };
+
 struct TSettingsCore {
     std::string FLanguageCode;
     double FThreadThik = 0.3;
@@ -63,6 +66,10 @@ struct TSettingsCore {
     bool FPecThumbnails = false;  // PES: the design's picture on the machine's screen
     bool FTieStitches = false;    // lock stitches at the start and end of each run
     std::int32_t FMachineSpeed = kDefaultMachineSpeed;  // stitches a minute
+    // The worksheet's paper; the programs' default follows the system's country (Letter in the
+    // United States and Canada), the file's value holds once it is there.
+    PaperSize FPaperSize = PaperSize::A4;
+    bool FWriteWorksheet = false;  // the window writes the worksheet with every run
 
     TSettingsCore() = default;
     // The defaults, with the update-check date set to `now` minus 100 days.

@@ -148,6 +148,15 @@ std::optional<SettingsKey> FindSettingsKey(std::string_view name) {
     return std::nullopt;
 }
 
+const char* PaperSizeName(PaperSize paper) { return paper == PaperSize::Letter ? "Letter" : "A4"; }
+
+std::optional<PaperSize> FindPaperSize(std::string_view name) {
+    for (PaperSize paper : {PaperSize::A4, PaperSize::Letter}) {
+        if (EqualsIgnoringCase(name, PaperSizeName(paper))) return paper;
+    }
+    return std::nullopt;
+}
+
 void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
     for (std::size_t i = 0; i < utf8.size();) {
@@ -206,6 +215,8 @@ std::string WriteSettingsText(const TSettingsCore& s) {
     w.Bool(K::PecThumbnails, s.FPecThumbnails);
     w.Bool(K::TieStitches, s.FTieStitches);
     w.Integer(K::MachineSpeed, s.FMachineSpeed);
+    w.String(K::PaperSize, PaperSizeName(s.FPaperSize));
+    w.Bool(K::WriteWorksheet, s.FWriteWorksheet);
     return w.Finish();
 }
 

@@ -40,9 +40,11 @@ enum class SettingsKey {
     PecThumbnails,
     TieStitches,
     MachineSpeed,
+    PaperSize,
+    WriteWorksheet,
 };
 
-inline constexpr std::array<std::string_view, 27> kSettingsKeyNames = {
+inline constexpr std::array<std::string_view, 29> kSettingsKeyNames = {
     "languageCode",      "threadThik",         "widthofCrosses",
     "heightofCrosses",   "writeBackStitches",  "stitchLikeCross",
     "backStitchesAtEnd", "styleLook",          "smallColorTable",
@@ -52,11 +54,17 @@ inline constexpr std::array<std::string_view, 27> kSettingsKeyNames = {
     "recentTitles",      "recentColors",       "recentXSizes",
     "recentYSizes",      "recentGridSizes",    "updateCheckerLastDateTimeChecked",
     "pecThumbnails",     "tieStitches",        "machineSpeed",
+    "paperSize",         "writeWorksheet",
 };
 
 inline std::string_view SettingsKeyName(SettingsKey key) {
     return kSettingsKeyNames[static_cast<std::size_t>(key)];
 }
+
+// "A4" or "Letter", the value of "paperSize" in the file.
+const char* PaperSizeName(PaperSize paper);
+// The paper a file's value names, letter case ignored; empty for any other text.
+std::optional<PaperSize> FindPaperSize(std::string_view name);
 
 // The field a key of the file names: letter case is ignored and a leading "F" is optional
 // ("languageCode", "LanguageCode" and "FLanguageCode" all name FLanguageCode).

@@ -63,6 +63,8 @@ TSettingsCore MergeSettings(const TSettingsCore& mine, const TSettingsCore& base
     Merge(out.FPecThumbnails, mine.FPecThumbnails, base.FPecThumbnails);
     Merge(out.FTieStitches, mine.FTieStitches, base.FTieStitches);
     Merge(out.FMachineSpeed, mine.FMachineSpeed, base.FMachineSpeed);
+    Merge(out.FPaperSize, mine.FPaperSize, base.FPaperSize);
+    Merge(out.FWriteWorksheet, mine.FWriteWorksheet, base.FWriteWorksheet);
 
     const std::vector<RecentDesign> mineEntries = RecentDesigns(mine);
     const std::vector<RecentDesign> baseEntries = RecentDesigns(base);

@@ -74,8 +74,11 @@ int DesignPictureCellSize(std::int32_t width, std::int32_t height) {
 }
 
 QImage BuildDesignPicture(const cscFile& design) {
+    return BuildDesignPicture(design, DesignPictureCellSize(design.width, design.height));
+}
+
+QImage BuildDesignPicture(const cscFile& design, int cell) {
     if (design.width <= 0 || design.height <= 0) return QImage();
-    const int cell = DesignPictureCellSize(design.width, design.height);
     QImage picture(design.width * cell, design.height * cell, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) return picture;
     const IndexColors colors(design);

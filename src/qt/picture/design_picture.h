@@ -26,5 +26,7 @@ int DesignPictureCellSize(std::int32_t width, std::int32_t height);
 // points, and French knots as discs 8 px across around theirs. A design without cells gives a
 // null image.
 QImage BuildDesignPicture(const cscFile& design);
+// The same at `cell` pixels per cell edge (an even number, at least 2).
+QImage BuildDesignPicture(const cscFile& design, int cell);
 
 }  // namespace loomgate

@@ -177,7 +177,8 @@ GenerationRequest RequestOn(const GenerationRequest& request, const cscFile& des
                              request.designPath,
                              request.outputDir,
                              request.jefDate,
-                             request.dumpPlan};
+                             request.dumpPlan,
+                             request.worksheet};
 }
 }  // namespace
 
@@ -324,7 +325,18 @@ GenerationResult GenerationRunner::generate() {
         QThreadPool::globalInstance()->start(std::move(job));
     };
     hooks.planAhead = std::max(QThread::idealThreadCount(), 1);
-    return GenerateStitchFiles(request_, hooks);
+    GenerationResult result = GenerateStitchFiles(request_, hooks);
+    if (request_.worksheet && !result.stopped) {
+        try {
+            result.worksheet =
+                WriteWorksheet(request_, result, events_.worksheetTexts, hooks.temporaryFiles);
+        } catch (const LoomgateError& e) {
+            result.worksheetFailure = e.what();
+        } catch (const std::bad_alloc&) {
+            result.worksheetFailure = kWorksheetOutOfMemoryText;
+        }
+    }
+    return result;
 }
 
 }  // namespace loomgate

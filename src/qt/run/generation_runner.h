@@ -22,6 +22,7 @@
 #include <string>
 
 #include "core/run/generation_run.h"
+#include "qt/worksheet/worksheet.h"
 
 namespace loomgate {
 
@@ -46,6 +47,8 @@ class GenerationRunner {
         std::chrono::milliseconds previewInterval{100};
         // A piece saved without a preview picture, and why.
         std::function<void(const std::string& note)> note;
+        // The worksheet's texts, when the request asks for one (empty: the base texts).
+        WorksheetTexts worksheetTexts;
         // The run has ended; result() no longer waits.
         std::function<void()> finished;
     };
@@ -71,7 +74,9 @@ class GenerationRunner {
     // failed run, the pieces written before the failure.
     GenerationResult savedPieces() const;
 
-    // start(), wait(), result().
+    // start(), wait(), result(). When the request asks for the worksheet, it is written after
+    // the pieces of a run that was not stopped; a failure to write it leaves the pieces and is
+    // told in the result's worksheetFailure.
     static GenerationResult Run(const GenerationRequest& request, Events events, bool drawPreviews);
 
   private:

@@ -77,6 +77,12 @@ std::vector<T> ReadArray(SettingsKey key, const QJsonValue& v, ReadOne readOne) 
     return out;
 }
 
+PaperSize ReadPaperSize(SettingsKey key, const QJsonValue& v) {
+    const auto paper = v.isString() ? FindPaperSize(v.toString().toStdString()) : std::nullopt;
+    if (!paper) WrongType(key, "\"A4\" or \"Letter\"");
+    return *paper;
+}
+
 void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
     using K = SettingsKey;
     switch (key) {
@@ -111,6 +117,8 @@ void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
         case K::PecThumbnails: s.FPecThumbnails = ReadBool(key, v); break;
         case K::TieStitches: s.FTieStitches = ReadBool(key, v); break;
         case K::MachineSpeed: s.FMachineSpeed = ReadInt32(key, v); break;
+        case K::PaperSize: s.FPaperSize = ReadPaperSize(key, v); break;
+        case K::WriteWorksheet: s.FWriteWorksheet = ReadBool(key, v); break;
     }
 }
 
@@ -134,6 +142,19 @@ QString CannotCreateFileMessage(const QString& file, int errorCode,
                                 const TextTranslator& translate) {
     return StartupMessage(Translated(translate, kCannotCreateFileText), file, errorCode,
                           QStringLiteral(" Application will be closed."));
+}
+
+PaperSize PaperSizeForTerritory(QLocale::Territory territory) {
+    return territory == QLocale::UnitedStates || territory == QLocale::Canada ? PaperSize::Letter
+                                                                              : PaperSize::A4;
+}
+
+PaperSize SystemPaperSize() { return PaperSizeForTerritory(QLocale::system().territory()); }
+
+TSettingsCore DefaultSettings(TDateTime now) {
+    TSettingsCore settings(now);
+    settings.FPaperSize = SystemPaperSize();
+    return settings;
 }
 
 QString DefaultSettingsDir() {
@@ -172,7 +193,7 @@ ParsedSettings ParseSettingsText(const QString& text, TDateTime now) {
             "The settings file is not valid JSON: " + error.errorString().toStdString() +
             " at offset " + std::to_string(error.offset));
     if (!document.isObject()) throw SettingsError("The settings file does not hold a JSON object");
-    ParsedSettings parsed{TSettingsCore(now), {}};
+    ParsedSettings parsed{DefaultSettings(now), {}};
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto key = FindSettingsKey(it.key().toStdString());
@@ -220,7 +241,7 @@ QByteArray ReadSettingsBytes(const std::filesystem::path& path) {
 
 TSettingsCore ReadSettingsFile(const std::filesystem::path& path, TDateTime now) {
     const QString text = DecodeSettingsText(ReadSettingsBytes(path));
-    if (text.trimmed().isEmpty()) return TSettingsCore(now);
+    if (text.trimmed().isEmpty()) return DefaultSettings(now);
     return SettingsFromText(text, now);
 }
 
@@ -240,7 +261,7 @@ QString SettingsStore::lockFile() const {
 }
 
 SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& translate) const {
-    SettingsLoadResult result{TSettingsCore(now), SettingsLoadStatus::Loaded, {}};
+    SettingsLoadResult result{DefaultSettings(now), SettingsLoadStatus::Loaded, {}};
     for (const QString& folder : {settingsDir_, thumbnailsDir()}) {
         const FolderResult made = CreateFolderWithParents(folder);
         if (!made.ok()) {
@@ -304,7 +325,7 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& tran
 }
 
 SettingsLoadResult SettingsStore::loadReadOnly(TDateTime now) const {
-    SettingsLoadResult result{TSettingsCore(now), SettingsLoadStatus::Loaded, {}};
+    SettingsLoadResult result{DefaultSettings(now), SettingsLoadStatus::Loaded, {}};
     const std::filesystem::path path = ToFsPath(settingsFile());
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {

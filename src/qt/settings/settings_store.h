@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,13 @@ QString CannotCreateFolderMessage(const QString& folder, int errorCode,
 // sentence translated.
 QString CannotCreateFileMessage(const QString& file, int errorCode,
                                 const TextTranslator& translate = {});
+
+// The worksheet's paper in a country: Letter in the United States and Canada, else A4.
+PaperSize PaperSizeForTerritory(QLocale::Territory territory);
+// The paper of the system's country (QLocale::system(), not the program's number format).
+PaperSize SystemPaperSize();
+// The defaults of a program: the update-check date from `now`, the paper of the system.
+TSettingsCore DefaultSettings(TDateTime now);
 
 // The settings folder: $LOOMGATE_SETTINGS_DIR when set, else the per-user data folder, then
 // "Kestrun Media", then "Loomgate".

@@ -355,24 +355,31 @@ TEST(LimitStitchLength, LimitBelowOneFailsAtTheFirstMoveExceedingIt) {
 
 // --- 10. Size -------------------------------------------------------------------------------
 
-TEST(GetPlanSize, MeasuresThePositionsReached) {
+TEST(GetPlanSize, MeasuresThePositionsReachedAndTheirMiddle) {
     struct Row {
         Lines in;
         double width, height;
+        double middleX, middleY;  // GetPlanMiddle
     };
     const Row rows[] = {
-        {{"Jump;10;10;", "Stitch;20;0;", "End;"}, 2.0, 0.0},
-        {{"Jump;10;10;"}, 0.0, 0.0},  // the start point counts only when a move ends on it
-        {{"Jump;10;10;", "Stitch;-10;-10;"}, 1.0, 1.0},
-        {{"Hint;Stitch;", "End;"}, 0.0, 0.0},
+        {{"Jump;10;10;", "Stitch;20;0;", "End;"}, 2.0, 0.0, 2.0, 1.0},
+        // the start point counts only when a move ends on it
+        {{"Jump;10;10;"}, 0.0, 0.0, 1.0, 1.0},
+        {{"Jump;10;10;", "Stitch;-10;-10;"}, 1.0, 1.0, 0.5, 0.5},
+        {{"Hint;Stitch;", "End;"}, 0.0, 0.0, 0.0, 0.0},
         {{"Stitch;-15;3;", "Trim;0;0;", "Jump;40;-20;", "ColorChange;", "Stitch;0;1310;"},
          4.0,
-         131.0},
+         131.0,
+         0.5,
+         63.8},
     };
     for (const Row& r : rows) {
         const PlanSize s = GetPlanSize(P(r.in));
         EXPECT_DOUBLE_EQ(s.width, r.width);
         EXPECT_DOUBLE_EQ(s.height, r.height);
+        const PlanMiddle m = GetPlanMiddle(P(r.in));
+        EXPECT_DOUBLE_EQ(m.x, r.middleX);
+        EXPECT_DOUBLE_EQ(m.y, r.middleY);
     }
     EXPECT_EQ(FormatPlanSize({96.0, 131.3}), "96.0 x 131.3");
     EXPECT_EQ(FormatPlanSize({0.0, 0.0}), "0.0 x 0.0");

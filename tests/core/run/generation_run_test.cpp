@@ -1100,6 +1100,8 @@ TEST(GenerationSettings, OnlyTheWindowsLookAndMemoryMakeNoOtherFiles) {
         {"colour table width", [](TSettingsCore& s) { s.FSmallColorTable = true; }, true},
         {"recent designs", [](TSettingsCore& s) { s.FRecentFiles.push_back("/a.csd"); }, true},
         {"update date", [](TSettingsCore& s) { s.FUpdateCheckerLastDateTimeChecked = 9; }, true},
+        {"worksheet paper", [](TSettingsCore& s) { s.FPaperSize = PaperSize::Letter; }, true},
+        {"worksheet with every run", [](TSettingsCore& s) { s.FWriteWorksheet = true; }, true},
         {"hoop width", [](TSettingsCore& s) { s.FMachineFrameSizeX = 100; }, false},
         {"cutting frame", [](TSettingsCore& s) { s.FAddFrameAround = true; }, false},
         {"stitch length", [](TSettingsCore& s) { s.FMaxStitchLengthGen = 4.0; }, false},
@@ -1112,6 +1114,42 @@ TEST(GenerationSettings, OnlyTheWindowsLookAndMemoryMakeNoOtherFiles) {
         c.change(changed);
         EXPECT_EQ(SameFileSettings(base, changed), c.same);
         EXPECT_EQ(SameFileSettings(changed, base), c.same);
+    }
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+// The hoop's centre goes over the middle of the piece's stitch file: from its start (the
+// generated plan's centre, sub-units) by the middle of its extent, turned back for "Rotate Left"
+// (piece point (x, y) lies at plan point (y, 4 * width - x)).
+TEST(HoopCentre, MiddleOfTheStitchFileInTheDesignsMillimetres) {
+    const struct {
+        const char* name;
+        bool rotateLeft;
+        PlanPosition start;
+        PlanMiddle middle;
+        double x, y;
+    } cases[] = {
+        {"the piece's centre", false, {16, 12}, {0, 0}, 28, 46},
+        {"right and up", false, {16, 12}, {1.0, -0.5}, 29, 45.5},
+        {"off the centre", false, {8, 12}, {0, 0}, 24, 46},
+        {"turned: the piece's centre", true, {12, 16}, {0, 0}, 28, 46},
+        {"turned: along the plan's x", true, {12, 16}, {1.0, 0}, 28, 47},
+        {"turned: along the plan's y", true, {12, 16}, {0, 1.0}, 27, 46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceReport piece;
+        piece.rect = {0, 10, 20, 8, 6, {}};  // 8 x 6 cells at (10, 20), 2 mm a cell
+        piece.start = c.start;
+        piece.numbers.middle = c.middle;
+        const DesignPointMm centre = HoopCentre(piece, 2.0, c.rotateLeft);
+        EXPECT_DOUBLE_EQ(centre.x, c.x);
+        EXPECT_DOUBLE_EQ(centre.y, c.y);
     }
 }
 

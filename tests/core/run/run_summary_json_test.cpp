@@ -42,6 +42,7 @@ TEST(RunSummaryJson, ExactDocument) {
     empty.stitchFile = "/d/rose_1.jef";
     empty.numbers = MeasurePiece(ParsePlan({"End;"}), {}, 800);
     result.pieces = {written, empty};
+    result.worksheet = "/d/rose_Worksheet.pdf";
 
     // The thread of a block, its members `indent` spaces in.
     const auto threadText = [](int indent) {
@@ -62,6 +63,7 @@ TEST(RunSummaryJson, ExactDocument) {
   "piecesTotal": 2,
   "piecesWritten": 1,
   "stopped": false,
+  "worksheet": "\/d\/rose_Worksheet.pdf",
   "pieces": [
     {
       "index": 0,
@@ -213,6 +215,7 @@ TEST(BatchSummaryJson, ExactDocument) {
         "piecesTotal": %d,
         "piecesWritten": 1,
         "stopped": %s,
+        "worksheet": null,
         "pieces": [],
         "threads": [],
         "total": {

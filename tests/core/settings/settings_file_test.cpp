@@ -28,7 +28,8 @@ TEST(SettingsText, DefaultsGiveTheExactLine) {
         "\"recentSaveDates\":[],\"recentTitles\":[],\"recentColors\":[],\"recentXSizes\":[],"
         "\"recentYSizes\":[],\"recentGridSizes\":[],"
         "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
-        "\"pecThumbnails\":false,\"tieStitches\":false,\"machineSpeed\":600}");
+        "\"pecThumbnails\":false,\"tieStitches\":false,\"machineSpeed\":600,"
+        "\"paperSize\":\"A4\",\"writeWorksheet\":false}");
 }
 
 TEST(SettingsText, ConstructorDateIsOneHundredDaysBeforeNow) {
@@ -57,6 +58,8 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
     settings.FPecThumbnails = true;
     settings.FTieStitches = true;
     settings.FMachineSpeed = 1200;
+    settings.FPaperSize = PaperSize::Letter;
+    settings.FWriteWorksheet = true;
     EXPECT_EQ(WriteSettingsText(settings),
               "{\"languageCode\":\"de\",\"threadThik\":0.3,\"widthofCrosses\":3.0,"
               "\"heightofCrosses\":3.0,"
@@ -71,7 +74,17 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
               "2147483648],"
               "\"recentGridSizes\":[2.5,3.0],"
               "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
-              "\"pecThumbnails\":true,\"tieStitches\":true,\"machineSpeed\":1200}");
+              "\"pecThumbnails\":true,\"tieStitches\":true,\"machineSpeed\":1200,"
+              "\"paperSize\":\"Letter\",\"writeWorksheet\":true}");
+}
+
+TEST(SettingsText, PaperSizeNamesAndTheirLookUp) {
+    EXPECT_STREQ(PaperSizeName(PaperSize::A4), "A4");
+    EXPECT_STREQ(PaperSizeName(PaperSize::Letter), "Letter");
+    EXPECT_EQ(FindPaperSize("a4"), PaperSize::A4);
+    EXPECT_EQ(FindPaperSize("LETTER"), PaperSize::Letter);
+    EXPECT_EQ(FindPaperSize("A5"), std::nullopt);
+    EXPECT_EQ(FindPaperSize(""), std::nullopt);
 }
 
 struct EscapeCase {

@@ -32,8 +32,10 @@ TEST(MergeSettings, ValuesThisProgramDidNotChangeAreTheFilesExactly) {
     base.FMaxStitchLengthGen = 5.75;
     base.FMaxStitchLengthRho = 8.96;
     TSettingsCore mine = base;
-    mine.FStyleLook = "Blue";  // the one change of this program
+    mine.FStyleLook = "Blue";  // the changes of this program
+    mine.FWriteWorksheet = true;
     TSettingsCore onFile = base;
+    onFile.FPaperSize = PaperSize::Letter;
     onFile.FSmallColorTable = true;  // another program's changes
     onFile.FMaxStitchLengthRho = 7.25;
     onFile.FMachineSpeed = 850;
@@ -41,6 +43,7 @@ TEST(MergeSettings, ValuesThisProgramDidNotChangeAreTheFilesExactly) {
 
     TSettingsCore expected = onFile;
     expected.FStyleLook = "Blue";
+    expected.FWriteWorksheet = true;
     EXPECT_EQ(MergeSettings(mine, base, onFile), expected);
 
     // A change back to what the file holds is a change too.

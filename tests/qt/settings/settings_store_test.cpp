@@ -64,14 +64,15 @@ TEST_F(SettingsStoreTest, FirstStartCreatesFoldersAndAnEmptyFileThenSavesAllKeys
     const SettingsStore store(dir_);
     const SettingsLoadResult result = store.load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Created);
-    EXPECT_EQ(result.settings, TSettingsCore(kNow));
+    EXPECT_EQ(result.settings, DefaultSettings(kNow));
     EXPECT_TRUE(QFileInfo(store.thumbnailsDir()).isDir());
     EXPECT_EQ(store.thumbnailsDir(), dir_ + "/Thumbnails");
     EXPECT_EQ(store.settingsFile(), dir_ + "/Config.cfg");
     EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray(""));
 
     store.save(result.settings);
-    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(), WriteSettingsText(TSettingsCore(kNow)));
+    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(),
+              WriteSettingsText(DefaultSettings(kNow)));
     EXPECT_EQ(QDir(dir_).entryList(QDir::Files),
               QStringList{"Config.cfg"});  // no temporary file left
 }
@@ -120,7 +121,7 @@ TEST_F(SettingsStoreTest, KeyNamesIgnoreCaseAndTheLeadingF) {
         {R"({"FStyleLook":"Bright","FMachineFrameSizeX":200})"},
         {R"({"fstylelook":"Bright","MACHINEFRAMESIZEX":2e2})"},
     };
-    TSettingsCore expected(kNow);
+    TSettingsCore expected = DefaultSettings(kNow);
     expected.FStyleLook = "Bright";
     expected.FMachineFrameSizeX = 200.0;
     for (const auto& c : cases) {
@@ -132,7 +133,7 @@ TEST_F(SettingsStoreTest, KeyNamesIgnoreCaseAndTheLeadingF) {
 
 TEST_F(SettingsStoreTest, FileHoldingOnlyStyleLookKeepsAllOtherDefaults) {
     const SettingsLoadResult result = StoreWith(R"({"styleLook":"Bright"})").load(kNow);
-    TSettingsCore expected(kNow);
+    TSettingsCore expected = DefaultSettings(kNow);
     expected.FStyleLook = "Bright";
     EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
     EXPECT_EQ(result.settings, expected);
@@ -157,14 +158,19 @@ TEST_F(SettingsStoreTest, KeysAddedLaterReadTheirDefaultsFromAnOlderFile) {
     EXPECT_FALSE(old.settings.FPecThumbnails);
     EXPECT_FALSE(old.settings.FTieStitches);
     EXPECT_EQ(old.settings.FMachineSpeed, 600);
+    EXPECT_EQ(old.settings.FPaperSize, SystemPaperSize());
+    EXPECT_FALSE(old.settings.FWriteWorksheet);
 
     TSettingsCore changed = old.settings;
     changed.FPecThumbnails = true;
     changed.FTieStitches = true;
     changed.FMachineSpeed = 850;
+    changed.FPaperSize = PaperSize::Letter;
+    changed.FWriteWorksheet = true;
     const std::string text = WriteSettingsText(changed);
     EXPECT_NE(text.find(R"("updateCheckerLastDateTimeChecked":"2025-01-31T14:05:09.123Z",)"
-                        R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":850})"),
+                        R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":850,)"
+                        R"("paperSize":"Letter","writeWorksheet":true})"),
               std::string::npos)
         << text;
     const SettingsLoadResult back = StoreWith(QByteArray::fromStdString(text)).load(kNow);
@@ -275,7 +281,7 @@ TEST_F(SettingsStoreTest, BrokenFileIsKeptAsBackupEmptiedAndDefaultsTakeOver) {
         QFile::remove(store.backupFile());
         const SettingsLoadResult result = store.load(kNow);
         EXPECT_EQ(result.status, SettingsLoadStatus::Invalid) << c.name;
-        EXPECT_EQ(result.settings, TSettingsCore(kNow)) << c.name;
+        EXPECT_EQ(result.settings, DefaultSettings(kNow)) << c.name;
         EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.message)))
             << c.name << ": " << result.message.toStdString();
         EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() +
@@ -291,7 +297,7 @@ TEST_F(SettingsStoreTest, EmptyFileUsesDefaultsWithoutBackup) {
         const SettingsStore store = StoreWith(bytes);
         const SettingsLoadResult result = store.load(kNow);
         EXPECT_EQ(result.status, SettingsLoadStatus::Empty);
-        EXPECT_EQ(result.settings, TSettingsCore(kNow));
+        EXPECT_EQ(result.settings, DefaultSettings(kNow));
         EXPECT_FALSE(QFile::exists(store.backupFile()));
         EXPECT_EQ(ReadAll(store.settingsFile()), QByteArray(""));
     }
@@ -322,7 +328,7 @@ TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
 
     const SettingsLoadResult result = store.load(kNow);
     EXPECT_EQ(result.status, SettingsLoadStatus::Invalid);
-    EXPECT_EQ(result.settings, TSettingsCore(kNow));
+    EXPECT_EQ(result.settings, DefaultSettings(kNow));
     EXPECT_TRUE(result.message.startsWith("The settings file cannot be read: "))
         << result.message.toStdString();
     EXPECT_TRUE(result.message.endsWith("It was kept as \"" + store.backupFile() +
@@ -334,7 +340,8 @@ TEST_P(UnreadableSettingsTest, IsMovedAsideAndTheDefaultsTakeOver) {
 
     // The save at shutdown now succeeds.
     ASSERT_NO_THROW(store.save(TSettingsCore(kNow)));
-    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(), WriteSettingsText(TSettingsCore(kNow)));
+    EXPECT_EQ(ReadAll(store.settingsFile()).toStdString(),
+              WriteSettingsText(DefaultSettings(kNow)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -390,6 +397,22 @@ TEST(SettingsStartUpMessages, ExactTextsAndWhatIsTranslated) {
               "Can not create File: \n/x/Config.cfg\nError: 5\n Application will be closed.");
     EXPECT_EQ(CannotCreateFileMessage("/x/Config.cfg", 5, shout).toStdString(),
               "<Can not create File:> \n/x/Config.cfg\nError: 5\n Application will be closed.");
+}
+
+// The worksheet's paper follows the country: Letter in the United States and Canada only.
+TEST(SettingsPaper, LetterInTheUnitedStatesAndCanadaElseA4) {
+    const struct {
+        QLocale::Territory territory;
+        PaperSize paper;
+    } cases[] = {
+        {QLocale::UnitedStates, PaperSize::Letter}, {QLocale::Canada, PaperSize::Letter},
+        {QLocale::Germany, PaperSize::A4},          {QLocale::UnitedKingdom, PaperSize::A4},
+        {QLocale::Mexico, PaperSize::A4},           {QLocale::AnyTerritory, PaperSize::A4}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PaperSizeForTerritory(c.territory), c.paper)
+            << QLocale::territoryToString(c.territory).toStdString();
+    }
+    EXPECT_EQ(DefaultSettings(kNow).FPaperSize, SystemPaperSize());
 }
 
 TEST(SettingsFolder, EnvironmentOverridesThePerUserFolder) {
@@ -490,8 +513,14 @@ TEST_F(SettingsStoreTest, AValueThatCannotBeUsedCostsOnlyItself) {
          "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
         {"DateBeforeYear0", R"("updateCheckerLastDateTimeChecked":-694000)",
          "Settings value \"updateCheckerLastDateTimeChecked\" is not a date and time"},
+        {"UnknownPaper", R"("paperSize":"A5")",
+         "Settings value \"paperSize\" is not \"A4\" or \"Letter\""},
+        {"PaperNotAText", R"("paperSize":4)",
+         "Settings value \"paperSize\" is not \"A4\" or \"Letter\""},
+        {"WorksheetSwitchNotABool", R"("writeWorksheet":1)",
+         "Settings value \"writeWorksheet\" is not true or false"},
     };
-    TSettingsCore expected(kNow);
+    TSettingsCore expected = DefaultSettings(kNow);
     expected.FStyleLook = "Blue";
     expected.FMachineFrameSizeX = 130.7;
     expected.FRecentFiles = {"a.csd"};
@@ -539,7 +568,7 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfASettingsFilesSizeIsRead) {
         c.make(store.settingsFile());
         const SettingsLoadResult result = store.load(kNow);
         EXPECT_EQ(result.status, SettingsLoadStatus::Invalid);
-        EXPECT_EQ(result.settings, TSettingsCore(kNow));
+        EXPECT_EQ(result.settings, DefaultSettings(kNow));
         EXPECT_TRUE(result.message.startsWith(QStringLiteral("The settings file cannot be read: ") +
                                               c.reason))
             << result.message.toStdString();

@@ -1,0 +1,396 @@
+// The worksheet written by loomgate-cli --worksheet, read as its reader sees it: pdftotext for
+// the words, pdfinfo for the pages and the paper, pdftoppm at 300 dpi for the geometry of the
+// placement templates (300 px = 25.4 mm).
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <regex>
+
+#include "cli_fixture.h"
+
+namespace loomgate::clitest {
+namespace {
+
+constexpr double kMmPerPixel = 25.4 / 300;
+
+// A picture of a page as pdftoppm writes it (binary PPM, 8 bits a channel).
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::string rgb;  // 3 bytes a pixel, row by row
+
+    unsigned char at(int x, int y, int channel) const {
+        return static_cast<unsigned char>(
+            rgb[3 * (static_cast<std::size_t>(y) * width + x) + channel]);
+    }
+};
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+class WorksheetTest : public CliTest {
+  protected:
+    // Runs a command in the test's folder and returns what it printed on stdout.
+    std::string Tool(const std::string& command) {
+        const std::string out = (dir_ / "tool.out").string();
+        const int status = std::system(
+            ("cd " + Quote(dir_.string()) + " && " + command + " >" + Quote(out) + " 2>/dev/null")
+                .c_str());
+        EXPECT_EQ(status, 0) << command;
+        return Slurp(out);
+    }
+
+    // The words of the pages (all, or first to last), every run of blanks as one space.
+    std::string Text(const fs::path& pdf, int first = 0, int last = 0) {
+        std::string command = "pdftotext -layout";
+        if (first > 0) command += " -f " + std::to_string(first) + " -l " + std::to_string(last);
+        const std::string text = Tool(command + " " + Quote(pdf.string()) + " -");
+        return std::regex_replace(text, std::regex("[ \t]+"), " ");
+    }
+
+    Raster Render(const fs::path& pdf, int page) {
+        const std::string n = std::to_string(page);
+        Tool("pdftoppm -r 300 -f " + n + " -l " + n + " -singlefile " + Quote(pdf.string()) +
+             " page");
+        const std::string bytes = Slurp(dir_ / "page.ppm");
+        Raster raster;
+        int maxValue = 0;
+        int consumed = 0;
+        EXPECT_EQ(std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &raster.width, &raster.height,
+                              &maxValue, &consumed),
+                  3);
+        EXPECT_EQ(maxValue, 255);
+        raster.rgb = bytes.substr(static_cast<std::size_t>(consumed) + 1);
+        EXPECT_EQ(raster.rgb.size(), 3u * raster.width * raster.height);
+        return raster;
+    }
+
+    // A design of 40 x 40 cells in four colours, one a quarter, and a settings file with a
+    // 40 x 40 mm hoop: at 2 mm a cell, four pieces of 20 x 20 cells (40 x 40 mm).
+    // With `halfEmpty` the right half of piece 1 is left empty.
+    fs::path WriteFourPieceDesign(bool halfEmpty = false) {
+        cscFile d = testsupport::MakeEmptyDesign(40, 40, 10);
+        testsupport::AddColor(d, "310", "Black", 0x000000, 0);
+        testsupport::AddColor(d, "321", "Red", 0xC72B3B, 1);
+        testsupport::AddColor(d, "702", "Kelly Green", 0x47A74A, 2);
+        testsupport::AddColor(d, "725", "Topaz", 0xFFC83C, 3);
+        testsupport::FillCells(d, 0, 0, 20, 20, 0);
+        testsupport::FillCells(d, 20, 0, 20, 20, 1);
+        testsupport::FillCells(d, 0, 20, 20, 20, 2);
+        testsupport::FillCells(d, 20, 20, 20, 20, 3);
+        testsupport::FillCells(d, 5, 5, 10, 10, 1);  // piece 0 sews two threads
+        if (halfEmpty) testsupport::FillCells(d, 30, 0, 10, 20, -1);
+        const fs::path path = dir_ / "quad.csd";
+        testsupport::WriteDesignFile(path, d);
+        std::ofstream(dir_ / "hoop.cfg")
+            << R"({"machineFrameSizeX":40.0,"machineFrameSizeY":40.0})";
+        return path;
+    }
+
+    std::vector<std::string> FourPieceArgs(const fs::path& design) {
+        return {"--config", (dir_ / "hoop.cfg").string(), "--cross-size", "2", design.string()};
+    }
+
+    // The centres of the clusters of pixels that `match`, in millimetres from the page's
+    // top-left corner (pixels within 15 mm of a cluster's first pixel belong to it).
+    template <typename Match>
+    std::vector<Point> Clusters(const Raster& r, Match match) {
+        struct Sum {
+            Point first;
+            double x = 0, y = 0;
+            int n = 0;
+        };
+        std::vector<Sum> sums;
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                if (!match(r.at(x, y, 0), r.at(x, y, 1), r.at(x, y, 2))) continue;
+                const Point p{x * kMmPerPixel, y * kMmPerPixel};
+                auto it = std::find_if(sums.begin(), sums.end(),
+                                       [&](const Sum& s) { return Distance(s.first, p) < 15; });
+                if (it == sums.end()) it = sums.insert(sums.end(), Sum{p});
+                it->x += x + 0.5;
+                it->y += y + 0.5;
+                ++it->n;
+            }
+        }
+        std::vector<Point> centres;
+        for (const Sum& s : sums)
+            centres.push_back({s.x / s.n * kMmPerPixel, s.y / s.n * kMmPerPixel});
+        return centres;
+    }
+
+    static bool Blue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }
+    static bool Green(int r, int g, int b) { return g > 120 && r < 60 && b < 60; }
+    static bool Red(int r, int g, int b) { return r > 200 && g < 60 && b < 60; }
+};
+
+// Every file name, stitch count, colour change and thread of the summary is on the worksheet;
+// the stitch files are the same bytes as without it.
+TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
+    const fs::path design = WriteFourPieceDesign();
+    std::vector<std::string> args = {"--json", "--worksheet", "-o", (dir_ / "with").string()};
+    for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject run = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    const fs::path pdf = dir_ / "with" / "quad_Worksheet.pdf";
+    EXPECT_EQ(run["worksheet"].toString().toStdString(), pdf.string());
+    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_EQ(run["piecesWritten"].toInt(), 4);
+
+    const std::string all = Text(pdf);
+    const QJsonObject total = run["total"].toObject();
+    EXPECT_NE(all.find("Stitches " + std::to_string(total["stitches"].toInt())), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Color changes " + std::to_string(total["colorChanges"].toInt())),
+              std::string::npos);
+    EXPECT_NE(all.find("Pieces 4\n"), std::string::npos);
+    EXPECT_EQ(all.find("Join to page"), std::string::npos);  // the templates fit one page
+    for (const QJsonValue& t : run["threads"].toArray()) {
+        const QJsonObject design = t.toObject()["designThread"].toObject();
+        const QJsonObject machine = t.toObject()["machineThread"].toObject();
+        EXPECT_NE(all.find((design["palette"].toString() + " " + design["number"].toString() + " " +
+                            design["name"].toString())
+                               .toStdString()),
+                  std::string::npos);
+        EXPECT_NE(
+            all.find(
+                (machine["number"].toString() + " " + machine["name"].toString()).toStdString()),
+            std::string::npos);
+    }
+    // Page 2 + k is piece k's: its file, its numbers, its threads in sewing order.
+    const QJsonArray pieces = run["pieces"].toArray();
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const QJsonObject piece = pieces[k].toObject();
+        const std::string page = Text(pdf, 2 + k, 2 + k);
+        const std::string file =
+            fs::path(piece["files"].toObject()["stitchFile"].toString().toStdString())
+                .filename()
+                .string();
+        EXPECT_NE(page.find("File " + file), std::string::npos) << page;
+        EXPECT_NE(page.find("Stitches " + std::to_string(piece["stitches"].toInt())),
+                  std::string::npos);
+        EXPECT_NE(page.find("Color changes " + std::to_string(piece["colorChanges"].toInt())),
+                  std::string::npos);
+        std::size_t at = page.find("Thread sequence");
+        ASSERT_NE(at, std::string::npos);
+        for (const QJsonValue& b : piece["blocks"].toArray()) {
+            const QJsonObject block = b.toObject();
+            const QJsonObject design = block["designThread"].toObject();
+            const std::string line = std::to_string(block["block"].toInt() + 1) + " " +
+                                     (block["machineThread"].toObject()["number"].toString() + " " +
+                                      block["machineThread"].toObject()["name"].toString() +
+                                      " \u2192 " + design["palette"].toString() + " " +
+                                      design["number"].toString() + " " + design["name"].toString())
+                                         .toStdString() +
+                                     " " + std::to_string(block["stitches"].toInt());
+            const std::size_t found = page.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << "\n" << page;
+            at = found;
+        }
+    }
+
+    // Without the worksheet: the same stitch files, documents and previews, and no worksheet.
+    const Result plain = Run({"--json", "-o", (dir_ / "without").string(), "--config",
+                              (dir_ / "hoop.cfg").string(), "--cross-size", "2", design.string()});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(plain.out))
+                    .object()["worksheet"]
+                    .isNull());
+    EXPECT_FALSE(fs::exists(dir_ / "without" / "quad_Worksheet.pdf"));
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(dir_ / "without")) {
+        EXPECT_EQ(Slurp(entry.path()), Slurp(dir_ / "with" / entry.path().filename()))
+            << entry.path();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 12);  // four pieces: stitch file, colour document, preview
+}
+
+TEST_F(WorksheetTest, PagesAndPaper) {
+    const fs::path design = WriteFourPieceDesign();
+    const struct {
+        const char* paper;
+        const char* size;
+    } cases[] = {{"a4", "595 x 842 pts (A4)"}, {"letter", "612 x 792 pts (letter)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper);
+        std::vector<std::string> args = {"-q", "--worksheet", "--paper", c.paper};
+        for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
+        ASSERT_EQ(Run(args).status, 0);
+        const std::string info = Tool("pdfinfo quad_Worksheet.pdf");
+        // Overview, four piece pages, one template page.
+        EXPECT_NE(info.find("Pages:           6\n"), std::string::npos) << info;
+        EXPECT_NE(info.find(std::string("Page size:       ") + c.size), std::string::npos) << info;
+    }
+}
+
+// At 300 dpi the scale bar is 100 mm long and the pieces' crosshairs are as far apart as the
+// pieces' centres (40 mm side by side, 40 * sqrt(2) mm across).
+TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
+    const fs::path design = WriteFourPieceDesign();
+    std::vector<std::string> args = {"-q", "--worksheet"};
+    for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
+    ASSERT_EQ(Run(args).status, 0);
+    const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
+
+    int longest = 0;
+    for (int y = 0; y < page.height; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < page.width; ++x) {
+            if (!Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first >= 0) longest = std::max(longest, last - first + 1);
+    }
+    EXPECT_NEAR(longest * kMmPerPixel, 100.0, 0.3);
+
+    std::vector<Point> centres = Clusters(page, Blue);
+    ASSERT_EQ(centres.size(), 4u);
+    std::sort(centres.begin(), centres.end(), [](Point a, Point b) {
+        return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
+    });
+    EXPECT_NEAR(Distance(centres[0], centres[1]), 40.0, 0.3);
+    EXPECT_NEAR(Distance(centres[0], centres[2]), 40.0, 0.3);
+    EXPECT_NEAR(Distance(centres[0], centres[3]), 40.0 * std::sqrt(2.0), 0.3);
+    // Piece 0's centre: 20 mm into the design, which begins at the templates' area.
+    EXPECT_NEAR(centres[0].x, 12.0 + 20.0, 0.3);
+    EXPECT_NEAR(centres[0].y, 12.0 + 28.0 + 20.0, 0.3);
+
+    // The crosshair marks the middle of what the piece sews, which the machine centres in the
+    // hoop: piece 1 sewing only its left half has it 10 mm to the left.
+    WriteFourPieceDesign(true);
+    ASSERT_EQ(Run(args).status, 0);
+    centres = Clusters(Render(dir_ / "quad_Worksheet.pdf", 6), Blue);
+    ASSERT_EQ(centres.size(), 4u);
+    std::sort(centres.begin(), centres.end(), [](Point a, Point b) {
+        return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
+    });
+    EXPECT_NEAR(Distance(centres[0], centres[1]), 30.0, 0.3);
+    EXPECT_NEAR(Distance(centres[0], centres[2]), 40.0, 0.3);
+}
+
+// The arrow points to the top of the hoop: up, and with "Rotate Left" to the design's right.
+TEST_F(WorksheetTest, RotateLeftTurnsTheArrow) {
+    const fs::path design = WriteFourPieceDesign();
+    for (const bool rotateLeft : {false, true}) {
+        SCOPED_TRACE(rotateLeft);
+        std::vector<std::string> args = {"-q", "--worksheet"};
+        if (rotateLeft) args.push_back("--rotate-left");
+        for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
+        ASSERT_EQ(Run(args).status, 0);
+        const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
+        const std::vector<Point> rings = Clusters(page, Blue);
+        const std::vector<Point> arrows = Clusters(page, Green);
+        ASSERT_EQ(rings.size(), 4u);
+        ASSERT_EQ(arrows.size(), 4u);
+        for (const Point& ring : rings) {
+            const Point arrow = *std::min_element(
+                arrows.begin(), arrows.end(),
+                [&](Point a, Point b) { return Distance(a, ring) < Distance(b, ring); });
+            const double dx = arrow.x - ring.x;
+            const double dy = arrow.y - ring.y;
+            if (rotateLeft) {
+                EXPECT_GT(dx, 3.0);
+                EXPECT_NEAR(dy, 0.0, 0.3);
+            } else {
+                EXPECT_LT(dy, -3.0);
+                EXPECT_NEAR(dx, 0.0, 0.3);
+            }
+        }
+    }
+}
+
+// One piece: overview, its page and one template page, without join marks; a design wider than
+// a page: templates over two pages, each naming the other. In the settings' language.
+TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
+    const fs::path tiny = WriteTinyDesign("tiny.csd");
+    ASSERT_EQ(Run({"-q", "--worksheet", tiny.string()}).status, 0);
+    EXPECT_NE(Tool("pdfinfo tiny_Worksheet.pdf").find("Pages:           3\n"), std::string::npos);
+    const std::string one = Text(dir_ / "tiny_Worksheet.pdf");
+    EXPECT_NE(one.find("Page A1 (row A, column 1), 1 of 1"), std::string::npos) << one;
+    EXPECT_EQ(one.find("Join to page"), std::string::npos);
+
+    cscFile wide = testsupport::MakeEmptyDesign(100, 10, 10);
+    testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
+    testsupport::FillCells(wide, 0, 0, 100, 10, 0);
+    testsupport::WriteDesignFile(dir_ / "wide.csd", wide);
+    std::ofstream(dir_ / "de.cfg") << R"({"languageCode":"de"})";
+    ASSERT_EQ(Run({"-q", "--worksheet", "--config", (dir_ / "de.cfg").string(), "--cross-size", "3",
+                   "wide.csd"})
+                  .status,
+              0);
+    // 300 mm wide: three pieces (130 mm hoop), two template pages.
+    const std::string info = Tool("pdfinfo wide_Worksheet.pdf");
+    EXPECT_NE(info.find("Pages:           6\n"), std::string::npos) << info;
+    const std::string first = Text(dir_ / "wide_Worksheet.pdf", 5, 5);
+    const std::string second = Text(dir_ / "wide_Worksheet.pdf", 6, 6);
+    EXPECT_NE(first.find("Platzierungsvorlage: Seite A1 (Zeile A, Spalte 1), 1 von 2"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("An Seite A2 anlegen"), std::string::npos) << first;
+    EXPECT_NE(second.find("An Seite A1 anlegen"), std::string::npos) << second;
+    EXPECT_NE(Text(dir_ / "wide_Worksheet.pdf", 1, 1).find("Arbeitsblatt"), std::string::npos);
+}
+
+// The same design and settings give the same bytes (the date is SOURCE_DATE_EPOCH's, which the
+// fixture sets), whatever the machine's time zone.
+TEST_F(WorksheetTest, SameRunGivesTheSameBytes) {
+    const fs::path tiny = WriteTinyDesign("tiny.csd");
+    ASSERT_EQ(Run({"-q", "--worksheet", tiny.string()}).status, 0);
+    const std::string first = Slurp(dir_ / "tiny_Worksheet.pdf");
+    ASSERT_EQ(first.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(first.find("/CreationDate (D:20251211000000)"), std::string::npos);
+    for (const char* zone : {"UTC", "America/New_York", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        ASSERT_EQ(setenv("TZ", zone, 1), 0);
+        ASSERT_EQ(Run({"-q", "--worksheet", tiny.string()}).status, 0);
+        EXPECT_TRUE(Slurp(dir_ / "tiny_Worksheet.pdf") == first);
+    }
+    unsetenv("TZ");
+}
+
+// A worksheet that cannot be written is reported and fails the call; the pieces stay.
+TEST_F(WorksheetTest, FailureToWriteLeavesThePieces) {
+    const fs::path tiny = WriteTinyDesign("tiny.csd");
+    fs::create_directory(dir_ / "tiny_Worksheet.pdf");
+    const Result r = Run({"--worksheet", "--json", tiny.string()});
+    EXPECT_EQ(r.status, 1);
+    const fs::path worksheet = dir_ / "tiny_Worksheet.pdf";
+    EXPECT_EQ(r.err, "loomgate-cli: Cannot write the worksheet: Cannot save \"" +
+                         worksheet.string() + "\": Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(worksheet));
+    EXPECT_TRUE(fs::exists(dir_ / "tiny.pes"));
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["worksheet"].isNull());
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().rfind(".lg", 0), 0u) << entry.path();
+}
+
+// With several designs, the one whose worksheet cannot be written is a failed design; the
+// others are converted with theirs.
+TEST_F(WorksheetTest, BatchCountsAWorksheetThatCannotBeWrittenAsFailed) {
+    WriteTinyDesign("a.csd");
+    WriteTinyDesign("b.csd");
+    fs::create_directory(dir_ / "a_Worksheet.pdf");
+    const Result r = Run({"--worksheet", "--jobs", "1", "a.csd", "b.csd"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("loomgate-cli: a.csd: Cannot write the worksheet: Cannot save \""),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "a.pes"));
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "b_Worksheet.pdf"));
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\na\.csd +1 .* failed\n)"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nb\.csd +1 .* converted\n)"))) << r.out;
+}
+
+}  // namespace
+}  // namespace loomgate::clitest
