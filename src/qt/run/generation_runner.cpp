@@ -185,13 +185,20 @@ class GenerationRunner::Task : public QRunnable {
     GenerationRunner& runner_;
 };
 
+namespace {
+[[maybe_unused]] constexpr int kMappedBlockBytes = 1024 * 1024;
+}  // namespace
+
 void KeepLargeBlocksMapped() {
 #if defined(__GLIBC__)
-    // A run allocates and frees pictures and buffers of megabytes on two threads. glibc raises
-    // its threshold for mapping a block of its own to the largest block freed, after which such
-    // buffers come from the threads' heaps and stay there in fragments (a run's memory grew by
-    // half). Fixed at its initial 128 KiB, every block of that size and more is given back.
-    static const bool fixed = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+    // A run allocates and frees pictures of megabytes on several threads. glibc raises its
+    // threshold for mapping a block of its own to the largest block freed, after which such
+    // pictures come from the threads' heaps and stay there in fragments (a run's memory grew by
+    // half). Fixed at 1 MiB, every picture is given back when freed, while the plans and
+    // buffers of a piece (mostly below that) are taken again from the heaps: at 128 KiB each of
+    // them was mapped afresh, and the faults on its new pages were about a fifth of the time of
+    // a run without previews.
+    static const bool fixed = [] { return mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes) == 1; }();
     (void)fixed;
 #endif
 }

@@ -27,7 +27,7 @@
 namespace loomgate {
 
 // With glibc: fixes the size from which memory blocks are mapped of their own (and given back
-// to the system when freed) at 128 KiB, instead of letting it grow to the largest block freed;
+// to the system when freed) at 1 MiB, instead of letting it grow to the largest block freed;
 // otherwise the pictures and buffers of a run stay behind in fragments of the threads' heaps.
 // Process-wide; programs call it first thing, GenerationRunner::start calls it too.
 void KeepLargeBlocksMapped();
