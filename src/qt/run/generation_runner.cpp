@@ -410,11 +410,13 @@ GenerationResult GenerationRunner::generate() {
     PoolPieceSaver saver;
     hooks.saver = &saver;
     // Pieces are cropped, planned and drawn ahead on the pool, as many at once as the machine
-    // has cores; this thread reports them and the saver writes them, both in piece order.
+    // has cores, and one more waits to start as soon as a core is free (not only once this
+    // thread has taken the piece whose turn it is); this thread reports them and the saver
+    // writes them, both in piece order.
     hooks.startJob = [](std::function<void()> job) {
         QThreadPool::globalInstance()->start(std::move(job));
     };
-    hooks.planAhead = std::max(QThread::idealThreadCount(), 1);
+    hooks.planAhead = std::max(QThread::idealThreadCount(), 1) + 1;
     GenerationResult result = GenerateStitchFiles(request_, hooks);
     if (request_.worksheet && !result.stopped) {
         try {
