@@ -184,6 +184,11 @@ void CheckOutputName(const std::string& name, bool written, std::size_t nameMax,
     }
 }
 
+// Whether the run writes preview pictures.
+bool WritesPreviews(const GenerationHooks& hooks) {
+    return hooks.writePreview || hooks.takePreview || (hooks.previewAhead && hooks.startJob);
+}
+
 // Every name the run will write or remove, checked before anything is written: the names it
 // writes must fit the folder, and none may be the design file.
 void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& hooks,
@@ -195,7 +200,7 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
         for (const std::string* name :
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
             const bool written =
-                (name != &names.preview || hooks.writePreview || hooks.takePreview) &&
+                (name != &names.preview || WritesPreviews(hooks)) &&
                 (name != &names.planDump || request.dumpPlan) &&
                 (name != &names.colorDoc || HasColorDoc(request.format));
             CheckOutputName(*name, written, nameMax, design, designNormal);
@@ -517,8 +522,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
     GenerationResult result;
     result.total = split.total();
     result.machineSpeed = EstimateMachineSpeed(request.settings.FMachineSpeed);
-    const bool writesPreviews =
-        hooks.writePreview || hooks.takePreview || (hooks.previewAhead && hooks.startJob);
+    const bool writesPreviews = WritesPreviews(hooks);
     // Saving runs behind the planning when there is a saver: a piece's files are written in
     // order, and the run ends only once the pieces before the end were saved.
     auto save = [&hooks](std::function<void()> job) {
