@@ -61,7 +61,8 @@ TEST(PreviewRecording, ReplaysUpToACallDrawsAndKnowsItsLastPoint) {
     EXPECT_EQ(progress, (std::vector<int>{10, 50, 100}));
 
     progress.clear();
-    r.Replay(nullptr, [&](int p) { progress.push_back(p); }, 5);  // the calls before the stitch
+    r.Replay(
+        nullptr, [&](int p) { progress.push_back(p); }, 5);  // the calls before the stitch
     EXPECT_EQ(progress, (std::vector<int>{10, 50}));
 
     Log failing;
