@@ -580,6 +580,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 // is the plan's failure, as it would have been while planning. A piece drawn
                 // ahead tells the progress up to where its drawing failed, if it did.
                 const bool drawnAhead = planned.drawn || !planned.drawFailure.empty();
+                if (planned.drawn) planned.drawn->TurnBegins();
                 const std::string told = TrapGenerationFailure([&] {
                     planned.recording.Replay(drawnAhead ? nullptr : hooks.preview, hooks.progress,
                                              planned.drawnCalls);

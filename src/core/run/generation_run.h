@@ -81,6 +81,9 @@ class AheadPreview : public PreviewSink {
   public:
     // On the same job, once every drawing call of the piece was made without failing.
     virtual void DrawingEnded() {}
+    // On the run's thread when the piece's turn comes (after its pieceStarted, before its
+    // progress is told), for a piece drawn without failing.
+    virtual void TurnBegins() {}
     // On the run's thread at the piece's turn (pieces in order), for a piece that sews something:
     // what takePreview would return.
     virtual PreviewWriter Take() = 0;

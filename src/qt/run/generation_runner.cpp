@@ -44,12 +44,13 @@ class PiecePictures {
         free_.push_back(std::move(canvas));
     }
 
-    // Piece k is the one the window names from now on; `tell` tells it so.
+    // Piece k is the one the window names from now on; `tell` tells it so, before any picture
+    // of it is sent (and without holding the drawing jobs while it runs).
     void started(int k, int total, const std::function<void(int, int)>& tell) {
+        if (tell) tell(k, total);
         std::lock_guard lock(shownMutex_);
         shown_ = k;
         total_ = total;
-        if (tell) tell(k, total);
     }
     // Piece k's turn has ended: pictures of it are no longer shown on the way.
     void ended(int k) {
@@ -130,7 +131,14 @@ class PiecePicture final : public AheadPreview {
         (void)canvas_->image();  // ends the drawing
         ended_ = true;
         // Without a window to show it, the full picture is not needed any more.
-        if (!pictures_.events().previewFinished) pictures_.release(std::move(canvas_));
+        if (!pictures_.events().previewFinished && !pictures_.events().previewProgress)
+            pictures_.release(std::move(canvas_));
+    }
+
+    void TurnBegins() override {
+        // A piece drawn before its turn: the window shows it as soon as it is named.
+        if (pictures_.events().previewProgress && canvas_ && scale_ != 0)
+            pictures_.show(k_, *canvas_);
     }
 
     PreviewWriter Take() override {
@@ -159,8 +167,13 @@ class PiecePicture final : public AheadPreview {
     void look() {
         if (!pictures_.events().previewProgress) return;
         const Clock::time_point now = Clock::now();
-        if (now - last_ < pictures_.events().previewInterval || canvas_->scale() == 0) return;
-        if (pictures_.show(k_, *canvas_)) last_ = now;
+        // The first picture once the piece is named goes at once, later ones at the interval.
+        if ((shown_ && now - last_ < pictures_.events().previewInterval) || canvas_->scale() == 0)
+            return;
+        if (pictures_.show(k_, *canvas_)) {
+            last_ = now;
+            shown_ = true;
+        }
     }
 
     PiecePictures& pictures_;
@@ -169,6 +182,7 @@ class PiecePicture final : public AheadPreview {
     Clock::time_point last_ = Clock::now();
     unsigned stitches_ = 0;
     int scale_ = 0;
+    bool shown_ = false;  // a picture of it went to the window
     bool ended_ = false;
     QByteArray png_;
     std::exception_ptr failure_;

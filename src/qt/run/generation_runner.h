@@ -42,10 +42,11 @@ class GenerationRunner {
         // written after). Pieces are drawn ahead, two or more at once, each into a picture of
         // its own: with this set, the full pictures are kept until their turn.
         std::function<void(int k, const QImage& preview)> previewFinished;
-        // While a piece is drawn: a copy of its picture as drawn so far, once previewInterval
-        // has passed since its drawing began or since the last copy (looked at after each run of
-        // stitches), only between the piece's pieceStarted and its previewFinished. Not called
-        // without drawPreviews.
+        // While a piece is drawn: a copy of its picture as drawn so far (looked at after each run
+        // of stitches: at the first look once the piece is named, then once previewInterval has
+        // passed since the last copy), only between the piece's pieceStarted and its
+        // previewFinished; a piece drawn before its turn sends its picture when the turn comes.
+        // Not called without drawPreviews.
         std::function<void(const QImage& picture)> previewProgress;
         std::chrono::milliseconds previewInterval{100};
         // A piece saved without a preview picture, and why.

@@ -939,11 +939,13 @@ class LoggingPreview : public PreviewSink {
 };
 
 // A piece drawn ahead into a log of its own that begins with the point its drawing starts from;
-// at its turn the log goes to `turns`. Its clear fails in piece `failAt`.
+// at its turn the log goes to `turns`, and "turn" to the reports. Its clear fails in piece
+// `failAt`.
 class LoggedAhead : public AheadPreview {
   public:
-    LoggedAhead(std::vector<std::string>& turns, int k, PreviewPoint start, int failAt)
-        : turns_(turns), logger_(calls_), fails_(k == failAt) {
+    LoggedAhead(std::vector<std::string>& turns, std::vector<std::string>* reports, int k,
+                PreviewPoint start, int failAt)
+        : turns_(turns), reports_(reports), logger_(calls_), fails_(k == failAt) {
         calls_.push_back("from " + std::to_string(start.x) + "," + std::to_string(start.y));
     }
     void ImagePreviewSetSize(int w, int h, bool rotateLeft, TAlphaColor background) override {
@@ -961,6 +963,7 @@ class LoggedAhead : public AheadPreview {
     void PreviewMarkEnd(TAlphaColor color) override { logger_.PreviewMarkEnd(color); }
     void RequestRepaint() override { logger_.RequestRepaint(); }
     void DrawingEnded() override { calls_.push_back("ended"); }
+    void TurnBegins() override { reports_->push_back("turn"); }
     PreviewWriter Take() override {
         turns_.insert(turns_.end(), calls_.begin(), calls_.end());
         return [](const ByteSink& sink) {
@@ -971,6 +974,7 @@ class LoggedAhead : public AheadPreview {
 
   private:
     std::vector<std::string>& turns_;
+    std::vector<std::string>* reports_;
     std::vector<std::string> calls_;
     LoggingPreview logger_;
     bool fails_;
@@ -1049,7 +1053,8 @@ TEST_F(GenerationRun, PlanningAheadKeepsEveryFileAndReport) {
 
 // Pieces drawn ahead, each into a picture of its own on the job that planned it, from the last
 // point of the pieces before it: the same files, the same drawing calls piece after piece and the
-// same pieces started and progress as the run that draws each piece in turn. A picture failing in
+// same pieces started and progress as the run that draws each piece in turn, each piece's turn
+// beginning (its picture shown) between its start and its progress. A picture failing in
 // piece 3 ends the run there as before: pieces 0 to 2 kept, the same reports up to the failure.
 TEST_F(GenerationRun, DrawingAheadKeepsEveryFileAndDrawingCall) {
     const Job job(MakeBorderDesign());
@@ -1068,6 +1073,7 @@ TEST_F(GenerationRun, DrawingAheadKeepsEveryFileAndDrawingCall) {
         const bool report = line.rfind("piece ", 0) == 0 || line.rfind("progress ", 0) == 0;
         if (report) expectedReports.push_back(line);
         if (line.rfind("piece ", 0) == 0) {
+            expectedReports.push_back("turn");  // the picture is shown before the progress
             if (!expectedDrawing.empty()) expectedDrawing.push_back("ended");
             expectedDrawing.push_back("from " + lastPoint);
         } else if (!report) {
@@ -1086,7 +1092,7 @@ TEST_F(GenerationRun, DrawingAheadKeepsEveryFileAndDrawingCall) {
     int failAt = -1;
     std::vector<std::string> turns;
     previewAhead = [&](int k, PreviewPoint start) {
-        return std::make_unique<LoggedAhead>(turns, k, start, failAt);
+        return std::make_unique<LoggedAhead>(turns, log, k, start, failAt);
     };
     for (const int ahead : {1, 2, 3, 6}) {
         SCOPED_TRACE(ahead);
@@ -1117,6 +1123,12 @@ TEST_F(GenerationRun, DrawingAheadKeepsEveryFileAndDrawingCall) {
                          "Error while generating Stitch Plan: no room for the preview");
     const std::vector<std::string> keptFiles = Files(dir_);
     EXPECT_EQ(keptFiles.size(), 9u);
+    // Drawn ahead, pieces 0 to 2 begin their turns; piece 3's picture failed.
+    std::vector<std::string> withTurns;
+    for (const std::string& line : failingInTurn) {
+        withTurns.push_back(line);
+        if (line.rfind("piece ", 0) == 0 && line != "piece 3/6") withTurns.push_back("turn");
+    }
     preview = nullptr;
     failAt = 3;
     for (const int ahead : {2, 6}) {
@@ -1130,7 +1142,7 @@ TEST_F(GenerationRun, DrawingAheadKeepsEveryFileAndDrawingCall) {
         EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError,
                              "Error while generating Stitch Plan: no room for the preview");
         EXPECT_EQ(Files(dir_), keptFiles);
-        EXPECT_EQ(reports, failingInTurn);
+        EXPECT_EQ(reports, withTurns);
     }
     log = nullptr;
     previewAhead = nullptr;

@@ -319,9 +319,9 @@ TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
 
 // While a piece is drawn the picture drawn so far is handed out (here after every run of
 // stitches), only between the piece's start and its finished picture, so the window shows the
-// piece its overlay names: copies of the piece's size, the last one its finished picture. The
-// first piece is drawn after it started (later ones may be drawn ahead, before their turn).
-// Watching does not change what is drawn or written.
+// piece its overlay names: copies of the piece's size, the last one its finished picture (a
+// piece drawn before its turn sends that when its turn comes). The first piece is drawn after it
+// started. Watching does not change what is drawn or written.
 TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileThePieceIsNamed) {
     const Job job(testsupport::MakeTwoColorDesign(100, 100));
     const GenerationResult plain = GenerationRunner::Run(Request(job), {}, true);
@@ -358,6 +358,7 @@ TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileThePieceIsNamed) {
     ASSERT_FALSE(drawn[0].empty());
     // Two runs a piece (red, then blue): the first report shows only red.
     EXPECT_NE(drawn[0].front(), finished[0]);
+    EXPECT_EQ(drawn.size(), 6u);  // every piece shown
     for (const auto& [k, pictures] : drawn) {
         ASSERT_TRUE(finished.count(k)) << k;
         for (const QImage& picture : pictures) EXPECT_EQ(picture.size(), finished[k].size()) << k;
