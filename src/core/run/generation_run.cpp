@@ -199,10 +199,9 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
     for (const PieceFileNames& names : all) {
         for (const std::string* name :
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
-            const bool written =
-                (name != &names.preview || WritesPreviews(hooks)) &&
-                (name != &names.planDump || request.dumpPlan) &&
-                (name != &names.colorDoc || HasColorDoc(request.format));
+            const bool written = (name != &names.preview || WritesPreviews(hooks)) &&
+                                 (name != &names.planDump || request.dumpPlan) &&
+                                 (name != &names.colorDoc || HasColorDoc(request.format));
             CheckOutputName(*name, written, nameMax, design, designNormal);
         }
     }
