@@ -1,5 +1,7 @@
 #include "core/plan/preview_recording.h"
 
+#include <algorithm>
+
 namespace loomgate {
 
 void PreviewRecording::ImagePreviewSetSize(int widthCells, int heightCells, bool rotateLeft,
@@ -24,24 +26,42 @@ void PreviewRecording::Progress(int percent) {
     calls_.push_back({Kind::Progress, false, percent, 0, 0});
 }
 
-void PreviewRecording::Replay(PreviewSink* sink,
-                              const std::function<void(int percent)>& progress) const {
-    for (const Call& c : calls_) {
+void PreviewRecording::Replay(PreviewSink* sink, const std::function<void(int percent)>& progress,
+                              std::size_t end) const {
+    end = std::min(end, calls_.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        const Call& c = calls_[i];
         if (c.kind == Kind::Progress) {
             if (progress) progress(c.x);
             continue;
         }
-        if (!sink) continue;
-        switch (c.kind) {
-            case Kind::SetSize: sink->ImagePreviewSetSize(c.x, c.y, c.flag, c.color); break;
-            case Kind::Clear: sink->ClearStitchPreview(c.color); break;
-            case Kind::Jump: sink->PreviewJump(c.x, c.y); break;
-            case Kind::Stitch: sink->PreviewStitch(c.x, c.y, c.color); break;
-            case Kind::MarkStart: sink->PreviewMarkStart(c.color); break;
-            case Kind::MarkEnd: sink->PreviewMarkEnd(c.color); break;
-            case Kind::Repaint: sink->RequestRepaint(); break;
-            case Kind::Progress: break;
-        }
+        if (sink) Make(*sink, c);
+    }
+}
+
+void PreviewRecording::Draw(PreviewSink& sink, std::size_t& made) const {
+    for (made = 0; made < calls_.size(); ++made) {
+        if (calls_[made].kind != Kind::Progress) Make(sink, calls_[made]);
+    }
+}
+
+std::optional<PreviewPoint> PreviewRecording::LastPoint() const {
+    for (auto c = calls_.rbegin(); c != calls_.rend(); ++c) {
+        if (c->kind == Kind::Jump || c->kind == Kind::Stitch) return PreviewPoint{c->x, c->y};
+    }
+    return std::nullopt;
+}
+
+void PreviewRecording::Make(PreviewSink& sink, const Call& c) {
+    switch (c.kind) {
+        case Kind::SetSize: sink.ImagePreviewSetSize(c.x, c.y, c.flag, c.color); break;
+        case Kind::Clear: sink.ClearStitchPreview(c.color); break;
+        case Kind::Jump: sink.PreviewJump(c.x, c.y); break;
+        case Kind::Stitch: sink.PreviewStitch(c.x, c.y, c.color); break;
+        case Kind::MarkStart: sink.PreviewMarkStart(c.color); break;
+        case Kind::MarkEnd: sink.PreviewMarkEnd(c.color); break;
+        case Kind::Repaint: sink.RequestRepaint(); break;
+        case Kind::Progress: break;
     }
 }
 

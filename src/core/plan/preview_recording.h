@@ -2,8 +2,11 @@
 // told again later (the pieces of a run are planned ahead on other threads and drawn in order).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/plan/preview_sink.h"
@@ -23,9 +26,15 @@ class PreviewRecording final : public PreviewSink {
     // A report of the progress bar, between the drawing calls.
     void Progress(int percent);
 
-    // Makes every call again, in the order they came: drawing calls to `sink` (when not null),
-    // progress to `progress` (when not empty).
-    void Replay(PreviewSink* sink, const std::function<void(int percent)>& progress) const;
+    // Makes the calls before `end` again, in the order they came: drawing calls to `sink` (when
+    // not null), progress to `progress` (when not empty).
+    void Replay(PreviewSink* sink, const std::function<void(int percent)>& progress,
+                std::size_t end = std::numeric_limits<std::size_t>::max()) const;
+    // Makes the drawing calls again into `sink`; `made` counts the calls passed, so that after a
+    // failure it is the index of the call that failed.
+    void Draw(PreviewSink& sink, std::size_t& made) const;
+    // The point of the last jump or stitch; empty when there is none.
+    std::optional<PreviewPoint> LastPoint() const;
     bool empty() const { return calls_.empty(); }
 
   private:
@@ -46,6 +55,7 @@ class PreviewRecording final : public PreviewSink {
         std::int32_t y;  // Jump, Stitch, SetSize: height
         TAlphaColor color;
     };
+    static void Make(PreviewSink& sink, const Call& c);
     std::vector<Call> calls_;
 };
 

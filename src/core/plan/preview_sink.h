@@ -6,6 +6,13 @@
 
 namespace loomgate {
 
+// A point of a plan, in sub-units.
+struct PreviewPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const PreviewPoint&, const PreviewPoint&) = default;
+};
+
 class PreviewSink {
   public:
     virtual ~PreviewSink() = default;

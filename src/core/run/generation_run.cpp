@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -183,6 +184,11 @@ void CheckOutputName(const std::string& name, bool written, std::size_t nameMax,
     }
 }
 
+// Whether the run writes preview pictures.
+bool WritesPreviews(const GenerationHooks& hooks) {
+    return hooks.writePreview || hooks.takePreview || (hooks.previewAhead && hooks.startJob);
+}
+
 // Every name the run will write or remove, checked before anything is written: the names it
 // writes must fit the folder, and none may be the design file.
 void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& hooks,
@@ -193,10 +199,9 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
     for (const PieceFileNames& names : all) {
         for (const std::string* name :
              {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
-            const bool written =
-                (name != &names.preview || hooks.writePreview || hooks.takePreview) &&
-                (name != &names.planDump || request.dumpPlan) &&
-                (name != &names.colorDoc || HasColorDoc(request.format));
+            const bool written = (name != &names.preview || WritesPreviews(hooks)) &&
+                                 (name != &names.planDump || request.dumpPlan) &&
+                                 (name != &names.colorDoc || HasColorDoc(request.format));
             CheckOutputName(*name, written, nameMax, design, designNormal);
         }
     }
@@ -224,6 +229,11 @@ struct PlannedPiece {
     PieceNumbers numbers;
     PreviewRecording recording;  // of a piece planned ahead
     std::exception_ptr failure;  // thrown while planning
+    // Drawn ahead: the picture, the calls drawn (all, or up to the one that failed) and the
+    // failure's message.
+    std::unique_ptr<AheadPreview> drawn;
+    std::size_t drawnCalls = std::numeric_limits<std::size_t>::max();
+    std::string drawFailure;
 };
 
 void PlanPiece(const GenerationRequest& request, const CropIndex& cropIndex,
@@ -251,17 +261,23 @@ void PlanPiece(const GenerationRequest& request, const CropIndex& cropIndex,
 // The pieces planned ahead of the one being drawn and saved, each as a job the hooks start on
 // another thread, at most `ahead` at once. What a piece tells the preview and the progress bar is
 // recorded and told again when its turn comes, so the reports are the same as when each piece is
-// planned in turn. Jobs not yet begun when the run ends are skipped; the run waits for the others.
+// planned in turn. With `draw`, a piece is also drawn ahead once every piece before it is planned
+// (its drawing starts from their last point): on its own job, or on a job started by the one that
+// planned the last piece before it. Jobs not yet begun when the run ends are skipped; the run
+// waits for the others.
 class PiecesAhead {
   public:
     using Plan = std::function<void(std::size_t k, PlannedPiece& out)>;
+    using Draw = std::function<void(std::size_t k, PreviewPoint start, PlannedPiece& piece)>;
 
     PiecesAhead(const std::function<void(std::function<void()>)>& startJob, std::size_t ahead,
-                std::size_t count, Plan plan)
+                std::size_t count, Plan plan, Draw draw)
         : startJob_(startJob),
           ahead_(std::max<std::size_t>(ahead, 1)),
           plan_(std::move(plan)),
-          slots_(count) {}
+          draw_(std::move(draw)),
+          slots_(count),
+          starts_(count + 1) {}
     ~PiecesAhead() {
         std::unique_lock lock(mutex_);
         ended_ = true;
@@ -270,7 +286,8 @@ class PiecesAhead {
     PiecesAhead(const PiecesAhead&) = delete;
     PiecesAhead& operator=(const PiecesAhead&) = delete;
 
-    // Piece k, once planned; the pieces after it up to the bound are started on the way.
+    // Piece k, once planned (and drawn); the pieces after it up to the bound are started on the
+    // way.
     PlannedPiece Take(std::size_t k) {
         while (started_ < slots_.size() && started_ < k + ahead_) Start(started_++);
         std::unique_lock lock(mutex_);
@@ -283,6 +300,7 @@ class PiecesAhead {
   private:
     struct Slot {
         PlannedPiece piece;
+        bool planned = false;
         bool done = false;
     };
 
@@ -314,9 +332,57 @@ class PiecesAhead {
                 piece.failure = std::current_exception();
             }
         }
-        // The last touch: once running_ is 0 the run may end.
+        std::vector<std::size_t> ready;  // planned earlier, drawable now
+        bool drawNow = false;
+        {
+            std::lock_guard lock(mutex_);
+            slots_[k].piece = std::move(piece);
+            slots_[k].planned = true;
+            if (draw_ && !skip) {
+                // The pieces whose start is known now: every piece before them is planned.
+                const std::size_t from = chained_;
+                while (chained_ < slots_.size() && slots_[chained_].planned) {
+                    starts_[chained_ + 1] =
+                        slots_[chained_].piece.recording.LastPoint().value_or(starts_[chained_]);
+                    ++chained_;
+                }
+                for (std::size_t i = from; i < chained_; ++i) {
+                    if (i == k) {
+                        drawNow = true;
+                    } else {
+                        ready.push_back(i);
+                        ++running_;
+                    }
+                }
+            } else {
+                slots_[k].done = true;
+            }
+            if (!drawNow) {
+                // The last touch: once running_ is 0 the run may end.
+                --running_;
+                changed_.notify_all();
+            }
+        }
+        for (std::size_t i : ready) {
+            try {
+                startJob_([this, i] { DrawOne(i); });
+            } catch (...) {
+                DrawOne(i);
+            }
+        }
+        if (drawNow) DrawOne(k);
+    }
+
+    // Draws piece k (planned, its start known) and marks it done.
+    void DrawOne(std::size_t k) {
+        bool skip = false;
+        {
+            std::lock_guard lock(mutex_);
+            skip = ended_;
+        }
+        // Only this job touches the slot until it is done.
+        if (!skip) draw_(k, starts_[k], slots_[k].piece);
         std::lock_guard lock(mutex_);
-        slots_[k].piece = std::move(piece);
         slots_[k].done = true;
         --running_;
         changed_.notify_all();
@@ -325,7 +391,10 @@ class PiecesAhead {
     const std::function<void(std::function<void()>)>& startJob_;
     const std::size_t ahead_;
     const Plan plan_;
+    const Draw draw_;
     std::vector<Slot> slots_;
+    std::vector<PreviewPoint> starts_;  // of piece i, known for i <= chained_
+    std::size_t chained_ = 0;           // pieces [0, chained_) are planned
     std::size_t started_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -452,7 +521,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
     GenerationResult result;
     result.total = split.total();
     result.machineSpeed = EstimateMachineSpeed(request.settings.FMachineSpeed);
-    const bool writesPreviews = hooks.writePreview || hooks.takePreview;
+    const bool writesPreviews = WritesPreviews(hooks);
     // Saving runs behind the planning when there is a saver: a piece's files are written in
     // order, and the run ends only once the pieces before the end were saved.
     auto save = [&hooks](std::function<void()> job) {
@@ -468,17 +537,37 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
     const CropIndex cropIndex(request.design);
     std::optional<PiecesAhead> ahead;
     if (hooks.startJob) {
-        ahead.emplace(hooks.startJob, static_cast<std::size_t>(std::max(hooks.planAhead, 1)),
-                      split.pieces.size(), [&](std::size_t k, PlannedPiece& out) {
-                          PreviewRecording& recording = out.recording;
-                          PlanPiece(request, cropIndex, replaceList, split.pieces[k],
-                                    result.machineSpeed, hooks.preview ? &recording : nullptr,
-                                    hooks.progress ? std::function<void(int)>([&recording](int p) {
-                                        recording.Progress(p);
-                                    })
-                                                   : nullptr,
-                                    out);
-                      });
+        const bool records = hooks.preview || hooks.previewAhead;
+        PiecesAhead::Draw draw;
+        if (hooks.previewAhead) {
+            draw = [&](std::size_t k, PreviewPoint start, PlannedPiece& piece) {
+                if (piece.failure) return;  // the run ends at this piece
+                piece.drawFailure = TrapGenerationFailure([&] {
+                    piece.drawn = hooks.previewAhead(static_cast<int>(k), start);
+                    if (!piece.drawn) return;
+                    piece.recording.Draw(*piece.drawn, piece.drawnCalls);
+                    piece.drawn->DrawingEnded();
+                });
+                if (piece.drawFailure.empty()) {
+                    piece.drawnCalls = std::numeric_limits<std::size_t>::max();
+                } else {
+                    piece.drawn.reset();
+                }
+            };
+        }
+        ahead.emplace(
+            hooks.startJob, static_cast<std::size_t>(std::max(hooks.planAhead, 1)),
+            split.pieces.size(),
+            [&, records](std::size_t k, PlannedPiece& out) {
+                PreviewRecording& recording = out.recording;
+                PlanPiece(request, cropIndex, replaceList, split.pieces[k], result.machineSpeed,
+                          records ? &recording : nullptr,
+                          hooks.progress ? std::function<void(int)>(
+                                               [&recording](int p) { recording.Progress(p); })
+                                         : nullptr,
+                          out);
+            },
+            std::move(draw));
     }
     try {
         for (const PieceRect& rect : split.pieces) {
@@ -487,10 +576,16 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             if (ahead) {
                 planned = ahead->Take(static_cast<std::size_t>(rect.index));
                 // Told now as the plan told it: a failure of the picture or the progress bar
-                // is the plan's failure, as it would have been while planning.
-                const std::string told = TrapGenerationFailure(
-                    [&] { planned.recording.Replay(hooks.preview, hooks.progress); });
+                // is the plan's failure, as it would have been while planning. A piece drawn
+                // ahead tells the progress up to where its drawing failed, if it did.
+                const bool drawnAhead = planned.drawn || !planned.drawFailure.empty();
+                if (planned.drawn) planned.drawn->TurnBegins();
+                const std::string told = TrapGenerationFailure([&] {
+                    planned.recording.Replay(drawnAhead ? nullptr : hooks.preview, hooks.progress,
+                                             planned.drawnCalls);
+                });
                 if (!told.empty()) throw GenerationError(told);
+                if (!planned.drawFailure.empty()) throw GenerationError(planned.drawFailure);
                 if (planned.failure) std::rethrow_exception(planned.failure);
             } else {
                 PlanPiece(request, cropIndex, replaceList, rect, result.machineSpeed, hooks.preview,
@@ -510,8 +605,9 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.written = plan->sewsDesign;
             report.start = plan->start;
             if (plan->sewsDesign) {
-                PreviewWriter writePreview =
-                    hooks.takePreview ? hooks.takePreview() : hooks.writePreview;
+                PreviewWriter writePreview = planned.drawn       ? planned.drawn->Take()
+                                             : hooks.takePreview ? hooks.takePreview()
+                                                                 : hooks.writePreview;
                 save([plan, &names, &request, writePreview = std::move(writePreview),
                       temporaryFiles = hooks.temporaryFiles, &temporaryNames, &hooks, report] {
                     SaveStitchPlan(*plan, names, request, writePreview, temporaryFiles,
@@ -519,9 +615,8 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                     if (hooks.pieceSaved) hooks.pieceSaved(report);
                 });
             } else {
-                const bool writesPreview = hooks.writePreview || hooks.takePreview;
-                save([&names, &request, writesPreview, &hooks, report] {
-                    RemovePieceFiles(names, request, writesPreview);
+                save([&names, &request, writesPreviews, &hooks, report] {
+                    RemovePieceFiles(names, request, writesPreviews);
                     if (hooks.pieceSaved) hooks.pieceSaved(report);
                 });
             }

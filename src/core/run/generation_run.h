@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,20 @@ class PieceSaver {
 
 struct PieceReport;
 
+// A piece's preview drawn ahead of its turn into a picture of its own (GenerationHooks::
+// previewAhead): the drawing calls come on the job that planned the piece.
+class AheadPreview : public PreviewSink {
+  public:
+    // On the same job, once every drawing call of the piece was made without failing.
+    virtual void DrawingEnded() {}
+    // On the run's thread when the piece's turn comes (after its pieceStarted, before its
+    // progress is told), for a piece drawn without failing.
+    virtual void TurnBegins() {}
+    // On the run's thread at the piece's turn (pieces in order), for a piece that sews something:
+    // what takePreview would return.
+    virtual PreviewWriter Take() = 0;
+};
+
 // How the run reaches its surroundings. Every member may be left empty.
 struct GenerationHooks {
     PreviewSink* preview = nullptr;  // drawn while each piece is planned
@@ -93,6 +108,13 @@ struct GenerationHooks {
     // is planned on the run's thread when its turn comes.
     std::function<void(std::function<void()> job)> startJob;
     int planAhead = 2;
+    // With startJob: each piece is drawn ahead, on the job that planned it, once every piece
+    // before it is planned, into the sink this returns for piece k (called on that job; may
+    // return null: then the piece is drawn into `preview` in its turn). The piece's first drawing
+    // call starts from `start`, the last point of the pieces before it ((0, 0) when none drew).
+    // At its turn the piece's AheadPreview::Take gives its preview writer; `preview` and
+    // `takePreview` are not used for it. At most planAhead pieces are planned or drawn at once.
+    std::function<std::unique_ptr<AheadPreview>(int k, PreviewPoint start)> previewAhead;
     std::function<void(int k, int total)> pieceStarted;
     std::function<void(int percent)> progress;  // within the current piece
     std::function<bool()> stopRequested;        // asked after every piece

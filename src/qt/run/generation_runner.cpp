@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -20,51 +21,171 @@ namespace loomgate {
 
 namespace {
 
-// Draws into the piece's picture and, every `interval`, hands a copy of it to `report`.
-class ReportingPreview : public PreviewSink {
+// What the pictures of a run's pieces share: canvases to draw on again (their bitmaps and
+// stamps), and which piece the window is told about, so that a picture drawn ahead is shown
+// only while the overlay names its piece.
+class PiecePictures {
+  public:
+    explicit PiecePictures(const GenerationRunner::Events& events) : events_(events) {}
+
+    std::unique_ptr<StitchPreview> acquire() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<StitchPreview> canvas = std::move(free_.back());
+                free_.pop_back();
+                return canvas;
+            }
+        }
+        return std::make_unique<StitchPreview>();
+    }
+    void release(std::unique_ptr<StitchPreview> canvas) {
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(canvas));
+    }
+
+    // Piece k is the one the window names from now on; `tell` tells it so, before any picture
+    // of it is sent (and without holding the drawing jobs while it runs).
+    void started(int k, int total, const std::function<void(int, int)>& tell) {
+        if (tell) tell(k, total);
+        std::lock_guard lock(shownMutex_);
+        shown_ = k;
+        total_ = total;
+    }
+    // Piece k's turn has ended: pictures of it are no longer shown on the way.
+    void ended(int k) {
+        std::lock_guard lock(shownMutex_);
+        if (shown_ == k) shown_ = -1;
+    }
+    int total() {
+        std::lock_guard lock(shownMutex_);
+        return total_;
+    }
+    // Hands a copy of piece k's picture to the window while the window names piece k.
+    bool show(int k, const StitchPreview& canvas) {
+        std::lock_guard lock(shownMutex_);
+        if (shown_ != k) return false;
+        events_.previewProgress(canvas.image().copy());
+        return true;
+    }
+
+    const GenerationRunner::Events& events() const { return events_; }
+
+  private:
+    const GenerationRunner::Events& events_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<StitchPreview>> free_;
+    std::mutex shownMutex_;
+    int shown_ = -1;
+    int total_ = 0;
+};
+
+// One piece's picture, drawn on the job that planned the piece while earlier pieces are still
+// being drawn or saved: from the last point of the piece before, into a canvas of its own. When
+// the drawing ends it is scaled to half size and encoded on the same job; the window gets the
+// full picture at the piece's turn, and while drawing, every `previewInterval`, a copy of it
+// when the window names this piece.
+class PiecePicture final : public AheadPreview {
   public:
     using Clock = std::chrono::steady_clock;
 
-    ReportingPreview(StitchPreview& picture, std::function<void(const QImage&)> report,
-                     std::chrono::milliseconds interval)
-        : picture_(picture), report_(std::move(report)), interval_(interval) {}
+    PiecePicture(PiecePictures& pictures, int k, PreviewPoint start)
+        : pictures_(pictures), k_(k), canvas_(pictures.acquire()) {
+        canvas_->setLastPoint(QPoint(start.x, start.y));
+    }
+    ~PiecePicture() override {
+        // A canvas left in the middle of a drawing is not drawn on again.
+        if (canvas_ && ended_) pictures_.release(std::move(canvas_));
+    }
 
     void ImagePreviewSetSize(int widthCells, int heightCells, bool rotateLeft,
                              TAlphaColor background) override {
-        picture_.ImagePreviewSetSize(widthCells, heightCells, rotateLeft, background);
+        canvas_->ImagePreviewSetSize(widthCells, heightCells, rotateLeft, background);
         last_ = Clock::now();
     }
     void ClearStitchPreview(TAlphaColor background) override {
-        picture_.ClearStitchPreview(background);
+        canvas_->ClearStitchPreview(background);
     }
-    void PreviewJump(int x, int y) override { picture_.PreviewJump(x, y); }
+    void PreviewJump(int x, int y) override { canvas_->PreviewJump(x, y); }
     void PreviewStitch(int x, int y, TAlphaColor color) override {
-        picture_.PreviewStitch(x, y, color);
+        canvas_->PreviewStitch(x, y, color);
         // A long run is looked at on the way, too.
-        if (++stitches_ % kStitchesBetweenLooks == 0) Look();
+        if (++stitches_ % kStitchesBetweenLooks == 0) look();
     }
-    void PreviewMarkStart(TAlphaColor color) override { picture_.PreviewMarkStart(color); }
+    void PreviewMarkStart(TAlphaColor color) override { canvas_->PreviewMarkStart(color); }
     void PreviewMarkEnd(TAlphaColor color) override {
-        picture_.PreviewMarkEnd(color);
-        Look();
+        canvas_->PreviewMarkEnd(color);
+        look();
     }
-    void RequestRepaint() override { picture_.RequestRepaint(); }
+    void RequestRepaint() override { canvas_->RequestRepaint(); }
+
+    void DrawingEnded() override {
+        scale_ = canvas_->scale();
+        if (scale_ != 0) {
+            try {
+                png_ = EncodePng(PreviewForSaving(canvas_->image()));
+            } catch (...) {
+                failure_ = std::current_exception();  // the saving of this piece fails
+            }
+        }
+        (void)canvas_->image();  // ends the drawing
+        ended_ = true;
+        // Without a window to show it, the full picture is not needed any more.
+        if (!pictures_.events().previewFinished && !pictures_.events().previewProgress)
+            pictures_.release(std::move(canvas_));
+    }
+
+    void TurnBegins() override {
+        // A piece drawn before its turn: the window shows it as soon as it is named.
+        if (pictures_.events().previewProgress && canvas_ && scale_ != 0)
+            pictures_.show(k_, *canvas_);
+    }
+
+    PreviewWriter Take() override {
+        pictures_.ended(k_);
+        const GenerationRunner::Events& events = pictures_.events();
+        if (scale_ == 0) {
+            if (events.note) {
+                events.note("No preview picture for piece " + std::to_string(k_ + 1) + " of " +
+                            std::to_string(pictures_.total()) + ": too large to draw within " +
+                            std::to_string(PreviewCanvas::kMaxPixels / 1'000'000) +
+                            " megapixels even at 4 pixels per cell");
+            }
+            return [](const ByteSink&) { return false; };
+        }
+        if (events.previewFinished && canvas_) events.previewFinished(k_, canvas_->image());
+        return [png = std::move(png_), failure = failure_](const ByteSink& sink) {
+            if (failure) std::rethrow_exception(failure);
+            sink(png.constData(), static_cast<std::size_t>(png.size()));
+            return true;
+        };
+    }
 
   private:
     static constexpr unsigned kStitchesBetweenLooks = 512;
 
-    void Look() {
+    void look() {
+        if (!pictures_.events().previewProgress) return;
         const Clock::time_point now = Clock::now();
-        if (now - last_ < interval_ || picture_.scale() == 0) return;
-        last_ = now;
-        report_(picture_.image().copy());
+        // The first picture once the piece is named goes at once, later ones at the interval.
+        if ((shown_ && now - last_ < pictures_.events().previewInterval) || canvas_->scale() == 0)
+            return;
+        if (pictures_.show(k_, *canvas_)) {
+            last_ = now;
+            shown_ = true;
+        }
     }
 
-    StitchPreview& picture_;
-    std::function<void(const QImage&)> report_;
-    std::chrono::milliseconds interval_;
+    PiecePictures& pictures_;
+    const int k_;
+    std::unique_ptr<StitchPreview> canvas_;
     Clock::time_point last_ = Clock::now();
     unsigned stitches_ = 0;
+    int scale_ = 0;
+    bool shown_ = false;  // a picture of it went to the window
+    bool ended_ = false;
+    QByteArray png_;
+    std::exception_ptr failure_;
 };
 
 }  // namespace
@@ -78,22 +199,29 @@ class GenerationRunner::Task : public QRunnable {
     GenerationRunner& runner_;
 };
 
+namespace {
+[[maybe_unused]] constexpr int kMappedBlockBytes = 1024 * 1024;
+}  // namespace
+
 void KeepLargeBlocksMapped() {
 #if defined(__GLIBC__)
-    // A run allocates and frees pictures and buffers of megabytes on two threads. glibc raises
-    // its threshold for mapping a block of its own to the largest block freed, after which such
-    // buffers come from the threads' heaps and stay there in fragments (a run's memory grew by
-    // half). Fixed at its initial 128 KiB, every block of that size and more is given back.
-    static const bool fixed = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+    // A run allocates and frees pictures of megabytes on several threads. glibc raises its
+    // threshold for mapping a block of its own to the largest block freed, after which such
+    // pictures come from the threads' heaps and stay there in fragments (a run's memory grew by
+    // half). Fixed at 1 MiB, every picture is given back when freed, while the plans and
+    // buffers of a piece (mostly below that) are taken again from the heaps: at 128 KiB each of
+    // them was mapped afresh, and the faults on its new pages were about a fifth of the time of
+    // a run without previews.
+    static const bool fixed = [] { return mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes) == 1; }();
     (void)fixed;
 #endif
 }
 
 namespace {
 
-// Saves pieces one after the other on a thread of the global pool while the run draws the next
-// one. At most one piece waits behind the one being saved, so at most two half-size pictures
-// are held besides the picture being drawn.
+// Saves pieces one after the other on a thread of the global pool while the next ones are
+// planned and drawn. At most one piece waits behind the one being saved, so at most two pieces'
+// encoded previews are held besides the pictures being drawn.
 class PoolPieceSaver final : public PieceSaver {
   public:
     PoolPieceSaver() {
@@ -260,20 +388,17 @@ void GenerationRunner::execute() {
 
 GenerationResult GenerationRunner::generate() {
     GenerationHooks hooks = events_.hooks;
-    int piece = 0;
-    int pieces = 0;
+    PiecePictures pictures(events_);
     {
         std::lock_guard lock(mutex_);
         saved_.machineSpeed = EstimateMachineSpeed(request_.settings.FMachineSpeed);
     }
     hooks.pieceStarted = [&, started = events_.hooks.pieceStarted](int k, int total) {
-        piece = k;
-        pieces = total;
         {
             std::lock_guard lock(mutex_);
             saved_.total = total;
         }
-        if (started) started(k, total);
+        pictures.started(k, total, started);
     };
     hooks.pieceSaved = [this, saved = events_.hooks.pieceSaved](const PieceReport& report) {
         {
@@ -285,46 +410,27 @@ GenerationResult GenerationRunner::generate() {
     hooks.stopRequested = [&, asked = events_.hooks.stopRequested] {
         return stop_.load() || (asked && asked());
     };
-    StitchPreview preview;
-    std::unique_ptr<ReportingPreview> reporting;
-    if (drawPreviews_ && events_.previewProgress) {
-        reporting = std::make_unique<ReportingPreview>(preview, events_.previewProgress,
-                                                       events_.previewInterval);
-    }
-    if (drawPreviews_) {
-        hooks.preview = reporting ? static_cast<PreviewSink*>(reporting.get()) : &preview;
-        // Taken on this thread right after the piece is drawn: the half-size picture, encoded
-        // and written by the saver while the next piece is drawn.
-        hooks.takePreview = [&]() -> PreviewWriter {
-            if (preview.scale() == 0) {
-                if (events_.note) {
-                    events_.note("No preview picture for piece " + std::to_string(piece + 1) +
-                                 " of " + std::to_string(pieces) + ": too large to draw within " +
-                                 std::to_string(PreviewCanvas::kMaxPixels / 1'000'000) +
-                                 " megapixels even at 4 pixels per cell");
-                }
-                return [](const ByteSink&) { return false; };
-            }
-            if (events_.previewFinished) events_.previewFinished(piece, preview.image());
-            return [half = PreviewForSaving(preview.image())](const ByteSink& sink) {
-                const QByteArray png = EncodePng(half);
-                sink(png.constData(), static_cast<std::size_t>(png.size()));
-                return true;
-            };
-        };
-    } else {
-        hooks.preview = nullptr;
-    }
+    hooks.preview = nullptr;
+    hooks.takePreview = nullptr;
     hooks.writePreview = nullptr;
+    hooks.previewAhead = nullptr;
+    if (drawPreviews_) {
+        // Each piece is drawn, scaled and encoded on the job that planned it, from the last
+        // point of the piece before; the saver writes the bytes in piece order.
+        hooks.previewAhead = [&](int k, PreviewPoint start) -> std::unique_ptr<AheadPreview> {
+            return std::make_unique<PiecePicture>(pictures, k, start);
+        };
+    }
     PoolPieceSaver saver;
     hooks.saver = &saver;
-    // Pieces are cropped and planned ahead on the pool, as many at once as the machine has cores;
-    // this thread draws them (the drawing carries its last point from piece to piece) and the
-    // saver writes them, both in piece order.
+    // Pieces are cropped, planned and drawn ahead on the pool, as many at once as the machine
+    // has cores, and one more waits to start as soon as a core is free (not only once this
+    // thread has taken the piece whose turn it is); this thread reports them and the saver
+    // writes them, both in piece order.
     hooks.startJob = [](std::function<void()> job) {
         QThreadPool::globalInstance()->start(std::move(job));
     };
-    hooks.planAhead = std::max(QThread::idealThreadCount(), 1);
+    hooks.planAhead = std::max(QThread::idealThreadCount(), 1) + 1;
     GenerationResult result = GenerateStitchFiles(request_, hooks);
     if (request_.worksheet && !result.stopped) {
         try {

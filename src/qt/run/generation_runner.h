@@ -27,7 +27,7 @@
 namespace loomgate {
 
 // With glibc: fixes the size from which memory blocks are mapped of their own (and given back
-// to the system when freed) at 128 KiB, instead of letting it grow to the largest block freed;
+// to the system when freed) at 1 MiB, instead of letting it grow to the largest block freed;
 // otherwise the pictures and buffers of a run stay behind in fragments of the threads' heaps.
 // Process-wide; programs call it first thing, GenerationRunner::start calls it too.
 void KeepLargeBlocksMapped();
@@ -38,11 +38,15 @@ class GenerationRunner {
     // the window's thread. The hooks' preview members are the runner's own and are ignored.
     struct Events {
         GenerationHooks hooks;  // pieceStarted, progress, stopRequested
-        // Piece k's full-size preview picture, once drawn (its files are written after).
+        // Piece k's full-size preview picture, once drawn, at the piece's turn (its files are
+        // written after). Pieces are drawn ahead, two or more at once, each into a picture of
+        // its own: with this set, the full pictures are kept until their turn.
         std::function<void(int k, const QImage& preview)> previewFinished;
-        // While a piece is planned: a copy of its picture as drawn so far, once
-        // previewInterval has passed since the piece began or since the last copy (looked at
-        // after each run of stitches). Not called without drawPreviews.
+        // While a piece is drawn: a copy of its picture as drawn so far (looked at after each run
+        // of stitches: at the first look once the piece is named, then once previewInterval has
+        // passed since the last copy), only between the piece's pieceStarted and its
+        // previewFinished; a piece drawn before its turn sends its picture when the turn comes.
+        // Not called without drawPreviews.
         std::function<void(const QImage& picture)> previewProgress;
         std::chrono::milliseconds previewInterval{100};
         // A piece saved without a preview picture, and why.

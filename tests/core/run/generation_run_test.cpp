@@ -138,6 +138,7 @@ class GenerationRun : public ::testing::Test {
         if (saveBehind) hooks.saver = &saver;
         if (planAhead > 0) {
             hooks.planAhead = planAhead;
+            hooks.previewAhead = previewAhead;
             hooks.startJob = [this](std::function<void()> job) {
                 const std::lock_guard lock(threadsMutex_);
                 threads_.emplace_back(std::move(job));
@@ -181,6 +182,8 @@ class GenerationRun : public ::testing::Test {
     OneBehindSaver saver;
     int stopAfter = -1;  // stop once this piece has started
     int planAhead = 0;   // > 0: pieces planned this many at once, each job on a thread of its own
+    // With planAhead: the pictures drawn ahead.
+    std::function<std::unique_ptr<AheadPreview>(int k, PreviewPoint start)> previewAhead;
     std::vector<std::string>* log = nullptr;  // pieces started and progress, in order
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
@@ -935,6 +938,48 @@ class LoggingPreview : public PreviewSink {
     std::vector<std::string>& log_;
 };
 
+// A piece drawn ahead into a log of its own that begins with the point its drawing starts from;
+// at its turn the log goes to `turns`, and "turn" to the reports. Its clear fails in piece
+// `failAt`.
+class LoggedAhead : public AheadPreview {
+  public:
+    LoggedAhead(std::vector<std::string>& turns, std::vector<std::string>* reports, int k,
+                PreviewPoint start, int failAt)
+        : turns_(turns), reports_(reports), logger_(calls_), fails_(k == failAt) {
+        calls_.push_back("from " + std::to_string(start.x) + "," + std::to_string(start.y));
+    }
+    void ImagePreviewSetSize(int w, int h, bool rotateLeft, TAlphaColor background) override {
+        logger_.ImagePreviewSetSize(w, h, rotateLeft, background);
+    }
+    void ClearStitchPreview(TAlphaColor background) override {
+        if (fails_) throw ConvertError("no room for the preview");
+        logger_.ClearStitchPreview(background);
+    }
+    void PreviewJump(int x, int y) override { logger_.PreviewJump(x, y); }
+    void PreviewStitch(int x, int y, TAlphaColor color) override {
+        logger_.PreviewStitch(x, y, color);
+    }
+    void PreviewMarkStart(TAlphaColor color) override { logger_.PreviewMarkStart(color); }
+    void PreviewMarkEnd(TAlphaColor color) override { logger_.PreviewMarkEnd(color); }
+    void RequestRepaint() override { logger_.RequestRepaint(); }
+    void DrawingEnded() override { calls_.push_back("ended"); }
+    void TurnBegins() override { reports_->push_back("turn"); }
+    PreviewWriter Take() override {
+        turns_.insert(turns_.end(), calls_.begin(), calls_.end());
+        return [](const ByteSink& sink) {
+            sink("png", 3);
+            return true;
+        };
+    }
+
+  private:
+    std::vector<std::string>& turns_;
+    std::vector<std::string>* reports_;
+    std::vector<std::string> calls_;
+    LoggingPreview logger_;
+    bool fails_;
+};
+
 // A split design with back stitches and Rhodes stitches across the lines between its pieces and
 // knots on those lines and on the design's right and bottom edges: 3 x 2 pieces.
 cscFile MakeBorderDesign() {
@@ -1004,6 +1049,103 @@ TEST_F(GenerationRun, PlanningAheadKeepsEveryFileAndReport) {
         EXPECT_EQ(result.totals.counts, first.totals.counts);
     }
     log = nullptr;
+}
+
+// Pieces drawn ahead, each into a picture of its own on the job that planned it, from the last
+// point of the pieces before it: the same files, the same drawing calls piece after piece and the
+// same pieces started and progress as the run that draws each piece in turn, each piece's turn
+// beginning (its picture shown) between its start and its progress. A picture failing in
+// piece 3 ends the run there as before: pieces 0 to 2 kept, the same reports up to the failure.
+TEST_F(GenerationRun, DrawingAheadKeepsEveryFileAndDrawingCall) {
+    const Job job(MakeBorderDesign());
+    std::vector<std::string> inTurn;
+    LoggingPreview inTurnPreview(inTurn);
+    log = &inTurn;
+    preview = &inTurnPreview;
+    ASSERT_EQ(Run(job, sffPES).written, 6);
+    const auto expectedFiles = Contents(dir_);
+    // What the pictures drawn ahead are to show: each piece's calls after the point it starts
+    // from; and the reports without the drawing calls.
+    std::vector<std::string> expectedDrawing;
+    std::vector<std::string> expectedReports;
+    std::string lastPoint = "0,0";
+    for (const std::string& line : inTurn) {
+        const bool report = line.rfind("piece ", 0) == 0 || line.rfind("progress ", 0) == 0;
+        if (report) expectedReports.push_back(line);
+        if (line.rfind("piece ", 0) == 0) {
+            expectedReports.push_back("turn");  // the picture is shown before the progress
+            if (!expectedDrawing.empty()) expectedDrawing.push_back("ended");
+            expectedDrawing.push_back("from " + lastPoint);
+        } else if (!report) {
+            expectedDrawing.push_back(line);
+        }
+        if (line.rfind("jump ", 0) == 0 || line.rfind("stitch ", 0) == 0) {
+            lastPoint = line.substr(line.find(' ') + 1);
+            lastPoint = lastPoint.substr(0, lastPoint.find(' '));
+        }
+    }
+    expectedDrawing.push_back("ended");
+    // Only the first piece starts from (0, 0): the others carry the point over.
+    ASSERT_EQ(std::count(expectedDrawing.begin(), expectedDrawing.end(), "from 0,0"), 1);
+
+    preview = nullptr;
+    int failAt = -1;
+    std::vector<std::string> turns;
+    previewAhead = [&](int k, PreviewPoint start) {
+        return std::make_unique<LoggedAhead>(turns, log, k, start, failAt);
+    };
+    for (const int ahead : {1, 2, 3, 6}) {
+        SCOPED_TRACE(ahead);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::vector<std::string> reports;
+        log = &reports;
+        turns.clear();
+        planAhead = ahead;
+        saveBehind = true;
+        saver = OneBehindSaver();
+        EXPECT_EQ(Run(job, sffPES).written, 6);
+        EXPECT_EQ(Contents(dir_), expectedFiles);
+        EXPECT_EQ(turns, expectedDrawing);
+        EXPECT_EQ(reports, expectedReports);
+    }
+
+    // The failing picture, in turn and ahead.
+    FailingPreview failing;
+    failing.failAt = 3;
+    std::vector<std::string> failingInTurn;
+    log = &failingInTurn;
+    preview = &failing;
+    planAhead = 0;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError,
+                         "Error while generating Stitch Plan: no room for the preview");
+    const std::vector<std::string> keptFiles = Files(dir_);
+    EXPECT_EQ(keptFiles.size(), 9u);
+    // Drawn ahead, pieces 0 to 2 begin their turns; piece 3's picture failed.
+    std::vector<std::string> withTurns;
+    for (const std::string& line : failingInTurn) {
+        withTurns.push_back(line);
+        if (line.rfind("piece ", 0) == 0 && line != "piece 3/6") withTurns.push_back("turn");
+    }
+    preview = nullptr;
+    failAt = 3;
+    for (const int ahead : {2, 6}) {
+        SCOPED_TRACE(ahead);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::vector<std::string> reports;
+        log = &reports;
+        planAhead = ahead;
+        saver = OneBehindSaver();
+        EXPECT_THROW_MESSAGE(Run(job, sffPES), GenerationError,
+                             "Error while generating Stitch Plan: no room for the preview");
+        EXPECT_EQ(Files(dir_), keptFiles);
+        EXPECT_EQ(reports, withTurns);
+    }
+    log = nullptr;
+    previewAhead = nullptr;
 }
 
 // A stop while later pieces are being planned: the pieces up to the one under way are saved,

@@ -317,19 +317,22 @@ TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
     EXPECT_GT(saved.totals.counts.stitches, 0);
 }
 
-// While a piece is planned the picture drawn so far is handed out (here after every run of
-// stitches): copies of the piece's size, the last one of a piece its finished picture. Watching
-// does not change what is drawn or written.
-TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileAPieceIsPlanned) {
+// While a piece is drawn the picture drawn so far is handed out (here after every run of
+// stitches), only between the piece's start and its finished picture, so the window shows the
+// piece its overlay names: copies of the piece's size, the last one its finished picture (a
+// piece drawn before its turn sends that when its turn comes). The first piece is drawn after it
+// started. Watching does not change what is drawn or written.
+TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileThePieceIsNamed) {
     const Job job(testsupport::MakeTwoColorDesign(100, 100));
     const GenerationResult plain = GenerationRunner::Run(Request(job), {}, true);
     const std::map<std::string, QByteArray> plainFiles = FilesOf(dir_);
     for (const auto& [name, bytes] : plainFiles) fs::remove(dir_ / name);
 
     std::mutex mutex;
-    int piece = -1;
+    int piece = -1;  // named, between its start and its finished picture
     std::map<int, std::vector<QImage>> drawn;
     std::map<int, QImage> finished;
+    int outside = 0;  // reports while no piece was named
     GenerationRunner::Events events;
     events.previewInterval = std::chrono::milliseconds(0);
     events.hooks.pieceStarted = [&](int k, int) {
@@ -338,22 +341,28 @@ TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileAPieceIsPlanned) {
     };
     events.previewProgress = [&](const QImage& picture) {
         std::lock_guard lock(mutex);
+        if (piece < 0) ++outside;
         drawn[piece].push_back(picture);
     };
     events.previewFinished = [&](int k, const QImage& picture) {
         std::lock_guard lock(mutex);
+        EXPECT_EQ(k, piece);
         finished[k] = picture.copy();
+        piece = -1;
     };
     const GenerationResult watched = GenerationRunner::Run(Request(job), events, true);
 
     EXPECT_EQ(watched.written, plain.written);
+    EXPECT_EQ(outside, 0);
     ASSERT_EQ(finished.size(), 6u);
-    for (int k = 0; k < 6; ++k) {
-        ASSERT_FALSE(drawn[k].empty()) << k;
-        for (const QImage& picture : drawn[k]) EXPECT_EQ(picture.size(), finished[k].size()) << k;
-        // Two runs a piece (red, then blue): the first report shows only red.
-        EXPECT_NE(drawn[k].front(), finished[k]) << k;
-        EXPECT_EQ(drawn[k].back(), finished[k]) << k;
+    ASSERT_FALSE(drawn[0].empty());
+    // Two runs a piece (red, then blue): the first report shows only red.
+    EXPECT_NE(drawn[0].front(), finished[0]);
+    EXPECT_EQ(drawn.size(), 6u);  // every piece shown
+    for (const auto& [k, pictures] : drawn) {
+        ASSERT_TRUE(finished.count(k)) << k;
+        for (const QImage& picture : pictures) EXPECT_EQ(picture.size(), finished[k].size()) << k;
+        EXPECT_EQ(pictures.back(), finished[k]) << k;
     }
     const std::map<std::string, QByteArray> watchedFiles = FilesOf(dir_);
     EXPECT_EQ(watchedFiles.size(), 18u);
