@@ -73,6 +73,19 @@ class Program {
         } else {
             env.insert("QT_QPA_PLATFORM", "xcb");
             env.insert("DISPLAY", display);
+            // Two faults of system libraries that only show on a real display: the X keyboard
+            // library hands strndup a buffer that ends at the given length, not at a
+            // terminating zero, which the sanitizer's strict string checks read past; and the
+            // D-Bus library keeps a buffer to the end. The program's own code is still checked.
+            if (env.contains("ASAN_OPTIONS")) {
+                env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+                const QString suppressions =
+                    QDir(QDir::tempPath()).filePath("loomgate-display-leaks.supp");
+                QFile file(suppressions);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write("leak:libdbus-1.so\n");
+                env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+            }
         }
         env.insert("LANG", "en_US.UTF-8");
         env.insert("LC_ALL", "en_US.UTF-8");
