@@ -164,8 +164,12 @@ class VirtualDisplay {
         return true;
     }
     const QString& name() const { return name_; }
+    // Whether the server takes connections: its socket is made before it listens, so a client
+    // is tried too.
     bool Up() const {
-        return !name_.isEmpty() && QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + name_.mid(1));
+        return !name_.isEmpty() &&
+               QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + name_.mid(1)) &&
+               Tool(QStringLiteral("xwininfo"), {QStringLiteral("-root")}).contains("Width:");
     }
     // Runs an X tool on this display; its standard output.
     QByteArray Tool(const QString& tool, const QStringList& arguments) const {
