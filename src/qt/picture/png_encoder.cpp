@@ -122,11 +122,11 @@ void FilterRow(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
         const __m128i mean =
             _mm_sub_epi8(_mm_avg_epu8(va, vb), _mm_and_si128(_mm_xor_si128(va, vb), one));
         const __m128i fAvg = _mm_sub_epi8(vx, mean);
-        const __m128i predictor = _mm_packus_epi16(
-            Paeth16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero),
-                    _mm_unpacklo_epi8(vc, zero)),
-            Paeth16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero),
-                    _mm_unpackhi_epi8(vc, zero)));
+        const __m128i predictor =
+            _mm_packus_epi16(Paeth16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero),
+                                     _mm_unpacklo_epi8(vc, zero)),
+                             Paeth16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero),
+                                     _mm_unpackhi_epi8(vc, zero)));
         const __m128i fPaeth = _mm_sub_epi8(vx, predictor);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + i), fSub);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + i), fUp);
@@ -278,8 +278,7 @@ bool Handled(const QImage& image, int dotsPerMeterX, int dotsPerMeterY, int leve
     }
     return !image.isNull() && image.width() <= kMaxSide && image.height() <= kMaxSide &&
            level >= -1 && level <= 9 && dotsPerMeterX >= 0 && dotsPerMeterY >= 0 &&
-           image.textKeys().isEmpty() && image.offset().isNull() &&
-           !image.colorSpace().isValid();
+           image.textKeys().isEmpty() && image.offset().isNull() && !image.colorSpace().isValid();
 }
 
 }  // namespace
@@ -357,8 +356,7 @@ std::optional<QByteArray> EncodeRgbPng(const QImage& image, int level, int dotsP
         } else {
             chosen = out4[best - 1] - 1;
         }
-        if (!idat.Deflate(chosen, static_cast<uInt>(rowBytes + 1), Z_NO_FLUSH))
-            return std::nullopt;
+        if (!idat.Deflate(chosen, static_cast<uInt>(rowBytes + 1), Z_NO_FLUSH)) return std::nullopt;
         if (best == kNone) current[-1] = 0;
         std::swap(current, above);
     }
