@@ -10,7 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#ifdef __SSE2__
+// SSE2 is part of every x86-64 processor; elsewhere the plain loop does the work.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define LOOMGATE_PNG_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -68,7 +70,7 @@ void FilterBytesScalar(const std::uint8_t* x, const std::uint8_t* b, std::size_t
     }
 }
 
-#ifdef __SSE2__
+#ifdef LOOMGATE_PNG_SSE2
 inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
 inline __m128i Select(__m128i mask, __m128i whenSet, __m128i whenClear) {
@@ -104,7 +106,7 @@ void FilterRow(const std::uint8_t* x, const std::uint8_t* b, std::size_t n,
                std::uint8_t* const out[4], std::array<std::uint64_t, kFilters>& sums) {
     sums.fill(0);
     std::size_t i = 0;
-#ifdef __SSE2__
+#ifdef LOOMGATE_PNG_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
     __m128i none = zero, sub = zero, up = zero, avg = zero, paeth = zero;
