@@ -106,28 +106,18 @@ void EncodePreviewQtWriter(benchmark::State& state) {
 }
 BENCHMARK(EncodePreviewQtWriter)->Unit(benchmark::kMillisecond);
 
-// After, on the same RGB32 picture.
-void EncodePreviewOurs(benchmark::State& state) {
-    const QImage& image = HalfPreviewRgb32();
+// After: our encoder on the same RGB32 picture, and as the previews are saved now, straight
+// from the drawn premultiplied pixels (without the conversion to RGB32 that came before Qt's
+// writer).
+void EncodePreviewOurs(benchmark::State& state, const QImage& (*picture)()) {
+    const QImage& image = picture();
     if (!SameBytes(state, image)) return;
     qsizetype size = 0;
-    for (auto _ : state)
-        size = EncodeRgbPng(image, kLevel, kDotsPerMeter, kDotsPerMeter)->size();
+    for (auto _ : state) size = EncodeRgbPng(image, kLevel, kDotsPerMeter, kDotsPerMeter)->size();
     SetCounters(state, image, size);
 }
-BENCHMARK(EncodePreviewOurs)->Unit(benchmark::kMillisecond);
-
-// After, as the previews are saved now: straight from the drawn premultiplied pixels, without
-// the conversion to RGB32 that came before Qt's writer.
-void EncodePreviewOursFromDrawnPixels(benchmark::State& state) {
-    const QImage& image = DrawnHalfPreview();
-    if (!SameBytes(state, image)) return;
-    qsizetype size = 0;
-    for (auto _ : state)
-        size = EncodeRgbPng(image, kLevel, kDotsPerMeter, kDotsPerMeter)->size();
-    SetCounters(state, image, size);
-}
-BENCHMARK(EncodePreviewOursFromDrawnPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodePreviewOurs, Rgb32, &HalfPreviewRgb32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodePreviewOurs, DrawnPixels, &DrawnHalfPreview)->Unit(benchmark::kMillisecond);
 
 // The conversion the previews went through before Qt's writer, for the whole of the old path.
 void ConvertPreviewToRgb32(benchmark::State& state) {

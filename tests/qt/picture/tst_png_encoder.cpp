@@ -146,8 +146,8 @@ void TestPngEncoder::sameBytesAsQt_data() {
     QTest::newRow("window shrunk to 8 KiB") << Noise(50, 50, 6) << kQuality << 1 << true;
     QImage premultiplied = Mixed(151, 97).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QTest::newRow("opaque premultiplied ARGB") << premultiplied << kQuality << 1 << false;
-    QTest::newRow("opaque ARGB")
-        << Noise(40, 30, 7).convertToFormat(QImage::Format_ARGB32) << kQuality << 1 << true;
+    QTest::newRow("opaque ARGB") << Noise(40, 30, 7).convertToFormat(QImage::Format_ARGB32)
+                                 << kQuality << 1 << true;
     // An RGB32 pixel whose unused byte is not 255 (from reinterpreted data): ignored as by Qt.
     QImage unusedByte = Noise(31, 23, 8);
     unusedByte.setPixel(5, 5, 0x12345678u);
