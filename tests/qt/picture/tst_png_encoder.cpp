@@ -144,6 +144,8 @@ void TestPngEncoder::sameBytesAsQt_data() {
     QTest::newRow("1 x 1") << Flat(1, 1, 0xFF123456u) << kQuality << 1 << true;
     QTest::newRow("tiny: window shrunk") << Gradient(8, 8, 5, 7) << kQuality << 1 << true;
     QTest::newRow("window shrunk to 8 KiB") << Noise(50, 50, 6) << kQuality << 1 << true;
+    // Rows of 32768 bytes or more: libpng no longer estimates the data's size.
+    QTest::newRow("very wide") << Mixed(11000, 3) << kQuality << 4 << false;
     QImage premultiplied = Mixed(151, 97).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QTest::newRow("opaque premultiplied ARGB") << premultiplied << kQuality << 1 << false;
     QTest::newRow("opaque ARGB") << Noise(40, 30, 7).convertToFormat(QImage::Format_ARGB32)
