@@ -19,12 +19,9 @@ void FitPicture(int W, int H, const QImage& source, QImage& target);
 // and height (rounded down), without alpha channel (it is opaque).
 QImage HalfSizePreview(const QImage& preview);
 
-// `image` as PNG bytes, deflated at the fastest level; the same image always gives the same
-// bytes. Throws WriteError.
+// `image` as PNG bytes (the bytes of Qt's PNG writer), deflated at the fastest level; the same
+// image always gives the same bytes. Throws WriteError.
 QByteArray EncodePng(const QImage& image);
-
-// HalfSizePreview(preview), as saved. Throws WriteError for a preview smaller than 2 x 2 pixels.
-QImage PreviewForSaving(const QImage& preview);
 
 // HalfSizePreview(preview) as PNG bytes. Throws WriteError for a preview smaller than 2 x 2
 // pixels.

@@ -123,7 +123,7 @@ class PiecePicture final : public AheadPreview {
         scale_ = canvas_->scale();
         if (scale_ != 0) {
             try {
-                png_ = EncodePng(PreviewForSaving(canvas_->image()));
+                png_ = PreviewPngBytes(canvas_->image());
             } catch (...) {
                 failure_ = std::current_exception();  // the saving of this piece fails
             }
