@@ -33,17 +33,6 @@ std::uint32_t RingPlace(int low, int high) {
     return 0x80000000u | static_cast<std::uint32_t>(low);
 }
 
-// x times a / 255 per channel, rounded as the raster engine's own blending rounds it.
-std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-    x &= 0xff00ff00u;
-    return x | t;
-}
-
 }  // namespace
 
 int PreviewCanvas::scaleFor(int widthCells, int heightCells) {
@@ -90,13 +79,24 @@ QPainter* PreviewCanvas::scene() {
     if (painter_.isActive()) return &painter_;
     if (image_.isNull()) return nullptr;
     fillIfPending();
+    // Stamps are blended straight into image_'s pixels between the painter's own drawings. The
+    // pointer is taken before begin(): bits() detaches image_ if it is shared (the picture
+    // handed out by image() may still be referenced), so that from here on image_ alone owns
+    // its pixels and they do not move; begin() then draws into that same buffer (the raster
+    // engine paints a QImage in place, drawing by drawing, with no copy of its own), and
+    // image_ is not copied or reassigned while the painter is active (image(), reset() and
+    // clear() end the scene first). Taking bits() once here also keeps the per-stamp path free
+    // of detach checks.
+    pixels_ = BlitTarget{image_.bits(), image_.bytesPerLine(), image_.width(), image_.height()};
     painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, true);
+    Q_ASSERT(image_.constBits() == pixels_.bits);
     return &painter_;
 }
 
 void PreviewCanvas::endScene() const {
     if (painter_.isActive()) painter_.end();
+    pixels_ = BlitTarget{};
 }
 
 const QImage& PreviewCanvas::image() const {
@@ -151,8 +151,11 @@ PreviewCanvas::Stamp PreviewCanvas::drawStamp(Shape shape, QPoint at, QPoint vec
     painter.translate(-box.left(), -box.top());
     drawShape(painter, shape, at, vector, color);
     painter.end();
-    return Stamp{scratch_.copy(0, 0, box.width(), box.height()),
-                 box.topLeft() - QPoint(at.x() * scale_, at.y() * scale_)};
+    Stamp stamp{scratch_.copy(0, 0, box.width(), box.height()),
+                box.topLeft() - QPoint(at.x() * scale_, at.y() * scale_),
+                {}};
+    stamp.runs = MakeStampRuns(stamp.image);
+    return stamp;
 }
 
 const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoint vector,
@@ -221,7 +224,7 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color
     // a: the premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255).
     // A mask drawn in white holds a in every channel.
     const QRgb premultiplied = qPremultiply(color);
-    Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset};
+    Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset, {}};
     for (int y = 0; y < mask.image.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.image.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(stamp.image.scanLine(y));
@@ -230,6 +233,7 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color
             out[x] = ByteMul(premultiplied, a);
         }
     }
+    stamp.runs = MakeStampRuns(stamp.image);
     return stamp;
 }
 
@@ -237,7 +241,7 @@ void PreviewCanvas::put(Shape shape, QPoint at, QPoint vector, TAlphaColor color
     QPainter* p = scene();
     if (p == nullptr) return;
     if (const Stamp* stamp = stampFor(shape, at, vector, color)) {
-        p->drawImage(QPoint(at.x() * scale_, at.y() * scale_) + stamp->offset, stamp->image);
+        BlendStamp(pixels_, QPoint(at.x() * scale_, at.y() * scale_) + stamp->offset, stamp->runs);
     } else {
         drawShape(*p, shape, at, vector, color);
     }

@@ -17,7 +17,8 @@
 //   one of 12.3): ring stamps are kept per order of magnitude of the ring's horizontal and
 //   vertical extent, and per exact position where it straddles a power of two;
 // - a shape at the picture's edge (where the rasterizer clips it) is drawn directly.
-// Long lines and jumps are always drawn directly.
+// Long lines and jumps are always drawn directly. A stamp is blended into place by our own blit
+// (stamp_blit.h), which gives drawImage's pixels without its per-call cost.
 #pragma once
 
 #include <QImage>
@@ -29,6 +30,7 @@
 #include <unordered_map>
 
 #include "core/design/design.h"
+#include "qt/picture/stamp_blit.h"
 
 namespace loomgate {
 
@@ -85,7 +87,8 @@ class PreviewCanvas {
     enum class Shape : std::uint8_t { Ring, MarkRing, Dot, Line };
     struct Stamp {
         QImage image;
-        QPoint offset;  // of the stamp's top left pixel from the shape's point, in pixels
+        QPoint offset;   // of the stamp's top left pixel from the shape's point, in pixels
+        StampRuns runs;  // of image, for the blit
     };
 
     QPainter* scene();
@@ -107,6 +110,8 @@ class PreviewCanvas {
 
     mutable QImage image_;
     mutable QPainter painter_;
+    // image_'s pixels while painter_ is active (see scene()), where stamps are blended.
+    mutable BlitTarget pixels_;
     mutable bool fillPending_ = false;
     QRgb background_ = 0xFF000000u;
     int scale_ = kDocumentedScale;

@@ -1,0 +1,285 @@
+#include "qt/picture/stamp_blit.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace loomgate {
+namespace {
+
+std::string Hex(QRgb v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%08X", v);
+    return buffer;
+}
+
+// A valid premultiplied pixel of alpha `a`: no channel above a.
+QRgb Premultiplied(std::mt19937& random, int a) {
+    if (a == 0) return 0;
+    std::uniform_int_distribution<int> channel(0, a);
+    return qRgba(channel(random), channel(random), channel(random), a);
+}
+
+enum class StampKind {
+    Mixed,        // stretches of transparent, opaque (one color or several) and translucent
+    Translucent,  // every pixel translucent
+    OneColor,     // opaque, all one color, in a transparent frame
+    Ring,         // an antialiased ring drawn with a 10-pixel pen, as the preview's rings
+    Line,         // an antialiased translucent line, as the preview's stitch lines
+};
+
+QImage MakeStamp(StampKind kind, QSize size, std::mt19937& random) {
+    QImage stamp(size, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    std::uniform_int_distribution<int> translucent(1, 254);
+    switch (kind) {
+        case StampKind::Mixed:
+            for (int y = 0; y < size.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(stamp.scanLine(y));
+                for (int x = 0; x < size.width();) {
+                    const int length = std::uniform_int_distribution<int>(1, 9)(random);
+                    const int what = std::uniform_int_distribution<int>(0, 3)(random);
+                    const QRgb color = Premultiplied(random, 255);
+                    for (int i = 0; i < length && x < size.width(); ++i, ++x) {
+                        row[x] = what == 0   ? 0
+                                 : what == 1 ? color
+                                 : what == 2 ? Premultiplied(random, 255)
+                                             : Premultiplied(random, translucent(random));
+                    }
+                }
+            }
+            break;
+        case StampKind::Translucent:
+            for (int y = 0; y < size.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(stamp.scanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    row[x] = Premultiplied(random, translucent(random));
+                }
+            }
+            break;
+        case StampKind::OneColor: {
+            const QRgb color = Premultiplied(random, 255);
+            for (int y = 1; y + 1 < size.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(stamp.scanLine(y));
+                for (int x = 1; x + 1 < size.width(); ++x) row[x] = color;
+            }
+            break;
+        }
+        case StampKind::Ring:
+        case StampKind::Line: {
+            QPainter painter(&stamp);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            QPen pen(QColor::fromRgba(qUnpremultiply(Premultiplied(random, 255))));
+            pen.setWidthF(10);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+            if (kind == StampKind::Ring) {
+                painter.drawEllipse(centre, 4.0, 4.0);
+            } else {
+                painter.setOpacity(0.3);
+                painter.drawLine(QPointF(6, 6), QPointF(size.width() - 6, size.height() - 6));
+            }
+            break;
+        }
+    }
+    return stamp;
+}
+
+enum class TargetKind { Translucent, Opaque, Rgb32 };
+
+QImage MakeTarget(TargetKind kind, QSize size, std::mt19937& random) {
+    QImage target(size, kind == TargetKind::Rgb32 ? QImage::Format_RGB32
+                                                  : QImage::Format_ARGB32_Premultiplied);
+    std::uniform_int_distribution<int> alpha(0, 255);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            row[x] = Premultiplied(random, kind == TargetKind::Translucent ? alpha(random) : 255);
+        }
+    }
+    return target;
+}
+
+// Runs lie within their rows in order and never overlap; every pixel that is not transparent
+// is in a run; filled and copied runs hold only opaque pixels, filled ones of their color.
+void ExpectSoundRuns(const QImage& stamp, const StampRuns& runs) {
+    std::vector<std::vector<bool>> covered(stamp.height(), std::vector<bool>(stamp.width()));
+    int lastY = 0;
+    int lastEnd = 0;
+    for (const StampRuns::Run& run : runs.runs) {
+        ASSERT_LT(run.y, stamp.height());
+        ASSERT_LE(run.x + run.length, stamp.width());
+        ASSERT_GT(run.length, 0);
+        ASSERT_TRUE(run.y > lastY || (run.y == lastY && run.x >= lastEnd));
+        lastY = run.y;
+        lastEnd = run.x + run.length;
+        for (int x = run.x; x < lastEnd; ++x) {
+            const QRgb pixel = stamp.pixel(x, run.y);
+            covered[run.y][x] = true;
+            if (run.kind == StampRuns::Kind::Fill) {
+                ASSERT_EQ(pixel, run.value);
+            }
+            if (run.kind != StampRuns::Kind::Blend) {
+                ASSERT_EQ(qAlpha(pixel), 255);
+            }
+            if (run.kind != StampRuns::Kind::Fill) {
+                ASSERT_EQ(runs.pixels.at(run.value + (x - run.x)), pixel);
+            }
+        }
+    }
+    for (int y = 0; y < stamp.height(); ++y) {
+        for (int x = 0; x < stamp.width(); ++x) {
+            if (qAlpha(stamp.pixel(x, y)) != 0) {
+                ASSERT_TRUE(covered[y][x]) << "(" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+struct BlitCase {
+    const char* name;
+    StampKind stamp;
+    QSize stampSize;
+    TargetKind target;
+};
+
+class StampBlitTest : public ::testing::TestWithParam<BlitCase> {};
+
+// The blit gives exactly drawImage's pixels: stamps laid over one another at places all over the
+// target, half outside it on every side and entirely outside it.
+TEST_P(StampBlitTest, SameAsDrawImage) {
+    const BlitCase c = GetParam();
+    std::mt19937 random(20261213u);
+    const QSize targetSize(61, 47);
+    QImage blitted = MakeTarget(c.target, targetSize, random);
+    QImage drawn = blitted.copy();
+    const int w = c.stampSize.width();
+    const int h = c.stampSize.height();
+    std::uniform_int_distribution<int> left(-w - 2, targetSize.width() + 2);
+    std::uniform_int_distribution<int> top(-h - 2, targetSize.height() + 2);
+    for (int i = 0; i < 150; ++i) {
+        const QImage stamp = MakeStamp(c.stamp, c.stampSize, random);
+        const StampRuns runs = MakeStampRuns(stamp);
+        ASSERT_EQ(runs.size, stamp.size());
+        ExpectSoundRuns(stamp, runs);
+        QPoint at(left(random), top(random));
+        if (i % 3 == 0) {  // wholly inside where it fits
+            at = QPoint(std::clamp(at.x(), 0, std::max(0, targetSize.width() - w)),
+                        std::clamp(at.y(), 0, std::max(0, targetSize.height() - h)));
+        }
+        BlendStamp(blitted, at, runs);
+        QPainter painter(&drawn);
+        painter.drawImage(at, stamp);
+        painter.end();
+        for (int y = 0; y < targetSize.height(); ++y) {
+            const auto* got = reinterpret_cast<const QRgb*>(blitted.constScanLine(y));
+            const auto* want = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            for (int x = 0; x < targetSize.width(); ++x) {
+                ASSERT_EQ(Hex(got[x]), Hex(want[x]))
+                    << "pixel (" << x << ", " << y << ") after stamp " << i << " at (" << at.x()
+                    << ", " << at.y() << ")";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, StampBlitTest,
+    ::testing::Values(
+        BlitCase{"MixedOnTranslucent", StampKind::Mixed, QSize(23, 23), TargetKind::Translucent},
+        BlitCase{"MixedOnOpaque", StampKind::Mixed, QSize(23, 23), TargetKind::Opaque},
+        BlitCase{"MixedOnRgb32", StampKind::Mixed, QSize(17, 9), TargetKind::Rgb32},
+        BlitCase{"WideMixed", StampKind::Mixed, QSize(70, 5), TargetKind::Translucent},
+        BlitCase{"OnePixelWide", StampKind::Mixed, QSize(1, 12), TargetKind::Translucent},
+        BlitCase{"TwoPixelsWide", StampKind::Mixed, QSize(2, 7), TargetKind::Opaque},
+        BlitCase{"ThreePixelsWide", StampKind::Mixed, QSize(3, 7), TargetKind::Translucent},
+        BlitCase{"FivePixelsWide", StampKind::Mixed, QSize(5, 6), TargetKind::Translucent},
+        BlitCase{"TranslucentOnTranslucent", StampKind::Translucent, QSize(13, 11),
+                 TargetKind::Translucent},
+        BlitCase{"TranslucentOnOpaque", StampKind::Translucent, QSize(6, 19), TargetKind::Opaque},
+        BlitCase{"OneColorOnTranslucent", StampKind::OneColor, QSize(21, 8),
+                 TargetKind::Translucent},
+        BlitCase{"OneColorOnOpaque", StampKind::OneColor, QSize(4, 4), TargetKind::Opaque},
+        BlitCase{"RingOnOpaque", StampKind::Ring, QSize(23, 23), TargetKind::Opaque},
+        BlitCase{"RingOnTranslucent", StampKind::Ring, QSize(23, 23), TargetKind::Translucent},
+        BlitCase{"LineOnOpaque", StampKind::Line, QSize(44, 44), TargetKind::Opaque},
+        BlitCase{"LineOnRgb32", StampKind::Line, QSize(44, 20), TargetKind::Rgb32}),
+    [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
+
+// The description that makes the blit cheap: transparent pixels cost nothing, opaque pixels of
+// one color are filled, and translucent pixels are blended in whole groups where the row allows.
+TEST(StampRuns, TransparentPixelsAreSkippedAndOneColorIsFilled) {
+    QImage stamp(12, 3, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    EXPECT_TRUE(MakeStampRuns(stamp).runs.empty());
+
+    for (int x = 2; x < 10; ++x) stamp.setPixel(x, 1, 0xFF102030u);
+    const StampRuns filled = MakeStampRuns(stamp);
+    ASSERT_EQ(filled.runs.size(), 1u);
+    EXPECT_EQ(filled.runs[0].y, 1);
+    EXPECT_EQ(filled.runs[0].x, 2);
+    EXPECT_EQ(filled.runs[0].length, 8);
+    EXPECT_EQ(filled.runs[0].kind, StampRuns::Kind::Fill);
+    EXPECT_EQ(filled.runs[0].value, 0xFF102030u);
+    EXPECT_TRUE(filled.pixels.empty());
+
+    stamp.setPixel(5, 1, 0xFF405060u);  // no longer one color: copied
+    const StampRuns copied = MakeStampRuns(stamp);
+    ASSERT_EQ(copied.runs.size(), 1u);
+    EXPECT_EQ(copied.runs[0].kind, StampRuns::Kind::Copy);
+    ASSERT_EQ(copied.pixels.size(), 8u);
+    EXPECT_EQ(copied.pixels[copied.runs[0].value + 3], 0xFF405060u);
+}
+
+TEST(StampRuns, TranslucentEdgesAreBlendedAroundAnOpaqueMiddle) {
+    // One row as a ring's: transparent, translucent edges, an opaque middle, transparent.
+    QImage stamp(16, 1, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    stamp.setPixel(1, 0, 0x40101010u);
+    for (int x = 2; x < 13; ++x) stamp.setPixel(x, 0, 0xFF808080u);
+    stamp.setPixel(13, 0, 0x80202020u);
+    stamp.setPixel(14, 0, 0x20080808u);
+    const StampRuns runs = MakeStampRuns(stamp);
+    ExpectSoundRuns(stamp, runs);
+    std::vector<int> kinds(16, -1);
+    for (const StampRuns::Run& run : runs.runs) {
+        EXPECT_NE(run.kind, StampRuns::Kind::Copy);
+        for (int x = run.x; x < run.x + run.length; ++x) kinds[x] = static_cast<int>(run.kind);
+    }
+    const int blend = static_cast<int>(StampRuns::Kind::Blend);
+    const int fill = static_cast<int>(StampRuns::Kind::Fill);
+    EXPECT_EQ(kinds[0], -1);  // left of the first translucent pixel: never touched
+    EXPECT_EQ(kinds[1], blend);
+    EXPECT_EQ(kinds[13], blend);
+    EXPECT_EQ(kinds[14], blend);
+    EXPECT_EQ(kinds[8], fill);  // the middle is filled, not blended
+    EXPECT_LE(std::count(kinds.begin(), kinds.end(), blend), 8);
+}
+
+TEST(StampRuns, OtherFormatsAreConvertedAndHugeStampsHaveNoRuns) {
+    QImage stamp(3, 2, QImage::Format_ARGB32);
+    stamp.fill(QColor(255, 0, 0, 128));
+    const StampRuns runs = MakeStampRuns(stamp);
+    ASSERT_EQ(runs.size, QSize(3, 2));
+    QImage target(4, 4, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    QImage expected = target.copy();
+    BlendStamp(target, QPoint(1, 1), runs);
+    QPainter painter(&expected);
+    painter.drawImage(QPoint(1, 1), stamp);
+    painter.end();
+    EXPECT_EQ(target, expected);
+
+    EXPECT_TRUE(MakeStampRuns(QImage(70000, 1, QImage::Format_ARGB32_Premultiplied)).isNull());
+    EXPECT_TRUE(MakeStampRuns(QImage()).isNull());
+}
+
+}  // namespace
+}  // namespace loomgate
