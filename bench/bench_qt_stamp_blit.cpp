@@ -2,12 +2,13 @@
 // kept active, as the preview did) against our own blit of the stamp's runs (stamp_blit.h), side
 // by side, for the two stamps that make most of a preview: the opaque ring at each stitch end
 // and the translucent (0.3) line of a cross's diagonal, both at 8 pixels a sub-unit. Each
-// iteration lays 1000 stamps at places spread over the picture.
+// iteration lays 1000 stamps along a random walk over the picture.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <vector>
 
 #include "qt/picture/stamp_blit.h"
@@ -41,15 +42,20 @@ QImage MakeStamp(StampShape shape) {
     return stamp;
 }
 
+// Places as the stitches of a plan go: each a cell or less (32 pixels) from the one before, so
+// that the picture around them is mostly in the cache, as it is while a preview is drawn.
 std::vector<QPoint> Places(QSize picture, QSize stamp) {
     std::vector<QPoint> places;
     std::uint32_t seed = 7;
+    auto step = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % 65) - 32;
+    };
+    QPoint at(picture.width() / 2, picture.height() / 2);
     for (int i = 0; i < kStampsPerIteration; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int x = static_cast<int>((seed >> 8) % (picture.width() - stamp.width()));
-        seed = seed * 1664525u + 1013904223u;
-        const int y = static_cast<int>((seed >> 8) % (picture.height() - stamp.height()));
-        places.emplace_back(x, y);
+        at = QPoint(std::clamp(at.x() + step(), 0, picture.width() - stamp.width()),
+                    std::clamp(at.y() + step(), 0, picture.height() - stamp.height()));
+        places.push_back(at);
     }
     return places;
 }

@@ -6,166 +6,178 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define LOOMGATE_CLEAR_UPPER_VECTORS 1
+#endif
 
 namespace loomgate {
 
 namespace {
 
-using Kind = StampRuns::Kind;
+using Group = StampRuns::Group;
+constexpr int kGroup = 4;  // pixels per group
 
-// Pixels blended together: a run of translucent pixels is widened to whole groups of this many
-// where the row allows, taking in the opaque or transparent pixels beside it (blending gives
-// those exactly too), so that the blit blends whole groups.
-#ifdef __SSE2__
-constexpr int kLanes = 4;
+// The stamp's groups of one row of `width` pixels, appended to `out`. No pixel is written by
+// two groups: a group that loaded pixels an earlier group had just stored at other offsets
+// would wait for that store to finish (the processor forwards a store only to a load it
+// contains), and the processor would then hold back every later load of the loop as well.
+void AddRow(const QRgb* row, int width, int y, std::vector<std::uint8_t>& done, StampRuns& out) {
+    const auto group = [y](int x) {
+        return Group{static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)};
+    };
+    const auto single = [&](int x) {
+        out.singles.push_back(group(x));
+        out.singlePixels.push_back(row[x]);
+    };
+    std::fill(done.begin(), done.end(), std::uint8_t{0});
+    // Each translucent pixel not yet covered starts a group of four, moved left where the row
+    // ends (never over the group before it); where even that does not fit, it is blended alone.
+    int blended = 0;  // end of the last blended group
+    for (int x = 0; x < width; ++x) {
+        const int a = qAlpha(row[x]);
+        if (a == 0 || a == 255 || x < blended) continue;
+        const int start = std::max(blended, std::min(x, width - kGroup));
+        if (start + kGroup <= width) {
+            out.blends.push_back(group(start));
+            for (int i = start; i < start + kGroup; ++i) {
+                out.blendPixels.push_back(row[i]);
+                const auto weight = static_cast<std::uint16_t>(255 - qAlpha(row[i]));
+                out.blendWeights.insert(out.blendWeights.end(), {weight, weight});
+            }
+            std::fill(done.begin() + start, done.begin() + start + kGroup, std::uint8_t{1});
+            blended = start + kGroup;
+        } else {
+            single(x);
+            done[x] = 1;
+            blended = x + 1;
+        }
+    }
+    // The opaque pixels left: runs of four or more are copied four at a time (the last group
+    // overlapping the one before where the length is not a multiple of four: stores only), the
+    // others pixel by pixel.
+    for (int x = 0; x < width;) {
+        int end = x;
+        while (end < width && done[end] == 0 && qAlpha(row[end]) == 255) ++end;
+        if (end - x >= kGroup) {
+            for (int at = x;; at += kGroup) {
+                at = std::min(at, end - kGroup);
+                out.copies.push_back(group(at));
+                out.copyPixels.insert(out.copyPixels.end(), row + at, row + at + kGroup);
+                if (at + kGroup == end) break;
+            }
+        } else {
+            for (int at = x; at < end; ++at) single(at);
+        }
+        x = std::max(end, x + 1);
+    }
+}
+
+// Where a group goes, from the target's top left pixel and its row length in bytes. (The blit
+// keeps these and the stamp's arrays in local variables: its vector stores may alias anything,
+// which would make the compiler load every member again after each store.)
+inline std::uint32_t* PixelAt(uchar* origin, qsizetype bytesPerLine, Group g) {
+    return reinterpret_cast<std::uint32_t*>(origin + g.y * bytesPerLine) + g.x;
+}
+
+#ifdef LOOMGATE_CLEAR_UPPER_VECTORS
+
+// Qt's own drawing (its fills and blends for processors with AVX2) can leave the upper halves of
+// the 256-bit vector registers in use; the SSE2 instructions of the blit then run about three
+// times slower (measured) until they are cleared. vzeroupper clears them; the registers are
+// not preserved across calls anyway. It is an AVX instruction: only where the processor has AVX.
+__attribute__((target("avx"))) void ClearUpperVectors() { _mm256_zeroupper(); }
+
+void ClearUpperVectorsIfAvx() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) ClearUpperVectors();
+}
+
 #else
-constexpr int kLanes = 1;
+
+void ClearUpperVectorsIfAvx() {}
+
 #endif
 
 #ifdef __SSE2__
 
-// Four pixels of `source` over four of `target`: the raster engine's BYTE_MUL per channel of the
-// target with the source's 255 - alpha, then the source added.
-inline __m128i SourceOver4(__m128i source, __m128i target) {
+// Four pixels of `source` over four of `target`, each target channel scaled by `weight` (255 -
+// the source pixel's alpha, in both 16-bit halves of the pixel) with the raster engine's
+// BYTE_MUL rounding, then the source added.
+inline __m128i SourceOver4(__m128i source, __m128i weight, __m128i target) {
     const __m128i lowBytes = _mm_set1_epi32(0x00ff00ff);
     const __m128i half = _mm_set1_epi16(0x80);
-    __m128i alpha = _mm_srli_epi32(source, 24);
-    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-    __m128i rb = _mm_mullo_epi16(_mm_and_si128(target, lowBytes), inverse);
-    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(target, 8), inverse);
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(target, lowBytes), weight);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(target, 8), weight);
     rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
     ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
     const __m128i scaled = _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_andnot_si128(lowBytes, ag));
     return _mm_add_epi8(source, scaled);
 }
 
-inline void FillPixels(std::uint32_t* to, int n, std::uint32_t color) {
-    if (n < 4) {
-        for (int i = 0; i < n; ++i) to[i] = color;
-        return;
-    }
-    // Whole groups of four, the last one overlapping the one before where n is not a multiple.
-    const __m128i v = _mm_set1_epi32(static_cast<int>(color));
-    for (int i = 0; i + 4 < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 4), v);
-}
-
-inline void CopyPixels(std::uint32_t* to, const std::uint32_t* from, int n) {
-    if (n < 4) {
-        for (int i = 0; i < n; ++i) to[i] = from[i];
-        return;
-    }
-    for (int i = 0; i + 4 < n; i += 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 4),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 4)));
-}
-
-inline void BlendPixels(std::uint32_t* to, const std::uint32_t* from, int n) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        auto* target = reinterpret_cast<__m128i*>(to + i);
-        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(target, SourceOver4(source, _mm_loadu_si128(target)));
-    }
-    for (; i < n; ++i) to[i] = SourceOver(from[i], to[i]);
-}
-
-#else
-
-inline void FillPixels(std::uint32_t* to, int n, std::uint32_t color) { std::fill_n(to, n, color); }
-
-inline void CopyPixels(std::uint32_t* to, const std::uint32_t* from, int n) {
-    std::memcpy(to, from, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
-}
-
-inline void BlendPixels(std::uint32_t* to, const std::uint32_t* from, int n) {
-    for (int i = 0; i < n; ++i) to[i] = SourceOver(from[i], to[i]);
-}
-
 #endif
 
-// The runs of one row of `width` pixels, appended to `out`.
-void AddRowRuns(const QRgb* row, int width, int y, std::vector<std::uint8_t>& blend,
-                StampRuns& out) {
-    // Mark the pixels to blend: each translucent pixel not yet marked starts a group of kLanes,
-    // moved left where the row ends (never over the group before it).
-    std::fill(blend.begin(), blend.end(), std::uint8_t{0});
-    int marked = 0;  // end of the last group
-    for (int x = 0; x < width;) {
-        const int a = qAlpha(row[x]);
-        if (a == 0 || a == 255) {
-            ++x;
-            continue;
-        }
-        int start = x;
-        int end = x + kLanes;
-        if (end > width) {
-            start = std::max(marked, width - kLanes);
-            end = width;
-        }
-        std::fill(blend.begin() + start, blend.begin() + end, std::uint8_t{1});
-        marked = end;
-        x = end;
+// The groups wholly inside the target.
+void BlitInside(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp) {
+    const qsizetype bytesPerLine = target.bytesPerLine;
+    uchar* const origin = target.bits + topLeft.y() * bytesPerLine + topLeft.x() * qsizetype{4};
+    const Group* const copies = stamp.copies.data();
+    const std::size_t copyCount = stamp.copies.size();
+    const Group* const blends = stamp.blends.data();
+    const std::size_t blendCount = stamp.blends.size();
+#ifdef __SSE2__
+    const auto* copyPixels = reinterpret_cast<const __m128i*>(stamp.copyPixels.data());
+    for (std::size_t i = 0; i < copyCount; ++i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(PixelAt(origin, bytesPerLine, copies[i])),
+                         _mm_loadu_si128(copyPixels + i));
     }
-
-    auto add = [&](int x, int end, Kind kind) {
-        StampRuns::Run run;
-        run.y = static_cast<std::uint16_t>(y);
-        run.x = static_cast<std::uint16_t>(x);
-        run.length = static_cast<std::uint16_t>(end - x);
-        run.kind = kind;
-        if (kind == Kind::Fill) {
-            run.value = row[x];
-        } else {
-            run.value = static_cast<std::uint32_t>(out.pixels.size());
-            out.pixels.insert(out.pixels.end(), row + x, row + end);
-        }
-        out.runs.push_back(run);
-    };
-    for (int x = 0; x < width;) {
-        int end = x + 1;
-        if (blend[x] != 0) {
-            while (end < width && blend[end] != 0) ++end;
-            add(x, end, Kind::Blend);
-        } else if (qAlpha(row[x]) == 255) {
-            bool oneColor = true;
-            while (end < width && blend[end] == 0 && qAlpha(row[end]) == 255) {
-                oneColor = oneColor && row[end] == row[x];
-                ++end;
-            }
-            add(x, end, oneColor ? Kind::Fill : Kind::Copy);
-        }  // else transparent: nothing to do
-        x = end;
+    const auto* blendPixels = reinterpret_cast<const __m128i*>(stamp.blendPixels.data());
+    const auto* weights = reinterpret_cast<const __m128i*>(stamp.blendWeights.data());
+    for (std::size_t i = 0; i < blendCount; ++i) {
+        auto* to = reinterpret_cast<__m128i*>(PixelAt(origin, bytesPerLine, blends[i]));
+        _mm_storeu_si128(to, SourceOver4(_mm_loadu_si128(blendPixels + i),
+                                         _mm_loadu_si128(weights + i), _mm_loadu_si128(to)));
+    }
+#else
+    const QRgb* const copyPixels = stamp.copyPixels.data();
+    for (std::size_t i = 0; i < copyCount; ++i) {
+        std::memcpy(PixelAt(origin, bytesPerLine, copies[i]), copyPixels + i * kGroup,
+                    sizeof(QRgb) * kGroup);
+    }
+    const QRgb* const blendPixels = stamp.blendPixels.data();
+    for (std::size_t i = 0; i < blendCount; ++i) {
+        std::uint32_t* to = PixelAt(origin, bytesPerLine, blends[i]);
+        for (int k = 0; k < kGroup; ++k) to[k] = SourceOver(blendPixels[i * kGroup + k], to[k]);
+    }
+#endif
+    const Group* const singles = stamp.singles.data();
+    const QRgb* const singlePixels = stamp.singlePixels.data();
+    for (std::size_t i = 0; i < stamp.singles.size(); ++i) {
+        std::uint32_t* to = PixelAt(origin, bytesPerLine, singles[i]);
+        *to = SourceOver(singlePixels[i], *to);
     }
 }
 
-template <bool kClip>
-void Blit(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp) {
-    const std::uint32_t* pixels = stamp.pixels.data();
-    for (const StampRuns::Run& run : stamp.runs) {
-        const int y = topLeft.y() + run.y;
-        int x = topLeft.x() + run.x;
-        int n = run.length;
-        int skip = 0;  // pixels of the run left of the target
-        if constexpr (kClip) {
+// The same for a stamp partly outside the target, pixel by pixel (copying or blending as the
+// group does).
+void BlitClipped(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp) {
+    const auto each = [&](const std::vector<Group>& groups, const std::vector<QRgb>& pixels,
+                          int width, bool blend) {
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const int y = topLeft.y() + groups[i].y;
             if (y < 0 || y >= target.height) continue;
-            if (x < 0) skip = -x;
-            const int end = std::min(x + n, target.width);
-            x += skip;
-            if (x >= end) continue;
-            n = end - x;
+            for (int k = 0; k < width; ++k) {
+                const int x = topLeft.x() + groups[i].x + k;
+                if (x < 0 || x >= target.width) continue;
+                auto* to = reinterpret_cast<std::uint32_t*>(target.bits + y * target.bytesPerLine);
+                const QRgb source = pixels[i * static_cast<std::size_t>(width) + k];
+                to[x] = blend ? SourceOver(source, to[x]) : source;
+            }
         }
-        auto* to = reinterpret_cast<std::uint32_t*>(target.bits + y * target.bytesPerLine) + x;
-        switch (run.kind) {
-            case Kind::Fill: FillPixels(to, n, run.value); break;
-            case Kind::Copy: CopyPixels(to, pixels + run.value + skip, n); break;
-            case Kind::Blend: BlendPixels(to, pixels + run.value + skip, n); break;
-        }
-    }
+    };
+    each(stamp.copies, stamp.copyPixels, kGroup, false);
+    each(stamp.blends, stamp.blendPixels, kGroup, true);
+    each(stamp.singles, stamp.singlePixels, 1, true);
 }
 
 }  // namespace
@@ -177,10 +189,9 @@ StampRuns MakeStampRuns(const QImage& stamp) {
                              ? stamp
                              : stamp.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     out.size = image.size();
-    std::vector<std::uint8_t> blend(static_cast<std::size_t>(image.width()));
+    std::vector<std::uint8_t> done(static_cast<std::size_t>(image.width()));
     for (int y = 0; y < image.height(); ++y) {
-        AddRowRuns(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), y, blend,
-                   out);
+        AddRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), y, done, out);
     }
     return out;
 }
@@ -188,12 +199,13 @@ StampRuns MakeStampRuns(const QImage& stamp) {
 void BlendStamp(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp) {
     if (target.bits == nullptr || stamp.isNull()) return;
     const bool inside = topLeft.x() >= 0 && topLeft.y() >= 0 &&
-                        topLeft.x() + stamp.size.width() <= target.width &&
-                        topLeft.y() + stamp.size.height() <= target.height;
+                        topLeft.x() <= target.width - stamp.size.width() &&
+                        topLeft.y() <= target.height - stamp.size.height();
+    ClearUpperVectorsIfAvx();
     if (inside) {
-        Blit<false>(target, topLeft, stamp);
+        BlitInside(target, topLeft, stamp);
     } else {
-        Blit<true>(target, topLeft, stamp);
+        BlitClipped(target, topLeft, stamp);
     }
 }
 

@@ -12,8 +12,8 @@
 // with translucent ones where that is cheaper.
 //
 // A stamp is described once when it is made (StampRuns): per row, the runs of fully opaque
-// pixels (copied, or filled when they are all one color) and the runs of translucent pixels
-// (blended); transparent pixels are skipped and cost nothing.
+// pixels (copied) and the runs of translucent pixels (blended); transparent pixels are skipped
+// and cost nothing.
 #pragma once
 
 #include <QImage>
@@ -42,24 +42,35 @@ inline std::uint32_t SourceOver(std::uint32_t source, std::uint32_t target) {
     return source + ByteMul(target, 255 - (source >> 24));
 }
 
-// A stamp described by runs of pixels along its rows.
+// A stamp described by its pixels in groups of four along its rows. Each group is one vector
+// operation with no decisions inside it, and the groups of a kind are laid one after another in
+// a single loop: a stamp's rows have runs of different lengths, and branching on every run's
+// kind and length cost more than the pixels themselves.
 struct StampRuns {
-    enum class Kind : std::uint8_t {
-        Fill,   // opaque pixels all of one color (`value`)
-        Copy,   // opaque pixels: pixels[value ...] copied
-        Blend,  // any pixels, mostly translucent: pixels[value ...] blended
-    };
-    struct Run {
-        std::uint16_t y = 0;  // row in the stamp
-        std::uint16_t x = 0;  // first pixel of the run in that row
-        std::uint16_t length = 0;
-        Kind kind = Kind::Fill;
-        std::uint32_t value = 0;  // the color (Fill), else the index of the first pixel
+    struct Group {
+        std::uint16_t x = 0;  // first pixel of the group in its row
+        std::uint16_t y = 0;  // the row
     };
 
-    QSize size;                // of the stamp; empty for none
-    std::vector<Run> runs;     // row by row, left to right, never overlapping
-    std::vector<QRgb> pixels;  // the source pixels of Copy and Blend runs, one after another
+    QSize size;  // of the stamp; empty for none
+    // No pixel belongs to two of the lists below or to two groups of one list, except that
+    // copied groups of one run may overlap (they store the same pixels).
+    //
+    // Translucent pixels blended four at a time, with the opaque or transparent pixels beside
+    // them that make up the group.
+    std::vector<Group> blends;
+    std::vector<QRgb> blendPixels;  // four per group
+    // 255 - alpha of each pixel, twice (a 16-bit lane for each half of the pixel), eight per
+    // group: the factor the target is scaled by.
+    std::vector<std::uint16_t> blendWeights;
+    // Runs of four or more opaque pixels, copied four at a time; the last group of a run
+    // overlaps the one before when the run's length is not a multiple of four.
+    std::vector<Group> copies;
+    std::vector<QRgb> copyPixels;  // four per group
+    // Pixels blended one at a time (which copies an opaque one): translucent pixels where no
+    // group of four fits, opaque pixels in runs shorter than four.
+    std::vector<Group> singles;
+    std::vector<QRgb> singlePixels;
 
     bool isNull() const { return size.isEmpty(); }
 };

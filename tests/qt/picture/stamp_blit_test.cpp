@@ -107,37 +107,52 @@ QImage MakeTarget(TargetKind kind, QSize size, std::mt19937& random) {
     return target;
 }
 
-// Runs lie within their rows in order and never overlap; every pixel that is not transparent
-// is in a run; filled and copied runs hold only opaque pixels, filled ones of their color.
-void ExpectSoundRuns(const QImage& stamp, const StampRuns& runs) {
-    std::vector<std::vector<bool>> covered(stamp.height(), std::vector<bool>(stamp.width()));
-    int lastY = 0;
-    int lastEnd = 0;
-    for (const StampRuns::Run& run : runs.runs) {
-        ASSERT_LT(run.y, stamp.height());
-        ASSERT_LE(run.x + run.length, stamp.width());
-        ASSERT_GT(run.length, 0);
-        ASSERT_TRUE(run.y > lastY || (run.y == lastY && run.x >= lastEnd));
-        lastY = run.y;
-        lastEnd = run.x + run.length;
-        for (int x = run.x; x < lastEnd; ++x) {
-            const QRgb pixel = stamp.pixel(x, run.y);
-            covered[run.y][x] = true;
-            if (run.kind == StampRuns::Kind::Fill) {
-                ASSERT_EQ(pixel, run.value);
-            }
-            if (run.kind != StampRuns::Kind::Blend) {
-                ASSERT_EQ(qAlpha(pixel), 255);
-            }
-            if (run.kind != StampRuns::Kind::Fill) {
-                ASSERT_EQ(runs.pixels.at(run.value + (x - run.x)), pixel);
+// What makes the blit exact (and fast): groups lie within the stamp; copied groups hold only
+// opaque pixels; no pixel is written by two kinds of groups or by two blends; every pixel that
+// is not transparent is written; the stored pixels and weights are the stamp's.
+void ExpectSoundGroups(const QImage& stamp, const StampRuns& runs) {
+    const int w = stamp.width();
+    std::vector<int> copied(static_cast<std::size_t>(w * stamp.height()));
+    std::vector<int> blended(copied.size());
+    auto check = [&](const std::vector<StampRuns::Group>& groups, const std::vector<QRgb>& pixels,
+                     int width, bool blend) {
+        ASSERT_EQ(pixels.size(), groups.size() * width);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const StampRuns::Group g = groups[i];
+            ASSERT_LT(g.y, stamp.height());
+            ASSERT_LE(g.x + width, w);
+            for (int k = 0; k < width; ++k) {
+                const QRgb pixel = stamp.pixel(g.x + k, g.y);
+                ASSERT_EQ(pixels[i * width + k], pixel);
+                if (blend) {
+                    ++blended[g.y * w + g.x + k];
+                } else {
+                    ASSERT_EQ(qAlpha(pixel), 255) << "(" << g.x + k << ", " << g.y << ")";
+                    ++copied[g.y * w + g.x + k];
+                }
             }
         }
+    };
+    check(runs.copies, runs.copyPixels, 4, false);
+    check(runs.blends, runs.blendPixels, 4, true);
+    check(runs.singles, runs.singlePixels, 1, true);
+    ASSERT_EQ(runs.blendWeights.size(), runs.blendPixels.size() * 2);
+    for (std::size_t i = 0; i < runs.blendPixels.size(); ++i) {
+        ASSERT_EQ(runs.blendWeights[2 * i], 255 - qAlpha(runs.blendPixels[i]));
+        ASSERT_EQ(runs.blendWeights[2 * i + 1], 255 - qAlpha(runs.blendPixels[i]));
     }
     for (int y = 0; y < stamp.height(); ++y) {
-        for (int x = 0; x < stamp.width(); ++x) {
-            if (qAlpha(stamp.pixel(x, y)) != 0) {
-                ASSERT_TRUE(covered[y][x]) << "(" << x << ", " << y << ")";
+        for (int x = 0; x < w; ++x) {
+            const int a = qAlpha(stamp.pixel(x, y));
+            const int b = blended[y * w + x];
+            const int c = copied[y * w + x];
+            ASSERT_LE(b, 1) << "(" << x << ", " << y << ") blended twice";
+            ASSERT_TRUE(b == 0 || c == 0) << "(" << x << ", " << y << ") blended and copied";
+            if (a > 0 && a < 255) {
+                ASSERT_EQ(b, 1) << "(" << x << ", " << y << ")";
+            }
+            if (a == 255) {
+                ASSERT_GE(b + c, 1) << "(" << x << ", " << y << ")";
             }
         }
     }
@@ -168,7 +183,7 @@ TEST_P(StampBlitTest, SameAsDrawImage) {
         const QImage stamp = MakeStamp(c.stamp, c.stampSize, random);
         const StampRuns runs = MakeStampRuns(stamp);
         ASSERT_EQ(runs.size, stamp.size());
-        ExpectSoundRuns(stamp, runs);
+        ExpectSoundGroups(stamp, runs);
         QPoint at(left(random), top(random));
         if (i % 3 == 0) {  // wholly inside where it fits
             at = QPoint(std::clamp(at.x(), 0, std::max(0, targetSize.width() - w)),
@@ -213,29 +228,23 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"LineOnRgb32", StampKind::Line, QSize(44, 20), TargetKind::Rgb32}),
     [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
 
-// The description that makes the blit cheap: transparent pixels cost nothing, opaque pixels of
-// one color are filled, and translucent pixels are blended in whole groups where the row allows.
-TEST(StampRuns, TransparentPixelsAreSkippedAndOneColorIsFilled) {
+// The description that makes the blit cheap: transparent pixels cost nothing, runs of opaque
+// pixels are copied, and translucent pixels are blended in groups of four.
+TEST(StampRuns, TransparentPixelsAreSkippedAndOpaqueRunsCopied) {
     QImage stamp(12, 3, QImage::Format_ARGB32_Premultiplied);
     stamp.fill(Qt::transparent);
-    EXPECT_TRUE(MakeStampRuns(stamp).runs.empty());
+    const StampRuns empty = MakeStampRuns(stamp);
+    EXPECT_TRUE(empty.copies.empty() && empty.blends.empty() && empty.singles.empty());
 
-    for (int x = 2; x < 10; ++x) stamp.setPixel(x, 1, 0xFF102030u);
-    const StampRuns filled = MakeStampRuns(stamp);
-    ASSERT_EQ(filled.runs.size(), 1u);
-    EXPECT_EQ(filled.runs[0].y, 1);
-    EXPECT_EQ(filled.runs[0].x, 2);
-    EXPECT_EQ(filled.runs[0].length, 8);
-    EXPECT_EQ(filled.runs[0].kind, StampRuns::Kind::Fill);
-    EXPECT_EQ(filled.runs[0].value, 0xFF102030u);
-    EXPECT_TRUE(filled.pixels.empty());
-
-    stamp.setPixel(5, 1, 0xFF405060u);  // no longer one color: copied
+    for (int x = 2; x < 9; ++x) stamp.setPixel(x, 1, 0xFF102030u);  // 7 opaque pixels
     const StampRuns copied = MakeStampRuns(stamp);
-    ASSERT_EQ(copied.runs.size(), 1u);
-    EXPECT_EQ(copied.runs[0].kind, StampRuns::Kind::Copy);
-    ASSERT_EQ(copied.pixels.size(), 8u);
-    EXPECT_EQ(copied.pixels[copied.runs[0].value + 3], 0xFF405060u);
+    ExpectSoundGroups(stamp, copied);
+    ASSERT_EQ(copied.copies.size(), 2u);  // 2..5 and 5..8
+    EXPECT_EQ(copied.copies[0].x, 2);
+    EXPECT_EQ(copied.copies[1].x, 5);
+    EXPECT_EQ(copied.copies[1].y, 1);
+    EXPECT_TRUE(copied.blends.empty());
+    EXPECT_TRUE(copied.singles.empty());
 }
 
 TEST(StampRuns, TranslucentEdgesAreBlendedAroundAnOpaqueMiddle) {
@@ -247,20 +256,25 @@ TEST(StampRuns, TranslucentEdgesAreBlendedAroundAnOpaqueMiddle) {
     stamp.setPixel(13, 0, 0x80202020u);
     stamp.setPixel(14, 0, 0x20080808u);
     const StampRuns runs = MakeStampRuns(stamp);
-    ExpectSoundRuns(stamp, runs);
-    std::vector<int> kinds(16, -1);
-    for (const StampRuns::Run& run : runs.runs) {
-        EXPECT_NE(run.kind, StampRuns::Kind::Copy);
-        for (int x = run.x; x < run.x + run.length; ++x) kinds[x] = static_cast<int>(run.kind);
-    }
-    const int blend = static_cast<int>(StampRuns::Kind::Blend);
-    const int fill = static_cast<int>(StampRuns::Kind::Fill);
-    EXPECT_EQ(kinds[0], -1);  // left of the first translucent pixel: never touched
-    EXPECT_EQ(kinds[1], blend);
-    EXPECT_EQ(kinds[13], blend);
-    EXPECT_EQ(kinds[14], blend);
-    EXPECT_EQ(kinds[8], fill);  // the middle is filled, not blended
-    EXPECT_LE(std::count(kinds.begin(), kinds.end(), blend), 8);
+    ExpectSoundGroups(stamp, runs);
+    ASSERT_EQ(runs.blends.size(), 2u);
+    EXPECT_EQ(runs.blends[0].x, 1);     // 1..4: pixel 0, transparent, is never touched
+    EXPECT_EQ(runs.blends[1].x, 12);    // 12..15: moved left to end with the row
+    ASSERT_EQ(runs.copies.size(), 2u);  // the opaque pixels between: 5..8, 8..11
+    EXPECT_EQ(runs.copies[0].x, 5);
+    EXPECT_EQ(runs.copies[1].x, 8);
+    EXPECT_TRUE(runs.singles.empty());
+}
+
+TEST(StampRuns, NarrowStampsAreBlendedPixelByPixel) {
+    QImage stamp(3, 2, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(0x80404040u);
+    stamp.setPixel(1, 1, 0);
+    const StampRuns runs = MakeStampRuns(stamp);
+    ExpectSoundGroups(stamp, runs);
+    EXPECT_TRUE(runs.copies.empty());
+    EXPECT_TRUE(runs.blends.empty());
+    EXPECT_EQ(runs.singles.size(), 5u);
 }
 
 TEST(StampRuns, OtherFormatsAreConvertedAndHugeStampsHaveNoRuns) {
