@@ -151,11 +151,9 @@ PreviewCanvas::Stamp PreviewCanvas::drawStamp(Shape shape, QPoint at, QPoint vec
     painter.translate(-box.left(), -box.top());
     drawShape(painter, shape, at, vector, color);
     painter.end();
-    Stamp stamp{scratch_.copy(0, 0, box.width(), box.height()),
-                box.topLeft() - QPoint(at.x() * scale_, at.y() * scale_),
-                {}};
-    stamp.runs = MakeStampRuns(stamp.image);
-    return stamp;
+    return Stamp{scratch_.copy(0, 0, box.width(), box.height()),
+                 box.topLeft() - QPoint(at.x() * scale_, at.y() * scale_),
+                 {}};
 }
 
 const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoint vector,
@@ -224,6 +222,11 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color
     // a: the premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255).
     // A mask drawn in white holds a in every channel.
     const QRgb premultiplied = qPremultiply(color);
+    // An opaque color keeps every pixel's alpha, so the mask's runs recoloured are the stamp's
+    // runs, and the picture itself is not needed to lay it.
+    if (qAlpha(color) == 255) {
+        return Stamp{QImage(), mask.offset, RecoloredStampRuns(runsOf(mask), premultiplied)};
+    }
     Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset, {}};
     for (int y = 0; y < mask.image.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.image.constScanLine(y));
@@ -233,15 +236,25 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color
             out[x] = ByteMul(premultiplied, a);
         }
     }
-    stamp.runs = MakeStampRuns(stamp.image);
     return stamp;
+}
+
+const StampRuns& PreviewCanvas::runsOf(const Stamp& stamp) {
+    if (stamp.runs.isNull()) stamp.runs = MakeStampRuns(stamp.image);
+    return stamp.runs;
 }
 
 void PreviewCanvas::put(Shape shape, QPoint at, QPoint vector, TAlphaColor color) {
     QPainter* p = scene();
     if (p == nullptr) return;
     if (const Stamp* stamp = stampFor(shape, at, vector, color)) {
-        BlendStamp(pixels_, QPoint(at.x() * scale_, at.y() * scale_) + stamp->offset, stamp->runs);
+        const QPoint topLeft = QPoint(at.x() * scale_, at.y() * scale_) + stamp->offset;
+        if (stamp->runs.isNull() && !stamp->laid) {
+            p->drawImage(topLeft, stamp->image);
+        } else {
+            BlendStamp(pixels_, topLeft, runsOf(*stamp));
+        }
+        stamp->laid = true;
     } else {
         drawShape(*p, shape, at, vector, color);
     }

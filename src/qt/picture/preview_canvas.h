@@ -86,9 +86,13 @@ class PreviewCanvas {
   private:
     enum class Shape : std::uint8_t { Ring, MarkRing, Dot, Line };
     struct Stamp {
-        QImage image;
-        QPoint offset;   // of the stamp's top left pixel from the shape's point, in pixels
-        StampRuns runs;  // of image, for the blit
+        QImage image;   // null where the runs were made from another stamp's (colored())
+        QPoint offset;  // of the stamp's top left pixel from the shape's point, in pixels
+        // Of image, for the blit; made on the stamp's second use (runsOf()): a stamp used only
+        // once (a rare line) is laid by drawImage, its description would cost more than it
+        // saves.
+        mutable StampRuns runs;
+        mutable bool laid = false;  // laid once
     };
 
     QPainter* scene();
@@ -99,6 +103,8 @@ class PreviewCanvas {
                    TAlphaColor color) const;
     // `shape` drawn at point `at` onto a stamp covering the pixels of `box`.
     Stamp drawStamp(Shape shape, QPoint at, QPoint vector, TAlphaColor color, const QRect& box);
+    // The runs of `stamp`, made on first request.
+    static const StampRuns& runsOf(const Stamp& stamp);
     // A ring stamp of `color` made from the ring's coverage mask.
     static Stamp colored(const Stamp& mask, TAlphaColor color);
     // The stamp of `shape` at point `at`, made on first use; null when the shape must be drawn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -22,7 +23,8 @@ constexpr int kGroup = 4;  // pixels per group
 // two groups: a group that loaded pixels an earlier group had just stored at other offsets
 // would wait for that store to finish (the processor forwards a store only to a load it
 // contains), and the processor would then hold back every later load of the loop as well.
-void AddRow(const QRgb* row, int width, int y, std::vector<std::uint8_t>& done, StampRuns& out) {
+void AddRow(const QRgb* row, int width, int y, int first, int last, std::vector<std::uint8_t>& done,
+            StampRuns& out) {
     const auto group = [y](int x) {
         return Group{static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)};
     };
@@ -30,22 +32,29 @@ void AddRow(const QRgb* row, int width, int y, std::vector<std::uint8_t>& done, 
         out.singles.push_back(group(x));
         out.singlePixels.push_back(row[x]);
     };
-    std::fill(done.begin(), done.end(), std::uint8_t{0});
+    std::memset(done.data() + first, 0, static_cast<std::size_t>(last - first));
     // Each translucent pixel not yet covered starts a group of four, moved left where the row
     // ends (never over the group before it); where even that does not fit, it is blended alone.
     int blended = 0;  // end of the last blended group
-    for (int x = 0; x < width; ++x) {
-        const int a = qAlpha(row[x]);
-        if (a == 0 || a == 255 || x < blended) continue;
+    for (int x = first; x < last; ++x) {
+        const auto a = static_cast<unsigned>(qAlpha(row[x]));
+        if (a - 1 >= 254u || x < blended) continue;  // transparent, opaque or covered
         const int start = std::max(blended, std::min(x, width - kGroup));
         if (start + kGroup <= width) {
             out.blends.push_back(group(start));
-            for (int i = start; i < start + kGroup; ++i) {
-                out.blendPixels.push_back(row[i]);
-                const auto weight = static_cast<std::uint16_t>(255 - qAlpha(row[i]));
-                out.blendWeights.insert(out.blendWeights.end(), {weight, weight});
+            out.blendPixels.insert(out.blendPixels.end(), row + start, row + start + kGroup);
+            const std::size_t at = out.blendWeights.size();
+            out.blendWeights.resize(at + 2 * kGroup);
+            for (int i = 0; i < kGroup; ++i) {
+                const auto weight = static_cast<std::uint16_t>(255 - qAlpha(row[start + i]));
+                out.blendWeights[at + 2 * i] = weight;
+                out.blendWeights[at + 2 * i + 1] = weight;
             }
-            std::fill(done.begin() + start, done.begin() + start + kGroup, std::uint8_t{1});
+            const int end = std::min(start + kGroup, last);
+            if (end > first) {
+                const int from = std::max(start, first);
+                std::memset(done.data() + from, 1, static_cast<std::size_t>(end - from));
+            }
             blended = start + kGroup;
         } else {
             single(x);
@@ -56,9 +65,9 @@ void AddRow(const QRgb* row, int width, int y, std::vector<std::uint8_t>& done, 
     // The opaque pixels left: runs of four or more are copied four at a time (the last group
     // overlapping the one before where the length is not a multiple of four: stores only), the
     // others pixel by pixel.
-    for (int x = 0; x < width;) {
+    for (int x = first; x < last;) {
         int end = x;
-        while (end < width && done[end] == 0 && qAlpha(row[end]) == 255) ++end;
+        while (end < last && done[end] == 0 && qAlpha(row[end]) == 255) ++end;
         if (end - x >= kGroup) {
             for (int at = x;; at += kGroup) {
                 at = std::min(at, end - kGroup);
@@ -180,6 +189,25 @@ void BlitClipped(const BlitTarget& target, QPoint topLeft, const StampRuns& stam
     each(stamp.singles, stamp.singlePixels, 1, true);
 }
 
+// The part of a row from its first to its last pixel that is not transparent (first == last
+// for none).
+std::pair<int, int> Covered(const QRgb* row, int width) {
+    int first = 0;
+    int last = width;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const auto transparent4 = [&](int x) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero)) == 0xffff;
+    };
+    while (first + 4 <= width && transparent4(first)) first += 4;
+    while (last - 4 >= first && transparent4(last - 4)) last -= 4;
+#endif
+    while (first < last && qAlpha(row[first]) == 0) ++first;
+    while (last > first && qAlpha(row[last - 1]) == 0) --last;
+    return {first, last};
+}
+
 }  // namespace
 
 StampRuns MakeStampRuns(const QImage& stamp) {
@@ -188,10 +216,39 @@ StampRuns MakeStampRuns(const QImage& stamp) {
     const QImage image = stamp.format() == QImage::Format_ARGB32_Premultiplied
                              ? stamp
                              : stamp.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = image.width();
+    const int height = image.height();
     out.size = image.size();
-    std::vector<std::uint8_t> done(static_cast<std::size_t>(image.width()));
-    for (int y = 0; y < image.height(); ++y) {
-        AddRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), y, done, out);
+    // The covered part of each row first, to allocate the lists once: blended groups may reach
+    // three pixels beyond it, copied groups stay within it.
+    std::vector<std::pair<int, int>> covered(static_cast<std::size_t>(height));
+    std::size_t pixels = 0;
+    for (int y = 0; y < height; ++y) {
+        covered[y] = Covered(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width);
+        pixels += static_cast<std::size_t>(covered[y].second - covered[y].first);
+    }
+    const std::size_t groups = pixels / kGroup + static_cast<std::size_t>(height);
+    out.blends.reserve(groups);
+    out.blendPixels.reserve(groups * kGroup);
+    out.blendWeights.reserve(groups * kGroup * 2);
+    out.copies.reserve(groups);
+    out.copyPixels.reserve(pixels);
+    std::vector<std::uint8_t> done(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        if (covered[y].first == covered[y].second) continue;
+        AddRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, y, covered[y].first,
+               covered[y].second, done, out);
+    }
+    for (auto* list : {&out.blends, &out.copies, &out.singles}) list->shrink_to_fit();
+    for (auto* list : {&out.blendPixels, &out.copyPixels, &out.singlePixels}) list->shrink_to_fit();
+    out.blendWeights.shrink_to_fit();
+    return out;
+}
+
+StampRuns RecoloredStampRuns(const StampRuns& mask, QRgb color) {
+    StampRuns out = mask;
+    for (std::vector<QRgb>* pixels : {&out.blendPixels, &out.copyPixels, &out.singlePixels}) {
+        for (QRgb& pixel : *pixels) pixel = ByteMul(color, qAlpha(pixel));
     }
     return out;
 }

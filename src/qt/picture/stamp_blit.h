@@ -87,6 +87,12 @@ struct BlitTarget {
     int height = 0;
 };
 
+// The runs of the same shape as `mask` (a stamp drawn in opaque white: its coverage in every
+// channel) in the opaque premultiplied `color`: each pixel becomes ByteMul(color, its alpha), as
+// the raster engine draws `color` at that coverage. Equal to MakeStampRuns of the recoloured
+// picture: with `color` opaque every pixel keeps its alpha, so the groups stay.
+StampRuns RecoloredStampRuns(const StampRuns& mask, QRgb color);
+
 // Blends `stamp` onto `target` with the stamp's top left pixel at `topLeft`, as
 // QPainter::drawImage(topLeft, stamp) with no transformation, clipping or opacity does; the part
 // outside the target is left out.

@@ -277,6 +277,38 @@ TEST(StampRuns, NarrowStampsAreBlendedPixelByPixel) {
     EXPECT_EQ(runs.singles.size(), 5u);
 }
 
+// A ring's coverage mask (drawn in white) recoloured gives the runs of the ring drawn in that
+// color: the same groups, the pixels the raster engine leaves for the color at each coverage.
+TEST(StampRuns, RecolouredMaskEqualsTheRecolouredStamp) {
+    QImage mask(23, 23, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(Qt::white);
+    pen.setWidthF(10);
+    painter.setPen(pen);
+    painter.drawEllipse(QPointF(11.5, 11), 4.0, 4.0);
+    painter.end();
+    const StampRuns maskRuns = MakeStampRuns(mask);
+    for (const QRgb color : {0xFF2040C0u, 0xFF000000u, 0xFFFFFFFFu, 0xFF7F0180u}) {
+        QImage colored(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < mask.height(); ++y) {
+            for (int x = 0; x < mask.width(); ++x) {
+                colored.setPixel(x, y, ByteMul(color, qAlpha(mask.pixel(x, y))));
+            }
+        }
+        const StampRuns expected = MakeStampRuns(colored);
+        const StampRuns got = RecoloredStampRuns(maskRuns, color);
+        ExpectSoundGroups(colored, got);
+        EXPECT_EQ(got.blendPixels, expected.blendPixels) << Hex(color);
+        EXPECT_EQ(got.blendWeights, expected.blendWeights) << Hex(color);
+        EXPECT_EQ(got.copyPixels, expected.copyPixels) << Hex(color);
+        EXPECT_EQ(got.singlePixels, expected.singlePixels) << Hex(color);
+        EXPECT_EQ(got.blends.size(), expected.blends.size());
+        EXPECT_EQ(got.copies.size(), expected.copies.size());
+    }
+}
+
 TEST(StampRuns, OtherFormatsAreConvertedAndHugeStampsHaveNoRuns) {
     QImage stamp(3, 2, QImage::Format_ARGB32);
     stamp.fill(QColor(255, 0, 0, 128));
