@@ -9,7 +9,7 @@
 #endif
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
-#define LOOMGATE_CLEAR_UPPER_VECTORS 1
+#define LOOMGATE_X86_DISPATCH 1  // AVX and AVX2 code chosen at run time
 #endif
 
 namespace loomgate {
@@ -17,7 +17,7 @@ namespace loomgate {
 namespace {
 
 using Group = StampRuns::Group;
-constexpr int kGroup = 4;  // pixels per group
+constexpr int kGroup = 4;  // pixels per copied group
 
 // The stamp's groups of one row of `width` pixels, appended to `out`. No pixel is written by
 // two groups: a group that loaded pixels an earlier group had just stored at other offsets
@@ -25,6 +25,7 @@ constexpr int kGroup = 4;  // pixels per group
 // contains), and the processor would then hold back every later load of the loop as well.
 void AddRow(const QRgb* row, int width, int y, int first, int last, std::vector<std::uint8_t>& done,
             StampRuns& out) {
+    const int w = out.blendWidth;
     const auto group = [y](int x) {
         return Group{static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)};
     };
@@ -33,29 +34,29 @@ void AddRow(const QRgb* row, int width, int y, int first, int last, std::vector<
         out.singlePixels.push_back(row[x]);
     };
     std::memset(done.data() + first, 0, static_cast<std::size_t>(last - first));
-    // Each translucent pixel not yet covered starts a group of four, moved left where the row
-    // ends (never over the group before it); where even that does not fit, it is blended alone.
+    // Each translucent pixel not yet covered starts a group of w, moved left where the row ends
+    // (never over the group before it); where even that does not fit, it is blended alone.
     int blended = 0;  // end of the last blended group
     for (int x = first; x < last; ++x) {
         const auto a = static_cast<unsigned>(qAlpha(row[x]));
         if (a - 1 >= 254u || x < blended) continue;  // transparent, opaque or covered
-        const int start = std::max(blended, std::min(x, width - kGroup));
-        if (start + kGroup <= width) {
+        const int start = std::max(blended, std::min(x, width - w));
+        if (start + w <= width) {
             out.blends.push_back(group(start));
-            out.blendPixels.insert(out.blendPixels.end(), row + start, row + start + kGroup);
+            out.blendPixels.insert(out.blendPixels.end(), row + start, row + start + w);
             const std::size_t at = out.blendWeights.size();
-            out.blendWeights.resize(at + 2 * kGroup);
-            for (int i = 0; i < kGroup; ++i) {
+            out.blendWeights.resize(at + 2 * static_cast<std::size_t>(w));
+            for (int i = 0; i < w; ++i) {
                 const auto weight = static_cast<std::uint16_t>(255 - qAlpha(row[start + i]));
                 out.blendWeights[at + 2 * i] = weight;
                 out.blendWeights[at + 2 * i + 1] = weight;
             }
-            const int end = std::min(start + kGroup, last);
+            const int end = std::min(start + w, last);
             if (end > first) {
                 const int from = std::max(start, first);
                 std::memset(done.data() + from, 1, static_cast<std::size_t>(end - from));
             }
-            blended = start + kGroup;
+            blended = start + w;
         } else {
             single(x);
             done[x] = 1;
@@ -89,7 +90,7 @@ inline std::uint32_t* PixelAt(uchar* origin, qsizetype bytesPerLine, Group g) {
     return reinterpret_cast<std::uint32_t*>(origin + g.y * bytesPerLine) + g.x;
 }
 
-#ifdef LOOMGATE_CLEAR_UPPER_VECTORS
+#ifdef LOOMGATE_X86_DISPATCH
 
 // Qt's own drawing (its fills and blends for processors with AVX2) can leave the upper halves of
 // the 256-bit vector registers in use; the SSE2 instructions of the blit then run about three
@@ -102,11 +103,27 @@ void ClearUpperVectorsIfAvx() {
     if (avx) ClearUpperVectors();
 }
 
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 #else
 
 void ClearUpperVectorsIfAvx() {}
 
+bool HasAvx2() { return false; }
+
 #endif
+
+void BlendSingles(uchar* origin, qsizetype bytesPerLine, const StampRuns& stamp) {
+    const Group* const singles = stamp.singles.data();
+    const QRgb* const singlePixels = stamp.singlePixels.data();
+    for (std::size_t i = 0; i < stamp.singles.size(); ++i) {
+        std::uint32_t* to = PixelAt(origin, bytesPerLine, singles[i]);
+        *to = SourceOver(singlePixels[i], *to);
+    }
+}
 
 #ifdef __SSE2__
 
@@ -126,10 +143,52 @@ inline __m128i SourceOver4(__m128i source, __m128i weight, __m128i target) {
 
 #endif
 
+#ifdef LOOMGATE_X86_DISPATCH
+
+// The groups of a stamp with blended groups of eight, wholly inside the target, with AVX2: the
+// same arithmetic as SourceOver4 on eight pixels at a time.
+__attribute__((target("avx2"))) void BlitInsideAvx2(uchar* origin, qsizetype bytesPerLine,
+                                                    const StampRuns& stamp) {
+    const Group* const copies = stamp.copies.data();
+    const std::size_t copyCount = stamp.copies.size();
+    const auto* copyPixels = reinterpret_cast<const __m128i*>(stamp.copyPixels.data());
+    for (std::size_t i = 0; i < copyCount; ++i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(PixelAt(origin, bytesPerLine, copies[i])),
+                         _mm_loadu_si128(copyPixels + i));
+    }
+    const Group* const blends = stamp.blends.data();
+    const std::size_t blendCount = stamp.blends.size();
+    const auto* blendPixels = reinterpret_cast<const __m256i*>(stamp.blendPixels.data());
+    const auto* weights = reinterpret_cast<const __m256i*>(stamp.blendWeights.data());
+    const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    for (std::size_t i = 0; i < blendCount; ++i) {
+        auto* to = reinterpret_cast<__m256i*>(PixelAt(origin, bytesPerLine, blends[i]));
+        const __m256i target = _mm256_loadu_si256(to);
+        const __m256i weight = _mm256_loadu_si256(weights + i);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(target, lowBytes), weight);
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(target, 8), weight);
+        rb = _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half);
+        ag = _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half);
+        const __m256i scaled =
+            _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(lowBytes, ag));
+        _mm256_storeu_si256(to, _mm256_add_epi8(_mm256_loadu_si256(blendPixels + i), scaled));
+    }
+    BlendSingles(origin, bytesPerLine, stamp);
+}
+
+#endif
+
 // The groups wholly inside the target.
 void BlitInside(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp) {
     const qsizetype bytesPerLine = target.bytesPerLine;
     uchar* const origin = target.bits + topLeft.y() * bytesPerLine + topLeft.x() * qsizetype{4};
+#ifdef LOOMGATE_X86_DISPATCH
+    if (stamp.blendWidth == 8 && HasAvx2()) {
+        BlitInsideAvx2(origin, bytesPerLine, stamp);
+        return;
+    }
+#endif
     const Group* const copies = stamp.copies.data();
     const std::size_t copyCount = stamp.copies.size();
     const Group* const blends = stamp.blends.data();
@@ -142,10 +201,22 @@ void BlitInside(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp
     }
     const auto* blendPixels = reinterpret_cast<const __m128i*>(stamp.blendPixels.data());
     const auto* weights = reinterpret_cast<const __m128i*>(stamp.blendWeights.data());
-    for (std::size_t i = 0; i < blendCount; ++i) {
-        auto* to = reinterpret_cast<__m128i*>(PixelAt(origin, bytesPerLine, blends[i]));
-        _mm_storeu_si128(to, SourceOver4(_mm_loadu_si128(blendPixels + i),
-                                         _mm_loadu_si128(weights + i), _mm_loadu_si128(to)));
+    if (stamp.blendWidth == 8) {  // each group as two of four
+        for (std::size_t i = 0; i < blendCount; ++i) {
+            auto* to = reinterpret_cast<__m128i*>(PixelAt(origin, bytesPerLine, blends[i]));
+            _mm_storeu_si128(to,
+                             SourceOver4(_mm_loadu_si128(blendPixels + 2 * i),
+                                         _mm_loadu_si128(weights + 2 * i), _mm_loadu_si128(to)));
+            _mm_storeu_si128(
+                to + 1, SourceOver4(_mm_loadu_si128(blendPixels + 2 * i + 1),
+                                    _mm_loadu_si128(weights + 2 * i + 1), _mm_loadu_si128(to + 1)));
+        }
+    } else {
+        for (std::size_t i = 0; i < blendCount; ++i) {
+            auto* to = reinterpret_cast<__m128i*>(PixelAt(origin, bytesPerLine, blends[i]));
+            _mm_storeu_si128(to, SourceOver4(_mm_loadu_si128(blendPixels + i),
+                                             _mm_loadu_si128(weights + i), _mm_loadu_si128(to)));
+        }
     }
 #else
     const QRgb* const copyPixels = stamp.copyPixels.data();
@@ -154,17 +225,13 @@ void BlitInside(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp
                     sizeof(QRgb) * kGroup);
     }
     const QRgb* const blendPixels = stamp.blendPixels.data();
+    const auto w = static_cast<std::size_t>(stamp.blendWidth);
     for (std::size_t i = 0; i < blendCount; ++i) {
         std::uint32_t* to = PixelAt(origin, bytesPerLine, blends[i]);
-        for (int k = 0; k < kGroup; ++k) to[k] = SourceOver(blendPixels[i * kGroup + k], to[k]);
+        for (std::size_t k = 0; k < w; ++k) to[k] = SourceOver(blendPixels[i * w + k], to[k]);
     }
 #endif
-    const Group* const singles = stamp.singles.data();
-    const QRgb* const singlePixels = stamp.singlePixels.data();
-    for (std::size_t i = 0; i < stamp.singles.size(); ++i) {
-        std::uint32_t* to = PixelAt(origin, bytesPerLine, singles[i]);
-        *to = SourceOver(singlePixels[i], *to);
-    }
+    BlendSingles(origin, bytesPerLine, stamp);
 }
 
 // The same for a stamp partly outside the target, pixel by pixel (copying or blending as the
@@ -185,7 +252,7 @@ void BlitClipped(const BlitTarget& target, QPoint topLeft, const StampRuns& stam
         }
     };
     each(stamp.copies, stamp.copyPixels, kGroup, false);
-    each(stamp.blends, stamp.blendPixels, kGroup, true);
+    each(stamp.blends, stamp.blendPixels, stamp.blendWidth, true);
     each(stamp.singles, stamp.singlePixels, 1, true);
 }
 
@@ -210,8 +277,9 @@ std::pair<int, int> Covered(const QRgb* row, int width) {
 
 }  // namespace
 
-StampRuns MakeStampRuns(const QImage& stamp) {
+StampRuns MakeStampRuns(const QImage& stamp, int blendWidth) {
     StampRuns out;
+    out.blendWidth = blendWidth == 8 || (blendWidth == 0 && HasAvx2()) ? 8 : 4;
     if (stamp.isNull() || stamp.width() > 0xffff || stamp.height() > 0xffff) return out;
     const QImage image = stamp.format() == QImage::Format_ARGB32_Premultiplied
                              ? stamp
@@ -228,9 +296,10 @@ StampRuns MakeStampRuns(const QImage& stamp) {
         pixels += static_cast<std::size_t>(covered[y].second - covered[y].first);
     }
     const std::size_t groups = pixels / kGroup + static_cast<std::size_t>(height);
-    out.blends.reserve(groups);
-    out.blendPixels.reserve(groups * kGroup);
-    out.blendWeights.reserve(groups * kGroup * 2);
+    const auto w = static_cast<std::size_t>(out.blendWidth);
+    out.blends.reserve(pixels / w + static_cast<std::size_t>(height));
+    out.blendPixels.reserve(pixels + w * static_cast<std::size_t>(height));
+    out.blendWeights.reserve(2 * (pixels + w * static_cast<std::size_t>(height)));
     out.copies.reserve(groups);
     out.copyPixels.reserve(pixels);
     std::vector<std::uint8_t> done(static_cast<std::size_t>(width));

@@ -53,31 +53,35 @@ struct StampRuns {
     };
 
     QSize size;  // of the stamp; empty for none
+    // Pixels per blended group: 4 (SSE2), or 8 where the processor has AVX2.
+    int blendWidth = 4;
     // No pixel belongs to two of the lists below or to two groups of one list, except that
     // copied groups of one run may overlap (they store the same pixels).
     //
-    // Translucent pixels blended four at a time, with the opaque or transparent pixels beside
-    // them that make up the group.
+    // Translucent pixels blended blendWidth at a time, with the opaque or transparent pixels
+    // beside them that make up the group.
     std::vector<Group> blends;
-    std::vector<QRgb> blendPixels;  // four per group
-    // 255 - alpha of each pixel, twice (a 16-bit lane for each half of the pixel), eight per
-    // group: the factor the target is scaled by.
+    std::vector<QRgb> blendPixels;  // blendWidth per group
+    // 255 - alpha of each pixel, twice (a 16-bit lane for each half of the pixel), 2 *
+    // blendWidth per group: the factor the target is scaled by.
     std::vector<std::uint16_t> blendWeights;
     // Runs of four or more opaque pixels, copied four at a time; the last group of a run
     // overlaps the one before when the run's length is not a multiple of four.
     std::vector<Group> copies;
     std::vector<QRgb> copyPixels;  // four per group
     // Pixels blended one at a time (which copies an opaque one): translucent pixels where no
-    // group of four fits, opaque pixels in runs shorter than four.
+    // blended group fits, opaque pixels in runs shorter than four.
     std::vector<Group> singles;
     std::vector<QRgb> singlePixels;
 
     bool isNull() const { return size.isEmpty(); }
 };
 
-// The runs of `stamp` (converted to Format_ARGB32_Premultiplied if it has another format). A
-// stamp wider or taller than 65535 pixels has no runs (isNull()).
-StampRuns MakeStampRuns(const QImage& stamp);
+// The runs of `stamp` (converted to Format_ARGB32_Premultiplied if it has another format), with
+// blended groups of `blendWidth` pixels (4 or 8; 0: 8 where the processor has AVX2, else 4).
+// Either width blends correctly on any processor. A stamp wider or taller than 65535 pixels has
+// no runs (isNull()).
+StampRuns MakeStampRuns(const QImage& stamp, int blendWidth = 0);
 
 // The pixels of a picture in Format_ARGB32_Premultiplied or Format_RGB32, written in place.
 struct BlitTarget {

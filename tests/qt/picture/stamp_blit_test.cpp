@@ -6,6 +6,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,7 +135,7 @@ void ExpectSoundGroups(const QImage& stamp, const StampRuns& runs) {
         }
     };
     check(runs.copies, runs.copyPixels, 4, false);
-    check(runs.blends, runs.blendPixels, 4, true);
+    check(runs.blends, runs.blendPixels, runs.blendWidth, true);
     check(runs.singles, runs.singlePixels, 1, true);
     ASSERT_EQ(runs.blendWeights.size(), runs.blendPixels.size() * 2);
     for (std::size_t i = 0; i < runs.blendPixels.size(); ++i) {
@@ -165,41 +166,48 @@ struct BlitCase {
     TargetKind target;
 };
 
+void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
+
 class StampBlitTest : public ::testing::TestWithParam<BlitCase> {};
 
-// The blit gives exactly drawImage's pixels: stamps laid over one another at places all over the
-// target, half outside it on every side and entirely outside it.
+// The blit gives exactly drawImage's pixels, with blended groups of four (SSE2) and of eight
+// (AVX2 where the processor has it, else SSE2 twice): stamps laid over one another at places all
+// over the target, half outside it on every side and entirely outside it.
 TEST_P(StampBlitTest, SameAsDrawImage) {
     const BlitCase c = GetParam();
-    std::mt19937 random(20261213u);
-    const QSize targetSize(61, 47);
-    QImage blitted = MakeTarget(c.target, targetSize, random);
-    QImage drawn = blitted.copy();
-    const int w = c.stampSize.width();
-    const int h = c.stampSize.height();
-    std::uniform_int_distribution<int> left(-w - 2, targetSize.width() + 2);
-    std::uniform_int_distribution<int> top(-h - 2, targetSize.height() + 2);
-    for (int i = 0; i < 150; ++i) {
-        const QImage stamp = MakeStamp(c.stamp, c.stampSize, random);
-        const StampRuns runs = MakeStampRuns(stamp);
-        ASSERT_EQ(runs.size, stamp.size());
-        ExpectSoundGroups(stamp, runs);
-        QPoint at(left(random), top(random));
-        if (i % 3 == 0) {  // wholly inside where it fits
-            at = QPoint(std::clamp(at.x(), 0, std::max(0, targetSize.width() - w)),
-                        std::clamp(at.y(), 0, std::max(0, targetSize.height() - h)));
-        }
-        BlendStamp(blitted, at, runs);
-        QPainter painter(&drawn);
-        painter.drawImage(at, stamp);
-        painter.end();
-        for (int y = 0; y < targetSize.height(); ++y) {
-            const auto* got = reinterpret_cast<const QRgb*>(blitted.constScanLine(y));
-            const auto* want = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-            for (int x = 0; x < targetSize.width(); ++x) {
-                ASSERT_EQ(Hex(got[x]), Hex(want[x]))
-                    << "pixel (" << x << ", " << y << ") after stamp " << i << " at (" << at.x()
-                    << ", " << at.y() << ")";
+    for (const int blendWidth : {4, 8}) {
+        SCOPED_TRACE("groups of " + std::to_string(blendWidth));
+        std::mt19937 random(20261213u);
+        const QSize targetSize(61, 47);
+        QImage blitted = MakeTarget(c.target, targetSize, random);
+        QImage drawn = blitted.copy();
+        const int w = c.stampSize.width();
+        const int h = c.stampSize.height();
+        std::uniform_int_distribution<int> left(-w - 2, targetSize.width() + 2);
+        std::uniform_int_distribution<int> top(-h - 2, targetSize.height() + 2);
+        for (int i = 0; i < 150; ++i) {
+            const QImage stamp = MakeStamp(c.stamp, c.stampSize, random);
+            const StampRuns runs = MakeStampRuns(stamp, blendWidth);
+            ASSERT_EQ(runs.size, stamp.size());
+            ASSERT_EQ(runs.blendWidth, blendWidth);
+            ExpectSoundGroups(stamp, runs);
+            QPoint at(left(random), top(random));
+            if (i % 3 == 0) {  // wholly inside where it fits
+                at = QPoint(std::clamp(at.x(), 0, std::max(0, targetSize.width() - w)),
+                            std::clamp(at.y(), 0, std::max(0, targetSize.height() - h)));
+            }
+            BlendStamp(blitted, at, runs);
+            QPainter painter(&drawn);
+            painter.drawImage(at, stamp);
+            painter.end();
+            for (int y = 0; y < targetSize.height(); ++y) {
+                const auto* got = reinterpret_cast<const QRgb*>(blitted.constScanLine(y));
+                const auto* want = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+                for (int x = 0; x < targetSize.width(); ++x) {
+                    ASSERT_EQ(Hex(got[x]), Hex(want[x]))
+                        << "pixel (" << x << ", " << y << ") after stamp " << i << " at (" << at.x()
+                        << ", " << at.y() << ")";
+                }
             }
         }
     }
@@ -233,11 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StampRuns, TransparentPixelsAreSkippedAndOpaqueRunsCopied) {
     QImage stamp(12, 3, QImage::Format_ARGB32_Premultiplied);
     stamp.fill(Qt::transparent);
-    const StampRuns empty = MakeStampRuns(stamp);
+    const StampRuns empty = MakeStampRuns(stamp, 4);
     EXPECT_TRUE(empty.copies.empty() && empty.blends.empty() && empty.singles.empty());
 
     for (int x = 2; x < 9; ++x) stamp.setPixel(x, 1, 0xFF102030u);  // 7 opaque pixels
-    const StampRuns copied = MakeStampRuns(stamp);
+    const StampRuns copied = MakeStampRuns(stamp, 4);
     ExpectSoundGroups(stamp, copied);
     ASSERT_EQ(copied.copies.size(), 2u);  // 2..5 and 5..8
     EXPECT_EQ(copied.copies[0].x, 2);
@@ -255,7 +263,7 @@ TEST(StampRuns, TranslucentEdgesAreBlendedAroundAnOpaqueMiddle) {
     for (int x = 2; x < 13; ++x) stamp.setPixel(x, 0, 0xFF808080u);
     stamp.setPixel(13, 0, 0x80202020u);
     stamp.setPixel(14, 0, 0x20080808u);
-    const StampRuns runs = MakeStampRuns(stamp);
+    const StampRuns runs = MakeStampRuns(stamp, 4);
     ExpectSoundGroups(stamp, runs);
     ASSERT_EQ(runs.blends.size(), 2u);
     EXPECT_EQ(runs.blends[0].x, 1);     // 1..4: pixel 0, transparent, is never touched
@@ -263,6 +271,18 @@ TEST(StampRuns, TranslucentEdgesAreBlendedAroundAnOpaqueMiddle) {
     ASSERT_EQ(runs.copies.size(), 2u);  // the opaque pixels between: 5..8, 8..11
     EXPECT_EQ(runs.copies[0].x, 5);
     EXPECT_EQ(runs.copies[1].x, 8);
+
+    // Groups of eight: 1..8; no second group fits after it, so pixels 13 and 14 are blended
+    // alone and the opaque 9..12 copied.
+    const StampRuns wide = MakeStampRuns(stamp, 8);
+    ExpectSoundGroups(stamp, wide);
+    ASSERT_EQ(wide.blends.size(), 1u);
+    EXPECT_EQ(wide.blends[0].x, 1);
+    ASSERT_EQ(wide.copies.size(), 1u);
+    EXPECT_EQ(wide.copies[0].x, 9);
+    ASSERT_EQ(wide.singles.size(), 2u);
+    EXPECT_EQ(wide.singles[0].x, 13);
+    EXPECT_EQ(wide.singles[1].x, 14);
     EXPECT_TRUE(runs.singles.empty());
 }
 
@@ -270,7 +290,7 @@ TEST(StampRuns, NarrowStampsAreBlendedPixelByPixel) {
     QImage stamp(3, 2, QImage::Format_ARGB32_Premultiplied);
     stamp.fill(0x80404040u);
     stamp.setPixel(1, 1, 0);
-    const StampRuns runs = MakeStampRuns(stamp);
+    const StampRuns runs = MakeStampRuns(stamp, 4);
     ExpectSoundGroups(stamp, runs);
     EXPECT_TRUE(runs.copies.empty());
     EXPECT_TRUE(runs.blends.empty());
