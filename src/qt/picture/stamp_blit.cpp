@@ -119,7 +119,8 @@ bool HasAvx2() { return false; }
 void BlendSingles(uchar* origin, qsizetype bytesPerLine, const StampRuns& stamp) {
     const Group* const singles = stamp.singles.data();
     const QRgb* const singlePixels = stamp.singlePixels.data();
-    for (std::size_t i = 0; i < stamp.singles.size(); ++i) {
+    const std::size_t count = stamp.singles.size();
+    for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t* to = PixelAt(origin, bytesPerLine, singles[i]);
         *to = SourceOver(singlePixels[i], *to);
     }
@@ -279,7 +280,6 @@ std::pair<int, int> Covered(const QRgb* row, int width) {
 
 StampRuns MakeStampRuns(const QImage& stamp, int blendWidth) {
     StampRuns out;
-    out.blendWidth = blendWidth == 8 || (blendWidth == 0 && HasAvx2()) ? 8 : 4;
     if (stamp.isNull() || stamp.width() > 0xffff || stamp.height() > 0xffff) return out;
     const QImage image = stamp.format() == QImage::Format_ARGB32_Premultiplied
                              ? stamp
@@ -294,6 +294,22 @@ StampRuns MakeStampRuns(const QImage& stamp, int blendWidth) {
     for (int y = 0; y < height; ++y) {
         covered[y] = Covered(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width);
         pixels += static_cast<std::size_t>(covered[y].second - covered[y].first);
+    }
+    if (blendWidth == 4 || blendWidth == 8) {
+        out.blendWidth = blendWidth;
+    } else {
+        // Groups of eight pay where most pixels are translucent (a stitch line); where most are
+        // opaque (a ring) they would take in opaque pixels that copying lays for less and leave
+        // short opaque runs to be blended one by one.
+        std::ptrdiff_t translucentOverOpaque = 0;
+        for (int y = 0; y < height && HasAvx2(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = covered[y].first; x < covered[y].second; ++x) {
+                const auto a = static_cast<unsigned>(qAlpha(row[x]));
+                translucentOverOpaque += a == 255 ? -1 : a != 0 ? 1 : 0;
+            }
+        }
+        out.blendWidth = translucentOverOpaque > 0 ? 8 : 4;
     }
     const std::size_t groups = pixels / kGroup + static_cast<std::size_t>(height);
     const auto w = static_cast<std::size_t>(out.blendWidth);

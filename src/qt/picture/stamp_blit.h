@@ -53,7 +53,7 @@ struct StampRuns {
     };
 
     QSize size;  // of the stamp; empty for none
-    // Pixels per blended group: 4 (SSE2), or 8 where the processor has AVX2.
+    // Pixels per blended group: 4 (SSE2), or 8 (AVX2, where the processor has it).
     int blendWidth = 4;
     // No pixel belongs to two of the lists below or to two groups of one list, except that
     // copied groups of one run may overlap (they store the same pixels).
@@ -78,7 +78,8 @@ struct StampRuns {
 };
 
 // The runs of `stamp` (converted to Format_ARGB32_Premultiplied if it has another format), with
-// blended groups of `blendWidth` pixels (4 or 8; 0: 8 where the processor has AVX2, else 4).
+// blended groups of `blendWidth` pixels (4 or 8; 0: 8 where the processor has AVX2 and most of
+// the stamp's pixels are translucent, else 4).
 // Either width blends correctly on any processor. A stamp wider or taller than 65535 pixels has
 // no runs (isNull()).
 StampRuns MakeStampRuns(const QImage& stamp, int blendWidth = 0);
