@@ -20,9 +20,9 @@ using Group = StampRuns::Group;
 constexpr int kGroup = 4;  // pixels per copied group
 
 // The stamp's groups of one row of `width` pixels, appended to `out`. No pixel is written by
-// two groups: a group that loaded pixels an earlier group had just stored at other offsets
-// would wait for that store to finish (the processor forwards a store only to a load it
-// contains), and the processor would then hold back every later load of the loop as well.
+// two groups (copied groups of one run aside, which only store): a blended group never loads
+// pixels that another group has just stored at other offsets, which the processor cannot hand
+// on from its pending stores and would have to wait for.
 void AddRow(const QRgb* row, int width, int y, int first, int last, std::vector<std::uint8_t>& done,
             StampRuns& out) {
     const int w = out.blendWidth;
