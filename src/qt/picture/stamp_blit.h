@@ -11,9 +11,9 @@
 // ByteMul(d, 0) == 0), which the blit uses to blend a few opaque or transparent pixels along
 // with translucent ones where that is cheaper.
 //
-// A stamp is described once when it is made (StampRuns): per row, the runs of fully opaque
-// pixels (copied) and the runs of translucent pixels (blended); transparent pixels are skipped
-// and cost nothing.
+// A stamp is described once (StampRuns): its translucent pixels in groups that are blended, its
+// runs of opaque pixels in groups that are copied; transparent pixels are skipped and cost
+// nothing.
 #pragma once
 
 #include <QImage>
