@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <string>
 
@@ -48,7 +49,9 @@ void RunWithPreviews(benchmark::State& state, MakeDesign make) {
     const char* keep = std::getenv("LOOMGATE_BENCH_OUT");
     const std::filesystem::path out =
         keep != nullptr ? std::filesystem::path(keep)
-                        : std::filesystem::temp_directory_path() / "loomgate-bench-generation-qt";
+                        : std::filesystem::temp_directory_path() /
+                              ("loomgate-bench-generation-qt-" +
+                               std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::create_directories(out);
     ResetPeakMemory();
     GenerationResult result;

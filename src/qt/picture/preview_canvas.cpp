@@ -33,17 +33,6 @@ std::uint32_t RingPlace(int low, int high) {
     return 0x80000000u | static_cast<std::uint32_t>(low);
 }
 
-// x times a / 255 per channel, rounded as the raster engine's own blending rounds it.
-std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-    x &= 0xff00ff00u;
-    return x | t;
-}
-
 }  // namespace
 
 int PreviewCanvas::scaleFor(int widthCells, int heightCells) {
@@ -90,13 +79,24 @@ QPainter* PreviewCanvas::scene() {
     if (painter_.isActive()) return &painter_;
     if (image_.isNull()) return nullptr;
     fillIfPending();
+    // Stamps are blended straight into image_'s pixels between the painter's own drawings. The
+    // pointer is taken before begin(): bits() detaches image_ if it is shared (the picture
+    // handed out by image() may still be referenced), so that from here on image_ alone owns
+    // its pixels and they do not move; begin() then draws into that same buffer (the raster
+    // engine paints a QImage in place, drawing by drawing, with no copy of its own), and
+    // image_ is not copied or reassigned while the painter is active (image(), reset() and
+    // clear() end the scene first). Taking bits() once here also keeps the per-stamp path free
+    // of detach checks.
+    pixels_ = BlitTarget{image_.bits(), image_.bytesPerLine(), image_.width(), image_.height()};
     painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, true);
+    Q_ASSERT(image_.constBits() == pixels_.bits);
     return &painter_;
 }
 
 void PreviewCanvas::endScene() const {
     if (painter_.isActive()) painter_.end();
+    pixels_ = BlitTarget{};
 }
 
 const QImage& PreviewCanvas::image() const {
@@ -152,7 +152,8 @@ PreviewCanvas::Stamp PreviewCanvas::drawStamp(Shape shape, QPoint at, QPoint vec
     drawShape(painter, shape, at, vector, color);
     painter.end();
     return Stamp{scratch_.copy(0, 0, box.width(), box.height()),
-                 box.topLeft() - QPoint(at.x() * scale_, at.y() * scale_)};
+                 box.topLeft() - QPoint(at.x() * scale_, at.y() * scale_),
+                 {}};
 }
 
 const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoint vector,
@@ -221,7 +222,12 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color
     // a: the premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255).
     // A mask drawn in white holds a in every channel.
     const QRgb premultiplied = qPremultiply(color);
-    Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset};
+    // An opaque color keeps every pixel's alpha, so the mask's runs recoloured are the stamp's
+    // runs, and the picture itself is not needed to lay it.
+    if (qAlpha(color) == 255) {
+        return Stamp{QImage(), mask.offset, RecoloredStampRuns(runsOf(mask), premultiplied)};
+    }
+    Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset, {}};
     for (int y = 0; y < mask.image.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.image.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(stamp.image.scanLine(y));
@@ -233,11 +239,22 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color
     return stamp;
 }
 
+const StampRuns& PreviewCanvas::runsOf(const Stamp& stamp) {
+    if (stamp.runs.isNull()) stamp.runs = MakeStampRuns(stamp.image);
+    return stamp.runs;
+}
+
 void PreviewCanvas::put(Shape shape, QPoint at, QPoint vector, TAlphaColor color) {
     QPainter* p = scene();
     if (p == nullptr) return;
     if (const Stamp* stamp = stampFor(shape, at, vector, color)) {
-        p->drawImage(QPoint(at.x() * scale_, at.y() * scale_) + stamp->offset, stamp->image);
+        const QPoint topLeft = QPoint(at.x() * scale_, at.y() * scale_) + stamp->offset;
+        if (stamp->runs.isNull() && !stamp->laid) {
+            p->drawImage(topLeft, stamp->image);
+        } else {
+            BlendStamp(pixels_, topLeft, runsOf(*stamp));
+        }
+        stamp->laid = true;
     } else {
         drawShape(*p, shape, at, vector, color);
     }

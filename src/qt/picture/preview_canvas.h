@@ -17,7 +17,8 @@
 //   one of 12.3): ring stamps are kept per order of magnitude of the ring's horizontal and
 //   vertical extent, and per exact position where it straddles a power of two;
 // - a shape at the picture's edge (where the rasterizer clips it) is drawn directly.
-// Long lines and jumps are always drawn directly.
+// Long lines and jumps are always drawn directly. A stamp is blended into place by our own blit
+// (stamp_blit.h), which gives drawImage's pixels without its per-call cost.
 #pragma once
 
 #include <QImage>
@@ -29,6 +30,7 @@
 #include <unordered_map>
 
 #include "core/design/design.h"
+#include "qt/picture/stamp_blit.h"
 
 namespace loomgate {
 
@@ -84,8 +86,13 @@ class PreviewCanvas {
   private:
     enum class Shape : std::uint8_t { Ring, MarkRing, Dot, Line };
     struct Stamp {
-        QImage image;
+        QImage image;   // null where the runs were made from another stamp's (colored())
         QPoint offset;  // of the stamp's top left pixel from the shape's point, in pixels
+        // Of image, for the blit; made on the stamp's second use (runsOf()): a stamp used only
+        // once (a rare line) is laid by drawImage, its description would cost more than it
+        // saves.
+        mutable StampRuns runs;
+        mutable bool laid = false;  // laid once
     };
 
     QPainter* scene();
@@ -96,6 +103,8 @@ class PreviewCanvas {
                    TAlphaColor color) const;
     // `shape` drawn at point `at` onto a stamp covering the pixels of `box`.
     Stamp drawStamp(Shape shape, QPoint at, QPoint vector, TAlphaColor color, const QRect& box);
+    // The runs of `stamp`, made on first request.
+    static const StampRuns& runsOf(const Stamp& stamp);
     // A ring stamp of `color` made from the ring's coverage mask.
     static Stamp colored(const Stamp& mask, TAlphaColor color);
     // The stamp of `shape` at point `at`, made on first use; null when the shape must be drawn
@@ -107,6 +116,8 @@ class PreviewCanvas {
 
     mutable QImage image_;
     mutable QPainter painter_;
+    // image_'s pixels while painter_ is active (see scene()), where stamps are blended.
+    mutable BlitTarget pixels_;
     mutable bool fillPending_ = false;
     QRgb background_ = 0xFF000000u;
     int scale_ = kDocumentedScale;

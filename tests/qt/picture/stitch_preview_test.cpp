@@ -135,7 +135,14 @@ TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
         return static_cast<int>((seed >> 8) % n);
     };
     QPoint last(0, 0);
+    // The picture handed out halfway stays as it was while both canvases draw on.
+    QImage halfwayStamped;
+    QImage halfwayDirect;
     for (int i = 0; i < 6000; ++i) {
+        if (i == 3000) {
+            halfwayStamped = stamped.image();
+            halfwayDirect = direct.image().copy();
+        }
         const TAlphaColor color = colors[(i / 500) % 6];  // runs of one color
         // Points all over, and along the edges and the powers of two (64, 128, ... pixels).
         QPoint to(next(172 + 1), next(240 + 1));
@@ -157,6 +164,10 @@ TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
         testsupport::ComparePictures(stamped.image(), direct.image());
     ASSERT_TRUE(d.sameSize);
     EXPECT_EQ(d.differing, 0) << "largest difference " << d.maxLevel;
+    const testsupport::PictureDifference halfway =
+        testsupport::ComparePictures(halfwayStamped, halfwayDirect);
+    EXPECT_EQ(halfway.differing, 0) << "largest difference " << halfway.maxLevel;
+    EXPECT_GT(testsupport::ComparePictures(halfwayStamped, stamped.image()).differing, 0);
 }
 
 struct ScaleCase {
