@@ -81,6 +81,7 @@ void PreviewCanvas::reset(QSize size, int scale, QRgb background) {
         stamps_.clear();
         dots_.clear();
         lines_.clear();
+        lineMasks_.clear();
         linesSet_ = false;
         jumps_ = LargeStamps{};
         ringMasks_.clear();
@@ -147,8 +148,9 @@ void PreviewCanvas::drawShape(QPainter& painter, Shape shape, QPoint at, QPoint 
             painter.drawEllipse(centre, dotRadius(scale_), dotRadius(scale_));
             break;
         case Shape::Line:
+        case Shape::LineMask:
             painter.setPen(RoundPen(color, stitchWidth(scale_)));
-            painter.setOpacity(kStitchOpacity);
+            if (shape == Shape::Line) painter.setOpacity(kStitchOpacity);
             painter.drawLine(centre, Pixel(at + vector));
             painter.setOpacity(1.0);
             break;
@@ -222,7 +224,7 @@ const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoi
         if (mask == ringMasks_.end()) {
             mask = ringMasks_.emplace(place, drawStamp(shape, at, vector, kDotColor, box)).first;
         }
-        return &rings_.emplace(place, colored(mask->second, color)).first->second;
+        return &rings_.emplace(place, colored(mask->second, qPremultiply(color))).first->second;
     }
 
     // Lines and jumps, whose pens keep to the sub-unit grid's whole pixels, draw alike at every
@@ -230,26 +232,32 @@ const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoi
     if (shape == Shape::Jump) {
         return largeStamp(jumps_, kJumpStampBytes, shape, at, vector, color, box);
     }
-    std::uint64_t key = 0;
-    std::unordered_map<std::uint64_t, Stamp>* stamps = &stamps_;
     if (shape == Shape::Line) {
         if (!linesSet_ || color != linesColor_) {
             lines_.clear();
             longLines_ = LargeStamps{};
             linesColor_ = color;
+            linesPremultiplied_ = stitchLineColor(color);
             linesSet_ = true;
         }
         if (Extent(vector) > kMaxStampedLine) {
             return largeStamp(longLines_, kLongLineStampBytes, shape, at, vector, color, box);
         }
-        stamps = &lines_;
-        key = VectorKey(vector);
-    } else {
-        key = (std::uint64_t{color} << 8) | static_cast<std::uint8_t>(shape);
+        // One coverage mask per vector, coloured for the colour drawn last.
+        const std::uint64_t key = VectorKey(vector);
+        auto found = lines_.find(key);
+        if (found != lines_.end()) return &found->second;
+        auto mask = lineMasks_.find(key);
+        if (mask == lineMasks_.end()) {
+            mask = lineMasks_.emplace(key, drawStamp(Shape::LineMask, at, vector, kDotColor, box))
+                       .first;
+        }
+        return &lines_.emplace(key, colored(mask->second, linesPremultiplied_)).first->second;
     }
-    auto found = stamps->find(key);
-    if (found != stamps->end()) return &found->second;
-    return &stamps->emplace(key, drawStamp(shape, at, vector, color, box)).first->second;
+    const std::uint64_t key = (std::uint64_t{color} << 8) | static_cast<std::uint8_t>(shape);
+    auto found = stamps_.find(key);
+    if (found != stamps_.end()) return &found->second;
+    return &stamps_.emplace(key, drawStamp(shape, at, vector, color, box)).first->second;
 }
 
 const PreviewCanvas::Stamp* PreviewCanvas::largeStamp(LargeStamps& large, std::size_t budget,
@@ -265,11 +273,22 @@ const PreviewCanvas::Stamp* PreviewCanvas::largeStamp(LargeStamps& large, std::s
     return &large.stamps.emplace(key, drawStamp(shape, at, vector, color, box)).first->second;
 }
 
-PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color) {
-    // What the raster engine leaves on a transparent picture for an opaque color at coverage
-    // a: the premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255).
-    // A mask drawn in white holds a in every channel.
-    const QRgb premultiplied = qPremultiply(color);
+QRgb PreviewCanvas::stitchLineColor(TAlphaColor color) {
+    // The color the raster engine blends for a stitch line, premultiplied, with the line's
+    // opacity in its alpha: a whole pixel filled with it on a transparent picture.
+    if (colorProbe_.isNull()) colorProbe_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    colorProbe_.fill(Qt::transparent);
+    QPainter painter(&colorProbe_);
+    painter.setOpacity(kStitchOpacity);
+    painter.fillRect(QRect(0, 0, 1, 1), QBrush(QColor::fromRgba(color)));
+    painter.end();
+    return reinterpret_cast<const QRgb*>(colorProbe_.constScanLine(0))[0];
+}
+
+PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, QRgb premultiplied) {
+    // What the raster engine leaves on a transparent picture for a color at coverage a: the
+    // premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255). A mask
+    // drawn in opaque white holds a in every channel.
     Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset};
     for (int y = 0; y < mask.image.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.image.constScanLine(y));

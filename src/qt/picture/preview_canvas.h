@@ -89,7 +89,8 @@ class PreviewCanvas {
     bool isNull() const { return image_.isNull(); }
 
   private:
-    enum class Shape : std::uint8_t { Ring, MarkRing, Dot, Line, Jump };
+    // LineMask: a stitch line's coverage, drawn in opaque white.
+    enum class Shape : std::uint8_t { Ring, MarkRing, Dot, Line, LineMask, Jump };
     struct Stamp {
         QImage image;
         QPoint offset;  // of the stamp's top left pixel from the shape's point, in pixels
@@ -113,8 +114,10 @@ class PreviewCanvas {
     // vector is seen and once the stamps kept would pass `budget` bytes.
     const Stamp* largeStamp(LargeStamps& large, std::size_t budget, Shape shape, QPoint at,
                             QPoint vector, TAlphaColor color, const QRect& box);
-    // A ring stamp of `color` made from the ring's coverage mask.
-    static Stamp colored(const Stamp& mask, TAlphaColor color);
+    // A stamp of the `premultiplied` color made from a coverage mask.
+    static Stamp colored(const Stamp& mask, QRgb premultiplied);
+    // `color` at the opacity of stitch lines, as the raster engine blends it, premultiplied.
+    QRgb stitchLineColor(TAlphaColor color);
     // The stamp of `shape` at point `at`, made on first use; null when the shape must be drawn
     // directly there.
     const Stamp* stampFor(Shape shape, QPoint at, QPoint vector, TAlphaColor color);
@@ -134,8 +137,8 @@ class PreviewCanvas {
     // Marker rings of every color; dots by the order of magnitude of their place. Rings and
     // stitch lines of the color drawn last only (a run keeps its color and a colour's runs follow
     // each other): rings by the order of magnitude of their place, made from one coverage mask
-    // per order of magnitude; lines by their vector. Jumps by their vector, for every piece at
-    // this scale.
+    // per order of magnitude; lines by their vector, made from one coverage mask per vector.
+    // Jumps by their vector, for every piece at this scale.
     std::unordered_map<std::uint64_t, Stamp> stamps_;
     std::unordered_map<std::uint64_t, Stamp> dots_;
     std::unordered_map<std::uint64_t, Stamp> ringMasks_;
@@ -144,6 +147,9 @@ class PreviewCanvas {
     bool ringsSet_ = false;
     QImage scratch_;  // where stamps are drawn
     std::unordered_map<std::uint64_t, Stamp> lines_;
+    std::unordered_map<std::uint64_t, Stamp> lineMasks_;  // of every color, by vector
+    QRgb linesPremultiplied_ = 0;
+    QImage colorProbe_;  // where stitchLineColor fills its pixel
     LargeStamps longLines_;
     LargeStamps jumps_;
     TAlphaColor linesColor_ = 0;

@@ -126,8 +126,8 @@ TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
     PreviewCanvas stamped;
     PreviewCanvas direct;
     direct.setStampsEnabled(false);
-    const TAlphaColor colors[] = {kThread,     0xFFC03010u, 0xFF10A020u,
-                                  0xFFFFFFFFu, 0xFF000000u, 0xFF7F7F80u};
+    const TAlphaColor colors[] = {kThread,     0xFFC03010u, 0xFF10A020u, 0xFFFFFFFFu, 0xFF000000u,
+                                  0xFF7F7F80u, 0xFF123456u, 0xFFFEDCBAu, 0xFF010203u, 0xFFE0E8F0u};
     // Short and long stitch lines, and some too long for stamps.
     const QPoint vectors[] = {{4, 4},   {-4, 4}, {4, -4},   {-4, -4}, {4, 0},   {0, -4},
                               {2, 2},   {-2, 0}, {0, 0},    {8, 8},   {-8, 3},  {9, 0},
@@ -151,7 +151,7 @@ TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
         direct.reset(size, scale, kOpaqueBackground);
         QPoint last(0, 0);
         for (int i = 0; i < 6000; ++i) {
-            const TAlphaColor color = colors[(i / 500) % 6];  // runs of one color
+            const TAlphaColor color = colors[(i / 300) % std::size(colors)];  // runs of one color
             // Points all over, and along the edges and the powers of two (16, 32, ... pixels).
             QPoint to(next(width + 1), next(height + 1));
             if (i % 7 == 0) to.setX((1 << next(12)) / scale);
