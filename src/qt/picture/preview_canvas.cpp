@@ -290,12 +290,14 @@ PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, QRgb premultiplie
     // premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255). A mask
     // drawn in opaque white holds a in every channel.
     Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset};
-    for (int y = 0; y < mask.image.height(); ++y) {
+    const int width = mask.image.width();
+    const int height = mask.image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.image.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(stamp.image.scanLine(y));
-        for (int x = 0; x < mask.image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t a = qAlpha(in[x]);
-            out[x] = ByteMul(premultiplied, a);
+            out[x] = a == 0 ? 0 : ByteMul(premultiplied, a);  // most of a line's box is empty
         }
     }
     return stamp;
