@@ -1,5 +1,6 @@
 #include "qt/picture/preview_canvas.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -12,8 +13,25 @@ constexpr qreal kStitchOpacity = 0.3;
 constexpr qreal kMarkRingOpacity = 0.1;
 constexpr QRgb kDotColor = 0xFFFFFFFFu;
 // Stitch lines up to this many sub-units along each axis come from stamps (a cross's diagonal
-// is 4); longer ones are drawn directly.
+// is 4), made on first use.
 constexpr int kMaxStampedLine = 8;
+// Longer stitch lines and jumps up to these many sub-units along each axis come from stamps once
+// their vector is seen a second time (most vectors of such shapes come once per colour or per
+// piece, and a stamp used once costs more than drawing the shape), while the stamps kept stay
+// within a budget of bytes; the rest are drawn directly. A jump's stamp of 16 x 16 sub-units is
+// 135 x 135 pixels at 8 pixels a sub-unit, 71 KiB.
+constexpr int kMaxStampedLongLine = 16;
+constexpr int kMaxStampedJump = 16;
+constexpr std::size_t kLongLineStampBytes = std::size_t{2} << 20;  // per colour
+constexpr std::size_t kJumpStampBytes = std::size_t{4} << 20;
+
+// The longer of a vector's two extents along the axes.
+int Extent(QPoint vector) { return std::max(std::abs(vector.x()), std::abs(vector.y())); }
+
+std::uint64_t VectorKey(QPoint vector) {
+    return (std::uint64_t{static_cast<std::uint16_t>(vector.x())} << 16) |
+           std::uint64_t{static_cast<std::uint16_t>(vector.y())};
+}
 
 QPen RoundPen(QRgb color, qreal width) {
     QPen pen(QColor::fromRgba(color));
@@ -50,8 +68,11 @@ void PreviewCanvas::reset(QSize size, int scale, QRgb background) {
     endScene();
     if (scale != scale_) {
         stamps_.clear();
+        dots_.clear();
         lines_.clear();
+        lineMasks_.clear();
         linesSet_ = false;
+        jumps_ = LargeStamps{};
         ringMasks_.clear();
         rings_.clear();
         ringsSet_ = false;
@@ -127,10 +148,15 @@ void PreviewCanvas::drawShape(QPainter& painter, Shape shape, QPoint at, QPoint 
             painter.drawEllipse(centre, dotRadius(scale_), dotRadius(scale_));
             break;
         case Shape::Line:
+        case Shape::LineMask:
             painter.setPen(RoundPen(color, stitchWidth(scale_)));
-            painter.setOpacity(kStitchOpacity);
+            if (shape == Shape::Line) painter.setOpacity(kStitchOpacity);
             painter.drawLine(centre, Pixel(at + vector));
             painter.setOpacity(1.0);
+            break;
+        case Shape::Jump:
+            painter.setPen(jumpPen_);
+            painter.drawLine(centre, Pixel(at + vector));
             break;
     }
 }
@@ -159,14 +185,13 @@ PreviewCanvas::Stamp PreviewCanvas::drawStamp(Shape shape, QPoint at, QPoint vec
 const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoint vector,
                                                     TAlphaColor color) {
     if (!stampsEnabled_) return nullptr;
-    if (shape == Shape::Line &&
-        (std::abs(vector.x()) > kMaxStampedLine || std::abs(vector.y()) > kMaxStampedLine)) {
-        return nullptr;
-    }
+    if (shape == Shape::Line && Extent(vector) > kMaxStampedLongLine) return nullptr;
+    if (shape == Shape::Jump && Extent(vector) > kMaxStampedJump) return nullptr;
     // The pixels the shape can touch: the pen's half width around the circle or line, and one
     // more for antialiasing.
     const qreal reach = shape == Shape::Dot    ? dotRadius(scale_)
                         : shape == Shape::Line ? stitchWidth(scale_) / 2
+                        : shape == Shape::Jump ? jumpWidth(scale_) / 2
                         : shape == Shape::Ring ? dotRadius(scale_) + stitchWidth(scale_) / 2
                                                : ringRadius(scale_) + stitchWidth(scale_) / 2;
     const int margin = static_cast<int>(std::ceil(reach)) + 2;
@@ -177,12 +202,18 @@ const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoi
         QPoint(std::max(from.x(), to.x()) + margin, std::max(from.y(), to.y()) + margin));
     if (!image_.rect().contains(box)) return nullptr;
 
-    if (shape == Shape::Ring) {
-        // Rings are sensitive to the order of magnitude of their coordinates (the other shapes
-        // were found not to be, on every preview of the benchmark design): one coverage mask
-        // per place (RingPlace), coloured for the colour drawn last.
+    if (shape == Shape::Ring || shape == Shape::Dot) {
+        // Rings, and the white dot at the smaller scales, are sensitive to the order of magnitude
+        // of their coordinates (faint marker rings, lines and jumps were found not to be, at every
+        // scale): one dot and one ring coverage mask per place (RingPlace), the ring coloured for
+        // the colour drawn last.
         const std::uint64_t place = (std::uint64_t{RingPlace(box.left(), box.right())} << 32) |
                                     RingPlace(box.top(), box.bottom());
+        if (shape == Shape::Dot) {
+            auto found = dots_.find(place);
+            if (found != dots_.end()) return &found->second;
+            return &dots_.emplace(place, drawStamp(shape, at, vector, color, box)).first->second;
+        }
         if (!ringsSet_ || color != ringsColor_) {
             rings_.clear();
             ringsColor_ = color;
@@ -194,46 +225,85 @@ const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoi
         if (mask == ringMasks_.end()) {
             mask = ringMasks_.emplace(place, drawStamp(shape, at, vector, kDotColor, box)).first;
         }
-        return &rings_.emplace(place, colored(mask->second, color)).first->second;
+        return &rings_.emplace(place, colored(mask->second, qPremultiply(color))).first->second;
     }
 
-    std::uint64_t key = 0;
-    std::unordered_map<std::uint64_t, Stamp>* stamps = &stamps_;
+    // Lines and jumps, whose pens keep to the sub-unit grid's whole pixels, draw alike at every
+    // place (tested at every order of magnitude and scale): keyed by their vector alone.
+    if (shape == Shape::Jump) {
+        return largeStamp(jumps_, kJumpStampBytes, shape, at, vector, color, box);
+    }
     if (shape == Shape::Line) {
         if (!linesSet_ || color != linesColor_) {
             lines_.clear();
+            longLines_ = LargeStamps{};
             linesColor_ = color;
+            linesPremultiplied_ = stitchLineColor(color);
             linesSet_ = true;
         }
-        stamps = &lines_;
-        key = (std::uint64_t{static_cast<std::uint16_t>(vector.x())} << 16) |
-              std::uint64_t{static_cast<std::uint16_t>(vector.y())};
-    } else {
-        const TAlphaColor keyColor = shape == Shape::Dot ? 0 : color;
-        key = (std::uint64_t{keyColor} << 8) | static_cast<std::uint8_t>(shape);
+        if (Extent(vector) > kMaxStampedLine) {
+            return largeStamp(longLines_, kLongLineStampBytes, shape, at, vector, color, box);
+        }
+        // One coverage mask per vector, coloured for the colour drawn last.
+        const std::uint64_t key = VectorKey(vector);
+        auto found = lines_.find(key);
+        if (found != lines_.end()) return &found->second;
+        auto mask = lineMasks_.find(key);
+        if (mask == lineMasks_.end()) {
+            mask = lineMasks_.emplace(key, drawStamp(Shape::LineMask, at, vector, kDotColor, box))
+                       .first;
+        }
+        return &lines_.emplace(key, colored(mask->second, linesPremultiplied_)).first->second;
     }
-    auto found = stamps->find(key);
-    if (found != stamps->end()) return &found->second;
-    return &stamps->emplace(key, drawStamp(shape, at, vector, color, box)).first->second;
+    const std::uint64_t key = (std::uint64_t{color} << 8) | static_cast<std::uint8_t>(shape);
+    auto found = stamps_.find(key);
+    if (found != stamps_.end()) return &found->second;
+    return &stamps_.emplace(key, drawStamp(shape, at, vector, color, box)).first->second;
 }
 
-PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, TAlphaColor color) {
-    // What the raster engine leaves on a transparent picture for an opaque color at coverage
-    // a: the premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255).
-    // A mask drawn in white holds a in every channel.
-    const QRgb premultiplied = qPremultiply(color);
+const PreviewCanvas::Stamp* PreviewCanvas::largeStamp(LargeStamps& large, std::size_t budget,
+                                                      Shape shape, QPoint at, QPoint vector,
+                                                      TAlphaColor color, const QRect& box) {
+    const std::uint64_t key = VectorKey(vector);
+    auto found = large.stamps.find(key);
+    if (found != large.stamps.end()) return &found->second;
+    if (large.seen.insert(key).second) return nullptr;  // first seen: drawn directly
+    const std::size_t bytes = std::size_t{4} * box.width() * box.height();
+    if (large.bytes + bytes > budget) return nullptr;
+    large.bytes += bytes;
+    return &large.stamps.emplace(key, drawStamp(shape, at, vector, color, box)).first->second;
+}
+
+QRgb PreviewCanvas::stitchLineColor(TAlphaColor color) {
+    // The color the raster engine blends for a stitch line, premultiplied, with the line's
+    // opacity in its alpha: a whole pixel filled with it on a transparent picture.
+    if (colorProbe_.isNull()) colorProbe_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    colorProbe_.fill(Qt::transparent);
+    QPainter painter(&colorProbe_);
+    painter.setOpacity(kStitchOpacity);
+    painter.fillRect(QRect(0, 0, 1, 1), QBrush(QColor::fromRgba(color)));
+    painter.end();
+    return reinterpret_cast<const QRgb*>(colorProbe_.constScanLine(0))[0];
+}
+
+PreviewCanvas::Stamp PreviewCanvas::colored(const Stamp& mask, QRgb premultiplied) {
+    // What the raster engine leaves on a transparent picture for a color at coverage a: the
+    // premultiplied color times a (its BYTE_MUL, which keeps the color where a is 255). A mask
+    // drawn in opaque white holds a in every channel.
     // An opaque color keeps every pixel's alpha, so the mask's runs recoloured are the stamp's
     // runs, and the picture itself is not needed to lay it.
-    if (qAlpha(color) == 255) {
+    if (qAlpha(premultiplied) == 255) {
         return Stamp{QImage(), mask.offset, RecoloredStampRuns(runsOf(mask), premultiplied)};
     }
     Stamp stamp{QImage(mask.image.size(), QImage::Format_ARGB32_Premultiplied), mask.offset, {}};
-    for (int y = 0; y < mask.image.height(); ++y) {
+    const int width = mask.image.width();
+    const int height = mask.image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.image.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(stamp.image.scanLine(y));
-        for (int x = 0; x < mask.image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t a = qAlpha(in[x]);
-            out[x] = ByteMul(premultiplied, a);
+            out[x] = a == 0 ? 0 : ByteMul(premultiplied, a);  // most of a line's box is empty
         }
     }
     return stamp;
@@ -261,14 +331,11 @@ void PreviewCanvas::put(Shape shape, QPoint at, QPoint vector, TAlphaColor color
 }
 
 void PreviewCanvas::jump(QPoint from, QPoint to) {
-    QPainter* p = scene();
-    if (p == nullptr) return;
     if (jumpPenScale_ != scale_) {
         jumpPen_ = RoundPen(kJumpColor, jumpWidth(scale_));
         jumpPenScale_ = scale_;
     }
-    p->setPen(jumpPen_);
-    p->drawLine(Pixel(from), Pixel(to));
+    put(Shape::Jump, from, to - from, kJumpColor);
 }
 
 void PreviewCanvas::stitch(QPoint from, QPoint to, TAlphaColor color) {

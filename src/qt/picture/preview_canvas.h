@@ -14,20 +14,24 @@
 //   gives;
 // - the rasterizer sees the same fixed-point coordinates only while the shape's coordinates lie
 //   in the same binary orders of magnitude (a coordinate of 100.3 is rounded more coarsely than
-//   one of 12.3): ring stamps are kept per order of magnitude of the ring's horizontal and
-//   vertical extent, and per exact position where it straddles a power of two;
+//   one of 12.3): ring and dot stamps are kept per order of magnitude of the shape's horizontal
+//   and vertical extent, and per exact position where it straddles a power of two;
 // - a shape at the picture's edge (where the rasterizer clips it) is drawn directly.
-// Long lines and jumps are always drawn directly. A stamp is blended into place by our own blit
-// (stamp_blit.h), which gives drawImage's pixels without its per-call cost.
+// Stitch lines longer than a few sub-units and jumps are mostly drawn once per vector: they come
+// from stamps only from the second time their vector is seen, and up to a length and a number of
+// bytes kept. A stamp is blended into place by our own blit (stamp_blit.h), which gives
+// drawImage's pixels without its per-call cost.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/design/design.h"
 #include "qt/picture/stamp_blit.h"
@@ -79,12 +83,16 @@ class PreviewCanvas {
     // Whether stamps are used (the default); without, every shape is drawn directly.
     void setStampsEnabled(bool enabled) { stampsEnabled_ = enabled; }
 
+    // How many jumps' stamps are kept (for tests).
+    std::size_t jumpStampCount() const { return jumps_.stamps.size(); }
+
     const QImage& image() const;
     int scale() const { return scale_; }
     bool isNull() const { return image_.isNull(); }
 
   private:
-    enum class Shape : std::uint8_t { Ring, MarkRing, Dot, Line };
+    // LineMask: a stitch line's coverage, drawn in opaque white.
+    enum class Shape : std::uint8_t { Ring, MarkRing, Dot, Line, LineMask, Jump };
     struct Stamp {
         QImage image;   // null where the runs were made from another stamp's (colored())
         QPoint offset;  // of the stamp's top left pixel from the shape's point, in pixels
@@ -94,19 +102,31 @@ class PreviewCanvas {
         mutable StampRuns runs;
         mutable bool laid = false;  // laid once
     };
+    // Stamps of long lines or jumps by vector, the vectors seen, and the bytes of the stamps.
+    struct LargeStamps {
+        std::unordered_map<std::uint64_t, Stamp> stamps;
+        std::unordered_set<std::uint64_t> seen;
+        std::size_t bytes = 0;
+    };
 
     QPainter* scene();
     void endScene() const;
     void fillIfPending() const;
-    // Draws `shape` at point `at` (and `vector` on for a line) with `painter`.
+    // Draws `shape` at point `at` (and `vector` on for a line or jump) with `painter`.
     void drawShape(QPainter& painter, Shape shape, QPoint at, QPoint vector,
                    TAlphaColor color) const;
     // `shape` drawn at point `at` onto a stamp covering the pixels of `box`.
     Stamp drawStamp(Shape shape, QPoint at, QPoint vector, TAlphaColor color, const QRect& box);
     // The runs of `stamp`, made on first request.
     static const StampRuns& runsOf(const Stamp& stamp);
-    // A ring stamp of `color` made from the ring's coverage mask.
-    static Stamp colored(const Stamp& mask, TAlphaColor color);
+    // The stamp of a long line or jump by its vector from `large`: null the first time the
+    // vector is seen and once the stamps kept would pass `budget` bytes.
+    const Stamp* largeStamp(LargeStamps& large, std::size_t budget, Shape shape, QPoint at,
+                            QPoint vector, TAlphaColor color, const QRect& box);
+    // A stamp of the `premultiplied` color made from a coverage mask.
+    static Stamp colored(const Stamp& mask, QRgb premultiplied);
+    // `color` at the opacity of stitch lines, as the raster engine blends it, premultiplied.
+    QRgb stitchLineColor(TAlphaColor color);
     // The stamp of `shape` at point `at`, made on first use; null when the shape must be drawn
     // directly there.
     const Stamp* stampFor(Shape shape, QPoint at, QPoint vector, TAlphaColor color);
@@ -125,17 +145,24 @@ class PreviewCanvas {
     QPen jumpPen_;
     int jumpPenScale_ = 0;  // the scale jumpPen_ was made for
 
-    // Marker rings of every color and the dot. Rings and stitch lines of the color drawn last
-    // only (a run keeps its color and a colour's runs follow each other): rings by the order of
-    // magnitude of their place, made from one coverage mask per order of magnitude; lines by
-    // their vector.
+    // Marker rings of every color; dots by the order of magnitude of their place. Rings and
+    // stitch lines of the color drawn last only (a run keeps its color and a colour's runs follow
+    // each other): rings by the order of magnitude of their place, made from one coverage mask
+    // per order of magnitude; lines by their vector, made from one coverage mask per vector.
+    // Jumps by their vector, for every piece at this scale.
     std::unordered_map<std::uint64_t, Stamp> stamps_;
+    std::unordered_map<std::uint64_t, Stamp> dots_;
     std::unordered_map<std::uint64_t, Stamp> ringMasks_;
     std::unordered_map<std::uint64_t, Stamp> rings_;
     TAlphaColor ringsColor_ = 0;
     bool ringsSet_ = false;
     QImage scratch_;  // where stamps are drawn
     std::unordered_map<std::uint64_t, Stamp> lines_;
+    std::unordered_map<std::uint64_t, Stamp> lineMasks_;  // of every color, by vector
+    QRgb linesPremultiplied_ = 0;
+    QImage colorProbe_;  // where stitchLineColor fills its pixel
+    LargeStamps longLines_;
+    LargeStamps jumps_;
     TAlphaColor linesColor_ = 0;
     bool linesSet_ = false;
 };

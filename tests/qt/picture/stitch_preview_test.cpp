@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
 #include "core/plan/route_crosses.h"
 #include "support/reference/grid.h"
@@ -113,61 +115,81 @@ TEST(StitchPreview, JumpsAreThinAndStartFromTheLastPointOfThePlanBefore) {
     ExpectPixel(preview.image(), 64, 8, kOpaqueBackground);
 }
 
-// The speed-up of the preview rests on this rule: a ring, a marker or a short stitch line
+// The speed-up of the preview rests on this rule: a ring, a marker, a stitch line or a jump
 // copied from its stamp gives the same pixels as the shape drawn directly with the painter. A
 // picture of a real piece's size spans coordinates of every order of magnitude up to 2048,
 // where the rasterizer rounds differently; shapes lie on and across the powers of two, the
-// picture's edges, over each other and over translucent lines of other colours.
+// picture's edges, over each other and over translucent lines of other colours. Lines and jumps
+// of many vectors come again and again (their stamps are made from the second time). One pair of
+// canvases is drawn at every scale in turn, as the pieces of a run are.
 TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
-    const QSize size(43 * 32, 60 * 32);  // a piece of the benchmark design, 8 pixels a sub-unit
     PreviewCanvas stamped;
     PreviewCanvas direct;
     direct.setStampsEnabled(false);
-    stamped.reset(size, 8, kOpaqueBackground);
-    direct.reset(size, 8, kOpaqueBackground);
-    const TAlphaColor colors[] = {kThread,     0xFFC03010u, 0xFF10A020u,
-                                  0xFFFFFFFFu, 0xFF000000u, 0xFF7F7F80u};
-    const QPoint vectors[] = {{4, 4},  {-4, 4}, {4, -4}, {-4, -4}, {4, 0}, {0, -4}, {2, 2},
-                              {-2, 0}, {0, 0},  {8, 8},  {-8, 3},  {9, 0}, {1, -7}, {12, 5}};
+    const TAlphaColor colors[] = {kThread,     0xFFC03010u, 0xFF10A020u, 0xFFFFFFFFu, 0xFF000000u,
+                                  0xFF7F7F80u, 0xFF123456u, 0xFFFEDCBAu, 0xFF010203u, 0xFFE0E8F0u};
+    // Short and long stitch lines, and some too long for stamps.
+    const QPoint vectors[] = {{4, 4},   {-4, 4}, {4, -4},   {-4, -4}, {4, 0},   {0, -4},
+                              {2, 2},   {-2, 0}, {0, 0},    {8, 8},   {-8, 3},  {9, 0},
+                              {1, -7},  {12, 5}, {12, 12},  {-4, 12}, {0, -12}, {16, -16},
+                              {-16, 9}, {13, 0}, {-9, -16}, {17, 3},  {3, -24}};
+    const QPoint jumps[] = {{2, 0},   {-8, 2},   {12, 0},  {0, 0},  {-4, 2}, {16, 16},
+                            {-16, 7}, {5, -16},  {1, 1},   {0, 9},  {-3, 0}, {11, -13},
+                            {20, -4}, {-17, 40}, {33, 15}, {0, -2}, {7, 7},  {-15, -15}};
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % n);
     };
-    QPoint last(0, 0);
-    // The picture handed out halfway stays as it was while both canvases draw on.
-    QImage halfwayStamped;
-    QImage halfwayDirect;
-    for (int i = 0; i < 6000; ++i) {
-        if (i == 3000) {
-            halfwayStamped = stamped.image();
-            halfwayDirect = direct.image().copy();
+    for (const int scale : {8, 7, 6, 5, 4, 3, 2, 1}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        // 43 x 66 cells at 8 pixels a sub-unit, about as many pixels at the smaller scales.
+        const int width = 43 * 32 / scale;
+        const int height = 66 * 32 / scale;
+        const QSize size(width * scale, height * scale);
+        stamped.reset(size, scale, kOpaqueBackground);
+        direct.reset(size, scale, kOpaqueBackground);
+        QPoint last(0, 0);
+        // A picture handed out halfway stays as it was while both canvases draw on.
+        QImage halfwayStamped;
+        QImage halfwayDirect;
+        for (int i = 0; i < 6000; ++i) {
+            if (i == 3000) {
+                halfwayStamped = stamped.image();
+                halfwayDirect = direct.image().copy();
+            }
+            const TAlphaColor color = colors[(i / 300) % std::size(colors)];  // runs of one color
+            // Points all over, and along the edges and the powers of two (16, 32, ... pixels).
+            QPoint to(next(width + 1), next(height + 1));
+            if (i % 7 == 0) to.setX((1 << next(12)) / scale);
+            if (i % 13 == 0) to.setY((1 << next(12)) / scale);
+            if (i % 11 == 0) to.setY(next(2) == 0 ? 0 : height);
+            if (i % 50 == 0) {
+                stamped.jump(last, to);
+                direct.jump(last, to);
+                stamped.mark(to, color);
+                direct.mark(to, color);
+            } else if (i % 4 == 0) {
+                const QPoint from = to - jumps[next(std::size(jumps))];
+                stamped.jump(from, to);
+                direct.jump(from, to);
+            } else {
+                const QPoint from = to - vectors[next(std::size(vectors))];
+                stamped.stitch(from, to, color);
+                direct.stitch(from, to, color);
+            }
+            last = to;
         }
-        const TAlphaColor color = colors[(i / 500) % 6];  // runs of one color
-        // Points all over, and along the edges and the powers of two (64, 128, ... pixels).
-        QPoint to(next(172 + 1), next(240 + 1));
-        if (i % 7 == 0) to.setX(1 << next(9));
-        if (i % 11 == 0) to.setY(next(2) == 0 ? 0 : 240);
-        if (i % 50 == 0) {
-            stamped.jump(last, to);
-            direct.jump(last, to);
-            stamped.mark(to, color);
-            direct.mark(to, color);
-        } else {
-            const QPoint from = to - vectors[next(14)];
-            stamped.stitch(from, to, color);
-            direct.stitch(from, to, color);
-        }
-        last = to;
+        EXPECT_GT(stamped.jumpStampCount(), 0u);
+        const testsupport::PictureDifference d =
+            testsupport::ComparePictures(stamped.image(), direct.image());
+        ASSERT_TRUE(d.sameSize);
+        EXPECT_EQ(d.differing, 0) << "largest difference " << d.maxLevel;
+        const testsupport::PictureDifference halfway =
+            testsupport::ComparePictures(halfwayStamped, halfwayDirect);
+        EXPECT_EQ(halfway.differing, 0) << "largest difference " << halfway.maxLevel;
+        EXPECT_GT(testsupport::ComparePictures(halfwayStamped, stamped.image()).differing, 0);
     }
-    const testsupport::PictureDifference d =
-        testsupport::ComparePictures(stamped.image(), direct.image());
-    ASSERT_TRUE(d.sameSize);
-    EXPECT_EQ(d.differing, 0) << "largest difference " << d.maxLevel;
-    const testsupport::PictureDifference halfway =
-        testsupport::ComparePictures(halfwayStamped, halfwayDirect);
-    EXPECT_EQ(halfway.differing, 0) << "largest difference " << halfway.maxLevel;
-    EXPECT_GT(testsupport::ComparePictures(halfwayStamped, stamped.image()).differing, 0);
 }
 
 struct ScaleCase {
