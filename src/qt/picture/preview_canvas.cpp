@@ -200,7 +200,13 @@ const PreviewCanvas::Stamp* PreviewCanvas::stampFor(Shape shape, QPoint at, QPoi
     const QRect box(
         QPoint(std::min(from.x(), to.x()) - margin, std::min(from.y(), to.y()) - margin),
         QPoint(std::max(from.x(), to.x()) + margin, std::max(from.y(), to.y()) + margin));
-    if (!image_.rect().contains(box)) return nullptr;
+    // A ring, dot or stitch line across the picture's edge keeps its stamp: the rasterizer
+    // computes the coverage of the pixels inside the picture from the whole shape, and the blit
+    // leaves out what lies outside (tested along every edge and corner at every scale). A jump's
+    // thin line is cut at the edge before it is drawn, which moves its pixels: drawn directly
+    // there, as is a shape wholly outside (which draws nothing).
+    if (!image_.rect().intersects(box)) return nullptr;
+    if (shape == Shape::Jump && !image_.rect().contains(box)) return nullptr;
 
     if (shape == Shape::Ring || shape == Shape::Dot) {
         // Rings, and the white dot at the smaller scales, are sensitive to the order of magnitude

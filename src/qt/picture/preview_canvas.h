@@ -16,7 +16,10 @@
 //   in the same binary orders of magnitude (a coordinate of 100.3 is rounded more coarsely than
 //   one of 12.3): ring and dot stamps are kept per order of magnitude of the shape's horizontal
 //   and vertical extent, and per exact position where it straddles a power of two;
-// - a shape at the picture's edge (where the rasterizer clips it) is drawn directly.
+// - a ring, dot or stitch line across the picture's edge is blended from its stamp with the
+//   part outside left out: the rasterizer clips such a shape without changing the pixels
+//   inside. A jump there is drawn directly (its thin line is cut at the edge before it is
+//   drawn, which moves its pixels).
 // Stitch lines longer than a few sub-units and jumps are mostly drawn once per vector: they come
 // from stamps only from the second time their vector is seen, and up to a length and a number of
 // bytes kept. A stamp is blended into place by our own blit (stamp_blit.h), which gives

@@ -164,6 +164,8 @@ TEST(PreviewStamps, ShapesFromStampsEqualShapesDrawnDirectly) {
             if (i % 7 == 0) to.setX((1 << next(12)) / scale);
             if (i % 13 == 0) to.setY((1 << next(12)) / scale);
             if (i % 11 == 0) to.setY(next(2) == 0 ? 0 : height);
+            if (i % 17 == 0) to.setX(next(2) == 0 ? 0 : width);  // corners too, with the above
+            if (i % 19 == 0) to.setX(next(2) == 0 ? 1 : width - 1);
             if (i % 50 == 0) {
                 stamped.jump(last, to);
                 direct.jump(last, to);
