@@ -200,7 +200,8 @@ class GenerationRunner::Task : public QRunnable {
 };
 
 namespace {
-[[maybe_unused]] constexpr int kMappedBlockBytes = 1024 * 1024;
+[[maybe_unused]] constexpr int kMappedBlockBytes = 4 * 1024 * 1024;
+[[maybe_unused]] constexpr int kKeptHeapTopBytes = 16 * 1024 * 1024;
 }  // namespace
 
 void KeepLargeBlocksMapped() {
@@ -208,11 +209,15 @@ void KeepLargeBlocksMapped() {
     // A run allocates and frees pictures of megabytes on several threads. glibc raises its
     // threshold for mapping a block of its own to the largest block freed, after which such
     // pictures come from the threads' heaps and stay there in fragments (a run's memory grew by
-    // half). Fixed at 1 MiB, every picture is given back when freed, while the plans and
-    // buffers of a piece (mostly below that) are taken again from the heaps: at 128 KiB each of
-    // them was mapped afresh, and the faults on its new pages were about a fifth of the time of
-    // a run without previews.
-    static const bool fixed = [] { return mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes) == 1; }();
+    // half). Fixed at 4 MiB, the full-size pictures (10 MiB for a piece at 8 pixels a sub-unit)
+    // are given back when freed, while the half-size ones (2.5 MiB), the encoder's buffers and
+    // a piece's plans are taken again from the heaps; a heap keeps up to 16 MiB free at its top
+    // instead of 128 KiB. Mapping each of them afresh and faulting in and clearing its new pages
+    // cost about a tenth of the run with previews (and, at 128 KiB, a fifth of the run without).
+    static const bool fixed = [] {
+        return mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes) == 1 &&
+               mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes) == 1;
+    }();
     (void)fixed;
 #endif
 }
