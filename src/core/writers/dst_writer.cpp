@@ -82,39 +82,22 @@ Body WriteRecords(const StitchPlan& plan, const StitchRecords& r) {
     Body body;
     ByteWriter& w = body.bytes;
     w.reserve(r.recs.size() * 3 + 3);
-    std::int64_t px = 0, py = 0;
-    for (std::size_t i = 0; i < r.recs.size(); ++i) {
-        const TStitchRec& rec = r.recs[i];
-        const std::int64_t dx = rec.X - px, dy = rec.Y - py;
-        px = rec.X;
-        py = rec.Y;
-        switch (rec.Cmd) {
-            case kRecStitch:
-            case kRecJump: {
-                const bool jump = rec.Cmd == kRecJump;
-                const std::size_t line = r.planLine[i];
-                CheckMoveRange({dx, dy}, -kDstMaxMove, kDstMaxMove,
-                               jump ? "DST files cannot hold a Jump" : "DST files cannot hold a Stitch",
-                               plan[line], line);
-                WriteRecord(w, dx, dy, jump ? kJumpFlags : kStitchFlags);
-                ++body.records;
-                break;
-            }
-            case kRecColorChange:
-                WriteRecord(w, 0, 0, kStopFlags);
-                ++body.records;
-                break;
-            case kRecTrim:
-                // Three jumps that end where they began.
-                WriteRecord(w, 2, 2, kJumpFlags);
-                WriteRecord(w, -4, -4, kJumpFlags);
-                WriteRecord(w, 2, 2, kJumpFlags);
-                body.records += 3;
-                break;
-            case kRecEnd: break;
-        }
-        if (rec.Cmd == kRecEnd) break;
-    }
+    VisitRecordMoves(plan, r, "DST", kDstMaxMove,
+                     [&](const TStitchRec& rec, std::int64_t dx, std::int64_t dy) {
+                         switch (rec.Cmd) {
+                             case kRecStitch: WriteRecord(w, dx, dy, kStitchFlags); break;
+                             case kRecJump: WriteRecord(w, dx, dy, kJumpFlags); break;
+                             case kRecColorChange: WriteRecord(w, 0, 0, kStopFlags); break;
+                             case kRecTrim:
+                                 // Three jumps that end where they began.
+                                 WriteRecord(w, 2, 2, kJumpFlags);
+                                 WriteRecord(w, -4, -4, kJumpFlags);
+                                 WriteRecord(w, 2, 2, kJumpFlags);
+                                 body.records += 2;
+                                 break;
+                         }
+                         ++body.records;
+                     });
     WriteRecord(w, 0, 0, kEndFlags);
     return body;
 }
@@ -133,17 +116,20 @@ std::vector<std::uint8_t> WriteDstFile(const StitchPlan& plan, std::string_view 
     text.resize(3 + kLabelSize, ' ');
     text += '\r';
     text += "ST:" + Field("%7lld", body.records, 9999999, "this many records") + '\r';
-    text += "CO:" + Field("%3lld", static_cast<std::int64_t>(r.colorChanges), 999,
-                          "this many color changes") +
-            '\r';
+    text +=
+        "CO:" +
+        Field("%3lld", static_cast<std::int64_t>(r.colorChanges), 999, "this many color changes") +
+        '\r';
     // Extents from the start point; the file's y points up.
     text += "+X:" + Field("%5lld", r.maxX, 99999, "a design reaching this far") + '\r';
-    text += "-X:" + Field("%5lld", -static_cast<std::int64_t>(r.minX), 99999,
-                          "a design reaching this far") +
-            '\r';
-    text += "+Y:" + Field("%5lld", -static_cast<std::int64_t>(r.minY), 99999,
-                          "a design reaching this far") +
-            '\r';
+    text +=
+        "-X:" +
+        Field("%5lld", -static_cast<std::int64_t>(r.minX), 99999, "a design reaching this far") +
+        '\r';
+    text +=
+        "+Y:" +
+        Field("%5lld", -static_cast<std::int64_t>(r.minY), 99999, "a design reaching this far") +
+        '\r';
     text += "-Y:" + Field("%5lld", r.maxY, 99999, "a design reaching this far") + '\r';
     // The last point from the start, then the last point of a previous file (there is none).
     text += "AX:" + Signed(last.X, "a last point this far") + '\r';

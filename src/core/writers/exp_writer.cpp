@@ -49,40 +49,27 @@ std::vector<std::uint8_t> WriteExpFile(const StitchPlan& plan) {
     const StitchRecords r = ParseStitchRecords(plan, "EXP");
     ByteWriter w;
     w.reserve(r.recs.size() * 4);
-    std::int64_t px = 0, py = 0;
-    for (std::size_t i = 0; i < r.recs.size(); ++i) {
-        const TStitchRec& rec = r.recs[i];
-        const std::int64_t dx = rec.X - px, dy = rec.Y - py;
-        px = rec.X;
-        py = rec.Y;
-        switch (rec.Cmd) {
-            case kRecStitch:
-            case kRecJump: {
-                const bool jump = rec.Cmd == kRecJump;
-                const std::size_t line = r.planLine[i];
-                CheckMoveRange({dx, dy}, -kMaxByteMove, kMaxByteMove,
-                               jump ? "EXP files cannot hold a Jump" : "EXP files cannot hold a Stitch",
-                               plan[line], line);
-                if (jump) {
-                    w.u8(0x80);
-                    w.u8(0x04);
-                }
-                WriteMove(w, dx, dy);
-                break;
-            }
-            case kRecTrim:
-                // The trim code, then a jump that does not move.
-                WriteCommand(w, 0x80, 0x80, 0x07, 0x00);
-                WriteCommand(w, 0x80, 0x04, 0x00, 0x00);
-                break;
-            case kRecColorChange:
-                // The stop for the next thread, and the old thread cut.
-                WriteCommand(w, 0x80, 0x01, 0x00, 0x00);
-                WriteCommand(w, 0x80, 0x80, 0x07, 0x00);
-                break;
-            case kRecEnd: return w.take();
-        }
-    }
+    VisitRecordMoves(plan, r, "EXP", kMaxByteMove,
+                     [&](const TStitchRec& rec, std::int64_t dx, std::int64_t dy) {
+                         switch (rec.Cmd) {
+                             case kRecStitch: WriteMove(w, dx, dy); break;
+                             case kRecJump:
+                                 w.u8(0x80);
+                                 w.u8(0x04);
+                                 WriteMove(w, dx, dy);
+                                 break;
+                             case kRecTrim:
+                                 // The trim code, then a jump that does not move.
+                                 WriteCommand(w, 0x80, 0x80, 0x07, 0x00);
+                                 WriteCommand(w, 0x80, 0x04, 0x00, 0x00);
+                                 break;
+                             case kRecColorChange:
+                                 // The stop for the next thread, and the old thread cut.
+                                 WriteCommand(w, 0x80, 0x01, 0x00, 0x00);
+                                 WriteCommand(w, 0x80, 0x80, 0x07, 0x00);
+                                 break;
+                         }
+                     });
     return w.take();
 }
 

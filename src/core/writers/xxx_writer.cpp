@@ -64,37 +64,24 @@ void WriteHeader(ByteWriter& w, const StitchRecords& r, std::size_t colors) {
 }
 
 void WriteStitches(ByteWriter& w, const StitchPlan& plan, const StitchRecords& r) {
-    std::int64_t px = 0, py = 0;
-    for (std::size_t i = 0; i < r.recs.size(); ++i) {
-        const TStitchRec& rec = r.recs[i];
-        const std::int64_t dx = rec.X - px, dy = rec.Y - py;
-        px = rec.X;
-        py = rec.Y;
-        switch (rec.Cmd) {
-            case kRecStitch:
-            case kRecJump: {
-                const bool jump = rec.Cmd == kRecJump;
-                const std::size_t line = r.planLine[i];
-                CheckMoveRange({dx, dy}, -kXxxMaxMove, kXxxMaxMove,
-                               jump ? "XXX files cannot hold a Jump" : "XXX files cannot hold a Stitch",
-                               plan[line], line);
-                if (jump) {
-                    WriteCommand(w, 0x01, dx, dy);
-                } else if (std::abs(dx) <= kShortStitch && std::abs(dy) <= kShortStitch) {
-                    w.u8(static_cast<std::uint8_t>(dx));
-                    w.u8(static_cast<std::uint8_t>(-dy));
-                } else {
-                    w.u8(0x7D);
-                    w.i16le(static_cast<std::int16_t>(dx));
-                    w.i16le(static_cast<std::int16_t>(-dy));
-                }
-                break;
-            }
-            case kRecTrim: WriteCommand(w, 0x03, 0, 0); break;
-            case kRecColorChange: WriteCommand(w, 0x08, 0, 0); break;
-            case kRecEnd: return;
-        }
-    }
+    VisitRecordMoves(plan, r, "XXX", kXxxMaxMove,
+                     [&](const TStitchRec& rec, std::int64_t dx, std::int64_t dy) {
+                         switch (rec.Cmd) {
+                             case kRecStitch:
+                                 if (std::abs(dx) <= kShortStitch && std::abs(dy) <= kShortStitch) {
+                                     w.u8(static_cast<std::uint8_t>(dx));
+                                     w.u8(static_cast<std::uint8_t>(-dy));
+                                 } else {
+                                     w.u8(0x7D);
+                                     w.i16le(static_cast<std::int16_t>(dx));
+                                     w.i16le(static_cast<std::int16_t>(-dy));
+                                 }
+                                 break;
+                             case kRecJump: WriteCommand(w, 0x01, dx, dy); break;
+                             case kRecTrim: WriteCommand(w, 0x03, 0, 0); break;
+                             case kRecColorChange: WriteCommand(w, 0x08, 0, 0); break;
+                         }
+                     });
 }
 
 void WriteColorTable(ByteWriter& w, const StitchColorList& colors) {

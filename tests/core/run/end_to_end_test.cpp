@@ -25,6 +25,7 @@
 #include "core/run/generation_run.h"
 #include "core/writers/stitch_formats.h"
 #include "support/design_fixtures.h"
+#include "support/read_file.h"
 #include "support/stitch_decoders.h"
 #include "support/temp_folder.h"
 
@@ -48,22 +49,8 @@ struct EndToEndCase {
     std::uint32_t seed = 1;
 };
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> ReadLines(const fs::path& p) {
-    const auto bytes = ReadBytes(p);
-    std::string text(bytes.begin(), bytes.end());
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t crlf; (crlf = text.find("\r\n", at)) != std::string::npos; at = crlf + 2) {
-        lines.push_back(text.substr(at, crlf - at));
-    }
-    return lines;
-}
+using testsupport::ReadDocumentLines;
+using testsupport::ReadFileBytes;
 
 struct Point {
     double x = 0;
@@ -357,7 +344,7 @@ void EndToEnd::CheckColors(const EndToEndCase& c, const SewnPiece& piece,
     // The document names the design's thread of the same block, whatever its left side says.
     if (row.colorDoc != ColorDoc::None) {
         const std::vector<std::string> doc =
-            ReadLines(StripExtension(stitchFile) + row.colorDocSuffix);
+            ReadDocumentLines(StripExtension(stitchFile) + row.colorDocSuffix);
         ASSERT_EQ(doc.size(), 5 + piece.blockColors.size());
         for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
             const TColorInfo& info = *model_.Colors.find(piece.blockColors[b]);
@@ -372,7 +359,7 @@ void EndToEnd::CheckColors(const EndToEndCase& c, const SewnPiece& piece,
         // The file's own colours (VP3 with the threads' texts, XXX, EXP's INF); DST has none.
         std::vector<testsupport::DecodedThread> threads = file.threads;
         if (c.format == sffEXP) {
-            threads = testsupport::DecodeInf(ReadBytes(StripExtension(stitchFile) + ".inf"));
+            threads = testsupport::DecodeInf(ReadFileBytes(StripExtension(stitchFile) + ".inf"));
         }
         if (c.format == sffDST) return;
         ASSERT_EQ(threads.size(), piece.blockColors.size());
@@ -488,7 +475,7 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
         EXPECT_EQ(fs::exists(report.stitchFile), sews);
         if (!sews) continue;
 
-        const DecodedStitchFile file = Decode(c.format, ReadBytes(report.stitchFile));
+        const DecodedStitchFile file = Decode(c.format, ReadFileBytes(report.stitchFile));
         CheckMoveLimits(c.format,
                         std::min(static_cast<long>(std::ceil(c.maxStitchMm * 10.0 - 1e-9)),
                                  static_cast<long>(GetStitchFormat(c.format).maxStitch)),
@@ -622,7 +609,7 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
     for (const PieceReport& report : result.pieces) {
         SCOPED_TRACE("piece " + std::to_string(report.rect.index));
         if (!report.written) continue;
-        const DecodedStitchFile file = Decode(c.format, ReadBytes(report.stitchFile));
+        const DecodedStitchFile file = Decode(c.format, ReadFileBytes(report.stitchFile));
         CheckMoveLimits(c.format, 90, file);
 
         // The design colour of every block, from the file's own colour entries.
@@ -644,7 +631,7 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
         }
         if (c.format != sffVP3) {
             const std::string suffix = c.format == sffPES ? "_pes.txt" : "_jef.txt";
-            EXPECT_EQ(ReadLines(StripExtension(report.stitchFile) + suffix).size(),
+            EXPECT_EQ(ReadDocumentLines(StripExtension(report.stitchFile) + suffix).size(),
                       5 + file.colorBlocks);
         }
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "core/writers/stitch_formats.h"
 #include "support/bench_designs.h"
 #include "support/design_fixtures.h"
+#include "support/read_file.h"
 #include "support/stitch_decoders.h"
 #include "support/temp_folder.h"
 
@@ -27,21 +26,8 @@ using testsupport::DecodedCommand;
 using testsupport::DecodedOp;
 using testsupport::DecodedStitchFile;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> ReadLines(const fs::path& p) {
-    const auto bytes = ReadBytes(p);
-    std::string text(bytes.begin(), bytes.end());
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t crlf; (crlf = text.find("\r\n", at)) != std::string::npos; at = crlf + 2)
-        lines.push_back(text.substr(at, crlf - at));
-    return lines;
-}
+using testsupport::ReadDocumentLines;
+using testsupport::ReadFileBytes;
 
 DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_t>& bytes) {
     switch (format) {
@@ -130,8 +116,9 @@ class SameAsPes : public ::testing::Test {
                 const PieceReport& b = other.pieces[k];
                 ASSERT_EQ(b.written, a.written) << "piece " << k;
                 if (!a.written) continue;
-                const DecodedStitchFile pesFile = testsupport::DecodePes(ReadBytes(a.stitchFile));
-                const DecodedStitchFile file = Decode(row.format, ReadBytes(b.stitchFile));
+                const DecodedStitchFile pesFile =
+                    testsupport::DecodePes(ReadFileBytes(a.stitchFile));
+                const DecodedStitchFile file = Decode(row.format, ReadFileBytes(b.stitchFile));
                 ASSERT_EQ(FirstDifference(Sewn(pesFile), Sewn(file)), "") << "piece " << k;
                 ASSERT_EQ(file.colorBlocks, pesFile.colorBlocks) << "piece " << k;
                 CheckThreads(row, a, b, pesFile, file);
@@ -152,8 +139,8 @@ class SameAsPes : public ::testing::Test {
         if (row.format == sffPEC) {
             EXPECT_EQ(file.colorIds, pesFile.colorIds);
             // The same translation, for the file of its own name.
-            std::vector<std::string> pecDoc = ReadLines(other.colorDoc);
-            std::vector<std::string> pesDoc = ReadLines(pes.colorDoc);
+            std::vector<std::string> pecDoc = ReadDocumentLines(other.colorDoc);
+            std::vector<std::string> pesDoc = ReadDocumentLines(pes.colorDoc);
             ASSERT_EQ(pecDoc.size(), pesDoc.size());
             EXPECT_EQ(pecDoc.at(1), FileNamePart(other.stitchFile));
             pecDoc.at(1) = pesDoc.at(1);
@@ -162,7 +149,7 @@ class SameAsPes : public ::testing::Test {
         std::vector<testsupport::DecodedThread> threads = file.threads;
         if (row.format == sffEXP) {
             ASSERT_FALSE(other.threadFile.empty());
-            threads = testsupport::DecodeInf(ReadBytes(other.threadFile));
+            threads = testsupport::DecodeInf(ReadFileBytes(other.threadFile));
         }
         if (row.format == sffXXX || row.format == sffEXP) {
             ASSERT_EQ(threads.size(), blocks.size());
@@ -170,13 +157,13 @@ class SameAsPes : public ::testing::Test {
                 EXPECT_EQ(threads[b].rgb, blocks[b].color.Orig_AColor & 0xFFFFFFu) << b;
         }
         if (row.colorDoc == ColorDoc::SewingOrder) {
-            const std::vector<std::string> doc = ReadLines(other.colorDoc);
+            const std::vector<std::string> doc = ReadDocumentLines(other.colorDoc);
             ASSERT_EQ(doc.size(), 5 + blocks.size());
             EXPECT_EQ(doc[1], FileNamePart(other.stitchFile));
             for (std::size_t b = 0; b < blocks.size(); ++b) {
                 const TStitchColorInfo& c = blocks[b].color;
-                EXPECT_TRUE(doc[5 + b].ends_with(", " + c.Orig_OrderNumber + ", " +
-                                                 c.Orig_ColorName))
+                EXPECT_TRUE(
+                    doc[5 + b].ends_with(", " + c.Orig_OrderNumber + ", " + c.Orig_ColorName))
                     << doc[5 + b];
             }
         }
@@ -207,9 +194,7 @@ TEST_F(SameAsPes, TestDesigns) {
 }
 
 // The 108 pieces of the large benchmark design with the default settings.
-TEST_F(SameAsPes, LargeDesign) {
-    Compare({"large", testsupport::MakeLargeBenchDesign()}, false);
-}
+TEST_F(SameAsPes, LargeDesign) { Compare({"large", testsupport::MakeLargeBenchDesign()}, false); }
 
 }  // namespace
 }  // namespace loomgate

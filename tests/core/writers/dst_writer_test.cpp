@@ -9,6 +9,7 @@
 #include "support/byte_fixtures.h"
 #include "support/expect_throw.h"
 #include "support/stitch_decoders.h"
+#include "support/writer_plans.h"
 
 namespace loomgate {
 namespace {
@@ -26,11 +27,7 @@ Bytes Header(const std::string& lines) {
     return Cat({Text(lines), Hex("1A"), Repeat(0x20, 512 - lines.size() - 1)});
 }
 
-// A cross after a jump, a trim, a jump, a colour change and one stitch in the second colour.
-const std::vector<std::string> kCrossPlan = {
-    "Hint;Stitch;",  "Jump;-15;-15;", "Stitch;30;30;", "Stitch;-30;0;", "Stitch;30;-30;",
-    "Trim;0;0;",     "Jump;100;5;",   "ColorChange;",  "Hint;BackStitch;", "Stitch;-3;4;",
-    "End;"};
+const std::vector<std::string>& kCrossPlan = testsupport::kCrossJumpTrimColorChangePlan;
 
 TEST(DstWriter, CrossJumpTrimAndColorChange) {
     const Bytes actual = WriteDstFile(ParsePlan(kCrossPlan), "cross");
@@ -44,7 +41,7 @@ TEST(DstWriter, CrossJumpTrimAndColorChange) {
                "+X:  115\r-X:   15\r+Y:   15\r-Y:   15\r"
                "AX:+  112\rAY:+    6\rMX:+    0\rMY:+    0\r"
                "PD:******\r"),
-        Hex("14 69 83"),                    // jump (-15, -15): -27 + 9 + 3 across, 27 - 9 - 3 up
+        Hex("14 69 83"),  // jump (-15, -15): -27 + 9 + 3 across, 27 - 9 - 3 up
         Hex("00 55 03 | 00 0A 03 | 00 A5 03"),  // the cross
         Hex("82 41 83 | 82 82 83 | 82 41 83"),  // trim: (2, 2), (-4, -4), (2, 2)
         Hex("99 84 87"),                        // jump (100, 5)
@@ -59,13 +56,13 @@ TEST(DstWriter, CrossJumpTrimAndColorChange) {
 }
 
 TEST(DstWriter, EmptyPieceAndTheLargestMoves) {
-    EXPECT_EQ(FirstByteDifference(
-                  Cat({Header("LA:Untitled        \rST:      0\rCO:  0\r"
-                              "+X:    0\r-X:    0\r+Y:    0\r-Y:    0\r"
-                              "AX:+    0\rAY:+    0\rMX:+    0\rMY:+    0\rPD:******\r"),
-                       Hex("00 00 F3")}),
-                  WriteDstFile(ParsePlan({"End;"}), "")),
-              "");
+    EXPECT_EQ(
+        FirstByteDifference(Cat({Header("LA:Untitled        \rST:      0\rCO:  0\r"
+                                        "+X:    0\r-X:    0\r+Y:    0\r-Y:    0\r"
+                                        "AX:+    0\rAY:+    0\rMX:+    0\rMY:+    0\rPD:******\r"),
+                                 Hex("00 00 F3")}),
+                            WriteDstFile(ParsePlan({"End;"}), "")),
+        "");
     // 121 = 81 + 27 + 9 + 3 + 1 on every digit; a missing End still ends the file. The label
     // keeps 16 printable bytes.
     const Bytes actual = WriteDstFile(ParsePlan({"Stitch;121;-121;", "Jump;-121;121;"}),
@@ -81,8 +78,7 @@ TEST(DstWriter, EmptyPieceAndTheLargestMoves) {
 }
 
 TEST(DstWriter, LinesAfterEndAreNotWrittenAndNegativeLastPoint) {
-    const Bytes actual =
-        WriteDstFile(ParsePlan({"Stitch;-5;7;", "End;", "Stitch;9;9;"}), "n");
+    const Bytes actual = WriteDstFile(ParsePlan({"Stitch;-5;7;", "End;", "Stitch;9;9;"}), "n");
     const Bytes expected = Cat({
         Header("LA:n               \rST:      1\rCO:  0\r"
                "+X:    0\r-X:    5\r+Y:    0\r-Y:    7\r"

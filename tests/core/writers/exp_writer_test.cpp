@@ -9,6 +9,7 @@
 #include "support/byte_fixtures.h"
 #include "support/expect_throw.h"
 #include "support/stitch_decoders.h"
+#include "support/writer_plans.h"
 
 namespace loomgate {
 namespace {
@@ -18,20 +19,17 @@ using testsupport::Cat;
 using testsupport::FirstByteDifference;
 using testsupport::Hex;
 
-const std::vector<std::string> kCrossPlan = {
-    "Hint;Stitch;",  "Jump;-15;-15;", "Stitch;30;30;", "Stitch;-30;0;", "Stitch;30;-30;",
-    "Trim;0;0;",     "Jump;100;5;",   "ColorChange;",  "Hint;BackStitch;", "Stitch;-3;4;",
-    "End;"};
+const std::vector<std::string>& kCrossPlan = testsupport::kCrossJumpTrimColorChangePlan;
 
 TEST(ExpWriter, CrossJumpTrimAndColorChange) {
     const Bytes actual = WriteExpFile(ParsePlan(kCrossPlan));
-    const Bytes expected = Hex(
-        "80 04 F1 0F |"            // jump (-15, -15), y up
-        "1E E2 | E2 00 | 1E 1E |"  // the cross
-        "80 80 07 00 80 04 00 00 |"  // trim, then a jump that does not move
-        "80 04 64 FB |"              // jump (100, 5)
-        "80 01 00 00 80 80 07 00 |"  // colour change, the old thread cut
-        "FD FC");                    // (-3, 4); no end marker
+    const Bytes expected =
+        Hex("80 04 F1 0F |"              // jump (-15, -15), y up
+            "1E E2 | E2 00 | 1E 1E |"    // the cross
+            "80 80 07 00 80 04 00 00 |"  // trim, then a jump that does not move
+            "80 04 64 FB |"              // jump (100, 5)
+            "80 01 00 00 80 80 07 00 |"  // colour change, the old thread cut
+            "FD FC");                    // (-3, 4); no end marker
     EXPECT_EQ(FirstByteDifference(expected, actual), "");
     const testsupport::DecodedStitchFile decoded = testsupport::DecodeExp(actual);
     EXPECT_EQ(decoded.colorBlocks, 2u);
@@ -39,8 +37,8 @@ TEST(ExpWriter, CrossJumpTrimAndColorChange) {
 
 TEST(ExpWriter, EmptyPieceLargestMovesAndLinesAfterEnd) {
     EXPECT_TRUE(WriteExpFile(ParsePlan({"End;"})).empty());
-    const Bytes actual = WriteExpFile(
-        ParsePlan({"Stitch;127;-127;", "Jump;-127;127;", "End;", "Stitch;1;1;"}));
+    const Bytes actual =
+        WriteExpFile(ParsePlan({"Stitch;127;-127;", "Jump;-127;127;", "End;", "Stitch;1;1;"}));
     EXPECT_EQ(FirstByteDifference(Hex("7F 7F | 80 04 81 81"), actual), "");
 }
 

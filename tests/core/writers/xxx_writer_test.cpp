@@ -7,8 +7,10 @@
 
 #include "core/writers/write_error.h"
 #include "support/byte_fixtures.h"
+#include "support/color_lists.h"
 #include "support/expect_throw.h"
 #include "support/stitch_decoders.h"
+#include "support/writer_plans.h"
 
 namespace loomgate {
 namespace {
@@ -19,19 +21,10 @@ using testsupport::FirstByteDifference;
 using testsupport::Hex;
 using testsupport::Repeat;
 
-const std::vector<std::string> kCrossPlan = {
-    "Hint;Stitch;",  "Jump;-15;-15;", "Stitch;30;30;", "Stitch;-30;0;", "Stitch;30;-30;",
-    "Trim;0;0;",     "Jump;100;5;",   "ColorChange;",  "Hint;BackStitch;", "Stitch;-3;4;",
-    "End;"};
+const std::vector<std::string>& kCrossPlan = testsupport::kCrossJumpTrimColorChangePlan;
 
 StitchColorList Colors(std::initializer_list<TAlphaColor> rgbs) {
-    StitchColorList colors;
-    for (TAlphaColor c : rgbs) {
-        TStitchColorInfo info;
-        info.Stitch_AColor = c;
-        colors.push_back(info);
-    }
-    return colors;
+    return testsupport::ColorsWithRgb(rgbs);
 }
 
 // The header: records (the end not counted), colours, the six 16-bit fields and the offset of
@@ -75,10 +68,9 @@ TEST(XxxWriter, EmptyPieceLongStitchesAndLinesAfterEnd) {
                                   WriteXxxFile(ParsePlan({"End;"}), Colors({0xFF010203u}))),
               "");
     // Up to 123 in two bytes, 124 in the long form; jumps up to 124 in their command.
-    const Bytes actual =
-        WriteXxxFile(ParsePlan({"Stitch;123;-123;", "Stitch;124;0;", "Jump;-124;124;", "End;",
-                                "Stitch;1;1;"}),
-                     Colors({0xFFFFFFFFu}));
+    const Bytes actual = WriteXxxFile(
+        ParsePlan({"Stitch;123;-123;", "Stitch;124;0;", "Jump;-124;124;", "End;", "Stitch;1;1;"}),
+        Colors({0xFFFFFFFFu}));
     const Bytes expected = Cat({
         Header(3, 1, "F7 00 | 7C 00 | 7B 00 | FF FF | 00 00 | 01 00", 0x100 + 2 + 5 + 4),
         Hex("7B 7B | 7D 7C 00 00 00 | 7F 01 84 84"),
