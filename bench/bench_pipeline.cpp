@@ -119,7 +119,7 @@ std::vector<std::uint8_t> WriteBytes(const PlannedPiece& p, TStitchFileFormat fo
     switch (format) {
         case sffJEF: return WriteJefFile(plan, colors, JefDateTime{});
         case sffVP3: return WriteVp3File(plan, colors);
-        case sffPES: break;
+        default: break;
     }
     return WritePesFile(plan, colors);
 }

@@ -1,6 +1,6 @@
 // Fuzzes a whole generation on a fuzzed design: read, colour table and counts, split into
 // hoop pieces, then per format and piece crop, plan, convert (with or without the frame and lock
-// stitches) and write PES (with or without thumbnail pictures), JEF or VP3 into memory and
+// stitches) and write every format (PES and PEC with or without thumbnail pictures) into memory and
 // measure the piece, as the generation run does on disk. Designs above 64 x 64 cells are skipped so
 // each input stays fast. A design the reader and the colour count accept must plan, convert and
 // write without a reported failure.
@@ -20,9 +20,7 @@
 #include "core/run/piece_split.h"
 #include "core/run/run_numbers.h"
 #include "core/settings/settings_core.h"
-#include "core/writers/jef_writer.h"
-#include "core/writers/pes_writer.h"
-#include "core/writers/vp3_writer.h"
+#include "core/writers/stitch_formats.h"
 #include "core/writers/write_error.h"
 
 namespace {
@@ -36,18 +34,16 @@ constexpr std::int32_t kMaxSide = 64;
     std::abort();
 }
 
+// The stitch file and, for a format that has one, the thread file beside it.
 std::vector<std::uint8_t> WriteFile(TStitchFileFormat format, const StitchPlanResult& result,
                                     const TSettingsCore& settings) {
-    switch (format) {
-        case sffPES:
-            return WritePesFile(result.plan, result.StitchColorsFinallyUsed,
-                                settings.FPecThumbnails);
-        case sffJEF:
-            return WriteJefFile(result.plan, result.StitchColorsFinallyUsed,
-                                JefDateTime{2025, 1, 31, 14, 5, 9});
-        case sffVP3: return WriteVp3File(result.plan, result.StitchColorsFinallyUsed);
-    }
-    return {};
+    const StitchFormat& row = GetStitchFormat(format);
+    const StitchFileOptions options{JefDateTime{2025, 1, 31, 14, 5, 9}, settings.FPecThumbnails,
+                                    "fuzz"};
+    if (row.writeThreadFile &&
+        row.writeThreadFile(result.plan, result.StitchColorsFinallyUsed, options).empty())
+        Fail("a thread file writer gave no bytes");
+    return row.write(result.plan, result.StitchColorsFinallyUsed, options);
 }
 
 void GenerateFormat(const cscFile& design, const TStitch& model, const TSettingsCore& settings,
@@ -114,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool rotateLeft = (size & 2) != 0;
     settings.FTieStitches = (size & 4) != 0;
     settings.FPecThumbnails = (size & 8) != 0;
-    for (TStitchFileFormat format : {sffPES, sffJEF, sffVP3})
-        GenerateFormat(design, model, settings, format, rotateLeft);
+    for (const StitchFormat& row : StitchFormats())
+        GenerateFormat(design, model, settings, row.format, rotateLeft);
     return 0;
 }

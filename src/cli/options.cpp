@@ -1,11 +1,13 @@
 #include "cli/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
 
 #include "core/settings/settings_core.h"
+#include "core/writers/stitch_formats.h"
 
 namespace loomgate::cli {
 namespace {
@@ -83,11 +85,29 @@ PaperSize ParsePaper(const std::string& option, const std::string& text) {
     throw UsageError(option + " must be a4 or letter, not \"" + text + "\"");
 }
 
+// The formats' names in lower case, as the command line takes them: "pes", "jef" ...
+std::string FormatArgument(const StitchFormat& row) {
+    std::string name = row.name;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// "pes, jef, vp3, dst, exp, xxx or pec"
+std::string FormatChoices() {
+    const std::span<const StitchFormat> rows = StitchFormats();
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) text += i + 1 == rows.size() ? " or " : ", ";
+        text += FormatArgument(rows[i]);
+    }
+    return text;
+}
+
 TStitchFileFormat ParseFormat(const std::string& option, const std::string& text) {
-    if (text == "pes") return sffPES;
-    if (text == "jef") return sffJEF;
-    if (text == "vp3") return sffVP3;
-    throw UsageError(option + " must be pes, jef or vp3, not \"" + text + "\"");
+    for (const StitchFormat& row : StitchFormats()) {
+        if (text == FormatArgument(row)) return row.format;
+    }
+    throw UsageError(option + " must be " + FormatChoices() + ", not \"" + text + "\"");
 }
 
 using ValueSetter =
@@ -199,10 +219,16 @@ std::string HelpText() {
 Turns a cross-stitch design file (.csd, .pad, .csc, .cscp, or a design wrapped in .xml, which
 is first unpacked beside itself as NAME_FromXML.EXT, or NAME_FromXML_2.EXT and so on when that
 name holds something else; no file is ever replaced) into embroidery machine files, split into
-hoop-sized pieces. Per piece it writes the stitch file, a colour translation document (PES and
-JEF) and a preview picture, named after the design, into the design's folder.
+hoop-sized pieces. Per piece it writes the stitch file, a colour document (PES, PEC and JEF:
+the thread the machine shows for each colour and the one to load; DST and EXP: the threads to
+load at the start and at each stop), for EXP the thread colours NAME.inf, and a preview
+picture, named after the design, into the design's folder.
 
-  -f, --format pes|jef|vp3 machine file format (default pes)
+  -f, --format pes|jef|vp3|dst|exp|xxx|pec
+                           machine file format (default pes): PES (Brother, Babylock), JEF
+                           (Janome), VP3 (Husqvarna Viking, Pfaff), DST (Tajima; read by almost
+                           every machine), EXP (Melco, Bernina), XXX (Singer), PEC (older
+                           Brother machines)
   --cross-size MM          edge length of one cross in millimetres (default: the design's grid,
                            kept within 1.5..5.0, or 3.0..5.0 with quarter stitches or French
                            knots; a value outside these limits is refused)

@@ -38,7 +38,7 @@ struct CliOptions {
     std::optional<int> jobs;  // -j, --jobs N: designs converted at a time (default: the cores)
 
     // Conversion.
-    std::optional<TStitchFileFormat> format;  // -f, --format pes|jef|vp3
+    std::optional<TStitchFileFormat> format;  // -f, --format pes|jef|vp3|dst|exp|xxx|pec
     std::optional<double> crossSize;          // --cross-size MM
     std::optional<HoopSize> hoop;             // --hoop WxH (millimetres)
     bool rotateLeft = false;                  // --rotate-left

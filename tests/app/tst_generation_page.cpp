@@ -6,6 +6,7 @@
 // A run goes on a thread of its own; tests that need it at a certain point hold it there with
 // the page's run observer (Gate) and never wait for a time.
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -47,6 +50,7 @@
 #include "app/widgets/stitch_preview_view.h"
 #include "app/pages/settings_page.h"
 #include "app/widgets/step_value.h"
+#include "core/writers/stitch_formats.h"
 #include "core/run/generation_run.h"
 #include "core/run/run_summary_json.h"
 #include "core/writers/jef_date.h"
@@ -159,6 +163,7 @@ class TestGenerationPage : public QObject {
     void crossSizeButtons_data();
     void crossSizeButtons();
     void rotateLeftAndFitPreview();
+    void moreFormatsMenu();
     void runWritesFilesAndResult_data();
     void runWritesFilesAndResult();
     void stopDuringSecondOfSixPieces();
@@ -185,6 +190,15 @@ class TestGenerationPage : public QObject {
     CrossPreviewPage* Page() { return fixture_->Find<CrossPreviewPage>("tabCrossPreview"); }
     QString text(const char* label) { return fixture_->Find<QLabel>(label)->text(); }
     void Click(const char* button) {
+        // An entry of "More formats": its menu's action, while the button can be pressed.
+        if (QLatin1String(button).startsWith(QLatin1String("act"))) {
+            auto* more = fixture_->Find<QPushButton>("btnGenerateMoreFormats");
+            QVERIFY(more != nullptr && more->isVisible() && more->isEnabled());
+            auto* action = more->menu() ? more->menu()->findChild<QAction*>(button) : nullptr;
+            QVERIFY2(action != nullptr && action->isEnabled(), button);
+            action->trigger();
+            return;
+        }
         auto* b = fixture_->Find<QAbstractButton>(button);
         QVERIFY2(b != nullptr, button);
         QVERIFY2(b->isVisible() && b->isEnabled(), button);
@@ -254,8 +268,8 @@ void TestGenerationPage::PreparePage() {
 
 void TestGenerationPage::VerifyIdle() {
     QVERIFY(!Page()->isRunning());
-    for (const char* name :
-         {"btnGenerateStitchPlan", "btnGenerateStitchPlanJEF", "btnGenerateStitchPlanVP3"})
+    for (const char* name : {"btnGenerateStitchPlan", "btnGenerateStitchPlanJEF",
+                             "btnGenerateStitchPlanVP3", "btnGenerateMoreFormats"})
         QVERIFY2(fixture_->Find<QPushButton>(name)->isEnabled(), name);
     QVERIFY(fixture_->Find<QWidget>("LayoutGeneratePesBtns")->isEnabled());
     QVERIFY(!fixture_->Find<QPushButton>("btnCreatePesInterrupt")->isVisible());
@@ -412,6 +426,32 @@ void TestGenerationPage::rotateLeftAndFitPreview() {
     QCOMPARE(view->size(), scroll->viewport()->size());
 }
 
+// "More formats" beside the three create buttons opens a menu with one entry per further format.
+void TestGenerationPage::moreFormatsMenu() {
+    OpenWith(StripedDesign(10, 10, 2));
+    PreparePage();
+    auto* more = fixture_->Find<QPushButton>("btnGenerateMoreFormats");
+    QVERIFY(more != nullptr && more->isVisible() && more->isEnabled());
+    for (const char* name :
+         {"btnGenerateStitchPlan", "btnGenerateStitchPlanJEF", "btnGenerateStitchPlanVP3"})
+        QVERIFY2(fixture_->Find<QPushButton>(name)->isVisible(), name);
+    QStringList shown;
+    bool opened = false;
+    // The menu runs its own loop while it is open: looked at, then closed, from inside it.
+    QTimer::singleShot(0, more, [&] {
+        QMenu* menu = more->menu();
+        opened = menu != nullptr && menu->isVisible();
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) shown << action->text();
+        menu->close();
+    });
+    QTest::mouseClick(more, Qt::LeftButton);
+    QTRY_VERIFY(opened);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Create DST"), QStringLiteral("Create EXP"),
+                                 QStringLiteral("Create XXX"), QStringLiteral("Create PEC")}));
+    QVERIFY(!Page()->isRunning());
+}
+
 void TestGenerationPage::runWritesFilesAndResult_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("width");
@@ -432,6 +472,19 @@ void TestGenerationPage::runWritesFilesAndResult_data() {
         six << QStringLiteral("rose_%1.pes").arg(k) << QStringLiteral("rose_%1_pes.txt").arg(k)
             << QStringLiteral("rose_%1_Preview.png").arg(k);
     }
+    QTest::newRow("DST, one piece") << "actGenerateStitchPlanDST" << 40 << 50
+                                    << QStringList{"rose.dst", "rose_dst.txt", "rose_Preview.png"}
+                                    << "1 file(s) saved: \nrose.dst\n(and color translation doc)";
+    QTest::newRow("EXP, one piece")
+        << "actGenerateStitchPlanEXP" << 40 << 50
+        << QStringList{"rose.exp", "rose.inf", "rose_exp.txt", "rose_Preview.png"}
+        << "1 file(s) saved: \nrose.exp\n(and color translation doc)";
+    QTest::newRow("XXX, one piece")
+        << "actGenerateStitchPlanXXX" << 40 << 50 << QStringList{"rose.xxx", "rose_Preview.png"}
+        << "1 file(s) saved: \nrose.xxx";
+    QTest::newRow("PEC, one piece") << "actGenerateStitchPlanPEC" << 40 << 50
+                                    << QStringList{"rose.pec", "rose_pec.txt", "rose_Preview.png"}
+                                    << "1 file(s) saved: \nrose.pec\n(and color translation doc)";
     QTest::newRow("PES, six pieces")
         << "btnGenerateStitchPlan" << 100 << 100 << six
         << "6 file(s) saved: \nrose_n.pes\n(and color translation doc)";
@@ -471,14 +524,16 @@ void TestGenerationPage::runWritesFilesAndResult() {
 
     // The files are the library's run's (the one loomgate-cli makes) for the same design and
     // settings, byte for byte; a JEF file holds the time it was written and is left out.
-    const TStitchFileFormat format = button.endsWith(QLatin1String("JEF"))   ? sffJEF
-                                     : button.endsWith(QLatin1String("VP3")) ? sffVP3
-                                                                             : sffPES;
+    TStitchFileFormat format = sffPES;
+    for (const StitchFormat& row : StitchFormats()) {
+        if (button.endsWith(QLatin1String(row.name))) format = row.format;
+    }
     QTemporaryDir library;
     QVERIFY(library.isValid());
     const GenerationRequest request = LibraryRequest(format, library.path());
     const qsizetype pieces =
-        files.filter(QRegularExpression(QStringLiteral("\\.(pes|jef|vp3)$"))).size();
+        files.filter(QRegularExpression(QStringLiteral("\\.(pes|jef|vp3|dst|exp|xxx|pec)$")))
+            .size();
     QCOMPARE(GenerationRunner::Run(request, {}, true).written, int(pieces));
     for (const QString& name : files) {
         if (name.endsWith(QLatin1String(".jef"))) continue;

@@ -17,7 +17,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 const std::regex kPieceLine(
-    R"(^[a-z_0-9]+\.(pes|jef|vp3): \d+ stitches, \d+ jumps, \d+ trims, \d+ color changes, )"
+    R"(^[a-z_0-9]+\.(pes|jef|vp3|dst|exp|xxx|pec): \d+ stitches, \d+ jumps, \d+ trims, \d+ color changes, )"
     R"(\d+\.\d x \d+\.\d mm, thread \d+\.\d\d m, about \d+:\d\d:\d\d$)");
 // One colour block: its number, the machine's thread (and the design's, where it differs).
 const std::regex kBlockLine(R"(^  \d+\. .+: \d+ stitches, thread \d+\.\d\d m$)");
@@ -45,6 +45,16 @@ TEST_F(CliTest, ConvertsEachFormatBesideTheDesign) {
          {"tiny.jef", "tiny_jef.txt", "tiny_Preview.png"},
          "1 file(s) saved: \ntiny.jef\n(and color translation doc)\n"},
         {"vp3", {"tiny.vp3", "tiny_Preview.png"}, "1 file(s) saved: \ntiny.vp3\n"},
+        {"dst",
+         {"tiny.dst", "tiny_dst.txt", "tiny_Preview.png"},
+         "1 file(s) saved: \ntiny.dst\n(and color translation doc)\n"},
+        {"exp",
+         {"tiny.exp", "tiny.inf", "tiny_exp.txt", "tiny_Preview.png"},
+         "1 file(s) saved: \ntiny.exp\n(and color translation doc)\n"},
+        {"xxx", {"tiny.xxx", "tiny_Preview.png"}, "1 file(s) saved: \ntiny.xxx\n"},
+        {"pec",
+         {"tiny.pec", "tiny_pec.txt", "tiny_Preview.png"},
+         "1 file(s) saved: \ntiny.pec\n(and color translation doc)\n"},
     };
     for (const auto& c : cases) {
         const fs::path design = WriteTinyDesign("tiny.csd");
@@ -176,6 +186,25 @@ namespace loomgate {
 namespace {
 
 using namespace clitest;
+
+// EXP's thread file in the summary, and several designs in one call in another format.
+TEST_F(CliTest, ThreadFileInTheSummaryAndBatchInEveryFormat) {
+    const fs::path design = WriteTinyDesign("tiny.csd");
+    const Result r = Run({"--json", "-f", "exp", design.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject run = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    EXPECT_EQ(run["format"].toString(), "exp");
+    const QJsonObject files = run["pieces"].toArray()[0].toObject()["files"].toObject();
+    EXPECT_EQ(files["threadFile"].toString().toStdString(), (dir_ / "tiny.inf").string());
+    EXPECT_EQ(files["colorDoc"].toString().toStdString(), (dir_ / "tiny_exp.txt").string());
+    EXPECT_TRUE(fs::exists(dir_ / "tiny.inf"));
+
+    const fs::path other = WriteTinyDesign("other.csd");
+    const Result batch = Run({"-q", "-f", "dst", design.string(), other.string()});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    for (const char* file : {"tiny.dst", "tiny_dst.txt", "other.dst", "other_dst.txt"})
+        EXPECT_TRUE(fs::exists(dir_ / file)) << file;
+}
 
 // --json prints the run's summary, and nothing else, on stdout: parsed back, it names the
 // pieces, their files and threads, and its numbers add up to the totals.

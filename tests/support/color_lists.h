@@ -18,4 +18,16 @@ inline StitchColorList ColorsWithIds(const std::vector<int>& ids) {
     return list;
 }
 
+// One colour entry per colour, each with only its Stitch_AColor set (the design's own colours of
+// VP3, XXX and EXP's INF).
+inline StitchColorList ColorsWithRgb(const std::vector<TAlphaColor>& colors) {
+    StitchColorList list;
+    for (TAlphaColor color : colors) {
+        TStitchColorInfo c;
+        c.Stitch_AColor = color;
+        list.push_back(c);
+    }
+    return list;
+}
+
 }  // namespace loomgate::testsupport

@@ -159,12 +159,12 @@ std::string DescribeCommands(const std::vector<DecodedCommand>& commands) {
     return s;
 }
 
-DecodedStitchFile DecodePes(const Bytes& bytes) {
-    Reader r(bytes, "PES");
+namespace {
+
+// The PEC section from the reader's position to the end of the file.
+DecodedStitchFile DecodePecSection(Reader& r, const Bytes& bytes) {
     DecodedStitchFile out;
-    r.expectText("#PES0001", "signature");
-    Check(r, r.u32le() == 22, "PEC offset is not 22");
-    r.expect({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "signature padding");
+    const std::size_t sectionStart = r.pos();
     r.expectText("LA:MultiColors     \r", "PEC label");
     r.expectText(std::string(12, ' '), "PEC header");
     r.expect({0xFF, 0x00, 0x06, 0x26}, "PEC header");
@@ -172,7 +172,7 @@ DecodedStitchFile DecodePes(const Bytes& bytes) {
     const std::size_t blocks = std::size_t{r.u8()} + 1;
     for (std::size_t i = 0; i < blocks; ++i) out.colorIds.push_back(r.u8());
     r.expectText(std::string(463 - blocks, ' '), "PEC header padding");
-    Check(r, r.pos() == 534, "PEC header is not 512 bytes");
+    Check(r, r.pos() == sectionStart + 512, "PEC header is not 512 bytes");
 
     const std::size_t blockStart = r.pos();
     r.expect({0x00, 0x00}, "stitch block start");
@@ -229,6 +229,22 @@ DecodedStitchFile DecodePes(const Bytes& bytes) {
     Check(r, r.atEnd(), "bytes after the trailer");
     out.colorBlocks = blocks;
     return out;
+}
+
+}  // namespace
+
+DecodedStitchFile DecodePes(const Bytes& bytes) {
+    Reader r(bytes, "PES");
+    r.expectText("#PES0001", "signature");
+    Check(r, r.u32le() == 22, "PEC offset is not 22");
+    r.expect({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "signature padding");
+    return DecodePecSection(r, bytes);
+}
+
+DecodedStitchFile DecodePec(const Bytes& bytes) {
+    Reader r(bytes, "PEC");
+    r.expectText("#PEC0001", "signature");
+    return DecodePecSection(r, bytes);
 }
 
 // ---- JEF ----
@@ -479,6 +495,276 @@ DecodedStitchFile DecodeVp3(const Bytes& bytes) {
     Check(r, cx100 == all.maxX * 100 - w100 / 2 && cy100 == all.maxY * 100 - h100 / 2,
           "design centre does not match the stitches");
     out.colorBlocks = k;
+    return out;
+}
+
+// ---- DST ----
+
+namespace {
+
+// One balanced ternary component of a record: bits (byte, +bit, -bit) for 1, 3, 9, 27, 81.
+std::int64_t Ternary(const std::uint8_t (&b)[3], const int (&bits)[5][3]) {
+    std::int64_t v = 0, weight = 1;
+    for (const auto& d : bits) {
+        if (b[d[0]] & (1u << d[1])) v += weight;
+        if (b[d[0]] & (1u << d[2])) v -= weight;
+        weight *= 3;
+    }
+    return v;
+}
+
+constexpr int kDstX[5][3] = {{0, 0, 1}, {1, 0, 1}, {0, 2, 3}, {1, 2, 3}, {2, 2, 3}};
+constexpr int kDstY[5][3] = {{0, 7, 6}, {1, 7, 6}, {0, 5, 4}, {1, 5, 4}, {2, 5, 4}};
+
+// "ST:" and its value up to the carriage return, the value read as a number (spaces allowed).
+std::int64_t HeaderNumber(Reader& r, std::string_view key, std::size_t width) {
+    r.expectText(key, "header key");
+    const std::string text = r.text(width);
+    r.expect({0x0D}, "header line end");
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+        while (at < text.size() && text[at] == ' ') ++at;
+    }
+    Check(r, at < text.size(), std::string(key) + " has no number");
+    std::int64_t v = 0;
+    for (; at < text.size(); ++at) {
+        Check(r, text[at] >= '0' && text[at] <= '9', std::string(key) + " is not a number");
+        v = v * 10 + (text[at] - '0');
+    }
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+DecodedStitchFile DecodeDst(const Bytes& bytes) {
+    Reader r(bytes, "DST");
+    DecodedStitchFile out;
+    r.expectText("LA:", "label");
+    out.label = r.text(16);
+    r.expect({0x0D}, "label end");
+    while (!out.label.empty() && out.label.back() == ' ') out.label.pop_back();
+    const std::int64_t records = HeaderNumber(r, "ST:", 7);
+    const std::int64_t colorChanges = HeaderNumber(r, "CO:", 3);
+    const std::int64_t plusX = HeaderNumber(r, "+X:", 5), minusX = HeaderNumber(r, "-X:", 5);
+    const std::int64_t plusY = HeaderNumber(r, "+Y:", 5), minusY = HeaderNumber(r, "-Y:", 5);
+    const std::int64_t ax = HeaderNumber(r, "AX:", 6), ay = HeaderNumber(r, "AY:", 6);
+    Check(r, HeaderNumber(r, "MX:", 6) == 0 && HeaderNumber(r, "MY:", 6) == 0, "MX, MY not 0");
+    r.expectText("PD:******\r", "PD");
+    r.expect({0x1A}, "header end");
+    Check(r, r.pos() == 125, "header fields are not 125 bytes");
+    while (r.pos() < 512) Check(r, r.u8() == 0x20, "header padding is not spaces");
+    Check(r, (bytes.size() - 512) % 3 == 0, "records are not 3 bytes each");
+
+    std::int64_t x = 0, y = 0, counted = 0, changes = 0;
+    Extent all;
+    all.add(0, 0);
+    struct Raw {
+        bool jump;
+        std::int64_t dx, dy;
+    };
+    std::vector<Raw> pendingJumps;
+    auto flushJumps = [&] {
+        for (const Raw& j : pendingJumps) {
+            x += j.dx;
+            y += j.dy;
+            all.add(x, y);
+            out.commands.push_back({DecodedOp::Jump, x, y});
+        }
+        pendingJumps.clear();
+    };
+    bool ended = false;
+    while (!r.atEnd()) {
+        std::uint8_t b[3] = {r.u8(), r.u8(), r.u8()};
+        Check(r, !ended, "records after the end record");
+        const std::int64_t dx = Ternary(b, kDstX), dy = -Ternary(b, kDstY);
+        const std::uint8_t flags = b[2] & 0xC3;
+        Check(r, (b[2] & 0x03) == 0x03, "record without its two set bits");
+        if (b[2] == 0xF3) {
+            Check(r, b[0] == 0 && b[1] == 0, "end record that moves");
+            flushJumps();
+            out.commands.push_back({DecodedOp::End, x, y});
+            ended = true;
+            continue;
+        }
+        ++counted;
+        if (flags == 0xC3) {
+            Check(r, dx == 0 && dy == 0, "stop that moves");
+            flushJumps();
+            ++changes;
+            out.commands.push_back({DecodedOp::ColorChange, x, y});
+        } else if (flags == 0x83) {
+            pendingJumps.push_back({true, dx, dy});
+            // Three jumps of (2, 2), (-4, -4), (2, 2) that end where they began: a trim.
+            const std::size_t n = pendingJumps.size();
+            if (n >= 3 && pendingJumps[n - 3].dx == 2 && pendingJumps[n - 3].dy == 2 &&
+                pendingJumps[n - 2].dx == -4 && pendingJumps[n - 2].dy == -4 &&
+                pendingJumps[n - 1].dx == 2 && pendingJumps[n - 1].dy == 2) {
+                pendingJumps.resize(n - 3);
+                flushJumps();
+                out.commands.push_back({DecodedOp::Trim, x, y});
+            }
+        } else {
+            Check(r, flags == 0x03, "unknown record flags " + Num(b[2]));
+            flushJumps();
+            x += dx;
+            y += dy;
+            all.add(x, y);
+            out.commands.push_back({DecodedOp::Stitch, x, y});
+        }
+    }
+    Check(r, ended, "no end record");
+    Check(r, records == counted, "ST " + Num(records) + ", records " + Num(counted));
+    Check(r, colorChanges == changes, "CO " + Num(colorChanges) + ", stops " + Num(changes));
+    Check(r, plusX == all.maxX && minusX == -all.minX && plusY == -all.minY && minusY == all.maxY,
+          "header extents do not match the stitches");
+    Check(r, ax == x && ay == -y, "AX, AY are not the last point");
+    out.colorBlocks = static_cast<std::size_t>(changes) + 1;
+    return out;
+}
+
+// ---- EXP and INF ----
+
+DecodedStitchFile DecodeExp(const Bytes& bytes) {
+    Reader r(bytes, "EXP");
+    DecodedStitchFile out;
+    std::int64_t x = 0, y = 0;
+    std::size_t changes = 0;
+    while (!r.atEnd()) {
+        const std::uint8_t b0 = r.u8(), b1 = r.u8();
+        if (b0 != 0x80) {
+            x += static_cast<std::int8_t>(b0);
+            y -= static_cast<std::int8_t>(b1);
+            out.commands.push_back({DecodedOp::Stitch, x, y});
+            continue;
+        }
+        if (b1 == 0x04) {
+            x += r.i8();
+            y -= r.i8();
+            out.commands.push_back({DecodedOp::Jump, x, y});
+        } else if (b1 == 0x01) {
+            r.expect({0x00, 0x00}, "colour change move");
+            r.expect({0x80, 0x80, 0x07, 0x00}, "cut after the colour change");
+            ++changes;
+            out.commands.push_back({DecodedOp::ColorChange, x, y});
+        } else if (b1 == 0x80) {
+            r.expect({0x07, 0x00}, "trim code");
+            r.expect({0x80, 0x04, 0x00, 0x00}, "jump in place after the trim");
+            out.commands.push_back({DecodedOp::Trim, x, y});
+        } else {
+            r.Fail("unknown command 80 " + Num(b1) + " at offset " + Num(r.pos() - 2));
+        }
+    }
+    out.commands.push_back({DecodedOp::End, x, y});
+    out.colorBlocks = changes + 1;
+    return out;
+}
+
+std::vector<DecodedThread> DecodeInf(const Bytes& bytes) {
+    Reader r(bytes, "INF");
+    Check(r, r.u32be() == 1 && r.u32be() == 8, "INF signature");
+    Check(r, r.u32be() == bytes.size() - 8, "INF length field");
+    const std::uint32_t n = r.u32be();
+    std::vector<DecodedThread> threads;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::size_t start = r.pos();
+        const std::uint16_t length = r.u16be();
+        Check(r, r.u16be() == i + 1, "INF record number");
+        DecodedThread t;
+        t.rgb = std::uint32_t{r.u8()} << 16;
+        t.rgb |= std::uint32_t{r.u8()} << 8;
+        t.rgb |= r.u8();
+        Check(r, r.u16be() == i + 1, "INF needle number");
+        for (std::string* text : {&t.paletteName, &t.colorName}) {
+            for (char c; (c = static_cast<char>(r.u8())) != '\0';) *text += c;
+        }
+        Check(r, r.pos() - start == length, "INF record length");
+        threads.push_back(t);
+    }
+    Check(r, r.atEnd(), "bytes after the last INF record");
+    return threads;
+}
+
+// ---- XXX ----
+
+DecodedStitchFile DecodeXxx(const Bytes& bytes) {
+    Reader r(bytes, "XXX");
+    DecodedStitchFile out;
+    auto zeros = [&r](std::size_t n, const char* what) {
+        for (std::size_t i = 0; i < n; ++i) Check(r, r.u8() == 0, what);
+    };
+    zeros(0x17, "header start");
+    const std::uint32_t records = r.u32le();
+    zeros(0x0C, "header");
+    const std::uint32_t colors = r.u32le();
+    Check(r, r.u16le() == 0, "header");
+    const auto s16 = [&r] { return static_cast<std::int16_t>(r.u16le()); };
+    const std::int64_t width = s16(), height = s16(), lastX = s16(), lastY = s16();
+    const std::int64_t left = s16(), down = s16();
+    zeros(0x42 + 4 + 0x73, "header");
+    Check(r, r.u16le() == 0x20, "header field 0x20");
+    zeros(8, "header");
+    const std::uint32_t paletteAt = r.u32le();
+    Check(r, r.pos() == 0x100 && paletteAt >= 0x100 && paletteAt <= bytes.size(),
+          "stitches' end offset");
+
+    std::int64_t x = 0, y = 0;
+    Extent all;
+    all.add(0, 0);
+    std::size_t counted = 0, changes = 0;
+    while (r.pos() < paletteAt) {
+        const std::uint8_t b0 = r.u8();
+        ++counted;
+        if (b0 == 0x7D) {
+            x += static_cast<std::int16_t>(r.u16le());
+            y -= static_cast<std::int16_t>(r.u16le());
+            out.commands.push_back({DecodedOp::Stitch, x, y});
+        } else if (b0 == 0x7F) {
+            const std::uint8_t code = r.u8();
+            const std::int64_t dx = r.i8(), dy = -std::int64_t{r.i8()};
+            if (code == 0x01) {
+                x += dx;
+                y += dy;
+                out.commands.push_back({DecodedOp::Jump, x, y});
+            } else {
+                Check(r, (code == 0x03 || code == 0x08) && dx == 0 && dy == 0,
+                      "unknown command 7F " + Num(code));
+                if (code == 0x08) ++changes;
+                out.commands.push_back(
+                    {code == 0x08 ? DecodedOp::ColorChange : DecodedOp::Trim, x, y});
+            }
+        } else {
+            Check(r, b0 != 0x7E, "unexpected 7E");
+            x += static_cast<std::int8_t>(b0);
+            y -= r.i8();
+            out.commands.push_back({DecodedOp::Stitch, x, y});
+        }
+        all.add(x, y);
+    }
+    Check(r, r.pos() == paletteAt, "stitches run past their end offset");
+    out.commands.push_back({DecodedOp::End, x, y});
+    r.expect({0x7F, 0x7F, 0x02, 0x14, 0x00, 0x00}, "end of the stitches");
+    for (std::uint32_t i = 0; i < colors; ++i) {
+        r.expect({0x00}, "colour entry");
+        DecodedThread t;
+        t.rgb = std::uint32_t{r.u8()} << 16;
+        t.rgb |= std::uint32_t{r.u8()} << 8;
+        t.rgb |= r.u8();
+        out.threads.push_back(t);
+    }
+    for (std::uint32_t i = colors; i < 21; ++i) Check(r, r.u32le() == 0, "colour table padding");
+    r.expect({0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x01}, "colour table end");
+    Check(r, r.atEnd(), "bytes after the colour table");
+    Check(r, records == counted, "record count " + Num(records) + ", data has " + Num(counted));
+    Check(r, colors == changes + 1, "colour count does not match the colour changes");
+    Check(r, width == all.maxX - all.minX && height == all.maxY - all.minY,
+          "header extent does not match the stitches");
+    Check(r, lastX == x && lastY == -y, "header's last point");
+    Check(r, left == -all.minX && down == all.maxY, "header's extent from the start");
+    out.colorBlocks = changes + 1;
     return out;
 }
 

@@ -1,11 +1,13 @@
 #include "app/pages/cross_preview_page.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRegion>
@@ -28,6 +30,7 @@
 #include "core/run/piece_split.h"
 #include "core/util/file_names.h"
 #include "core/writers/jef_date.h"
+#include "core/writers/stitch_formats.h"
 #include "qt/worksheet/worksheet.h"
 #include "ui_cross_preview_page.h"
 
@@ -69,6 +72,18 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
             &CrossPreviewPage::btnGenerateStitchPlanJEFClick);
     connect(ui_->btnGenerateStitchPlanVP3, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnGenerateStitchPlanVP3Click);
+    // The formats without a button of their own, in the order of the table of formats.
+    auto* moreFormats = new QMenu(ui_->btnGenerateMoreFormats);
+    moreFormats->setObjectName(QStringLiteral("MenuMoreFormats"));
+    for (const StitchFormat& row : StitchFormats()) {
+        if (row.primary) continue;
+        const QString name = QString::fromLatin1(row.name);
+        QAction* action = moreFormats->addAction(QStringLiteral("Create ") + name);
+        action->setObjectName(QStringLiteral("actGenerateStitchPlan") + name);
+        connect(action, &QAction::triggered, this,
+                [this, format = row.format] { GenerateStitchFile(format); });
+    }
+    ui_->btnGenerateMoreFormats->setMenu(moreFormats);
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnCreatePesInterruptClick);
     ui_->btnCreatePesInterrupt->installEventFilter(this);
@@ -237,11 +252,16 @@ void CrossPreviewPage::btnGenerateStitchPlanVP3Click() {
     GenerateStitchMain();
 }
 
+void CrossPreviewPage::GenerateStitchFile(TStitchFileFormat format) {
+    ActualStitchFileFormat = format;
+    GenerateStitchMain();
+}
+
 void CrossPreviewPage::lockPage(bool running) {
     ui_->AniIndicator1->setEnabled(running);
     ui_->AniIndicator1->setVisible(running);
-    for (QPushButton* button :
-         {ui_->btnGenerateStitchPlan, ui_->btnGenerateStitchPlanJEF, ui_->btnGenerateStitchPlanVP3})
+    for (QPushButton* button : {ui_->btnGenerateStitchPlan, ui_->btnGenerateStitchPlanJEF,
+                                ui_->btnGenerateStitchPlanVP3, ui_->btnGenerateMoreFormats})
         button->setEnabled(!running);
     ui_->btnCreatePesInterrupt->setVisible(running);
     ui_->btnCreatePesInterrupt->setEnabled(running);
@@ -338,9 +358,10 @@ bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
 
 QPushButton* CrossPreviewPage::createButton() const {
     switch (ActualStitchFileFormat) {
+        case sffPES: return ui_->btnGenerateStitchPlan;
         case sffJEF: return ui_->btnGenerateStitchPlanJEF;
         case sffVP3: return ui_->btnGenerateStitchPlanVP3;
-        default: return ui_->btnGenerateStitchPlan;
+        default: return ui_->btnGenerateMoreFormats;
     }
 }
 

@@ -80,6 +80,8 @@ class CrossPreviewPage : public QWidget {
     void btnGenerateStitchPlanClick();
     void btnGenerateStitchPlanJEFClick();
     void btnGenerateStitchPlanVP3Click();
+    // "More formats": its menu's entries, one per format without a button of its own.
+    void GenerateStitchFile(TStitchFileFormat format);
     // Locks the page and starts a run of ActualStitchFileFormat; the page is unlocked when it
     // ends, in every case. Nothing happens unless the page was prepared for the loaded design.
     void GenerateStitchMain();
@@ -93,7 +95,8 @@ class CrossPreviewPage : public QWidget {
     bool refuseWhileRunning();
 
     double UsedCrossSize() const { return UsedCrossSize_; }
-    // The create button of the format of the last run ("Create PES", "Create JEF", "Create VP3").
+    // The create button of the format of the last run ("Create PES", "Create JEF", "Create VP3",
+    // or "More formats" for the formats of its menu).
     QPushButton* createButton() const;
     StitchPreviewView* previewView() const;
     PieceMapView* pieceMap() const;

@@ -30,7 +30,7 @@ void AssignMachineThreads(ColorReplaceEntries& entries, TStitchFileFormat format
 
 // Rebuilds `ColorReplaceList` from the design's colours (in the insertion order of
 // model.Colors) and their stitch counts; colours without stitches are left out.
-// For sffVP3 the list is left as it is.
+// For a format that keeps the design's own colours (VP3, DST, EXP, XXX) the list is left as it is.
 void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitchFileFormat format,
                             ColorReplaceEntries& ColorReplaceList);
 

@@ -1,11 +1,12 @@
 #include "core/convert/color_matching.h"
 #include "core/plan/stitch_counters.h"
+#include "core/writers/stitch_formats.h"
 
 namespace loomgate {
 
 void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitchFileFormat format,
                             ColorReplaceEntries& ColorReplaceList) {
-    if (format == sffVP3) return;
+    if (GetStitchFormat(format).chart == ThreadChart::Design) return;
     ColorReplaceList.clear();
     ColorReplaceEntries entries;
     // Every stitch element of the design in each colour: crosses, quarter stitches, back

@@ -4,6 +4,7 @@
 
 #include "core/util/atomic_file.h"
 #include "core/util/file_names.h"
+#include "core/writers/stitch_formats.h"
 
 namespace loomgate {
 
@@ -20,7 +21,7 @@ std::string LowerAscii(std::string s) {
 
 std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat format) {
     std::string line = std::to_string(number) + ". ";
-    if (format == sffPES) {
+    if (GetStitchFormat(format).chart == ThreadChart::Brother) {
         line += "(pes" + std::to_string(c.Stitch_ID) + ") Brother Embroidery, ";
     } else {
         line += "Janome Embroidery, ";
@@ -28,6 +29,14 @@ std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat f
     line += c.Stitch_ThreadNo + ", " + c.Stitch_ColorName + " ---> " + ThreadBrandText(c) + ", " +
             c.Orig_OrderNumber + ", " + c.Orig_ColorName;
     return line;
+}
+
+// "1. Start ---> DMC, 310, Black", "2. Stop 1 ---> DMC, 321, Red": the thread to load when the
+// machine starts and at each of its stops.
+std::string SewingOrderLine(int number, const TStitchColorInfo& c) {
+    const std::string when = number == 1 ? "Start" : "Stop " + std::to_string(number - 1);
+    return std::to_string(number) + ". " + when + " ---> " + ThreadBrandText(c) + ", " +
+           c.Orig_OrderNumber + ", " + c.Orig_ColorName;
 }
 
 }  // namespace
@@ -45,12 +54,21 @@ std::string BuildColorTranslationDoc(const std::string& stitchFileName,
         doc += text;
         doc += kLineEnd;
     };
+    int number = 1;
+    if (GetStitchFormat(format).colorDoc == ColorDoc::SewingOrder) {
+        line("Embroidery Machine Thread List in Sewing Order for");
+        line(FileNamePart(stitchFileName));
+        line("");
+        line("Machine start or stop ---> Color to be used");
+        line("");
+        for (const TStitchColorInfo& c : colors) line(SewingOrderLine(number++, c));
+        return doc;
+    }
     line("Embroidery Machine Color Translation Docu for");
     line(FileNamePart(stitchFileName));
     line("");
     line("Color shown on machine ---> Color to be used");
     line("");
-    int number = 1;
     for (const TStitchColorInfo& c : colors) line(EntryLine(number++, c, format));
     return doc;
 }

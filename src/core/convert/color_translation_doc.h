@@ -1,5 +1,7 @@
-// The colour translation document written beside every PES and JEF file: for each colour
-// block, the thread the machine will ask for and the design's thread to load instead.
+// The colour document written beside the stitch files of the formats that have one. For PES,
+// PEC and JEF, the translation: for each colour block, the thread the machine will ask for and
+// the design's thread to load instead. For DST and EXP, which hold no colours, the thread list
+// in sewing order: the design's thread to load when the machine starts and at each stop.
 #pragma once
 
 #include <string>
@@ -9,8 +11,8 @@
 namespace loomgate {
 
 // The document's bytes: UTF-8 with a byte order mark, every line ended by CR LF. Only the
-// last path component of `stitchFileName` is printed. Any format other than sffPES gets
-// the JEF lines.
+// last path component of `stitchFileName` is printed. The formats of the Brother chart get the
+// PES lines, the formats of a thread list in sewing order that list, any other the JEF lines.
 std::string BuildColorTranslationDoc(const std::string& stitchFileName,
                                      const StitchColorList& colors, TStitchFileFormat format);
 

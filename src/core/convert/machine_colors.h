@@ -9,7 +9,19 @@
 
 namespace loomgate {
 
-enum TStitchFileFormat : std::int32_t { sffPES = 0, sffJEF = 1, sffVP3 = 2 };
+enum TStitchFileFormat : std::int32_t {
+    sffPES = 0,
+    sffJEF = 1,
+    sffVP3 = 2,
+    sffDST = 3,
+    sffEXP = 4,
+    sffXXX = 5,
+    sffPEC = 6,
+};
+
+// Which threads a format's file names: an index into the Brother or the Janome thread table, or
+// the design's own colours (and none at all for formats without colours).
+enum class ThreadChart { Brother, Janome, Design };
 
 struct TStitchColorInfo {
     std::int32_t Stitch_ID = 0;

@@ -1,5 +1,7 @@
 #include "core/convert/machine_threads.h"
 
+#include "core/writers/stitch_formats.h"
+
 namespace loomgate {
 
 // Format value 0 selects the PES table, every other value the JEF table.
@@ -152,15 +154,24 @@ const std::array<TMachineThread, 78> JefThreadPalette = {{
     {0xFFE3AC81u, "Bamboo", "224"},         // 78
 }};
 
+namespace {
+
+// The Brother table for the formats that name Brother threads, the Janome table for any other.
+bool UsesBrotherTable(TStitchFileFormat format) {
+    return GetStitchFormat(format).chart == ThreadChart::Brother;
+}
+
+}  // namespace
+
 int MachineThreadCount(TStitchFileFormat format) {
-    return format == sffPES ? static_cast<int>(PesThreadPalette.size())
-                            : static_cast<int>(JefThreadPalette.size());
+    return UsesBrotherTable(format) ? static_cast<int>(PesThreadPalette.size())
+                                    : static_cast<int>(JefThreadPalette.size());
 }
 
 const TMachineThread* FindMachineThread(int index, TStitchFileFormat format) {
     if (index < 1 || index > MachineThreadCount(format)) return nullptr;
     const auto slot = static_cast<std::size_t>(index - 1);
-    return format == sffPES ? &PesThreadPalette[slot] : &JefThreadPalette[slot];
+    return UsesBrotherTable(format) ? &PesThreadPalette[slot] : &JefThreadPalette[slot];
 }
 
 TAlphaColor GetMachineThreadColor(int index, TStitchFileFormat format) {

@@ -19,7 +19,8 @@ struct TMachineThread {
 extern const std::array<TMachineThread, 64> PesThreadPalette;
 extern const std::array<TMachineThread, 78> JefThreadPalette;
 
-// The number of entries of the format's table: 64 for sffPES, 78 for any other format.
+// The number of entries of the format's table: 64 for the formats of the Brother chart (PES,
+// PEC), 78 for any other format.
 int MachineThreadCount(TStitchFileFormat format);
 
 // Entry `index` (1-based) of the format's table, or nullptr outside the table.

@@ -14,6 +14,7 @@
 #include "core/plan/stitch_edges.h"
 #include "core/plan/stitch_counters.h"
 #include "core/plan/stitch_graph.h"
+#include "core/writers/stitch_formats.h"
 
 namespace loomgate {
 
@@ -143,7 +144,7 @@ TStitchColorInfo MakeStitchColorInfo(TAlphaColor col, const TColorInfo& info,
                                      TStitchFileFormat format,
                                      const ColorReplaceEntries& ColorReplaceList) {
     TStitchColorInfo c;
-    if (format == sffVP3) {
+    if (GetStitchFormat(format).chart == ThreadChart::Design) {
         c.Stitch_ID = static_cast<std::int32_t>(col);
         c.Stitch_AColor = col;
         c.Stitch_ColorName = info.colorName;

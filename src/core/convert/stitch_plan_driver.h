@@ -39,7 +39,8 @@ struct StitchPlanContext {
     TStitchFileFormat format = sffPES;
     bool rotateLeft = false;
     double usedCrossSize = 3.0;  // millimetres per cell edge
-    // Built once per generation run by CreateColorReplaceList (not read for sffVP3).
+    // Built once per generation run by CreateColorReplaceList (not read for the formats that keep
+    // the design's colours).
     const ColorReplaceEntries& ColorReplaceList;
     PreviewSink* preview = nullptr;             // may be null
     std::function<void(int percent)> progress;  // the overlay's bar; may be empty

@@ -33,10 +33,13 @@ namespace {
 
 const char* StitchExtension(TStitchFileFormat format) { return GetStitchFormat(format).extension; }
 
-bool HasColorDoc(TStitchFileFormat format) { return GetStitchFormat(format).writesColorDoc; }
+bool HasColorDoc(TStitchFileFormat format) {
+    return GetStitchFormat(format).colorDoc != ColorDoc::None;
+}
 
 // Removes a file of ours that is out of date; a folder of that name is the user's and stays.
 void RemoveIfPresent(const std::string& path) {
+    if (path.empty()) return;  // a name the format does not have
     const std::filesystem::path file = PathFromText(path);
     std::error_code ignored;
     if (std::filesystem::symlink_status(file, ignored).type() !=
@@ -59,10 +62,11 @@ std::string PlanText(const StitchPlan& plan) {
 void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
                     const GenerationRequest& request, const PreviewWriter& writePreview,
                     TemporaryFiles* temporaryFiles, TemporaryNames& temporaryNames) {
+    const StitchFormat& format = GetStitchFormat(request.format);
+    const StitchFileOptions options{request.jefDate, request.settings.FPecThumbnails,
+                                    StripExtension(FileNamePart(names.stitchFile))};
     const std::vector<std::uint8_t> stitchBytes =
-        GetStitchFormat(request.format)
-            .write(plan.plan, plan.StitchColorsFinallyUsed,
-                   StitchFileOptions{request.jefDate, request.settings.FPecThumbnails});
+        format.write(plan.plan, plan.StitchColorsFinallyUsed, options);
     std::vector<std::unique_ptr<StagedFile>> staged;
     auto stage = [&](const std::string& target, const void* data, std::size_t size) {
         staged.push_back(
@@ -71,6 +75,11 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
         staged.back()->Finish();
     };
     stage(names.stitchFile, stitchBytes.data(), stitchBytes.size());
+    if (format.writeThreadFile) {
+        const std::vector<std::uint8_t> threadBytes =
+            format.writeThreadFile(plan.plan, plan.StitchColorsFinallyUsed, options);
+        stage(names.threadFile, threadBytes.data(), threadBytes.size());
+    }
     if (HasColorDoc(request.format)) {
         const std::string doc = BuildColorTranslationDoc(
             names.stitchFile, plan.StitchColorsFinallyUsed, request.format);
@@ -114,6 +123,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
 void RemovePieceFiles(const PieceFileNames& names, const GenerationRequest& request,
                       bool writesPreview) {
     RemoveIfPresent(names.stitchFile);
+    RemoveIfPresent(names.threadFile);
     RemoveIfPresent(names.colorDoc);
     if (writesPreview) RemoveIfPresent(names.preview);
     if (request.dumpPlan) RemoveIfPresent(names.planDump);
@@ -197,8 +207,9 @@ void CheckOutputNames(const GenerationRequest& request, const GenerationHooks& h
     const std::filesystem::path design = PathFromText(request.designPath);
     const std::filesystem::path designNormal = NormalForm(design);
     for (const PieceFileNames& names : all) {
-        for (const std::string* name :
-             {&names.stitchFile, &names.colorDoc, &names.preview, &names.planDump}) {
+        for (const std::string* name : {&names.stitchFile, &names.threadFile, &names.colorDoc,
+                                        &names.preview, &names.planDump}) {
+            if (name->empty()) continue;  // a name the format does not have
             const bool written = (name != &names.preview || WritesPreviews(hooks)) &&
                                  (name != &names.planDump || request.dumpPlan) &&
                                  (name != &names.colorDoc || HasColorDoc(request.format));
@@ -440,8 +451,10 @@ double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits) {
 PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format) {
     const std::string stem = StripExtension(patternName);
     PieceFileNames names;
-    names.stitchFile = stem + StitchExtension(format);
-    names.colorDoc = stem + GetStitchFormat(format).colorDocSuffix;
+    const StitchFormat& row = GetStitchFormat(format);
+    names.stitchFile = stem + row.extension;
+    if (row.threadFileExtension) names.threadFile = stem + row.threadFileExtension;
+    if (row.colorDocSuffix) names.colorDoc = stem + row.colorDocSuffix;
     names.preview = stem + "_Preview.png";
     names.planDump = stem + "_plan.txt";
     return names;
@@ -598,6 +611,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.rect = rect;
             const PieceFileNames& names = allNames[static_cast<std::size_t>(rect.index)];
             report.stitchFile = names.stitchFile;
+            report.threadFile = names.threadFile;
             if (HasColorDoc(request.format)) report.colorDoc = names.colorDoc;
             if (writesPreviews) report.preview = names.preview;
             report.numbers = std::move(planned.numbers);

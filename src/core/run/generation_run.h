@@ -1,5 +1,5 @@
 // One generation run: the design split into hoop-sized pieces, and per piece the stitch
-// file, the colour translation document (PES, JEF) and the preview picture written beside
+// file (with its thread file for EXP), its colour document and the preview picture written beside
 // the design. Shared by the window and loomgate-cli.
 #pragma once
 
@@ -128,11 +128,12 @@ struct GenerationHooks {
 
 struct PieceReport {
     PieceRect rect;
-    std::string stitchFile;        // full path
-    std::string colorDoc;          // full path; empty for a format without colour document
-    std::string preview;           // full path; empty when the run writes no previews
-    bool written = false;          // false: the piece sews nothing of the design, no files
-    PieceNumbers numbers;          // of the converted plan as it is written
+    std::string stitchFile;  // full path
+    std::string threadFile;  // full path; empty for a format without a thread file (EXP: .inf)
+    std::string colorDoc;    // full path; empty for a format without colour document
+    std::string preview;     // full path; empty when the run writes no previews
+    bool written = false;    // false: the piece sews nothing of the design, no files
+    PieceNumbers numbers;    // of the converted plan as it is written
     std::optional<PlanSize> size;  // millimetres; empty when its conversion failed
     PlanPosition start;            // where its stitch file begins: generated plan, sub-units
 };
@@ -204,8 +205,9 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
 
 // The names of one piece's files, from its ".pes" pattern name.
 struct PieceFileNames {
-    std::string stitchFile;  // ".pes", ".jef" or ".vp3"
-    std::string colorDoc;    // "_pes.txt", "_jef.txt" or "_vp3.txt"
+    std::string stitchFile;  // ".pes", ".jef", ".vp3", ".dst", ".exp", ".xxx" or ".pec"
+    std::string threadFile;  // ".inf" for EXP; empty for the other formats
+    std::string colorDoc;    // "_pes.txt" ... by the format; empty for a format without one
     std::string preview;     // "_Preview.png"
     std::string planDump;    // "_plan.txt" beside the stitch file
 };

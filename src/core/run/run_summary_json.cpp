@@ -141,6 +141,7 @@ void WritePiece(JsonOut& j, const PieceReport& piece) {
     j.boolean("written", piece.written);
     j.beginObject("files")
         .textOrNull("stitchFile", piece.written ? piece.stitchFile : "")
+        .textOrNull("threadFile", piece.written ? piece.threadFile : "")
         .textOrNull("colorDoc", piece.written ? piece.colorDoc : "")
         .textOrNull("preview", piece.written ? piece.preview : "")
         .endObject();

@@ -75,44 +75,30 @@ void WriteMove(ByteWriter& w, std::int64_t dx, std::int64_t dy) {
 }
 
 void WriteStitchData(ByteWriter& w, const StitchPlan& plan, const StitchRecords& r) {
-    std::int64_t px = 0, py = 0;
-    for (std::size_t i = 0; i < r.recs.size(); ++i) {
-        const TStitchRec& rec = r.recs[i];
-        const std::int64_t dx = rec.X - px, dy = rec.Y - py;
-        px = rec.X;
-        py = rec.Y;
-        switch (rec.Cmd) {
-            case kRecStitch:
-            case kRecJump: {
-                const bool jump = rec.Cmd == kRecJump;
-                const std::size_t line = r.planLine[i];
-                CheckMoveRange(
-                    {dx, dy}, -kMaxByteMove, kMaxByteMove,
-                    jump ? "JEF files cannot hold a Jump" : "JEF files cannot hold a Stitch",
-                    plan[line], line);
-                if (jump) {
-                    w.u8(0x80);
-                    w.u8(0x02);
-                }
-                WriteMove(w, dx, dy);
-                break;
-            }
-            case kRecColorChange:
-                w.u8(0x80);
-                w.u8(0x01);
-                WriteMove(w, dx, dy);
-                break;
-            case kRecTrim:
-                for (int k = 0; k < 3; ++k) {
-                    w.u8(0x80);
-                    w.u8(0x02);
-                    w.u8(0x00);
-                    w.u8(0x00);
-                }
-                break;
-            case kRecEnd: return;
-        }
-    }
+    VisitRecordMoves(plan, r, "JEF", kMaxByteMove,
+                     [&](const TStitchRec& rec, std::int64_t dx, std::int64_t dy) {
+                         switch (rec.Cmd) {
+                             case kRecJump:
+                                 w.u8(0x80);
+                                 w.u8(0x02);
+                                 WriteMove(w, dx, dy);
+                                 break;
+                             case kRecStitch: WriteMove(w, dx, dy); break;
+                             case kRecColorChange:
+                                 w.u8(0x80);
+                                 w.u8(0x01);
+                                 WriteMove(w, dx, dy);
+                                 break;
+                             case kRecTrim:
+                                 for (int k = 0; k < 3; ++k) {
+                                     w.u8(0x80);
+                                     w.u8(0x02);
+                                     w.u8(0x00);
+                                     w.u8(0x00);
+                                 }
+                                 break;
+                         }
+                     });
 }
 
 }  // namespace

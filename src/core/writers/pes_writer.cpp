@@ -24,7 +24,7 @@ struct PesExtent {
 
 // First pass: checks every move and measures the extremes of the positions reached after each
 // move (the start point counts only when a move ends on it; a plan without moves measures 0).
-PesExtent MeasurePlan(const StitchPlan& plan) {
+PesExtent MeasurePlan(const StitchPlan& plan, const std::string& format) {
     PesExtent e;
     bool any = false;
     std::int64_t x = 0, y = 0;
@@ -38,8 +38,7 @@ PesExtent MeasurePlan(const StitchPlan& plan) {
         const IntMove m = ReadConvertedMove(line, i);
         if (m.dx < -2048 || m.dx > 2047 || m.dy < -2048 || m.dy > 2047) {
             CheckMoveRange(m, -2048, 2047,
-                           std::string("PES files cannot hold a ") + PlanOpKeyword(line.op), line,
-                           i);
+                           format + " files cannot hold a " + PlanOpKeyword(line.op), line, i);
         }
         x += m.dx;
         y += m.dy;
@@ -149,15 +148,16 @@ std::uint16_t PecOriginField(std::int64_t min) {
     return static_cast<std::uint16_t>(0x9000 | (static_cast<std::uint32_t>(-min) & 0x0FFF));
 }
 
-std::uint16_t CheckedExtent(std::int64_t span, const char* what) {
+std::uint16_t CheckedExtent(std::int64_t span, const char* what, const std::string& format) {
     if (span > 0xFFFF) {
-        throw WriteError(std::string("PES files cannot hold a design ") + what + " of " +
+        throw WriteError(format + " files cannot hold a design " + what + " of " +
                          std::to_string(span) + " tenths of a millimetre (at most 65535)");
     }
     return static_cast<std::uint16_t>(span);
 }
 
-void WriteStitchBlock(ByteWriter& w, const StitchPlan& plan, const PesExtent& e) {
+void WriteStitchBlock(ByteWriter& w, const StitchPlan& plan, const PesExtent& e,
+                      const std::string& format) {
     const std::size_t start = w.size();
     w.u8(0x00);
     w.u8(0x00);
@@ -165,8 +165,8 @@ void WriteStitchBlock(ByteWriter& w, const StitchPlan& plan, const PesExtent& e)
     w.u8(0x31);
     w.u8(0xFF);
     w.u8(0xF0);
-    w.u16le(CheckedExtent(e.maxX - e.minX, "width"));
-    w.u16le(CheckedExtent(e.maxY - e.minY, "height"));
+    w.u16le(CheckedExtent(e.maxX - e.minX, "width", format));
+    w.u16le(CheckedExtent(e.maxY - e.minY, "height", format));
     w.u16le(480);
     w.u16le(432);
     w.u16be(PecOriginField(e.minX));
@@ -174,19 +174,20 @@ void WriteStitchBlock(ByteWriter& w, const StitchPlan& plan, const PesExtent& e)
     EncodePecStitches(w, plan);
     const std::size_t length = w.size() - start;
     if (length > kMaxBlockLength) {
-        throw WriteError("PES files cannot hold this many stitches: the stitch data has " +
+        throw WriteError(format + " files cannot hold this many stitches: the stitch data has " +
                          std::to_string(length) + " bytes (at most 16777215)");
     }
     w.patch24le(start + 2, static_cast<std::uint32_t>(length));
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColorList& colors,
-                                       bool pecThumbnails) {
-    const PesExtent extent = MeasurePlan(plan);
+// The PEC section after the file's own signature: header, stitch block, thumbnails, trailer.
+std::vector<std::uint8_t> WriteWithPecSection(const StitchPlan& plan, const StitchColorList& colors,
+                                              bool pecThumbnails, const std::string& format,
+                                              void (*signature)(ByteWriter& w)) {
+    const PesExtent extent = MeasurePlan(plan, format);
     if (extent.colorChanges > kMaxColorChanges) {
-        throw WriteError("PES files cannot hold more than 255 color changes (the stitch plan has " +
+        throw WriteError(format +
+                         " files cannot hold more than 255 color changes (the stitch plan has " +
                          std::to_string(extent.colorChanges) + ")");
     }
     const std::size_t blocks = extent.colorChanges + 1;
@@ -194,9 +195,9 @@ std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColor
 
     ByteWriter w;
     w.reserve(kPecOffset + 512 + 20 + plan.size() * 4 + (blocks + 1) * PecThumbnail().size() + 10);
-    WriteSignature(w);
+    signature(w);
     WritePecHeader(w, colors);
-    WriteStitchBlock(w, plan, extent);
+    WriteStitchBlock(w, plan, extent, format);
     if (pecThumbnails) {
         for (const PecThumbnail& t : DrawPecThumbnails(plan)) w.raw(t.data(), t.size());
     } else {
@@ -207,6 +208,20 @@ std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColor
                                          0x20, 0x20, 0x20, 0x20, 0x20};
     w.raw(kTrailer, sizeof kTrailer);
     return w.take();
+}
+
+void WritePecSignature(ByteWriter& w) { w.ascii("#PEC0001"); }
+
+}  // namespace
+
+std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColorList& colors,
+                                       bool pecThumbnails) {
+    return WriteWithPecSection(plan, colors, pecThumbnails, "PES", WriteSignature);
+}
+
+std::vector<std::uint8_t> WritePecFile(const StitchPlan& plan, const StitchColorList& colors,
+                                       bool pecThumbnails) {
+    return WriteWithPecSection(plan, colors, pecThumbnails, "PEC", WritePecSignature);
 }
 
 }  // namespace loomgate

@@ -21,4 +21,10 @@ namespace loomgate {
 std::vector<std::uint8_t> WritePesFile(const StitchPlan& plan, const StitchColorList& colors,
                                        bool pecThumbnails = false);
 
+// The PEC file, for Brother machines that read PEC without the PES wrapper: "#PEC0001" and then
+// exactly the PES file's PEC section (everything from its offset 22 on), with the same colour
+// indices, stitches and thumbnails. Throws as WritePesFile.
+std::vector<std::uint8_t> WritePecFile(const StitchPlan& plan, const StitchColorList& colors,
+                                       bool pecThumbnails = false);
+
 }  // namespace loomgate

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/plan/stitch_plan.h"
+#include "core/writers/converted_moves.h"
 
 namespace loomgate {
 
@@ -44,5 +46,30 @@ constexpr std::int64_t kMaxRecordPosition = 10'000'000;
 // for a move line not in whole tenths, a Trim that moves, or a position beyond
 // kMaxRecordPosition.
 StitchRecords ParseStitchRecords(const StitchPlan& plan, std::string_view format);
+
+// Calls visit(rec, dx, dy) for every record before the first End record, in order, with its move
+// from the record before (the first from the origin). Throws WriteError for a Stitch or Jump
+// component outside -maxMove..maxMove: "<format> files cannot hold a Stitch component outside
+// ...", naming the plan line.
+template <typename Visit>
+void VisitRecordMoves(const StitchPlan& plan, const StitchRecords& r, std::string_view format,
+                      std::int64_t maxMove, Visit visit) {
+    std::int64_t px = 0, py = 0;
+    for (std::size_t i = 0; i < r.recs.size(); ++i) {
+        const TStitchRec& rec = r.recs[i];
+        if (rec.Cmd == kRecEnd) return;
+        const std::int64_t dx = rec.X - px, dy = rec.Y - py;
+        px = rec.X;
+        py = rec.Y;
+        if (rec.Cmd == kRecStitch || rec.Cmd == kRecJump) {
+            const std::size_t line = r.planLine[i];
+            CheckMoveRange({dx, dy}, -maxMove, maxMove,
+                           std::string(format) + " files cannot hold a " +
+                               (rec.Cmd == kRecJump ? "Jump" : "Stitch"),
+                           plan[line], line);
+        }
+        visit(rec, dx, dy);
+    }
+}
 
 }  // namespace loomgate

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -73,6 +76,22 @@ bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, 
     window.findChild<QAbstractButton*>(QStringLiteral("btnSaveAsPES"))->click();
     auto* page = window.findChild<CrossPreviewPage*>(QStringLiteral("tabCrossPreview"));
     bool ok = Save(window, out, prefix + QStringLiteral("generation_before"), count);
+    // "More formats" with its menu open: the menu is a window of its own, drawn into the page's
+    // picture where it opens.
+    auto* more = window.findChild<QPushButton*>(QStringLiteral("btnGenerateMoreFormats"));
+    if (more == nullptr || more->menu() == nullptr) return false;
+    more->menu()->popup(more->mapToGlobal(QPoint(0, more->height())));
+    Settle();
+    QImage withMenu = window.grab().toImage();
+    {
+        QPainter painter(&withMenu);
+        const QPoint at = window.mapFromGlobal(more->mapToGlobal(QPoint(0, more->height())));
+        painter.drawPixmap(at * withMenu.devicePixelRatio(), more->menu()->grab());
+    }
+    more->menu()->hide();
+    const QString menuPath = out.filePath(prefix + QStringLiteral("generation_more_formats.png"));
+    ok &= withMenu.save(menuPath);
+    ++count;
 
     QSemaphore release;
     std::atomic<bool> held{false};

@@ -81,6 +81,35 @@ TEST(ColorTranslationDoc, JefLinesByteForByte) {
                     expected);
 }
 
+TEST(ColorTranslationDoc, PecTakesThePesLines) {
+    const std::string pes = BuildColorTranslationDoc("Rose.pes", kColors, sffPES);
+    const std::string pec = BuildColorTranslationDoc("Rose.pec", kColors, sffPEC);
+    EXPECT_EQ(pec.substr(0, pec.find("Rose.pec")), pes.substr(0, pes.find("Rose.pes")));
+    EXPECT_EQ(pec.substr(pec.find("Rose.pec") + 8), pes.substr(pes.find("Rose.pes") + 8));
+}
+
+// DST and EXP hold no colours: the design's thread to load at the start and at each stop.
+TEST(ColorTranslationDoc, SewingOrderForFormatsWithoutColors) {
+    const std::string lines =
+        "\r\n"
+        "Machine start or stop ---> Color to be used\r\n"
+        "\r\n"
+        "1. Start ---> DMC, 321, Red\r\n"
+        "2. Stop 1 ---> Anchor, 403, Black\r\n"
+        "3. Stop 2 ---> B-5, 321, Red\r\n"
+        "4. Stop 3 ---> Madeira-, 1002, Snow White\r\n";
+    ExpectSameBytes(BuildColorTranslationDoc("/d/Rose_3.dst", kColors, sffDST),
+                    "\xEF\xBB\xBF"
+                    "Embroidery Machine Thread List in Sewing Order for\r\n"
+                    "Rose_3.dst\r\n" +
+                        lines);
+    ExpectSameBytes(BuildColorTranslationDoc("Rose.exp", kColors, sffEXP),
+                    "\xEF\xBB\xBF"
+                    "Embroidery Machine Thread List in Sewing Order for\r\n"
+                    "Rose.exp\r\n" +
+                        lines);
+}
+
 TEST(ColorTranslationDoc, OneColorBlockGivesSixLines) {
     const std::string doc = BuildColorTranslationDoc("a.pes", {kColors[0]}, sffPES);
     std::size_t lines = 0;

@@ -304,6 +304,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Jump;2048;-2047;"},
                  {"Jump;1024;-1024;", "Jump;1024;-1023;"}},
         LimitRow{"Trim", sffJEF, 57, 90, {"Trim;300;0;"}, {"Trim;300;0;"}},
+        // The other formats: stitches and jumps within one record of the file.
+        LimitRow{"DstStitch", sffDST, 2047, 90, {"Stitch;300;-50;"}, kCutBy3},
+        LimitRow{"DstAtLimit", sffDST, 2047, 90, {"Jump;121;-121;"}, {"Jump;121;-121;"}},
+        LimitRow{"DstJump", sffDST, 57, 90, {"Jump;-122;0;"}, {"Jump;-61;0;", "Jump;-61;0;"}},
+        LimitRow{"ExpJump",
+                 sffEXP,
+                 57,
+                 90,
+                 {"Jump;300;-50;"},
+                 {"Jump;100;-17;", "Jump;100;-17;", "Jump;100;-16;"}},
+        LimitRow{"ExpAtLimit", sffEXP, 2047, 90, {"Stitch;127;-127;"}, {"Stitch;127;-127;"}},
+        LimitRow{
+            "XxxStitch", sffXXX, 2047, 90, {"Stitch;125;0;"}, {"Stitch;63;0;", "Stitch;62;0;"}},
+        LimitRow{"XxxAtLimit", sffXXX, 2047, 90, {"Jump;124;-124;"}, {"Jump;124;-124;"}},
+        LimitRow{"PecAsPes", sffPEC, 57, 90, {"Jump;2047;-2047;"}, {"Jump;2047;-2047;"}},
         // Rhodes sections use the Rhodes limit, capped at 127 for JEF and VP3.
         LimitRow{"RhodesLimit",
                  sffPES,

@@ -1,5 +1,5 @@
 // From a design to machine files and back: seeded random designs are run through the whole
-// generation, our own PES, JEF and VP3 output is decoded, and every cell of every piece must
+// generation, our own output of every format is decoded, and every cell of every piece must
 // come back as a full cross (both diagonals, each sewn twice) in its colour's block, at the
 // place and scale the cross size gives, within the format's move limits. The first suite uses
 // designs of cells only, so that every stitch of the file must belong to a cross or the
@@ -23,7 +23,9 @@
 #include "core/convert/color_matching.h"
 #include "core/design/color_usage.h"
 #include "core/run/generation_run.h"
+#include "core/writers/stitch_formats.h"
 #include "support/design_fixtures.h"
+#include "support/read_file.h"
 #include "support/stitch_decoders.h"
 #include "support/temp_folder.h"
 
@@ -47,22 +49,8 @@ struct EndToEndCase {
     std::uint32_t seed = 1;
 };
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> ReadLines(const fs::path& p) {
-    const auto bytes = ReadBytes(p);
-    std::string text(bytes.begin(), bytes.end());
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t crlf; (crlf = text.find("\r\n", at)) != std::string::npos; at = crlf + 2) {
-        lines.push_back(text.substr(at, crlf - at));
-    }
-    return lines;
-}
+using testsupport::ReadDocumentLines;
+using testsupport::ReadFileBytes;
 
 struct Point {
     double x = 0;
@@ -298,6 +286,10 @@ DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_
     switch (format) {
         case sffJEF: return testsupport::DecodeJef(bytes);
         case sffVP3: return testsupport::DecodeVp3(bytes);
+        case sffDST: return testsupport::DecodeDst(bytes);
+        case sffEXP: return testsupport::DecodeExp(bytes);
+        case sffXXX: return testsupport::DecodeXxx(bytes);
+        case sffPEC: return testsupport::DecodePec(bytes);
         case sffPES: break;
     }
     return testsupport::DecodePes(bytes);
@@ -317,7 +309,7 @@ class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {
 
 // Every stitch within stitchLimit, every jump within the format's limit (tenths, per component).
 void CheckMoveLimits(TStitchFileFormat format, long stitchLimit, const DecodedStitchFile& file) {
-    const long jumpLimit = format == sffJEF ? 127 : 2047;
+    const long jumpLimit = GetStitchFormat(format).maxJump;
     std::int64_t px = 0, py = 0;
     bool blockStart = false;
     for (const DecodedCommand& cmd : file.commands) {
@@ -348,32 +340,47 @@ void CheckMoveLimits(TStitchFileFormat format, long stitchLimit, const DecodedSt
 void EndToEnd::CheckColors(const EndToEndCase& c, const SewnPiece& piece,
                            const DecodedStitchFile& file, const std::string& stitchFile) const {
     ASSERT_EQ(file.colorBlocks, piece.blockColors.size());
-    if (c.format == sffVP3) {
-        ASSERT_EQ(file.threads.size(), piece.blockColors.size());
+    const StitchFormat& row = GetStitchFormat(c.format);
+    // The document names the design's thread of the same block, whatever its left side says.
+    if (row.colorDoc != ColorDoc::None) {
+        const std::vector<std::string> doc =
+            ReadDocumentLines(StripExtension(stitchFile) + row.colorDocSuffix);
+        ASSERT_EQ(doc.size(), 5 + piece.blockColors.size());
         for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
             const TColorInfo& info = *model_.Colors.find(piece.blockColors[b]);
-            EXPECT_EQ(file.threads[b].rgb, piece.blockColors[b] & 0xFFFFFFu) << "block " << b;
-            EXPECT_EQ(file.threads[b].threadNo, info.colorID) << "block " << b;
-            EXPECT_EQ(file.threads[b].colorName, info.colorName) << "block " << b;
+            const std::string& line = doc[5 + b];
+            const std::string tail = ", " + info.colorID + ", " + info.colorName;
+            EXPECT_EQ(line.rfind(std::to_string(b + 1) + ". ", 0), 0u) << line;
+            EXPECT_TRUE(line.size() >= tail.size() && line.ends_with(tail))
+                << line << " / " << tail;
+        }
+    }
+    if (row.chart == ThreadChart::Design) {
+        // The file's own colours (VP3 with the threads' texts, XXX, EXP's INF); DST has none.
+        std::vector<testsupport::DecodedThread> threads = file.threads;
+        if (c.format == sffEXP) {
+            threads = testsupport::DecodeInf(ReadFileBytes(StripExtension(stitchFile) + ".inf"));
+        }
+        if (c.format == sffDST) return;
+        ASSERT_EQ(threads.size(), piece.blockColors.size());
+        for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
+            const TColorInfo& info = *model_.Colors.find(piece.blockColors[b]);
+            EXPECT_EQ(threads[b].rgb, piece.blockColors[b] & 0xFFFFFFu) << "block " << b;
+            if (c.format == sffVP3) {
+                EXPECT_EQ(threads[b].threadNo, info.colorID) << "block " << b;
+                EXPECT_EQ(threads[b].colorName, info.colorName) << "block " << b;
+            }
         }
         return;
     }
     ColorReplaceEntries replace;
     CreateColorReplaceList(design_, model_, c.format, replace);
     ASSERT_EQ(file.colorIds.size(), piece.blockColors.size());
-    const std::string docSuffix = c.format == sffPES ? "_pes.txt" : "_jef.txt";
-    const std::vector<std::string> doc = ReadLines(StripExtension(stitchFile) + docSuffix);
-    ASSERT_EQ(doc.size(), 5 + piece.blockColors.size());
     for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
         const std::int32_t id = GetMachineColorIndex(replace, piece.blockColors[b]);
         ASSERT_GT(id, 0);
-        EXPECT_EQ(file.colorIds[b], c.format == sffPES ? (id & 0xFF) : id) << "block " << b;
-        // The document names the design's thread of the same block.
-        const TColorInfo& info = *model_.Colors.find(piece.blockColors[b]);
-        const std::string& line = doc[5 + b];
-        const std::string tail = ", " + info.colorID + ", " + info.colorName;
-        EXPECT_EQ(line.rfind(std::to_string(b + 1) + ". ", 0), 0u) << line;
-        EXPECT_TRUE(line.size() >= tail.size() && line.ends_with(tail)) << line << " / " << tail;
+        EXPECT_EQ(file.colorIds[b], row.chart == ThreadChart::Brother ? (id & 0xFF) : id)
+            << "block " << b;
     }
 }
 
@@ -468,10 +475,10 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
         EXPECT_EQ(fs::exists(report.stitchFile), sews);
         if (!sews) continue;
 
-        const DecodedStitchFile file = Decode(c.format, ReadBytes(report.stitchFile));
+        const DecodedStitchFile file = Decode(c.format, ReadFileBytes(report.stitchFile));
         CheckMoveLimits(c.format,
                         std::min(static_cast<long>(std::ceil(c.maxStitchMm * 10.0 - 1e-9)),
-                                 c.format == sffPES ? 2047L : 127L),
+                                 static_cast<long>(GetStitchFormat(c.format).maxStitch)),
                         file);
         CheckColors(c, piece, file, report.stitchFile);
 
@@ -516,7 +523,8 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
 std::vector<EndToEndCase> Cases() {
     std::vector<EndToEndCase> cases;
     const std::pair<TStitchFileFormat, const char*> formats[] = {
-        {sffPES, "Pes"}, {sffJEF, "Jef"}, {sffVP3, "Vp3"}};
+        {sffPES, "Pes"}, {sffJEF, "Jef"}, {sffVP3, "Vp3"}, {sffDST, "Dst"},
+        {sffEXP, "Exp"}, {sffXXX, "Xxx"}, {sffPEC, "Pec"}};
     std::uint32_t seed = 11;
     for (auto [format, name] : formats) {
         for (bool multi : {false, true}) {
@@ -542,7 +550,10 @@ std::vector<EndToEndCase> Cases() {
         "Vp3OnePieceCrossSize5Cut", sffVP3, false, false, false, true, 5.0, 2.2, 103};
     EndToEndCase edge{
         "PesMultiPieceFrameOnTheEdge", sffPES, true, false, true, false, 3.0, 5.7, 104};
-    cases.insert(cases.end(), {scale, cut, vp3cut, edge});
+    EndToEndCase dstCut{"DstMultiPieceStitchesCut", sffDST, true, false, true, true, 5.0, 2.2, 105};
+    EndToEndCase xxxCut{
+        "XxxMultiPieceRotateLeftCut", sffXXX, true, true, true, false, 4.0, 3.1, 106};
+    cases.insert(cases.end(), {scale, cut, vp3cut, edge, dstCut, xxxCut});
     return cases;
 }
 
@@ -598,7 +609,7 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
     for (const PieceReport& report : result.pieces) {
         SCOPED_TRACE("piece " + std::to_string(report.rect.index));
         if (!report.written) continue;
-        const DecodedStitchFile file = Decode(c.format, ReadBytes(report.stitchFile));
+        const DecodedStitchFile file = Decode(c.format, ReadFileBytes(report.stitchFile));
         CheckMoveLimits(c.format, 90, file);
 
         // The design colour of every block, from the file's own colour entries.
@@ -620,7 +631,7 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
         }
         if (c.format != sffVP3) {
             const std::string suffix = c.format == sffPES ? "_pes.txt" : "_jef.txt";
-            EXPECT_EQ(ReadLines(StripExtension(report.stitchFile) + suffix).size(),
+            EXPECT_EQ(ReadDocumentLines(StripExtension(report.stitchFile) + suffix).size(),
                       5 + file.colorBlocks);
         }
 

@@ -76,6 +76,7 @@ TEST(RunSummaryJson, ExactDocument) {
       "written": true,
       "files": {
         "stitchFile": "\/d\/rose_0.jef",
+        "threadFile": null,
         "colorDoc": "\/d\/rose_0_jef.txt",
         "preview": null
       },
@@ -117,6 +118,7 @@ TEST(RunSummaryJson, ExactDocument) {
       "written": false,
       "files": {
         "stitchFile": null,
+        "threadFile": null,
         "colorDoc": null,
         "preview": null
       },

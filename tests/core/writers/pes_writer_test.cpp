@@ -199,5 +199,35 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// PEC alone: "#PEC0001", then exactly the PES file's PEC section, thumbnails included.
+TEST(PecWriter, IsThePesFilesPecSectionWithItsOwnSignature) {
+    const std::vector<std::vector<std::string>> plans = {
+        {"End;"},
+        {"Jump;-15;-15;", "Stitch;30;30;", "Stitch;-30;0;", "Stitch;30;-30;", "Trim;0;0;",
+         "Jump;100;5;", "ColorChange;", "Stitch;-300;4;", "End;"},
+    };
+    for (const auto& lines : plans) {
+        const StitchPlan plan = ParsePlan(lines);
+        const StitchColorList colors =
+            ColorsWithIds(lines.size() > 1 ? std::vector<int>{5, 64} : std::vector<int>{20});
+        for (bool thumbnails : {false, true}) {
+            SCOPED_TRACE(std::to_string(lines.size()) + (thumbnails ? " pictured" : ""));
+            const Bytes pes = WritePesFile(plan, colors, thumbnails);
+            const Bytes pec = WritePecFile(plan, colors, thumbnails);
+            const Bytes expected = Cat({Hex("23 50 45 43 30 30 30 31"),  // "#PEC0001"
+                                        Bytes(pes.begin() + 22, pes.end())});
+            EXPECT_EQ(FirstByteDifference(expected, pec), "");
+            if (!thumbnails) {
+                EXPECT_EQ(testsupport::DecodePec(pec).commands,
+                          testsupport::DecodePes(pes).commands);
+            }
+        }
+    }
+    EXPECT_THROW_MESSAGE(WritePecFile(ParsePlan({"Stitch;2048;0;"}), ColorsWithIds({1})),
+                         WriteError,
+                         "PEC files cannot hold a Stitch component outside -2048..2047: "
+                         "Stitch;2048;0; (line 1)");
+}
+
 }  // namespace
 }  // namespace loomgate
