@@ -12,7 +12,7 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { strict as assert } from 'node:assert';
 
-const [cli, makeCorpus, dist] = process.argv.slice(2);
+const [cli, makeCorpus, dist] = process.argv.slice(2).map((a) => path.resolve(a));
 const require = createRequire(path.join(path.dirname(dist), 'package.json'));
 const { chromium } = require('playwright-core');
 const fflate = require('fflate');
@@ -32,7 +32,7 @@ function cliRun(design, format) {
     fs.copyFileSync(path.join(corpus, design), path.join(dir, design));
     const run = spawnSync(cli, ['--json', '--no-preview', '--format', format, design], {
         cwd: dir, env: { ...process.env, HOME: dir, XDG_CONFIG_HOME: dir, SOURCE_DATE_EPOCH: '' },
-        encoding: 'utf8',
+        encoding: 'utf8', maxBuffer: 1 << 30,
     });
     const files = new Map();
     for (const f of fs.readdirSync(dir)) if (f !== design) files.set(f, fs.readFileSync(path.join(dir, f)));

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { strict as assert } from 'node:assert';
 
-const [cli, makeCorpus, moduleDir] = process.argv.slice(2);
+const [cli, makeCorpus, moduleDir] = process.argv.slice(2).map((a) => path.resolve(a));
 const require = createRequire(import.meta.url);
 const LoomgateModule = require(path.join(moduleDir, 'loomgate.js'));
 const lg = await LoomgateModule({ wasmBinary: fs.readFileSync(path.join(moduleDir, 'loomgate.wasm')) });
@@ -41,6 +41,7 @@ function runCli(design, args, settings) {
         cwd: dir,
         env: { ...process.env, SOURCE_DATE_EPOCH: epoch, HOME: dir, XDG_CONFIG_HOME: dir },
         encoding: 'buffer',
+        maxBuffer: 1 << 30,
     });
     const files = new Map();
     for (const file of fs.readdirSync(dir).sort()) {

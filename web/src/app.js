@@ -384,7 +384,7 @@
             ctx.lineWidth = 2;
             ctx.strokeRect(x * cell + 1, y * cell + 1, width * cell - 2, height * cell - 2);
             ctx.fillStyle = '#000';
-            ctx.fillText(String(p.index + 1), (x + width / 2) * cell, (y + height / 2) * cell);
+            ctx.fillText(String(p.index), (x + width / 2) * cell, (y + height / 2) * cell);
         });
         canvas.onclick = (e) => {
             const r = canvas.getBoundingClientRect();
