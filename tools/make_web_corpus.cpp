@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
             WriteBytes(dir / ("random_v" + std::to_string(version) + ".csd"),
                        WriteDesignBytes(design));
         }
-        // 3 x 4 pieces in the hoop of 130 x 180 mm at 2.5 mm a cross.
-        WriteBytes(dir / "twelve.csd", WriteDesignBytes(MakeRandomDesign(12u, 140, 250, 12)));
+        // 3 x 4 pieces in the hoop of 130 x 180 mm at 3.0 mm a cross (it has quarter stitches).
+        WriteBytes(dir / "twelve.csd", WriteDesignBytes(MakeRandomDesign(12u, 100, 200, 12)));
         WriteBytes(dir / "large.csd", WriteDesignBytes(MakeRandomDesign(20261211u, 500, 500, 64)));
         WriteBytes(dir / "empty.csd", {});
         WriteBytes(dir / "truncated.csd",

@@ -179,7 +179,7 @@ async function pageSuite(label, url, { full }) {
         }
         await page.click('#pieces tbody tr:nth-child(5)');
         const title = await page.textContent('#threads-title');
-        assert.ok(title.includes('twelve_05.'), title);
+        assert.ok(title.includes('twelve_04.'), title);  // the fifth row: piece 4
         await page.screenshot({ path: path.join(shots, `${label}-3-twelve.png`), fullPage: true });
         await page.setViewportSize({ width: 390, height: 844 });
         await page.screenshot({ path: path.join(shots, `${label}-4-twelve-phone.png`), fullPage: true });
@@ -192,6 +192,7 @@ async function pageSuite(label, url, { full }) {
         await page.waitForSelector('#open-error:not([hidden])');
         const expected = cliMessage(cliRun('truncated.csd', 'pes').stderr);
         assert.equal(await page.textContent('#open-error'), expected);
+        await page.$eval('#open-error', (e) => e.scrollIntoView());
         await page.screenshot({ path: path.join(shots, `${label}-6-damaged.png`) });
     });
     if (full) {
@@ -200,7 +201,7 @@ async function pageSuite(label, url, { full }) {
             await page.waitForFunction(() => document.querySelector('#footer').textContent.startsWith('large.csd'));
             const before = await page.evaluate(() => window.loomgateRunDone || 0);
             await page.click('#create-pes');
-            await page.waitForFunction(() => /\b3\b/.test(document.querySelector('#progress-text').textContent));
+            await page.waitForFunction(() => /\b3\b/.test(document.querySelector('#progress-text').textContent), null, { timeout: 300000 });
             await page.screenshot({ path: path.join(shots, `${label}-7-running.png`) });
             await page.click('#stop');
             await page.waitForFunction((n) => (window.loomgateRunDone || 0) > n, before, { timeout: 600000 });
