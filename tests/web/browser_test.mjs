@@ -201,7 +201,10 @@ async function pageSuite(label, url, { full }) {
             await page.waitForFunction(() => document.querySelector('#footer').textContent.startsWith('large.csd'));
             const before = await page.evaluate(() => window.loomgateRunDone || 0);
             await page.click('#create-pes');
-            await page.waitForFunction(() => /\b3\b/.test(document.querySelector('#progress-text').textContent), null, { timeout: 300000 });
+            await page.waitForFunction(() => {
+                const m = /(\d+)\D+(\d+)/.exec(document.querySelector('#progress-text').textContent);
+                return m && Number(m[1]) >= 3;
+            }, null, { timeout: 300000, polling: 10 });
             await page.screenshot({ path: path.join(shots, `${label}-7-running.png`) });
             await page.click('#stop');
             await page.waitForFunction((n) => (window.loomgateRunDone || 0) > n, before, { timeout: 600000 });
