@@ -25,12 +25,13 @@ fs.mkdirSync(shots, { recursive: true });
 
 // loomgate-cli's files and summary for a design with the default settings (the page's too).
 const cliRuns = new Map();
-function cliRun(design, format) {
-    const key = `${design} ${format}`;
+function cliRun(design, format, config) {
+    const key = `${design} ${format} ${config}`;
     if (cliRuns.has(key)) return cliRuns.get(key);
     const dir = fs.mkdtempSync(path.join(temp, 'cli-'));
     fs.copyFileSync(path.join(corpus, design), path.join(dir, design));
-    const run = spawnSync(cli, ['--json', '--no-preview', '--format', format, design], {
+    const configArgs = config ? ['--config', config] : [];
+    const run = spawnSync(cli, [...configArgs, '--json', '--no-preview', '--format', format, design], {
         cwd: dir, env: { ...process.env, HOME: dir, XDG_CONFIG_HOME: dir, SOURCE_DATE_EPOCH: '' },
         encoding: 'utf8', maxBuffer: 1 << 30,
     });
@@ -114,8 +115,8 @@ async function zipFiles(page) {
 
 // Every stitch file and colour document of the CLI in the ZIP, byte for byte, a preview PNG for
 // each written piece, and the JSON summary as the CLI printed it.
-function compareZip(zip, design, format, { stoppedAfter } = {}) {
-    const expected = cliRun(design, format);
+function compareZip(zip, design, format, { stoppedAfter, config } = {}) {
+    const expected = cliRun(design, format, config);
     assert.equal(expected.status, 0, expected.stderr);
     const summaryName = `${design.replace(/\.csd$/, '')}_${format}_summary.json`;
     const summary = JSON.parse(zip.get(summaryName).toString());
@@ -219,6 +220,34 @@ async function pageSuite(label, url, { full }) {
             await page.screenshot({ path: path.join(shots, `${label}-9-german.png`), fullPage: true });
             await page.selectOption('#language', 'en');
             assert.equal(await page.textContent('#download-zip'), 'Download all (ZIP)');
+        });
+        await step(`${label}: settings from an imported Config.cfg change the files as the CLI's`, async () => {
+            const config = path.join(temp, 'Config.cfg');
+            fs.writeFileSync(config, JSON.stringify({
+                languageCode: 'de', FMachineFrameSizeX: 100.0, machineFrameSizeY: 100.0, addFrameAround: true,
+                tieStitches: true, pecThumbnails: true, machineSpeed: 900, maxStitchLengthGen: 42.0,
+            }));
+            await page.click('#settings summary');
+            await page.setInputFiles('#config-import', config);
+            await page.waitForSelector('#settings-note:not([hidden])');
+            assert.match(await page.textContent('#settings-note'), /maxStitchLengthGen$/);
+            assert.equal(await page.inputValue('#hoop-x'), '100');
+            await openDesign(page, 'flower.csd');
+            await page.waitForFunction(() => document.querySelector('#footer').textContent.startsWith('flower.csd'));
+            await runFormat(page, 'pes');
+            // The value out of bounds stays the page's, as the page said; the CLI gets the rest.
+            const used = path.join(temp, 'Config-used.cfg');
+            const file = JSON.parse(fs.readFileSync(config, 'utf8'));
+            delete file.maxStitchLengthGen;
+            fs.writeFileSync(used, JSON.stringify(file));
+            compareZip(await zipFiles(page), 'flower.csd', 'pes', { config: used });
+            const [download] = await Promise.all([page.waitForEvent('download'), page.click('#config-export')]);
+            const exported = JSON.parse(fs.readFileSync(await download.path(), 'utf8'));
+            assert.equal(download.suggestedFilename(), 'Config.cfg');
+            assert.equal(exported.languageCode, 'de');
+            assert.equal(exported.FMachineFrameSizeX, 100);
+            assert.equal(exported.maxStitchLengthGen, 5.7);
+            assert.equal(exported.machineSpeed, 900);
         });
     }
     assert.deepEqual(errors, [], 'errors in the page');
