@@ -161,6 +161,9 @@
         if (state.running) return;
         hide('open-error');
         const ready = await state.ready;
+        if (/\.xml$/i.test(file.name)) {
+            return showError('open-error', tr('XML-wrapped designs (.xml) are opened by the desktop program and loomgate-cli; open the design file itself here.'));
+        }
         if (file.size > ready.maxDesignFileBytes) {
             const answer = await request({ type: 'tooLarge', size: file.size }, 'tooLarge');
             return showError('open-error', answer.message);
