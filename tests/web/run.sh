@@ -12,6 +12,8 @@ skip() {
 }
 command -v emcc >/dev/null || skip "emscripten (emcc) is not installed: bash scripts/install-deps.sh"
 command -v node >/dev/null || skip "node is not installed: bash scripts/install-deps.sh"
+[ -d "$root/web/node_modules" ] || command -v npm >/dev/null ||
+  skip "npm is not installed (it installs the page's pinned packages): bash scripts/install-deps.sh"
 module_dir=$root/${WEB_BUILD_DIR:-build-web}/src/web
 what=$1
 shift
