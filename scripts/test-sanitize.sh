@@ -12,4 +12,6 @@ BUILD_DIR=$build_dir bash scripts/build.sh -DLOOMGATE_SANITIZE=ON -DLOOMGATE_BUI
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-run_ctest "$build_dir" -j"$(nproc)"
+# The web tests check the WebAssembly module and the page, which the sanitizers do not
+# instrument; the normal suite runs them.
+run_ctest "$build_dir" -j"$(nproc)" -E '^web_'

@@ -46,22 +46,12 @@ void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
     if (options.paper) settings.FPaperSize = *options.paper;
 }
 
-std::string FormatMm(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    return buf;
-}
-
 double ChooseCrossSize(const CliOptions& options, const OpenedDesign& opened) {
     const CrossSizeLimits limits = GetCrossSizeLimits(opened.design);
     if (!options.crossSize) return DefaultCrossSize(opened.design, limits);
     const double size = *options.crossSize;
-    if (size < limits.min || size > limits.max) {
-        throw UsageError(
-            "--cross-size " + FormatMm(size) + " is outside " + FormatMm(limits.min) + ".." +
-            FormatMm(limits.max) + " mm for this design" +
-            (limits.quarterStitchesOrSimilar ? " (it has quarter stitches or French knots)" : ""));
-    }
+    if (size < limits.min || size > limits.max)
+        throw UsageError(CrossSizeOutsideText("--cross-size", size, limits));
     return size;
 }
 

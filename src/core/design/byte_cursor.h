@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -24,7 +23,14 @@ class ByteCursor {
     std::uint16_t u16() { return static_cast<std::uint16_t>(little(2)); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(little(4)); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    double f64() { return std::bit_cast<double>(little(8)); }
+    double f64() {
+        // The bits of a little-endian IEEE 754 double (memcpy rather than std::bit_cast, which
+        // older standard libraries such as the WebAssembly build's do not have).
+        const std::uint64_t bits = little(8);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
 
     // n raw bytes (n must be bounded by the caller).
     std::string raw(std::size_t n) {

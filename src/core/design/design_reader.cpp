@@ -305,16 +305,17 @@ class DesignFileReader {
     ByteCursor in_;
 };
 
-std::string TooLargeMessage(std::uintmax_t size) {
+}  // namespace
+
+std::string DesignTooLargeMessage(std::uintmax_t size) {
     return std::string(kDesignTooLargeText) + " " + std::to_string(size) + " bytes, at most " +
            std::to_string(kMaxDesignFileBytes);
 }
 
-}  // namespace
-
 cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
                         DesignPictures& pictures) {
-    if (bytes.size() > kMaxDesignFileBytes) throw DesignReadError(TooLargeMessage(bytes.size()));
+    if (bytes.size() > kMaxDesignFileBytes)
+        throw DesignReadError(DesignTooLargeMessage(bytes.size()));
     ReadExtras extras;
     cscFile design = DesignFileReader(bytes).read(extras);
     model.Title = std::move(extras.title);
@@ -341,7 +342,7 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
     // The size is known before anything is read; the reading below stops at the limit too, for
     // a file that grows meanwhile.
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxDesignFileBytes) throw DesignReadError(TooLargeMessage(size));
+    if (!ec && size > kMaxDesignFileBytes) throw DesignReadError(DesignTooLargeMessage(size));
     std::vector<std::uint8_t> bytes;
     if (!ec) bytes.reserve(static_cast<std::size_t>(size));
     std::uint8_t chunk[65536];
@@ -350,7 +351,7 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (bytes.size() > kMaxDesignFileBytes)
-            throw DesignReadError(TooLargeMessage(bytes.size()));
+            throw DesignReadError(DesignTooLargeMessage(bytes.size()));
         if (got < sizeof chunk) break;
     }
     if (std::ferror(file.get())) fail(kCannotReadDesignText, errno != 0 ? errno : EIO);

@@ -57,6 +57,10 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model, Design
 cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
                         DesignPictures& pictures);
 
+// "The design file is too large: SIZE bytes, at most 268435456": the refusal of a design of
+// `size` bytes, made before it is read.
+std::string DesignTooLargeMessage(std::uintmax_t size);
+
 // The date a file without a save date shows.
 inline constexpr const char* kUnknownSaveDateTime = "30.12.1899 00:00:00";
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <limits>
@@ -446,6 +447,18 @@ CrossSizeLimits GetCrossSizeLimits(const cscFile& design) {
 double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits) {
     const double grid = std::isnan(design.designGrid) ? 0.0 : design.designGrid;
     return std::clamp(grid, limits.min, limits.max);
+}
+
+std::string CrossSizeOutsideText(const std::string& what, double size,
+                                 const CrossSizeLimits& limits) {
+    const auto mm = [](double value) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f", value);
+        return std::string(buf);
+    };
+    return what + " " + mm(size) + " is outside " + mm(limits.min) + ".." + mm(limits.max) +
+           " mm for this design" +
+           (limits.quarterStitchesOrSimilar ? " (it has quarter stitches or French knots)" : "");
 }
 
 PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format) {

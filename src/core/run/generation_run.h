@@ -189,6 +189,11 @@ struct CrossSizeLimits {
 CrossSizeLimits GetCrossSizeLimits(const cscFile& design);
 // The design's grid clamped to the limits (a grid that is not a number counts as 0).
 double DefaultCrossSize(const cscFile& design, const CrossSizeLimits& limits);
+// The refusal of a cross size outside the limits, with `what` naming the value as the front
+// asks for it: "--cross-size 2.50 is outside 3.00..5.00 mm for this design (it has quarter
+// stitches or French knots)".
+std::string CrossSizeOutsideText(const std::string& what, double size,
+                                 const CrossSizeLimits& limits);
 
 // Before anything is written, throws GenerationError for a design with more than 64 colours, a
 // hoop smaller than one cell, a file name the output folder cannot hold, or an output file that

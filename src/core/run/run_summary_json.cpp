@@ -1,12 +1,12 @@
 #include "core/run/run_summary_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "core/settings/settings_file.h"
+#include "core/util/fixed_text.h"
 #include "core/writers/stitch_formats.h"
 
 namespace loomgate {
@@ -51,10 +51,7 @@ class JsonOut {
     JsonOut& number(std::string_view key, double value, int decimals) {
         member(key);
         if (!std::isfinite(value)) value = 0;
-        char buffer[64];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                     std::chars_format::fixed, decimals);
-        out_.append(buffer, r.ptr);
+        AppendFixed(out_, value, decimals);
         return *this;
     }
 
