@@ -57,6 +57,12 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model, Design
 cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
                         DesignPictures& pictures);
 
+// The bytes of the regular file at path, at most maxBytes. Throws DesignReadError with
+// kCannotOpenDesignText or kCannotReadDesignText (the quoted path and the system's reason follow),
+// or kDesignTooLargeText for a larger file, checked before it is read.
+std::vector<std::uint8_t> ReadDesignFileBytes(const std::filesystem::path& path,
+                                              std::uintmax_t maxBytes);
+
 // The date a file without a save date shows.
 inline constexpr const char* kUnknownSaveDateTime = "30.12.1899 00:00:00";
 

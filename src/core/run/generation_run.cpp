@@ -442,7 +442,7 @@ PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileForm
     PieceFileNames names;
     names.stitchFile = stem + StitchExtension(format);
     names.colorDoc = stem + GetStitchFormat(format).colorDocSuffix;
-    names.preview = stem + "_Preview.png";
+    names.preview = stem + kPreviewFileSuffix;
     names.planDump = stem + "_plan.txt";
     return names;
 }
