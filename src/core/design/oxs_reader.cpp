@@ -176,22 +176,21 @@ class OxsReader {
   private:
     void readProperties(cscFile& design) {
         const pugi::xml_node properties = chart_.child("properties");
-        design.width = side(properties, "chartwidth");
-        design.height = side(properties, "chartheight");
-        const std::int64_t cells = std::int64_t{design.width} * design.height;
-        if (design.width > kMaxDesignSide || design.height > kMaxDesignSide ||
-            cells > kMaxDesignCells) {
-            throw DesignReadError(std::string(kOxsTooLargeText) + " " +
-                                  std::to_string(design.width) + " x " +
-                                  std::to_string(design.height) + " cells, at most " +
+        const std::int64_t width = side(properties, "chartwidth");
+        const std::int64_t height = side(properties, "chartheight");
+        if (width > kMaxDesignSide || height > kMaxDesignSide || width * height > kMaxDesignCells) {
+            throw DesignReadError(std::string(kOxsTooLargeText) + " " + std::to_string(width) +
+                                  " x " + std::to_string(height) + " cells, at most " +
                                   std::to_string(kMaxDesignCells) + " cells and " +
                                   std::to_string(kMaxDesignSide) + " on a side");
         }
+        design.width = static_cast<std::int32_t>(width);
+        design.height = static_cast<std::int32_t>(height);
         design.Title = properties.attribute("charttitle").value();
         design.Description = properties.attribute("instructions").value();
-        for (const auto& [attribute, label] : {std::pair{"author", "Author: "},
-                                               std::pair{"copyright", "Copyright: "},
-                                               std::pair{"instructions", ""}}) {
+        for (const auto& [attribute, label] :
+             {std::pair{"author", "Author: "}, std::pair{"copyright", "Copyright: "},
+              std::pair{"instructions", ""}}) {
             const std::string_view value = Trimmed(properties.attribute(attribute).value());
             if (!value.empty()) comments_.push_back(label + std::string(value));
         }
@@ -202,14 +201,15 @@ class OxsReader {
             design.designGrid = std::round(25400.0 / *perInch) / 1000.0;
     }
 
-    static std::int32_t side(const pugi::xml_node& properties, const char* name) {
+    // A side of the chart; beyond a billion it is the same refusal.
+    static std::int64_t side(const pugi::xml_node& properties, const char* name) {
         if (!properties.attribute(name)) return kDefaultSide;
         const std::optional<double> value = NumberAttribute(properties, name);
         if (!value || *value != std::floor(*value) || *value < 1) {
             Damaged(std::string("\"") + name + "\" is not a positive whole number (\"" +
                     properties.attribute(name).value() + "\")");
         }
-        return *value > kMaxDesignSide * 2.0 ? kMaxDesignSide * 2 : static_cast<std::int32_t>(*value);
+        return static_cast<std::int64_t>(std::fmin(*value, 1e9));
     }
 
     void readPalette(cscFile& design) {
@@ -301,7 +301,7 @@ class OxsReader {
     }
 
     // A point of the half-cell lattice, the nearest one to the given (counted when moved).
-    std::optional<TPoint> halfPoint(double x, double y) {
+    TPoint halfPoint(double x, double y) {
         const double hx = std::round(2 * x), hy = std::round(2 * y);
         if (std::fabs(hx - 2 * x) > 1e-6 || std::fabs(hy - 2 * y) > 1e-6) ++notes_.movedPoints;
         return TPoint{Clamped(hx), Clamped(hy)};
@@ -376,8 +376,7 @@ class OxsReader {
             const bool two = *direction == 2;
             halfStitch(design, *at, two, left >= 0 ? left : right);
             if (left >= 0) line(design, centre, {2 * at->X, 2 * at->Y + (two ? 0 : 2)}, left);
-            if (right >= 0)
-                line(design, centre, {2 * at->X + 2, 2 * at->Y + (two ? 2 : 0)}, right);
+            if (right >= 0) line(design, centre, {2 * at->X + 2, 2 * at->Y + (two ? 2 : 0)}, right);
         }
     }
 
@@ -412,7 +411,7 @@ class OxsReader {
                 continue;
             }
             std::vector<TPoint> lattice;
-            for (const auto& [x, y] : points) lattice.push_back(*halfPoint(x, y));
+            for (const auto& [x, y] : points) lattice.push_back(halfPoint(x, y));
             bool inside = true;
             for (std::size_t i = 1; i < lattice.size() && inside; ++i) {
                 inside = insideLattice(design, lattice[i - 1], lattice[i]);
@@ -439,7 +438,7 @@ class OxsReader {
             if (kind.rfind("bead", 0) == 0) {
                 ++notes_.beads;
             } else if (kind == "knot") {
-                const TPoint centre = *halfPoint(*x, *y);
+                const TPoint centre = halfPoint(*x, *y);
                 if (insideLattice(design, centre, centre))
                     design.frenchKnots.push_back({centre, design.Colors.at(*k).matchColor, 0});
             } else if (kind == "quarter") {
@@ -476,30 +475,31 @@ class OxsReader {
     std::vector<std::string> comments_;
 };
 
-std::string Counted(std::int32_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 std::vector<std::string> OxsNotes::lines() const {
+    const struct {
+        std::int32_t count;
+        const char* one;
+        const char* many;
+    } notes[] = {
+        {beads, "bead is added by hand", "beads are added by hand"},
+        {invalidStitches, "invalid stitch was skipped", "invalid stitches were skipped"},
+        {outsideStitches, "stitch outside the pattern was skipped",
+         "stitches outside the pattern were skipped"},
+        {unsupportedObjects, "ornament of an unknown kind was skipped",
+         "ornaments of unknown kinds were skipped"},
+        {movedPoints, "point was moved to the nearest half cell",
+         "points were moved to the nearest half cell"},
+        {defaultColors, "color without a value is shown in magenta",
+         "colors without a value are shown in magenta"},
+    };
     std::vector<std::string> lines;
-    if (beads > 0) lines.push_back(Counted(beads, "bead is added by hand", "beads are added by hand"));
-    if (invalidStitches > 0)
-        lines.push_back(Counted(invalidStitches, "invalid stitch was skipped",
-                                "invalid stitches were skipped"));
-    if (outsideStitches > 0)
-        lines.push_back(Counted(outsideStitches, "stitch outside the pattern was skipped",
-                                "stitches outside the pattern were skipped"));
-    if (unsupportedObjects > 0)
-        lines.push_back(Counted(unsupportedObjects, "ornament of an unknown kind was skipped",
-                                "ornaments of unknown kinds were skipped"));
-    if (movedPoints > 0)
-        lines.push_back(Counted(movedPoints, "point was moved to the nearest half cell",
-                                "points were moved to the nearest half cell"));
-    if (defaultColors > 0)
-        lines.push_back(Counted(defaultColors, "color without a value is shown in magenta",
-                                "colors without a value are shown in magenta"));
+    for (const auto& note : notes) {
+        if (note.count > 0)
+            lines.push_back(std::to_string(note.count) + " " +
+                            (note.count == 1 ? note.one : note.many));
+    }
     return lines;
 }
 

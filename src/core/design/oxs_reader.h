@@ -26,11 +26,11 @@ inline constexpr const char* kOxsTooLargeText = "The pattern is too large:";
 
 // What the reader left out or changed, for the user to know.
 struct OxsNotes {
-    std::int32_t invalidStitches = 0;  // stitches the format calls invalid (no coordinates, no
-                                       // or an unknown colour, the cloth's colour, no kind)
-    std::int32_t outsideStitches = 0;  // stitches outside the pattern's cells
-    std::int32_t movedPoints = 0;      // line ends and knots moved to the nearest half cell
-    std::int32_t beads = 0;            // beads (and bugle beads): added by hand
+    std::int32_t invalidStitches = 0;     // stitches the format calls invalid (no coordinates, no
+                                          // or an unknown colour, the cloth's colour, no kind)
+    std::int32_t outsideStitches = 0;     // stitches outside the pattern's cells
+    std::int32_t movedPoints = 0;         // line ends and knots moved to the nearest half cell
+    std::int32_t beads = 0;               // beads (and bugle beads): added by hand
     std::int32_t unsupportedObjects = 0;  // ornaments of kinds no machine stitch stands for
     std::int32_t defaultColors = 0;       // colours without a colour value (shown magenta)
     // The notes as sentences ("12 beads are added by hand"), in this order, only those not 0.

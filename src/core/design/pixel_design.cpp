@@ -33,8 +33,7 @@ cscFile DesignFromPixels(std::int32_t width, std::int32_t height,
     if (order.size() > static_cast<std::size_t>(kMaxPixelPictureColors)) {
         throw DesignReadError("The picture has " + std::to_string(order.size()) + " " +
                               kTooManyPictureColorsText + " " +
-                              std::to_string(kMaxPixelPictureColors) +
-                              " can become thread colors");
+                              std::to_string(kMaxPixelPictureColors) + " can become thread colors");
     }
     cscFile design;
     design.width = width;

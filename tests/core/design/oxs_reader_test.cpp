@@ -55,7 +55,8 @@ std::string Summary(const Read& r) {
     std::ostringstream s;
     for (std::int32_t y = 0; y < d.height; ++y) {
         for (std::int32_t x = 0; x < d.width; ++x) {
-            if (d.Pixels.at(x, y) != -1) s << "c(" << x << ',' << y << ")=" << d.Pixels.at(x, y) << ' ';
+            if (d.Pixels.at(x, y) != -1)
+                s << "c(" << x << ',' << y << ")=" << d.Pixels.at(x, y) << ' ';
         }
     }
     const CellMap& q = d.QuarterStitchesPixels;
@@ -193,12 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OxsPalette, ClothBrandNumberNameAndSymbols) {
     const Read r = ReadText(Chart(
-        "", "<palette_item index=\"1\" number=\"DMC    310\" name=\"Black\" color=\"2C3225\" "
-            "symbol=\"100\" symbolcolor=\"FF0000\"/>"
-            "<palette_item index=\"2\" number=\"DMC 158 [+]\" name=\"DMC 158 [+] DMC 208\" "
-            "color=\"303065\" blendcolor=\"824596\" symbol=\"&#x2605;\"/>"
-            "<palette_item index=\"3\" number=\"B5200\" name=\"Snow\" color=\"nil\" symbol=\"A\"/>"
-            "<palette_item index=\"4\" number=\"Anchor Marlitt 800\" color=\"#00aa00\"/>"));
+        "",
+        "<palette_item index=\"1\" number=\"DMC    310\" name=\"Black\" color=\"2C3225\" "
+        "symbol=\"100\" symbolcolor=\"FF0000\"/>"
+        "<palette_item index=\"2\" number=\"DMC 158 [+]\" name=\"DMC 158 [+] DMC 208\" "
+        "color=\"303065\" blendcolor=\"824596\" symbol=\"&#x2605;\"/>"
+        "<palette_item index=\"3\" number=\"B5200\" name=\"Snow\" color=\"nil\" symbol=\"A\"/>"
+        "<palette_item index=\"4\" number=\"Anchor Marlitt 800\" color=\"#00aa00\"/>"));
     EXPECT_EQ(r.design.bg, 0x00F0F0E0);
     ASSERT_EQ(r.design.Colors.size(), 4u);
     const TColorInfo& black = r.design.Colors.at(0);
@@ -303,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<chart><properties chartwidth=\"200000000\" chartheight=\"200000000\"/>"
                     "<fullstitches><stitch x=\"1\" y=\"1\" palindex=\"1\"/></fullstitches>"
                     "</chart>",
-                    "The pattern is too large: 131072 x 131072 cells, at most 4194304 cells and "
+                    "The pattern is too large: 200000000 x 200000000 cells, at most 4194304 cells "
+                    "and "
                     "65536 on a side"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -73,13 +73,14 @@ TEST_P(OxsAndDesignFile, GiveTheSameStitchFiles) {
 
     Loaded fromFile;
     DesignPictures pictures;
-    fromFile.design = ReadDesignBytes(testsupport::WriteDesignBytes(built), fromFile.model, pictures);
+    fromFile.design =
+        ReadDesignBytes(testsupport::WriteDesignBytes(built), fromFile.model, pictures);
     Loaded fromOxs;
     OxsNotes notes;
     const std::string document = testsupport::WriteOxsDocument(built);
-    fromOxs.design = ReadOxsBytes(
-        {reinterpret_cast<const std::uint8_t*>(document.data()), document.size()}, fromOxs.model,
-        notes);
+    fromOxs.design =
+        ReadOxsBytes({reinterpret_cast<const std::uint8_t*>(document.data()), document.size()},
+                     fromOxs.model, notes);
     EXPECT_TRUE(notes.lines().empty());
     EXPECT_EQ(fromOxs.design.designGrid, fromFile.design.designGrid);
     ASSERT_FALSE(fromOxs.design.BackStitches.empty());
@@ -95,12 +96,10 @@ TEST_P(OxsAndDesignFile, GiveTheSameStitchFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, OxsAndDesignFile, ::testing::Values(sffPES, sffJEF, sffVP3),
-                         [](const auto& info) {
-                             return std::string(info.param == sffPES   ? "Pes"
-                                                : info.param == sffJEF ? "Jef"
-                                                                       : "Vp3");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OxsAndDesignFile, ::testing::Values(sffPES, sffJEF, sffVP3), [](const auto& info) {
+        return std::string(info.param == sffPES ? "Pes" : info.param == sffJEF ? "Jef" : "Vp3");
+    });
 
 }  // namespace
 }  // namespace loomgate
