@@ -426,14 +426,7 @@ void TestMainWindow::otherProgramsPatternOpensWithItsNotes() {
     WindowFixture fixture;
     QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
     TFMain& window = fixture.Open();
-    cscFile design = testsupport::MakeEmptyDesign(4, 3);
-    testsupport::AddColor(design, "310", "Black", 0x000000, 0);
-    testsupport::AddColor(design, "321", "Red", 0xCC0000, 1);
-    testsupport::FillCells(design, 0, 0, 2, 3, 0);
-    testsupport::FillCells(design, 2, 0, 2, 1, 1);
-    std::string document = testsupport::WriteOxsDocument(design, "Rose");
-    document.insert(document.find("</ornaments_inc_knots_and_beads>"),
-                    "<object x1=\"1.5\" y1=\"1.5\" palindex=\"1\" objecttype=\"bead\"/>");
+    const std::string document = testsupport::MakeRoseOxsDocument();
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("rose.oxs");
     QFile file(path);

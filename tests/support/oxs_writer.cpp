@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "support/design_fixtures.h"
+
 namespace loomgate::testsupport {
 namespace {
 
@@ -86,6 +88,18 @@ std::string WriteOxsDocument(const cscFile& design, const std::string& title) {
     }
     out << "</ornaments_inc_knots_and_beads>\n</chart>\n";
     return out.str();
+}
+
+std::string MakeRoseOxsDocument() {
+    cscFile design = MakeEmptyDesign(4, 3);
+    AddColor(design, "310", "Black", 0x000000, 0);
+    AddColor(design, "321", "Red", 0xCC0000, 1);
+    FillCells(design, 0, 0, 2, 3, 0);
+    FillCells(design, 2, 0, 2, 1, 1);
+    std::string document = WriteOxsDocument(design, "Rose");
+    document.insert(document.find("</ornaments_inc_knots_and_beads>"),
+                    "<object x1=\"1.5\" y1=\"1.5\" palindex=\"1\" objecttype=\"bead\"/>");
+    return document;
 }
 
 }  // namespace loomgate::testsupport

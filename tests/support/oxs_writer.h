@@ -14,4 +14,7 @@ namespace loomgate::testsupport {
 // ("0.5" for odd half-cell points). Rhodes stitches are not written.
 std::string WriteOxsDocument(const cscFile& design, const std::string& title = {});
 
+// "Rose": 4 x 3 cells, six black (310) and two red (321), and one bead.
+std::string MakeRoseOxsDocument();
+
 }  // namespace loomgate::testsupport

@@ -11,8 +11,6 @@
 #include "qt/design/open_design.h"
 #include "qt/design/pixel_picture.h"
 #include "qt/util/file_io.h"
-#include "support/design_fixtures.h"
-#include "support/expect_throw.h"
 #include "support/oxs_writer.h"
 #include "support/temp_folder.h"
 
@@ -39,14 +37,7 @@ class OtherFormats : public ::testing::Test {
 };
 
 TEST_F(OtherFormats, OxsOpensWithItsNotes) {
-    cscFile d = testsupport::MakeEmptyDesign(4, 3);
-    testsupport::AddColor(d, "310", "Black", 0x000000, 0);
-    testsupport::AddColor(d, "321", "Red", 0xCC0000, 1);
-    testsupport::FillCells(d, 0, 0, 2, 3, 0);
-    testsupport::FillCells(d, 2, 0, 2, 1, 1);
-    std::string document = testsupport::WriteOxsDocument(d, "Rose");
-    document.insert(document.find("</ornaments_inc_knots_and_beads>"),
-                    "<object x1=\"1.5\" y1=\"1.5\" palindex=\"1\" objecttype=\"bead\"/>");
+    const std::string document = testsupport::MakeRoseOxsDocument();
     const fs::path path = folder_.path() / "rose.oxs";
     std::ofstream(path, std::ios::binary) << document;
     const OpenedDesign opened = OpenDesign(path);
