@@ -2,6 +2,7 @@
 //   make_seeds <folder>  ->  <folder>/design/*.csd  (design files of every format version)
 //                            <folder>/xml/*.xml     (small designs wrapped in XML documents)
 //                            <folder>/settings/*.cfg (settings files as the program saves them)
+//                            <folder>/oxs/*.oxs     (small designs as OXS documents)
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "core/settings/settings_file.h"
 #include "support/design_fixtures.h"
 #include "support/design_writer.h"
+#include "support/oxs_writer.h"
 
 namespace fs = std::filesystem;
 using namespace loomgate;
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path root = argv[1];
-        for (const char* sub : {"design", "xml", "settings"}) fs::create_directories(root / sub);
+        for (const char* sub : {"design", "xml", "settings", "oxs"})
+            fs::create_directories(root / sub);
         const auto designs = DesignSeeds();
         for (const auto& [name, bytes] : designs) WriteFile(root / "design" / name, bytes);
         // Only the small ones go into XML documents, so an XML input stays short.
@@ -118,6 +121,12 @@ int main(int argc, char** argv) {
                 WriteFile(root / "xml" / (name + ".xml"), XmlDocument(name, bytes));
         for (const auto& [name, text] : DeepXmlSeeds(designs.back().second))
             WriteFile(root / "xml" / name, text);
+        for (std::int32_t colors : {1, 4}) {
+            const cscFile design = MakeRandomDesign(static_cast<std::uint32_t>(700 + colors), 8, 6,
+                                                    colors, RandomDesignOptions{.rhodes = 0});
+            WriteFile(root / "oxs" / ("random_c" + std::to_string(colors) + ".oxs"),
+                      WriteOxsDocument(design, "Random"));
+        }
 
         TSettingsCore settings(45788.5);
         WriteFile(root / "settings" / "defaults.cfg", WriteSettingsText(settings));

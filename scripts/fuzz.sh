@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
-all_targets=(fuzz_design_reader fuzz_pipeline fuzz_settings fuzz_xml_import)
+all_targets=(fuzz_design_reader fuzz_pipeline fuzz_settings fuzz_xml_import fuzz_oxs_reader)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
@@ -29,12 +29,14 @@ seed_dirs() {  # the seed folders of a target: generated ones and the committed 
     fuzz_design_reader|fuzz_pipeline) echo "$build_dir/seeds/design" ;;
     fuzz_settings) echo "$build_dir/seeds/settings fuzz/seeds/settings" ;;
     fuzz_xml_import) echo "$build_dir/seeds/xml fuzz/seeds/xml" ;;
+    fuzz_oxs_reader) echo "$build_dir/seeds/oxs" ;;
   esac
 }
 dict_of() {
   case "$1" in
     fuzz_settings) echo "-dict=fuzz/settings.dict" ;;
     fuzz_xml_import) echo "-dict=fuzz/xml.dict" ;;
+    fuzz_oxs_reader) echo "-dict=fuzz/oxs.dict" ;;
   esac
 }
 

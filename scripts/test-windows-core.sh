@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the core and its tests for 64-bit Windows with Debian's MinGW-w64 toolchain and
 # runs the tests under Wine (into ${WINDOWS_BUILD_DIR:-build-windows}). GoogleTest is built for
-# the same toolchain from Debian's googletest source package. Installs what is missing first
+# the same toolchain from Debian's googletest source package; pugixml (the core's XML parser) is
+# compiled with the core from Debian's pugixml source package, fetched by apt-get into the build
+# folder with a source list of its own (the system's apt configuration is left as it is). Installs what is missing first
 # (as root). Further arguments go to the test program (for instance --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,11 +29,28 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install '$build_dir/googletest-build'"
 fi
 
+pugixml_source=$build_path/pugixml-source
+if [ ! -f "$pugixml_source/src/pugixml.cpp" ]; then
+  fetch_pugixml() {
+    local apt=$build_path/apt codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mkdir -p "$apt/lists/partial" "$apt/source"
+    echo "deb-src http://deb.debian.org/debian $codename main" >"$apt/sources.list"
+    local options=(-q -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+                   -o Dir::State::Lists="$apt/lists")
+    apt-get "${options[@]}" update &&
+      (cd "$apt/source" && apt-get "${options[@]}" source --download-only pugixml) &&
+      mkdir -p "$pugixml_source" &&
+      tar -xzf "$apt"/source/pugixml_*.orig.tar.gz -C "$pugixml_source" --strip-components=1
+  }
+  step "Fetching pugixml's Debian source" fetch_pugixml
+fi
+
 step "Configuring the Windows build in $build_dir" \
   cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DLOOMGATE_WITH_QT=OFF \
   -DLOOMGATE_BUILD_BENCH=OFF -DLOOMGATE_WERROR="${LOOMGATE_WERROR:-OFF}" \
-  -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"
+  -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DLOOMGATE_PUGIXML_SOURCE="$pugixml_source"
 step "Building the core and its tests (compiler output in $LOOMGATE_LOG)" \
   cmake --build "$build_dir" -j"$(nproc)" --target core_tests
 

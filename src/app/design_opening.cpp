@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "app/app_context.h"
+#include "core/design/design_formats.h"
 #include "qt/design/recent_designs.h"
 #include "qt/picture/design_picture.h"
 #include "qt/util/file_io.h"
@@ -30,12 +31,7 @@ PreparedDesign PrepareDesign(const QString& path, const QString& thumbnailsDir) 
     return prepared;
 }
 
-bool IsOpenableDesignFile(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("csd") || suffix == QLatin1String("pad") ||
-           suffix == QLatin1String("csc") || suffix == QLatin1String("cscp") ||
-           suffix == QLatin1String("xml");
-}
+bool IsOpenableDesignFile(const QString& path) { return IsDesignFileName(ToFsPath(path)); }
 
 QString DesignPathFromArguments(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -51,7 +47,8 @@ QString DesignPathFromArguments(const QStringList& arguments) {
 }
 
 QString DesignFileFilter(const QString& translatedName) {
-    return translatedName + QStringLiteral(" (*.csd *.pad *.csc *.cscp *.xml)");
+    return translatedName + QStringLiteral(" (") + QString::fromStdString(DesignFilePatterns()) +
+           QLatin1Char(')');
 }
 
 QString OpenDialogFolder(const TSettingsCore& settings) {

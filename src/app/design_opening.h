@@ -35,8 +35,9 @@ inline constexpr char kNoThumbnailText[] = "Opened without a thumbnail:";
 // why). Throws the step's errors.
 PreparedDesign PrepareDesign(const QString& path, const QString& thumbnailsDir);
 
-// Whether a file name has one of the extensions the window opens (".csd", ".pad", ".csc",
-// ".cscp", ".xml"; any letter case).
+// Whether a file name has one of the extensions the window opens (the table of
+// core/design/design_formats.h: ".csd", ".pad", ".csc", ".cscp", ".xml", ".oxs", ".png", ".gif",
+// ".bmp"; any letter case).
 bool IsOpenableDesignFile(const QString& path);
 
 // The design named on the program's command line (`loomgate rose.csd`, as a file manager's
@@ -44,8 +45,8 @@ bool IsOpenableDesignFile(const QString& path);
 // the program's name that is not an option. Empty when there is none.
 QString DesignPathFromArguments(const QStringList& arguments);
 
-// The open dialog's filter: "Design files (*.csd *.pad *.csc *.cscp *.xml)" with the name
-// translated.
+// The open dialog's filter: "Design files (*.csd *.pad *.csc *.cscp *.xml *.oxs *.png *.gif
+// *.bmp)" with the name translated.
 QString DesignFileFilter(const QString& translatedName);
 
 // The folder the open dialog starts in: that of the most recent design when it still exists,

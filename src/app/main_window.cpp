@@ -442,8 +442,12 @@ void TFMain::updateFooter() {
     if (!session.thumbnailProblem().isEmpty())
         text += QStringLiteral(" - ") + context_->tr(QString::fromLatin1(kNoThumbnailText)) +
                 QLatin1Char(' ') + session.thumbnailProblem();
+    // What the reading of another program's pattern left out or changed.
+    for (const std::string& note : session.design()->notes)
+        text += QStringLiteral(" - ") + context_->tr(QString::fromStdString(note));
     ui_->LabelFooter->setText(text);
-    ui_->LabelFooter->setToolTip(session.thumbnailProblem().isEmpty() ? QString() : text);
+    const bool noted = !session.thumbnailProblem().isEmpty() || !session.design()->notes.empty();
+    ui_->LabelFooter->setToolTip(noted ? text : QString());
 }
 
 void TFMain::applySettings() {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/design/design_formats.h"
+#include "core/run/generation_run.h"
 #include "core/run/run_summary_json.h"
 #include "qt/worksheet/worksheet.h"
 
@@ -28,15 +30,6 @@ namespace loomgate::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsDesignFile(const fs::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static constexpr std::array<const char*, 5> kExtensions = {".csd", ".pad", ".csc", ".cscp",
-                                                               ".xml"};
-    return std::find(kExtensions.begin(), kExtensions.end(), ext) != kExtensions.end();
-}
 
 // One design of the call, and what it needs while it runs.
 struct Job {
@@ -54,7 +47,13 @@ void AddFolder(const std::string& folder, bool recursive, std::vector<Job>& jobs
     std::error_code ec;
     auto add = [&](const fs::directory_entry& entry) {
         std::error_code fileEc;
-        if (entry.is_regular_file(fileEc) && IsDesignFile(entry.path())) {
+        // A folder converted before holds our own preview pictures: they are no designs.
+        const std::string name = entry.path().filename().string();
+        const std::string_view preview = kPreviewFileSuffix;
+        if (name.size() >= preview.size() &&
+            name.compare(name.size() - preview.size(), preview.size(), preview) == 0)
+            return;
+        if (entry.is_regular_file(fileEc) && IsDesignFileName(entry.path())) {
             found.push_back(entry.path().lexically_relative(folder).string());
         }
     };

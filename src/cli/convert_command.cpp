@@ -129,6 +129,8 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
                          const OpenedDesign& opened, TemporaryFiles& temporaryFiles,
                          const StopSignals& stop, std::ostream& out, std::ostream& err) {
     const double crossSize = ChooseCrossSize(options, opened);
+    // What the reading of another program's pattern left out ("12 beads are added by hand").
+    for (const std::string& note : opened.notes) err << note << '\n';
 
     const GenerationRequest request{opened.design,
                                     opened.model,

@@ -13,6 +13,7 @@ void PrintDesignInfo(const OpenedDesign& opened, std::ostream& out) {
     for (const auto& row : ColorTableRows(opened.model, opened.colors)) {
         out << row.palette << '\t' << row.number << '\t' << row.count << '\t' << row.name << '\n';
     }
+    for (const std::string& note : opened.notes) out << "Note: " << note << '\n';
 }
 
 }  // namespace loomgate::cli

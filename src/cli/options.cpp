@@ -218,7 +218,8 @@ std::string HelpText() {
 
 Turns a cross-stitch design file (.csd, .pad, .csc, .cscp, or a design wrapped in .xml, which
 is first unpacked beside itself as NAME_FromXML.EXT, or NAME_FromXML_2.EXT and so on when that
-name holds something else; no file is ever replaced) into embroidery machine files, split into
+name holds something else; no file is ever replaced), a pattern of another program (.oxs) or a
+pixel picture (.png, .gif, .bmp: one cross per pixel) into embroidery machine files, split into
 hoop-sized pieces. Per piece it writes the stitch file, a colour document (PES, PEC and JEF:
 the thread the machine shows for each colour and the one to load; DST and EXP: the threads to
 load at the start and at each stop), for EXP the thread colours NAME.inf, and a preview
@@ -282,7 +283,8 @@ renamed into place together once all of them are complete. Ctrl-C (SIGINT), SIGT
 SIGHUP stop the run after the piece being written; a second one stops it at once, removing
 the files being written.
 
-Several designs, or a FOLDER (its .csd, .pad, .csc, .cscp and .xml files, in name order):
+Several designs, or a FOLDER (its .csd, .pad, .csc, .cscp, .xml, .oxs, .png, .gif and .bmp
+files, in name order):
 each design is converted exactly as a call of its own would convert it. What each one prints
 comes in the order the designs were given, its heading "==> DESIGN <==" on stdout and its
 name before each of its lines on stderr; then a table: design, pieces, stitches, estimated

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "app/widgets/status_dot.h"
 #include "qt/util/file_io.h"
 #include "support/design_fixtures.h"
+#include "support/oxs_writer.h"
 #include "support/design_writer.h"
 #include "window_fixture.h"
 
@@ -65,6 +67,7 @@ class TestMainWindow : public QObject {
     void settingsReachTheFileShortlyAfterEachChange();
     void germanAndBackGivesTheBaseTexts();
     void recentRowsFollowTheLanguage();
+    void otherProgramsPatternOpensWithItsNotes();
 };
 
 void TestMainWindow::firstStartShowsLanguagePageThenOpenPage() {
@@ -415,6 +418,30 @@ void TestMainWindow::recentRowsFollowTheLanguage() {
     fixture.Close();
     fixture.Open();
     QCOMPARE(rowTexts(), german);
+}
+
+// An OXS pattern opens like a design: its picture, colour table and recent row, and in the
+// footer what its reading left out.
+void TestMainWindow::otherProgramsPatternOpensWithItsNotes() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    TFMain& window = fixture.Open();
+    const std::string document = testsupport::MakeRoseOxsDocument();
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("rose.oxs");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(document.data(), static_cast<qint64>(document.size()));
+    file.close();
+    QVERIFY(window.OpenDesign(path));
+    QCOMPARE(fixture.Find<QLabel>("LabelFooter")->text(),
+             QStringLiteral("rose.oxs (Colors: 2, Size: 4x3px/10x8mm, Grid: 2.5mm) - 1 bead is "
+                            "added by hand"));
+    QCOMPARE(window.context().session().design()->colors.size(), std::size_t{2});
+    RecentDesignRow* row = fixture.Find<OpenFilePage>("tabOpenFile")->row(0);
+    QVERIFY(row);
+    QCOMPARE(row->nameLine()->text(), QStringLiteral("rose.oxs / Rose"));
+    QCOMPARE(row->dateLine()->text(), QStringLiteral("Modified: unknown"));
 }
 
 QTEST_MAIN(TestMainWindow)

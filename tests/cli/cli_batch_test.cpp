@@ -8,6 +8,8 @@
 #include <regex>
 
 #include "cli/cli_fixture.h"
+#include "support/design_fixtures.h"
+#include "support/oxs_writer.h"
 
 namespace loomgate {
 namespace {
@@ -156,14 +158,21 @@ TEST_F(CliBatchTest, FoldersAreSearchedInNameOrder) {
         fs::rename(dir_ / "tiny.csd", dir_ / name);
     }
     WriteText(dir_ / "f" / "readme.txt", "");
+    // A pattern of another program joins them; a preview picture of an earlier run does not.
+    WriteText(dir_ / "f" / "p.oxs",
+              testsupport::WriteOxsDocument(testsupport::MakeTwoColorDesign(4, 3)));
+    WriteText(dir_ / "f" / "p_Preview.png", "");
     const struct {
         std::vector<std::string> args;
         std::vector<std::string> designs;  // the table's rows
         int status;
         std::string err;
     } cases[] = {
-        {{"f"}, {"f/a.cscp", "f/b.CSD"}, 0, ""},
-        {{"--recursive", "f"}, {"f/a.cscp", "f/b.CSD", "f/sub/c.csc", "f/sub/deeper/a.csd"}, 0, ""},
+        {{"f"}, {"f/a.cscp", "f/b.CSD", "f/p.oxs"}, 0, ""},
+        {{"--recursive", "f"},
+         {"f/a.cscp", "f/b.CSD", "f/p.oxs", "f/sub/c.csc", "f/sub/deeper/a.csd"},
+         0,
+         ""},
         {{"-r", "f/sub", "empty", "f/b.CSD"},
          {"f/sub/c.csc", "f/sub/deeper/a.csd", "empty", "f/b.CSD"},
          1,

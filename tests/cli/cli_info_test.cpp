@@ -1,5 +1,6 @@
 // Runs the built loomgate-cli and checks exit status and exact output.
 #include "cli/cli_fixture.h"
+#include "support/oxs_writer.h"
 
 namespace loomgate {
 namespace {
@@ -16,6 +17,31 @@ TEST_F(CliTest, InfoPrintsFooterAndColorTable) {
               "DMC\t310\t5\tBlack\n"
               "DMC-Satin\tB5200\t2\tSnow White\n");
     EXPECT_EQ(r.err, "");
+}
+
+// An OXS pattern: the same footer and table, then what its reading left out; a conversion
+// says the same on stderr.
+TEST_F(CliTest, InfoOfAPatternOfAnotherProgramEndsWithItsNotes) {
+    cscFile design = testsupport::MakeEmptyDesign(4, 2);
+    testsupport::AddColor(design, "310", "Black", 0x000000, 0);
+    testsupport::FillCells(design, 0, 0, 3, 2, 0);
+    std::string document = testsupport::WriteOxsDocument(design);
+    document.insert(document.find("</ornaments_inc_knots_and_beads>"),
+                    "<object x1=\"1.5\" y1=\"1.5\" palindex=\"1\" objecttype=\"bead\"/>"
+                    "<object x1=\"2.5\" y1=\"0.5\" palindex=\"1\" objecttype=\"bead2.5mm\"/>");
+    std::ofstream(dir_ / "p.oxs", std::ios::binary) << document;
+    const Result r = Run({"--info", (dir_ / "p.oxs").string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "p.oxs (Colors: 1, Size: 4x2px/10x5mm, Grid: 2.5mm)\n"
+              "Palette\tNumber\tCount\tName\n"
+              "DMC\t310\t6\tBlack\n"
+              "Note: 2 beads are added by hand\n");
+    EXPECT_EQ(r.err, "");
+    const Result converted = Run({"-q", (dir_ / "p.oxs").string()});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err, "2 beads are added by hand\n");
+    EXPECT_TRUE(fs::exists(dir_ / "p.pes"));
 }
 
 TEST_F(CliTest, DesignErrorsExitWithStatusOne) {

@@ -305,17 +305,21 @@ class DesignFileReader {
     ByteCursor in_;
 };
 
+std::string TooLargeMessage(std::uintmax_t size, std::uintmax_t limit) {
+    return std::string(kDesignTooLargeText) + " " + std::to_string(size) + " bytes, at most " +
+           std::to_string(limit);
+}
+
 }  // namespace
 
 std::string DesignTooLargeMessage(std::uintmax_t size) {
-    return std::string(kDesignTooLargeText) + " " + std::to_string(size) + " bytes, at most " +
-           std::to_string(kMaxDesignFileBytes);
+    return TooLargeMessage(size, kMaxDesignFileBytes);
 }
 
 cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
                         DesignPictures& pictures) {
     if (bytes.size() > kMaxDesignFileBytes)
-        throw DesignReadError(DesignTooLargeMessage(bytes.size()));
+        throw DesignReadError(TooLargeMessage(bytes.size(), kMaxDesignFileBytes));
     ReadExtras extras;
     cscFile design = DesignFileReader(bytes).read(extras);
     model.Title = std::move(extras.title);
@@ -325,8 +329,8 @@ cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
     return design;
 }
 
-cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
-                       DesignPictures& pictures) {
+std::vector<std::uint8_t> ReadDesignFileBytes(const std::filesystem::path& path,
+                                              std::uintmax_t maxBytes) {
     const std::string quoted = "\"" + PathText(path) + "\"";
     auto fail = [&](const char* what, int error) {
         throw DesignReadError(std::string(what) + " " + quoted + ": " +
@@ -342,7 +346,7 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
     // The size is known before anything is read; the reading below stops at the limit too, for
     // a file that grows meanwhile.
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxDesignFileBytes) throw DesignReadError(DesignTooLargeMessage(size));
+    if (!ec && size > maxBytes) throw DesignReadError(TooLargeMessage(size, maxBytes));
     std::vector<std::uint8_t> bytes;
     if (!ec) bytes.reserve(static_cast<std::size_t>(size));
     std::uint8_t chunk[65536];
@@ -350,12 +354,16 @@ cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
         errno = 0;
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
         bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > kMaxDesignFileBytes)
-            throw DesignReadError(DesignTooLargeMessage(bytes.size()));
+        if (bytes.size() > maxBytes) throw DesignReadError(TooLargeMessage(bytes.size(), maxBytes));
         if (got < sizeof chunk) break;
     }
     if (std::ferror(file.get())) fail(kCannotReadDesignText, errno != 0 ? errno : EIO);
-    return ReadDesignBytes(bytes, model, pictures);
+    return bytes;
+}
+
+cscFile ReadDesignFile(const std::filesystem::path& path, TStitch& model,
+                       DesignPictures& pictures) {
+    return ReadDesignBytes(ReadDesignFileBytes(path, kMaxDesignFileBytes), model, pictures);
 }
 
 }  // namespace loomgate

@@ -61,6 +61,12 @@ cscFile ReadDesignBytes(std::span<const std::uint8_t> bytes, TStitch& model,
 // `size` bytes, made before it is read.
 std::string DesignTooLargeMessage(std::uintmax_t size);
 
+// The bytes of the regular file at path, at most maxBytes. Throws DesignReadError with
+// kCannotOpenDesignText or kCannotReadDesignText (the quoted path and the system's reason follow),
+// or kDesignTooLargeText for a larger file, checked before it is read.
+std::vector<std::uint8_t> ReadDesignFileBytes(const std::filesystem::path& path,
+                                              std::uintmax_t maxBytes);
+
 // The date a file without a save date shows.
 inline constexpr const char* kUnknownSaveDateTime = "30.12.1899 00:00:00";
 

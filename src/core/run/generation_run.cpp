@@ -468,7 +468,7 @@ PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileForm
     names.stitchFile = stem + row.extension;
     if (row.threadFileExtension) names.threadFile = stem + row.threadFileExtension;
     if (row.colorDocSuffix) names.colorDoc = stem + row.colorDocSuffix;
-    names.preview = stem + "_Preview.png";
+    names.preview = stem + kPreviewFileSuffix;
     names.planDump = stem + "_plan.txt";
     return names;
 }

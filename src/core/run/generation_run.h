@@ -216,6 +216,9 @@ struct PieceFileNames {
     std::string preview;     // "_Preview.png"
     std::string planDump;    // "_plan.txt" beside the stitch file
 };
+// The end of a preview picture's name ("rose_Preview.png").
+inline constexpr char kPreviewFileSuffix[] = "_Preview.png";
+
 PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileFormat format);
 
 // "NAME_Worksheet.pdf" in the run's output folder (the design's own when none is given).

@@ -1,24 +1,29 @@
 #include "qt/design/open_design.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
-
 #include "core/design/color_usage.h"
+#include "core/design/design_formats.h"
+#include "core/design/oxs_reader.h"
+#include "qt/design/pixel_picture.h"
 #include "qt/design/xml_import.h"
 
 namespace loomgate {
 
 bool IsXmlDocument(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".xml";
+    return DesignFormatOf(path) == DesignFormat::XmlWrapped;
 }
 
 OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptions& options) {
     OpenedDesign opened;
-    if (!IsXmlDocument(path)) {
+    const DesignFormat format = DesignFormatOf(path);
+    if (format == DesignFormat::Oxs) {
+        opened.path = path;
+        OxsNotes notes;
+        opened.design = ReadOxsFile(path, opened.model, notes);
+        opened.notes = notes.lines();
+    } else if (format == DesignFormat::PixelPicture) {
+        opened.path = path;
+        opened.design = ReadPixelPicture(path);
+    } else if (format != DesignFormat::XmlWrapped) {
         opened.path = path;
         opened.design = ReadDesignFile(path, opened.model, opened.pictures);
     } else {

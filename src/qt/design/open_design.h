@@ -1,8 +1,11 @@
 // Opening a design as the window opens it: an .xml document is first unpacked by the XML
-// import, then the design file is read, its colour table built and counted.
+// import, then the design file is read (or an OXS pattern or a pixel picture, by the extension
+// table of core/design/design_formats.h), its colour table built and counted.
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/design/design.h"
 #include "core/design/design_reader.h"
@@ -21,6 +24,9 @@ struct OpenedDesign {
     TStitch model;
     ColorSymbolList colors;
     DesignPictures pictures;
+    // What the reading of another program's pattern left out or changed, as sentences for the
+    // user ("12 beads are added by hand"); empty for the design program's own files.
+    std::vector<std::string> notes;
 };
 
 struct OpenDesignOptions {
@@ -34,8 +40,10 @@ struct OpenDesignOptions {
 // Whether the path names an XML-wrapped design (extension ".xml", any letter case).
 bool IsXmlDocument(const std::filesystem::path& path);
 
-// Reads the design at `path` (unpacking an .xml document first, see PlaceXmlDesign), builds its
-// colour table and counts it. Throws the reader's, the import's or the colour table's error.
+// Reads the design at `path` (unpacking an .xml document first, see PlaceXmlDesign; an .oxs
+// document with ReadOxsFile, a .png, .gif or .bmp picture with ReadPixelPicture; any other
+// name as a design file), builds its colour table and counts it. Throws the reader's, the
+// import's or the colour table's error.
 OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptions& options = {});
 
 }  // namespace loomgate
