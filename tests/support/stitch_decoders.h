@@ -18,6 +18,11 @@
 //   bounded by the format's limits; the decoder returns absolute positions all the same. Trims
 //   and the end share one code; the last one of the last colour block is read as End.
 //
+// A machine lays a stitch's thread only when its needle went down where the stitch starts: after
+// a stitch (one that stays in place included). After a jump, a trim or a colour change, and at
+// the start of a file, the needle is up; the next stitch that moves only carries the thread to
+// where the needle goes down first, at its end.
+//
 // Every decoder throws DecodeError with a description of the first inconsistency it finds.
 #pragma once
 
@@ -64,6 +69,10 @@ struct DecodedStitchFile {
 DecodedStitchFile DecodePes(const std::vector<std::uint8_t>& bytes);
 DecodedStitchFile DecodeJef(const std::vector<std::uint8_t>& bytes);
 DecodedStitchFile DecodeVp3(const std::vector<std::uint8_t>& bytes);
+
+// The indices of the stitches that move without the needle down where they start: stitches a
+// machine does not sew.
+std::vector<std::size_t> StitchesWithoutNeedleDrop(const std::vector<DecodedCommand>& commands);
 
 // "Stitch 10 20" per command, one a line: readable failure output for tests.
 std::string DescribeCommands(const std::vector<DecodedCommand>& commands);
