@@ -60,8 +60,8 @@ TEST_P(AddNeedleDropsTest, EveryRunStartsWhereTheNeedleWentDown) {
     const DropCase& c = GetParam();
     const StitchPlan plan = AddNeedleDrops(ParsePlan(c.plan));
     EXPECT_EQ(RenderPlan(plan), c.expected);
-    const StitchColorList colors = testsupport::ColorsWithIds(
-        std::vector<int>(CountColorBlocks(plan), 5));
+    const StitchColorList colors =
+        testsupport::ColorsWithIds(std::vector<int>(CountColorBlocks(plan), 5));
     const Bytes pes = WritePesFile(plan, colors);
     const Bytes jef = WriteJefFile(plan, colors, JefDateTime{2026, 1, 2, 3, 4, 5});
     const Bytes vp3 = WriteVp3File(plan, colors);
@@ -69,8 +69,8 @@ TEST_P(AddNeedleDropsTest, EveryRunStartsWhereTheNeedleWentDown) {
     EXPECT_EQ(testsupport::FirstByteDifference(Hex(c.jef), JefStitchData(jef)), "") << "JEF";
     EXPECT_EQ(testsupport::FirstByteDifference(Hex(c.vp3), Vp3StitchData(vp3)), "") << "VP3";
     // Read back, no stitch moves without the needle down at its start.
-    for (const auto& file : {testsupport::DecodePes(pes), testsupport::DecodeJef(jef),
-                             testsupport::DecodeVp3(vp3)}) {
+    for (const auto& file :
+         {testsupport::DecodePes(pes), testsupport::DecodeJef(jef), testsupport::DecodeVp3(vp3)}) {
         EXPECT_TRUE(testsupport::StitchesWithoutNeedleDrop(file.commands).empty())
             << testsupport::DescribeCommands(file.commands);
     }
