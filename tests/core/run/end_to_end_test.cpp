@@ -326,6 +326,17 @@ DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_
     return testsupport::DecodePes(bytes);
 }
 
+// The corners of the frame lines along `sides` of a frame with the given edges, handed to
+// `add`: each line runs between two of them.
+template <class Add>
+void AddFrameCorners(TNeighborSides sides, double left, double top, double right, double bottom,
+                     Add add) {
+    if (sides.contains(nsTop) || sides.contains(nsLeft)) add(left, top);
+    if (sides.contains(nsTop) || sides.contains(nsRight)) add(right, top);
+    if (sides.contains(nsBottom) || sides.contains(nsRight)) add(right, bottom);
+    if (sides.contains(nsBottom) || sides.contains(nsLeft)) add(left, bottom);
+}
+
 // In tenths of a millimetre from the plan's (0, 0), as the conversion scales sub-units.
 double Tenths(double subUnits, double crossSize) { return subUnits / 4 * crossSize * 10; }
 
@@ -345,11 +356,7 @@ Point StartOf(const EndToEndCase& c, const SewnPiece& piece) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
     };
-    const TNeighborSides& s = piece.frameSides;
-    if (s.contains(nsTop) || s.contains(nsLeft)) add(left, top);
-    if (s.contains(nsTop) || s.contains(nsRight)) add(right, top);
-    if (s.contains(nsBottom) || s.contains(nsRight)) add(right, bottom);
-    if (s.contains(nsBottom) || s.contains(nsLeft)) add(left, bottom);
+    AddFrameCorners(piece.frameSides, left, top, right, bottom, add);
     const double k = c.crossSize * 10 / 4;
     return {centre.x - std::nearbyint(Tenths(centre.x, c.crossSize) - (minX + maxX) / 2) / k,
             centre.y - std::nearbyint(Tenths(centre.y, c.crossSize) - (minY + maxY) / 2) / k};
@@ -821,12 +828,8 @@ TEST_P(FramedSparsePieces, AllWithinHalfTheHoopOfTheStart) {
         }
         const double left = r.X * 3.0 - 6.3, top = r.Y * 3.0 - 6.3;
         const double right = (r.X + r.W) * 3.0 + 6.3, bottom = (r.Y + r.H) * 3.0 + 6.3;
-        const TNeighborSides& s = r.neighbors;
-        ASSERT_FALSE(s.empty());
-        if (s.contains(nsTop) || s.contains(nsLeft)) add(left, top);
-        if (s.contains(nsTop) || s.contains(nsRight)) add(right, top);
-        if (s.contains(nsBottom) || s.contains(nsRight)) add(right, bottom);
-        if (s.contains(nsBottom) || s.contains(nsLeft)) add(left, bottom);
+        ASSERT_FALSE(r.neighbors.empty());
+        AddFrameCorners(r.neighbors, left, top, right, bottom, add);
         const DesignPointMm centre = HoopCentre(piece, 3.0, rotateLeft);
         EXPECT_NEAR(centre.x, (minX + maxX) / 2, 0.051);
         EXPECT_NEAR(centre.y, (minY + maxY) / 2, 0.051);
