@@ -150,6 +150,24 @@ const char* DecodedOpName(DecodedOp op) {
     return "?";
 }
 
+std::vector<std::size_t> StitchesWithoutNeedleDrop(const std::vector<DecodedCommand>& commands) {
+    std::vector<std::size_t> unlaid;
+    bool needleDown = false;
+    std::int64_t x = 0, y = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DecodedCommand& c = commands[i];
+        if (c.op == DecodedOp::Stitch) {
+            if (!needleDown && (c.x != x || c.y != y)) unlaid.push_back(i);
+            needleDown = true;
+        } else if (c.op != DecodedOp::End) {
+            needleDown = false;
+        }
+        x = c.x;
+        y = c.y;
+    }
+    return unlaid;
+}
+
 std::string DescribeCommands(const std::vector<DecodedCommand>& commands) {
     std::string s;
     for (const DecodedCommand& c : commands) {

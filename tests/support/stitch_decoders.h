@@ -26,6 +26,11 @@
 //   no end marker: its end is read as End.
 // - XXX: every plan move is one command; the end of the stitches is read as End.
 //
+// A machine lays a stitch's thread only when its needle went down where the stitch starts: after
+// a stitch (one that stays in place included). After a jump, a trim or a colour change, and at
+// the start of a file, the needle is up; the next stitch that moves only carries the thread to
+// where the needle goes down first, at its end.
+//
 // Every decoder throws DecodeError with a description of the first inconsistency it finds.
 #pragma once
 
@@ -80,6 +85,10 @@ DecodedStitchFile DecodeXxx(const std::vector<std::uint8_t>& bytes);
 // The threads of an EXP file's INF, one per record: rgb, paletteName (the colour type) and
 // colorName (the thread's text).
 std::vector<DecodedThread> DecodeInf(const std::vector<std::uint8_t>& bytes);
+
+// The indices of the stitches that move without the needle down where they start: stitches a
+// machine does not sew.
+std::vector<std::size_t> StitchesWithoutNeedleDrop(const std::vector<DecodedCommand>& commands);
 
 // "Stitch 10 20" per command, one a line: readable failure output for tests.
 std::string DescribeCommands(const std::vector<DecodedCommand>& commands);

@@ -1,5 +1,8 @@
 #include "core/convert/plan_conversion.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace loomgate {
 
 TNeighborSides TurnNeighborSidesLeft(TNeighborSides sides) {
@@ -32,16 +35,42 @@ ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitch
     return c;
 }
 
-PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings,
-                           PlanPosition* start) {
+PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings, PlanPoint* start) {
     const PlanExtent extent = GetPlanExtent(plan);
-    if (start) *start = {extent.cx, extent.cy};
+    const bool sews =
+        std::any_of(plan.begin(), plan.end(), [](const PlanLine& line) { return line.isMove(); });
+    const int spanX = SubUnitsPerCell * settings.pieceWidth;
+    const int spanY = SubUnitsPerCell * settings.pieceHeight;
+    // The stitch file begins at the middle of all the piece sews: the centre of its moves, or
+    // with frame lines the middle of the moves and the lines together. That start lies whole
+    // tenths of a millimetre from the centre of the moves, so every later move keeps its
+    // rounding.
+    const bool frameLines = settings.addFrameAround && !settings.neighbors.empty();
+    const double perSubUnit = settings.usedCrossSize * 10 / SubUnitsPerCell;  // tenths
+    double shiftX = 0, shiftY = 0;
+    if (frameLines) {
+        const PlanPoint middle =
+            FramedPieceMiddle(extent, sews, spanX, spanY, settings.frameDistanceMm,
+                              settings.usedCrossSize, settings.neighbors);
+        // The centre of the moves in tenths, as ScaleToTenthMillimetres converts sub-units.
+        const double cx =
+            static_cast<double>(extent.cx) / SubUnitsPerCell * settings.usedCrossSize * 10;
+        const double cy =
+            static_cast<double>(extent.cy) / SubUnitsPerCell * settings.usedCrossSize * 10;
+        shiftX = std::nearbyint(cx - middle.x);
+        shiftY = std::nearbyint(cy - middle.y);
+    }
+    const PlanPoint origin{extent.cx - shiftX / perSubUnit, extent.cy - shiftY / perSubUnit};
+    if (start) *start = origin;
     const PlanPosition last = MakeRelative(plan, {extent.cx, extent.cy});
     plan = InsertTrims(plan);
     ScaleToTenthMillimetres(plan, settings.usedCrossSize);
+    if (frameLines) ShiftFirstMove(plan, shiftX, shiftY);
     if (settings.addFrameAround) {
-        plan = AddCuttingFrame(plan, -last.x, -last.y, SubUnitsPerCell * settings.pieceWidth,
-                               SubUnitsPerCell * settings.pieceHeight, settings.frameDistanceMm,
+        // The sides start from the last position, or from the start of a plan without moves.
+        const PlanPoint from =
+            sews ? PlanPoint{static_cast<double>(last.x), static_cast<double>(last.y)} : origin;
+        plan = AddCuttingFrame(plan, -from.x, -from.y, spanX, spanY, settings.frameDistanceMm,
                                settings.usedCrossSize, settings.neighbors);
     }
     plan = DetourShortJumps(plan);
@@ -49,6 +78,7 @@ PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings,
     if (settings.tieStitches) plan = AddTieStitches(plan);
     plan = LimitStitchLength(plan, settings.maxGeneral, settings.maxRhodes, settings.format);
     AddEnd(plan);
+    plan = AddNeedleDrops(plan);
     return GetPlanSize(plan);
 }
 

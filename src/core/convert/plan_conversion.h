@@ -39,11 +39,12 @@ ConversionSettings MakeConversionSettings(const TSettingsCore& settings, TStitch
                                           double usedCrossSize, int width, int height,
                                           bool rotateLeft, TNeighborSides neighbors);
 
-// Runs the passes on `plan` in order, ending with "End;", and returns the size in
-// millimetres. When a pass throws, `plan` holds the result of the last pass that completed.
+// Runs the passes on `plan` in order, "End;" and the needle drops last, and returns the size
+// in millimetres. When a pass throws, `plan` holds the result of the last pass that completed.
 // `start`, when given, receives the generated plan's position (sub-units) at which the
-// converted moves begin: the centre of its extent.
+// converted moves begin: the centre of its extent, or for a piece with frame lines the middle
+// of its extent and theirs together.
 PlanSize ConvertStitchPlan(StitchPlan& plan, const ConversionSettings& settings,
-                           PlanPosition* start = nullptr);
+                           PlanPoint* start = nullptr);
 
 }  // namespace loomgate

@@ -32,6 +32,13 @@ struct PlanPosition {
     friend bool operator==(const PlanPosition&, const PlanPosition&) = default;
 };
 
+// A point of the generated plan's lattice, in sub-units, not always on a lattice point.
+struct PlanPoint {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const PlanPoint&, const PlanPoint&) = default;
+};
+
 struct PlanSize {
     double width = 0;  // millimetres
     double height = 0;
@@ -60,8 +67,22 @@ void ScaleToTenthMillimetres(StitchPlan& plan, double usedCrossSize);
 // `distanceMm` outside the piece of spanX x spanY sub-units whose top-left corner lies at
 // (startX, startY) sub-units from the last position. Each side starts and ends at the last
 // position.
-StitchPlan AddCuttingFrame(const StitchPlan& plan, int startX, int startY, int spanX, int spanY,
-                           double distanceMm, double usedCrossSize, TNeighborSides neighbors);
+StitchPlan AddCuttingFrame(const StitchPlan& plan, double startX, double startY, int spanX,
+                           int spanY, double distanceMm, double usedCrossSize,
+                           TNeighborSides neighbors);
+
+// The middle of all a framed piece sews, where its stitch file begins so that a machine
+// centres it in the hoop: of the extent of the generated plan's moves (`extent`, when `sews`)
+// and of the frame lines AddCuttingFrame lays along `neighbors` around the piece of
+// spanX x spanY sub-units at (0, 0), in tenths of a millimetre from the plan's (0, 0) (a
+// sub-unit converted as ScaleToTenthMillimetres does). Without neighbours, the centre of
+// `extent`.
+PlanPoint FramedPieceMiddle(const PlanExtent& extent, bool sews, int spanX, int spanY,
+                            double distanceMm, double usedCrossSize, TNeighborSides neighbors);
+
+// Moves the start of the plan: adds (dx, dy) to its first move line (six-decimal form), so that
+// everything after it lies (-dx, -dy) away from the start.
+void ShiftFirstMove(StitchPlan& plan, double dx, double dy);
 
 // 6. Replaces every jump shorter than 10 mm on both axes by a 10 mm jump towards the centre
 // of the sewn area and a jump on to the target, when the first stays inside the sewn area.
@@ -86,6 +107,12 @@ StitchPlan AddTieStitches(const StitchPlan& plan);
 // them, both capped by the format; a limit below 1 that a move exceeds throws ConvertError.
 StitchPlan LimitStitchLength(const StitchPlan& plan, int maxGeneral, int maxRhodes,
                              TStitchFileFormat format);
+
+// 11, the last pass, after "End;". A machine lays a stitch's thread only from where its needle went
+// down: after every Jump, Trim and ColorChange, the first Stitch that moves gets a stitch in place
+// ("Stitch;0;0;") before it, the needle drop where the needle landed. A stitch in place there
+// already is that drop. Hints and other lines stay as they are.
+StitchPlan AddNeedleDrops(const StitchPlan& plan);
 
 // 10. Extent of the positions reached from (0, 0) in millimetres (0 x 0 without moves).
 PlanSize GetPlanSize(const StitchPlan& plan);

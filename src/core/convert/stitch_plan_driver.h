@@ -50,7 +50,7 @@ struct StitchPlanResult {
     StitchPlan plan;                          // converted, ending in "End;" when all went well
     StitchColorList StitchColorsFinallyUsed;  // entry i describes colour block i
     std::optional<PlanSize> size;             // millimetres; empty when the conversion failed
-    PlanPosition start;       // where the converted moves begin: generated plan, sub-units
+    PlanPoint start;          // where the converted moves begin: generated plan, sub-units
     bool generated = false;   // the generation completed without a failure
     bool converted = false;   // the conversion completed without a failure
     bool sewsDesign = false;  // the generated plan (before conversion) holds a Stitch line

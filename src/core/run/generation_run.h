@@ -135,7 +135,7 @@ struct PieceReport {
     bool written = false;    // false: the piece sews nothing of the design, no files
     PieceNumbers numbers;    // of the converted plan as it is written
     std::optional<PlanSize> size;  // millimetres; empty when its conversion failed
-    PlanPosition start;            // where its stitch file begins: generated plan, sub-units
+    PlanPoint start;               // where its stitch file begins: generated plan, sub-units
 };
 
 // A point of the design in millimetres from its top-left corner.

@@ -35,14 +35,17 @@ ConversionSettings FramedSettings(TStitchFileFormat format, int maxGeneral) {
 TEST(ConvertStitchPlan, FramedPieceForJefWithTheFormatLimitsAlone) {
     StitchPlan plan = DiagonalPiece();
     const PlanSize size = ConvertStitchPlan(plan, FramedSettings(sffJEF, 2047));
-    EXPECT_EQ(
-        RenderPlan(plan),
-        (Lines{"Hint;Stitch;", "Jump;-75;-75;", "Jump;-75;-75;", "Stitch;100;100;",
-               "Stitch;100;100;", "Stitch;100;100;", "Hint;None;",
-               // frame: jump to the right side, the side cut for JEF, the short return jump
-               // detoured towards the centre
-               "Jump;21;-121;", "Jump;21;-121;", "Jump;21;-121;", "Stitch;0;107;", "Stitch;0;107;",
-               "Stitch;0;106;", "Stitch;0;106;", "Jump;0;-100;", "Jump;-63;37;", "End;"}));
+    EXPECT_EQ(RenderPlan(plan),
+              (Lines{// the start lies in the middle of the diagonal (0..300) and the right side
+                     // (363) together, 181.5 tenths from the left, at whole tenths from the
+                     // diagonal's centre: 32 tenths to its right, halves to even
+                     "Hint;Stitch;", "Jump;-91;-75;", "Jump;-91;-75;", "Stitch;0;0;",
+                     "Stitch;100;100;", "Stitch;100;100;", "Stitch;100;100;", "Hint;None;",
+                     // frame: jump to the right side, the side cut for JEF, the short return jump
+                     // detoured towards the centre; each side begins with a needle drop
+                     "Jump;21;-121;", "Jump;21;-121;", "Jump;21;-121;", "Stitch;0;0;",
+                     "Stitch;0;107;", "Stitch;0;107;", "Stitch;0;106;", "Stitch;0;106;",
+                     "Jump;0;-100;", "Jump;-63;37;", "End;"}));
     EXPECT_EQ(FormatPlanSize(size), "36.3 x 42.6");
 }
 
@@ -52,12 +55,12 @@ TEST(ConvertStitchPlan, FramedPieceForPesWithTheDefaultGeneralLimit) {
     // PES keeps the jumps whole; the general limit of 5.7 mm cuts the diagonal and the frame
     // side (the side of 426 would stay whole with the format limit of 2047 alone).
     EXPECT_EQ(RenderPlan(plan),
-              (Lines{"Hint;Stitch;",  "Jump;-150;-150;", "Stitch;50;50;", "Stitch;50;50;",
+              (Lines{"Hint;Stitch;",  "Jump;-182;-150;", "Stitch;0;0;",   "Stitch;50;50;",
                      "Stitch;50;50;", "Stitch;50;50;",   "Stitch;50;50;", "Stitch;50;50;",
-                     "Hint;None;",    "Jump;63;-363;",   "Stitch;0;54;",  "Stitch;0;54;",
+                     "Stitch;50;50;", "Hint;None;",      "Jump;63;-363;", "Stitch;0;0;",
+                     "Stitch;0;54;",  "Stitch;0;54;",    "Stitch;0;53;",  "Stitch;0;53;",
                      "Stitch;0;53;",  "Stitch;0;53;",    "Stitch;0;53;",  "Stitch;0;53;",
-                     "Stitch;0;53;",  "Stitch;0;53;",    "Jump;0;-100;",  "Jump;-63;37;",
-                     "End;"}));
+                     "Jump;0;-100;",  "Jump;-63;37;",    "End;"}));
     EXPECT_EQ(FormatPlanSize(size), "36.3 x 42.6");
 }
 
@@ -70,11 +73,13 @@ TEST(ConvertStitchPlan, TrimsJumpsBetweenRunsAndScales) {
     const PlanSize size = ConvertStitchPlan(plan, c);
     // Extent 0..12 x 0..4, centre (6, 2). The first jump starts at the centre of the sewn
     // area and gets a zero step; the other short jumps would leave the sewn area. The jump
-    // after the colour change gets no trim. One sub-unit is 7.5 tenths and rounds to 8.
+    // after the colour change gets no trim. One sub-unit is 7.5 tenths and rounds to 8. Every
+    // run begins with a needle drop where the jump landed.
     EXPECT_EQ(RenderPlan(plan),
-              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-45;-15;", "Stitch;30;30;", "Trim;0;0;",
-                     "Jump;30;-30;", "Stitch;30;30;", "Hint;None;", "ColorChange;",
-                     "Hint;BackStitch;", "Jump;-75;-15;", "Stitch;0;8;", "Hint;None;", "End;"}));
+              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-45;-15;", "Stitch;0;0;", "Stitch;30;30;",
+                     "Trim;0;0;", "Jump;30;-30;", "Stitch;0;0;", "Stitch;30;30;", "Hint;None;",
+                     "ColorChange;", "Hint;BackStitch;", "Jump;-75;-15;", "Stitch;0;0;",
+                     "Stitch;0;8;", "Hint;None;", "End;"}));
     EXPECT_EQ(FormatPlanSize(size), "9.0 x 3.0");
 }
 
@@ -84,14 +89,18 @@ TEST(ConvertStitchPlan, EmptyPlanBecomesEndAlone) {
     EXPECT_EQ(RenderPlan(plan), (Lines{"End;"}));
     EXPECT_EQ(FormatPlanSize(size), "0.0 x 0.0");
 
-    // With the frame on and a neighbour, the frame is laid around the empty piece; its first
-    // jump is short and goes 10 mm towards the middle of the top side first.
+    // With the frame on and a neighbour, the frame is laid around the empty piece, which
+    // starts in the middle of its top side.
     StitchPlan framed;
     ConversionSettings c = FramedSettings(sffPES, 2047);
     c.neighbors = {nsTop};
-    ConvertStitchPlan(framed, c);
+    PlanPoint start;
+    ConvertStitchPlan(framed, c, &start);
     EXPECT_EQ(RenderPlan(framed),
-              (Lines{"Jump;100;0;", "Jump;-163;-63;", "Stitch;426;0;", "Jump;-363;63;", "End;"}));
+              (Lines{"Jump;-213;0;", "Stitch;0;0;", "Stitch;426;0;", "Jump;-213;0;", "End;"}));
+    // 6.3 mm above the piece's middle, 7.5 tenths a sub-unit.
+    EXPECT_DOUBLE_EQ(start.x, 20.0);
+    EXPECT_DOUBLE_EQ(start.y, -8.4);
 }
 
 TEST(ConvertStitchPlan, FailingPassLeavesThePlanAsTheLastCompletedPassMadeIt) {

@@ -104,9 +104,10 @@ TEST(CreateStitchPlan, OneCellIsOneClosedCrossRun) {
     const StitchPlanResult r = f.Run();
     // Generated run Jump;0;0; Stitch;2;2; Stitch;0;4; Stitch;4;0; Stitch;2;2; Stitch;4;4;
     // Stitch;0;0;, taken from the centre (2, 2) at 7.5 tenths per sub-unit; the first jump
-    // starts at the centre of the sewn area and gets a zero step.
+    // starts at the centre of the sewn area and gets a zero step; the needle goes down where
+    // the jump landed.
     EXPECT_EQ(RenderPlan(r.plan),
-              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-15;-15;", "Stitch;15;15;",
+              (Lines{"Hint;Stitch;", "Jump;0;0;", "Jump;-15;-15;", "Stitch;0;0;", "Stitch;15;15;",
                      "Stitch;-15;15;", "Stitch;30;-30;", "Stitch;-15;15;", "Stitch;15;15;",
                      "Stitch;-30;-30;", "Hint;None;", "End;"}));
     ASSERT_TRUE(r.size.has_value());
@@ -124,7 +125,7 @@ TEST(CreateStitchPlan, ColorWithOnlyBackStitchesFormsOneBlockInTheSecondLoop) {
     f.BackStitch(kBlue, {0, 0}, {2, 2});
     const StitchPlanResult r = f.Run();
     EXPECT_EQ(Skeleton(r.plan), (Lines{"Hint;BackStitch;", "Hint;None;", "End;"}));
-    EXPECT_EQ(CountStitches(r.plan), 2u);  // the back stitch there and back
+    EXPECT_EQ(CountStitches(r.plan), 3u);  // the needle drop, the back stitch there and back
     ASSERT_EQ(r.StitchColorsFinallyUsed.size(), 1u);
     EXPECT_EQ(r.StitchColorsFinallyUsed[0].Orig_AColor, kBlue);
     EXPECT_EQ(f.progress, (std::vector<int>{25}));
@@ -172,7 +173,7 @@ TEST(CreateStitchPlan, SpecialStitchesFollowTheSetting) {
     EXPECT_EQ(off.StitchColorsFinallyUsed[0].Orig_AColor, kGreen);
     EXPECT_EQ(off.StitchColorsFinallyUsed[1].Orig_AColor, kBlue);
     EXPECT_EQ(off.StitchColorsFinallyUsed[2].Orig_AColor, kRed);
-    EXPECT_EQ(CountStitches(off.plan), 2u);
+    EXPECT_EQ(CountStitches(off.plan), 3u);  // the needle drop, the back stitch there and back
 }
 
 TEST(CreateStitchPlan, EmptyPieceGivesEndAlone) {

@@ -35,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::DecodedCommand;
 using testsupport::DecodedOp;
+using testsupport::DecodedOpName;
 using testsupport::DecodedStitchFile;
 
 struct EndToEndCase {
@@ -141,7 +142,9 @@ StepCounts CrossSteps(const std::vector<std::pair<int, int>>& cells) {
 // sub-unit lattice of the piece and collects what was sewn.
 class SewnReader {
   public:
-    SewnReader(double crossSize, int cx, int cy) : k_(crossSize * 10.0 / 4.0), cx_(cx), cy_(cy) {}
+    // (cx, cy): the sub-unit position at which the file begins.
+    SewnReader(double crossSize, double cx, double cy)
+        : k_(crossSize * 10.0 / 4.0), cx_(cx), cy_(cy) {}
 
     // The tenths position of a lattice point.
     Point Tenths(int sx, int sy) const { return {(sx - cx_) * k_, (sy - cy_) * k_}; }
@@ -158,12 +161,22 @@ class SewnReader {
         return std::make_pair(sx, sy);
     }
 
+    // Only stitches that start where the needle went down lay thread; any other is a fault.
     void Read(const std::vector<DecodedCommand>& commands) {
+        const std::vector<std::size_t> unlaid = testsupport::StitchesWithoutNeedleDrop(commands);
+        auto nextUnlaid = unlaid.begin();
         Point prev;
-        for (const DecodedCommand& c : commands) {
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const DecodedCommand& c = commands[i];
             const Point at{static_cast<double>(c.x), static_cast<double>(c.y)};
             const double dx = at.x - prev.x, dy = at.y - prev.y;
-            if (c.op == DecodedOp::Stitch && (dx != 0 || dy != 0)) {
+            if (nextUnlaid != unlaid.end() && *nextUnlaid == i) {
+                ++nextUnlaid;
+                faults_.push_back("the stitch from " + Describe(prev) + " to " + Describe(at) +
+                                  " has no needle drop at its start");
+                CloseDiagonal(prev);
+                CloseFrame();
+            } else if (c.op == DecodedOp::Stitch && (dx != 0 || dy != 0)) {
                 if (dx == 0 || dy == 0) {
                     CloseDiagonal(prev);
                     FramePiece(prev, at);
@@ -270,7 +283,7 @@ class SewnReader {
     }
 
     double k_;
-    int cx_, cy_;
+    double cx_, cy_;
     int block_ = 0;
     std::optional<std::pair<int, int>> chainStart_;
     Point chainStartTenths_;
@@ -281,6 +294,16 @@ class SewnReader {
     std::vector<std::pair<Point, Point>> frame_;
     std::vector<std::string> faults_;
 };
+
+// Command i with the position it starts from.
+std::string DescribeCommand(const std::vector<DecodedCommand>& commands, std::size_t i) {
+    const Point from = i == 0 ? Point{}
+                              : Point{static_cast<double>(commands[i - 1].x),
+                                      static_cast<double>(commands[i - 1].y)};
+    return std::string(testsupport::DecodedOpName(commands[i].op)) + " from " + Describe(from) +
+           " to " +
+           Describe({static_cast<double>(commands[i].x), static_cast<double>(commands[i].y)});
+}
 
 DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_t>& bytes) {
     switch (format) {
@@ -293,6 +316,54 @@ DecodedStitchFile Decode(TStitchFileFormat format, const std::vector<std::uint8_
         case sffPES: break;
     }
     return testsupport::DecodePes(bytes);
+}
+
+// The corners of the frame lines along `sides` of a frame with the given edges, handed to
+// `add`: each line runs between two of them.
+template <class Add>
+void AddFrameCorners(TNeighborSides sides, double left, double top, double right, double bottom,
+                     Add add) {
+    if (sides.contains(nsTop) || sides.contains(nsLeft)) add(left, top);
+    if (sides.contains(nsTop) || sides.contains(nsRight)) add(right, top);
+    if (sides.contains(nsBottom) || sides.contains(nsRight)) add(right, bottom);
+    if (sides.contains(nsBottom) || sides.contains(nsLeft)) add(left, bottom);
+}
+
+// In tenths of a millimetre from the plan's (0, 0), as the conversion scales sub-units.
+double Tenths(double subUnits, double crossSize) { return subUnits / 4 * crossSize * 10; }
+
+// Where a piece's stitch file begins, in sub-units: the centre of its crosses; with frame lines
+// the middle of the crosses and the lines together, taken at whole tenths of a millimetre from
+// the centre of the crosses.
+Point StartOf(const EndToEndCase& c, const SewnPiece& piece) {
+    const Point centre{static_cast<double>((piece.maxX - piece.minX) / 2 + piece.minX),
+                       static_cast<double>((piece.maxY - piece.minY) / 2 + piece.minY)};
+    if (!c.frame || piece.frameSides.empty()) return centre;
+    const double d = c.frameDistance ? 63.0 : 0.0;
+    const double left = -d, top = -d, right = Tenths(4 * piece.width, c.crossSize) + d,
+                 bottom = Tenths(4 * piece.height, c.crossSize) + d;
+    double minX = Tenths(piece.minX, c.crossSize), maxX = Tenths(piece.maxX, c.crossSize);
+    double minY = Tenths(piece.minY, c.crossSize), maxY = Tenths(piece.maxY, c.crossSize);
+    const auto add = [&](double x, double y) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    };
+    AddFrameCorners(piece.frameSides, left, top, right, bottom, add);
+    const double k = c.crossSize * 10 / 4;
+    return {centre.x - std::nearbyint(Tenths(centre.x, c.crossSize) - (minX + maxX) / 2) / k,
+            centre.y - std::nearbyint(Tenths(centre.y, c.crossSize) - (minY + maxY) / 2) / k};
+}
+
+// Every position of the file within half the hoop (tenths of a millimetre) of its start, where
+// a machine puts the hoop's centre.
+void CheckWithinHoop(const DecodedStitchFile& file, std::int64_t hoopX, std::int64_t hoopY) {
+    for (const DecodedCommand& cmd : file.commands) {
+        if (2 * std::llabs(cmd.x) > hoopX || 2 * std::llabs(cmd.y) > hoopY) {
+            ADD_FAILURE() << DecodedOpName(cmd.op) << " at (" << cmd.x << ", " << cmd.y
+                          << ") outside the hoop of " << hoopX << " x " << hoopY;
+            return;
+        }
+    }
 }
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {
@@ -482,13 +553,16 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
                         file);
         CheckColors(c, piece, file, report.stitchFile);
 
+        const Point start = StartOf(c, piece);
         const SewnReader reader = [&] {
-            SewnReader r(c.crossSize, (piece.maxX - piece.minX) / 2 + piece.minX,
-                         (piece.maxY - piece.minY) / 2 + piece.minY);
+            SewnReader r(c.crossSize, start.x, start.y);
             r.Read(file.commands);
             return r;
         }();
-        for (const std::string& fault : reader.faults()) ADD_FAILURE() << fault;
+        if (c.multiPiece) CheckWithinHoop(file, 400, 500);
+        const std::vector<std::string>& faults = reader.faults();
+        for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 5); ++i)
+            ADD_FAILURE() << faults[i] << " (" << faults.size() << " faults in all)";
         CheckFrame(c, piece, reader);
 
         // Block by block: exactly the steps of the block colour's crosses, each sewn twice.
@@ -611,6 +685,11 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
         if (!report.written) continue;
         const DecodedStitchFile file = Decode(c.format, ReadFileBytes(report.stitchFile));
         CheckMoveLimits(c.format, 90, file);
+        const std::vector<std::size_t> unlaid =
+            testsupport::StitchesWithoutNeedleDrop(file.commands);
+        EXPECT_TRUE(unlaid.empty())
+            << unlaid.size() << " stitches without a needle drop at their start, the first: "
+            << (unlaid.empty() ? "" : DescribeCommand(file.commands, unlaid[0]));
 
         // The design colour of every block, from the file's own colour entries.
         std::vector<TAlphaColor> blockColors;
@@ -697,6 +776,91 @@ INSTANTIATE_TEST_SUITE_P(SeededDesigns, EndToEndSpecialStitches,
                          ::testing::ValuesIn(SpecialStitchCases()),
                          [](const ::testing::TestParamInfo<SpecialStitchCase>& info) {
                              return info.param.name;
+                         });
+
+// Sparse pieces with the cutting frame: one cell in an outer corner of each. A stitch file
+// begins in the middle of its crosses and frame lines together, so all of it lies within half
+// the hoop of its start, where a machine puts the hoop's centre; the hoop centre the worksheet
+// marks and the size it shows are the middle and size of the file.
+class FramedSparsePieces : public ::testing::TestWithParam<std::tuple<TStitchFileFormat, bool>> {
+  protected:
+    testsupport::TempFolder tempFolder_{"loomgate_e2e"};
+};
+
+TEST_P(FramedSparsePieces, AllWithinHalfTheHoopOfTheStart) {
+    const auto [format, rotateLeft] = GetParam();
+    // 44 x 44 cells at 3 mm in an 80 x 80 hoop: 2 x 2 pieces of 22 x 22 cells (66 mm and
+    // twice the quarter inch to the frame fit in 80 mm).
+    cscFile design = testsupport::MakeEmptyDesign(44, 44);
+    testsupport::AddColor(design, "310", "Black", 0x000000);
+    const std::pair<int, int> cells[] = {{0, 0}, {43, 0}, {0, 43}, {43, 43}};
+    for (auto [x, y] : cells) testsupport::FillCells(design, x, y, 1, 1, 0);
+    TStitch model;
+    BuildColorTable(design, model);
+    ColorSymbolList list;
+    CountColorUsage(design, model, list);
+    TSettingsCore settings;
+    settings.FAddFrameAround = true;
+    settings.FAddFrameDistance = true;
+    settings.FMachineFrameSizeX = 80.0;
+    settings.FMachineFrameSizeY = 80.0;
+    GenerationHooks hooks;
+    const GenerationRequest request{design,
+                                    model,
+                                    settings,
+                                    format,
+                                    rotateLeft,
+                                    3.0,
+                                    (tempFolder_.path() / "sparse.csd").string(),
+                                    "",
+                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationResult result = GenerateStitchFiles(request, hooks);
+    ASSERT_EQ(result.written, 4);
+    for (const PieceReport& piece : result.pieces) {
+        SCOPED_TRACE("piece " + std::to_string(piece.rect.index));
+        const DecodedStitchFile file = Decode(format, ReadBytes(piece.stitchFile));
+        CheckWithinHoop(file, 800, 800);
+        EXPECT_TRUE(testsupport::StitchesWithoutNeedleDrop(file.commands).empty());
+        EXPECT_NEAR(piece.numbers.middle.x, 0.0, 0.051);
+        EXPECT_NEAR(piece.numbers.middle.y, 0.0, 0.051);
+
+        // In the design's millimetres: the piece's cell and the frame lines along the sides
+        // that adjoin other pieces, a quarter inch outside it.
+        const PieceRect& r = piece.rect;
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        const auto add = [&](double x, double y) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        };
+        for (auto [x, y] : cells) {
+            if (x < r.X || x >= r.X + r.W || y < r.Y || y >= r.Y + r.H) continue;
+            add(x * 3.0, y * 3.0);
+            add(x * 3.0 + 3.0, y * 3.0 + 3.0);
+        }
+        const double left = r.X * 3.0 - 6.3, top = r.Y * 3.0 - 6.3;
+        const double right = (r.X + r.W) * 3.0 + 6.3, bottom = (r.Y + r.H) * 3.0 + 6.3;
+        ASSERT_FALSE(r.neighbors.empty());
+        AddFrameCorners(r.neighbors, left, top, right, bottom, add);
+        const DesignPointMm centre = HoopCentre(piece, 3.0, rotateLeft);
+        EXPECT_NEAR(centre.x, (minX + maxX) / 2, 0.051);
+        EXPECT_NEAR(centre.y, (minY + maxY) / 2, 0.051);
+        const double width = rotateLeft ? maxY - minY : maxX - minX;
+        const double height = rotateLeft ? maxX - minX : maxY - minY;
+        EXPECT_NEAR(piece.numbers.size.width, width, 0.11);
+        EXPECT_NEAR(piece.numbers.size.height, height, 0.11);
+        EXPECT_LE(std::max(width, height), 80.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FramedSparsePieces,
+                         ::testing::Combine(::testing::Values(sffPES, sffJEF, sffVP3),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             const TStitchFileFormat format = std::get<0>(info.param);
+                             return std::string(format == sffPES   ? "Pes"
+                                                : format == sffJEF ? "Jef"
+                                                                   : "Vp3") +
+                                    (std::get<1>(info.param) ? "RotateLeft" : "");
                          });
 
 }  // namespace

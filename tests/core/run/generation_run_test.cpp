@@ -1272,7 +1272,7 @@ TEST(HoopCentre, MiddleOfTheStitchFileInTheDesignsMillimetres) {
     const struct {
         const char* name;
         bool rotateLeft;
-        PlanPosition start;
+        PlanPoint start;
         PlanMiddle middle;
         double x, y;
     } cases[] = {

@@ -154,15 +154,18 @@ TEST_F(RunOptions, TiesAtEveryRunStartAndEndOfADecodedJef) {
         if (std::all_of(pts.begin(), pts.end(), [&](Point p) { return p == pts[0]; })) continue;
         ++runs;
         SCOPED_TRACE("run ending at command " + std::to_string(i));
-        ASSERT_GE(pts.size(), 6u);
-        // Tie-in: out along the first stitch and back to the start.
+        ASSERT_GE(pts.size(), 7u);
+        // The needle goes down where the jump landed; from there the tie-in goes out along the
+        // first stitch and back to the start.
         const Point start = pts[0];
-        EXPECT_EQ(pts[2], start);
-        EXPECT_LE(Length(start, pts[1]), 10.0);
+        EXPECT_EQ(pts[1], start);
+        EXPECT_EQ(pts[3], start);
+        EXPECT_LE(Length(start, pts[2]), 10.0);
+        EXPECT_GT(Length(start, pts[2]), 0.0);
         const auto first =
-            std::find_if(pts.begin() + 3, pts.end(), [&](Point p) { return !(p == start); });
+            std::find_if(pts.begin() + 4, pts.end(), [&](Point p) { return !(p == start); });
         ASSERT_NE(first, pts.end());
-        EXPECT_TRUE(OnStitch(pts[1], start, *first));
+        EXPECT_TRUE(OnStitch(pts[2], start, *first));
         // Tie-off: back along the last stitch and forth to its end.
         const std::size_t e = pts.size() - 1;
         const Point end = pts[e];
@@ -198,15 +201,15 @@ std::uint64_t Fnv(std::uint64_t h, const std::uint8_t* data, std::size_t n) {
 
 // The files of the large benchmark design (108 pieces, every kind of stitch) with the default
 // settings, as the program wrote them before the thumbnail, lock stitch and speed settings
-// existed: file names and bytes, in name order, hashed.
+// existed (every run beginning with a needle drop): file names and bytes, in name order, hashed.
 TEST(UnchangedFiles, LargeDesignWithTheOptionsOffAtAnySpeed) {
     const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
     const struct {
         TStitchFileFormat format;
         std::uint64_t hash;
-    } cases[] = {{sffPES, 0x8F65BCAFAF4D028Dull},
-                 {sffJEF, 0x05F8E4E5DEA220EEull},
-                 {sffVP3, 0xFC29B66FA40413FBull}};
+    } cases[] = {{sffPES, 0x664CC7DA357367C3ull},
+                 {sffJEF, 0xB0754B5374963033ull},
+                 {sffVP3, 0xA6941874BB0A42A2ull}};
     for (const auto& c : cases) {
         for (std::int32_t speed : {600, 1500}) {
             SCOPED_TRACE(std::to_string(c.format) + " at " + std::to_string(speed));
@@ -235,6 +238,43 @@ TEST(UnchangedFiles, LargeDesignWithTheOptionsOffAtAnySpeed) {
                 h = Fnv(h, bytes.data(), bytes.size());
             }
             EXPECT_EQ(h, c.hash) << std::hex << h;
+        }
+    }
+}
+
+// Every stitch of the large design's 108 pieces starts where the needle went down, in every
+// format, plain and with the cutting frame on the turned design.
+TEST(NeedleDrops, EveryStitchOfTheLargeDesignIsLaid) {
+    const testsupport::CountedDesign large = testsupport::MakeLargeBenchDesign();
+    for (const TStitchFileFormat format : {sffPES, sffJEF, sffVP3}) {
+        for (const bool framedAndTurned : {false, true}) {
+            SCOPED_TRACE(std::to_string(format) + (framedAndTurned ? " framed, turned" : ""));
+            testsupport::TempFolder folder("loomgate_drops");
+            TSettingsCore settings;
+            settings.FAddFrameAround = framedAndTurned;
+            const GenerationRequest request{large.design,
+                                            large.model,
+                                            settings,
+                                            format,
+                                            framedAndTurned,
+                                            3.0,
+                                            (folder.path() / "large.csd").string(),
+                                            "",
+                                            JefDateTime{},
+                                            false};
+            const GenerationResult result = GenerateStitchFiles(request, GenerationHooks{});
+            EXPECT_GE(result.written, 108);
+            std::size_t unlaid = 0;
+            for (const PieceReport& piece : result.pieces) {
+                if (!piece.written) continue;
+                const std::vector<std::uint8_t> bytes = ReadBytes(piece.stitchFile);
+                const testsupport::DecodedStitchFile file =
+                    format == sffPES   ? testsupport::DecodePes(bytes)
+                    : format == sffJEF ? testsupport::DecodeJef(bytes)
+                                       : testsupport::DecodeVp3(bytes);
+                unlaid += testsupport::StitchesWithoutNeedleDrop(file.commands).size();
+            }
+            EXPECT_EQ(unlaid, 0u);
         }
     }
 }

@@ -140,5 +140,26 @@ TEST(StitchDecoders, RefuseDamagedFiles) {
     }
 }
 
+// A stitch lays thread only from where the needle went down: not the first that moves after
+// a jump, a trim, a colour change or the start of the file, unless a stitch in place came first.
+TEST(StitchesWithoutNeedleDrop, OnlyStitchesFromANeedleDrop) {
+    using testsupport::DecodedCommand;
+    using testsupport::DecodedOp;
+    const std::vector<DecodedCommand> commands = {
+        {DecodedOp::Stitch, 5, 0},    // 0: from the start, the needle up
+        {DecodedOp::Stitch, 5, 5},    // laid
+        {DecodedOp::Jump, 50, 5},     //
+        {DecodedOp::Stitch, 50, 5},   // the drop where the jump landed
+        {DecodedOp::Stitch, 60, 5},   // laid
+        {DecodedOp::Trim, 60, 5},     //
+        {DecodedOp::Stitch, 60, 15},  // 6: after the trim
+        {DecodedOp::ColorChange, 60, 15},
+        {DecodedOp::Stitch, 70, 25},  // 8: after the colour change
+        {DecodedOp::Stitch, 70, 30},  // laid
+        {DecodedOp::End, 70, 30}};
+    EXPECT_EQ(testsupport::StitchesWithoutNeedleDrop(commands),
+              (std::vector<std::size_t>{0, 6, 8}));
+}
+
 }  // namespace
 }  // namespace loomgate
