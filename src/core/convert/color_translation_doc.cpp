@@ -1,5 +1,6 @@
 #include "core/convert/color_translation_doc.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/util/atomic_file.h"
@@ -27,6 +28,10 @@ std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat f
     }
     line += c.Stitch_ThreadNo + ", " + c.Stitch_ColorName + " ---> " + ThreadBrandText(c) + ", " +
             c.Orig_OrderNumber + ", " + c.Orig_ColorName;
+    if (c.ownThread) {
+        line +=
+            " ---> " + c.ownThread->brand + ", " + c.ownThread->number + ", " + c.ownThread->name;
+    }
     return line;
 }
 
@@ -48,7 +53,10 @@ std::string BuildColorTranslationDoc(const std::string& stitchFileName,
     line("Embroidery Machine Color Translation Docu for");
     line(FileNamePart(stitchFileName));
     line("");
-    line("Color shown on machine ---> Color to be used");
+    const bool ownThreads = std::any_of(colors.begin(), colors.end(),
+                                        [](const TStitchColorInfo& c) { return c.ownThread; });
+    line(ownThreads ? "Color shown on machine ---> Color to be used ---> Your thread"
+                    : "Color shown on machine ---> Color to be used");
     line("");
     int number = 1;
     for (const TStitchColorInfo& c : colors) line(EntryLine(number++, c, format));

@@ -10,7 +10,8 @@ namespace loomgate {
 
 // The document's bytes: UTF-8 with a byte order mark, every line ended by CR LF. Only the
 // last path component of `stitchFileName` is printed. Any format other than sffPES gets
-// the JEF lines.
+// the JEF lines. Colours with the stitcher's own thread (ownThread) name it after the design's
+// thread: "---> brand, number, name", and the heading says "---> Your thread".
 std::string BuildColorTranslationDoc(const std::string& stitchFileName,
                                      const StitchColorList& colors, TStitchFileFormat format);
 

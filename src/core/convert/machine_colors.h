@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,16 @@
 namespace loomgate {
 
 enum TStitchFileFormat : std::int32_t { sffPES = 0, sffJEF = 1, sffVP3 = 2 };
+
+// The thread of the stitcher's own chart that stands for a design colour.
+struct OwnThread {
+    std::string brand;
+    std::string number;
+    std::string name;
+    TAlphaColor color = 0;
+    double deltaE = 0;  // CIEDE2000 difference from the design colour
+    friend bool operator==(const OwnThread&, const OwnThread&) = default;
+};
 
 struct TStitchColorInfo {
     std::int32_t Stitch_ID = 0;
@@ -21,6 +32,10 @@ struct TStitchColorInfo {
     std::string Orig_PaletteSeries;
     std::string Orig_OrderNumber;
     std::string Orig_ColorName;
+    // How far the machine's thread lies from the design colour (CIEDE2000; 0 for VP3, whose
+    // files carry the design colour), and the stitcher's own thread when a chart is chosen.
+    double machineDeltaE = 0;
+    std::optional<OwnThread> ownThread = std::nullopt;
     friend bool operator==(const TStitchColorInfo&, const TStitchColorInfo&) = default;
 };
 
