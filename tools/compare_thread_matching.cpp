@@ -52,11 +52,14 @@ cscFile MakeShadesDesign() {
 
 std::vector<NamedDesign> TestDesigns() {
     std::vector<NamedDesign> designs;
-    designs.push_back({"flower sample (9 colours)", testsupport::CountDesign(testsupport::MakeFlowerDesign())});
-    designs.push_back({"shades, 8 hues x 5 steps (40)", testsupport::CountDesign(MakeShadesDesign())});
+    designs.push_back({"flower sample (7 colours used)",
+                       testsupport::CountDesign(testsupport::MakeFlowerDesign())});
+    designs.push_back(
+        {"shades, 8 hues x 5 steps (40)", testsupport::CountDesign(MakeShadesDesign())});
     for (std::uint32_t seed : {1u, 2u, 3u}) {
-        designs.push_back({"random, seed " + std::to_string(seed) + " (24)",
-                           testsupport::CountDesign(testsupport::MakeRandomDesign(seed, 60, 60, 24))});
+        designs.push_back(
+            {"random, seed " + std::to_string(seed) + " (24)",
+             testsupport::CountDesign(testsupport::MakeRandomDesign(seed, 60, 60, 24))});
     }
     designs.push_back({"large benchmark design (64)", testsupport::MakeLargeBenchDesign()});
     return designs;
@@ -82,8 +85,9 @@ Figures Measure(const ColorReplaceEntries& entries, TStitchFileFormat format) {
 
 int main() {
     try {
-        std::printf("| design | table | document mean | document worst | perceptual mean | "
-                    "perceptual worst | colours with another thread |\n");
+        std::printf(
+            "| design | table | document mean | document worst | perceptual mean | "
+            "perceptual worst | colours with another thread |\n");
         std::printf("| --- | --- | ---: | ---: | ---: | ---: | ---: |\n");
         Figures sum[2][2];
         int rows = 0;
@@ -111,9 +115,10 @@ int main() {
             ++rows;
         }
         for (int f = 0; f < 2; ++f) {
-            std::printf("| all designs (mean of the means, worst) | %s | %.2f | %.2f | %.2f | %.2f | |\n",
-                        f == 0 ? "Brother" : "Janome", sum[f][0].mean / rows, sum[f][0].worst,
-                        sum[f][1].mean / rows, sum[f][1].worst);
+            std::printf(
+                "| all designs (mean of the means, worst) | %s | %.2f | %.2f | %.2f | %.2f | |\n",
+                f == 0 ? "Brother" : "Janome", sum[f][0].mean / rows, sum[f][0].worst,
+                sum[f][1].mean / rows, sum[f][1].worst);
         }
         return 0;
     } catch (const std::exception& e) {

@@ -29,9 +29,9 @@ TEST_F(CliTest, ThreadMatchingAndTheStitchersChartInJsonAndTheColorDocument) {
     EXPECT_EQ(ParseRun(plain)["threadMatching"].toString(), "document");
     EXPECT_TRUE(ParseRun(plain)["threadChart"].isNull());
 
-    const Result own = Run({"--json", "--thread-matching", "perceptual", "--threads",
-                            (dir_ / "mine.csv").string(), "-o", (dir_ / "own").string(),
-                            design.string()});
+    const Result own =
+        Run({"--json", "--thread-matching", "perceptual", "--threads", (dir_ / "mine.csv").string(),
+             "-o", (dir_ / "own").string(), design.string()});
     ASSERT_EQ(own.status, 0) << own.err;
     const QJsonObject run = ParseRun(own);
     EXPECT_EQ(run["threadMatching"].toString(), "perceptual");

@@ -76,10 +76,9 @@ double Ciede2000(const LabColor& x, const LabColor& y) {
         else if (h1p + h2p < 360) hpMean = (hpMean + 360) / 2;
         else hpMean = (hpMean - 360) / 2;
     }
-    const double t = 1 - 0.17 * std::cos(Radians(hpMean - 30)) +
-                     0.24 * std::cos(Radians(2 * hpMean)) +
-                     0.32 * std::cos(Radians(3 * hpMean + 6)) -
-                     0.20 * std::cos(Radians(4 * hpMean - 63));
+    const double t =
+        1 - 0.17 * std::cos(Radians(hpMean - 30)) + 0.24 * std::cos(Radians(2 * hpMean)) +
+        0.32 * std::cos(Radians(3 * hpMean + 6)) - 0.20 * std::cos(Radians(4 * hpMean - 63));
     const double dTheta = 30 * std::exp(-std::pow((hpMean - 275) / 25, 2));
     const double cpMean7 = std::pow(cpMean, 7);
     const double rc = 2 * std::sqrt(cpMean7 / (cpMean7 + std::pow(25.0, 7)));

@@ -33,9 +33,11 @@ bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
 bool IsUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        int length = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3
-                                                             : (b >= 0xF0 && b <= 0xF4) ? 4
-                                                                                        : 0;
+        int length = b < 0x80                   ? 1
+                     : (b >= 0xC2 && b <= 0xDF) ? 2
+                     : (b >= 0xE0 && b <= 0xEF) ? 3
+                     : (b >= 0xF0 && b <= 0xF4) ? 4
+                                                : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > s.size()) return false;
         for (int k = 1; k < length; ++k)
             if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
@@ -107,8 +109,9 @@ ThreadChart ParseGimpPalette(std::string_view text, std::string_view fallbackNam
     const std::vector<std::string_view> lines = Lines(text);
     if (lines.empty() || !StartsWithIgnoringCase(Trimmed(lines[0]), "GIMP Palette") ||
         Trimmed(lines[0]).size() != std::string_view("GIMP Palette").size())
-        throw ThreadChartError("The thread chart is no GIMP palette: its first line must be "
-                               "\"GIMP Palette\"");
+        throw ThreadChartError(
+            "The thread chart is no GIMP palette: its first line must be "
+            "\"GIMP Palette\"");
     ThreadChart chart;
     chart.name = std::string(fallbackName);
     std::string brand;
@@ -141,12 +144,12 @@ ThreadChart ParseGimpPalette(std::string_view text, std::string_view fallbackNam
         thread.color = 0xFF000000u | static_cast<TAlphaColor>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
         // The last word is the thread's number when it holds a digit.
         const std::size_t space = rest.find_last_of(" \t");
-        const std::string_view last = space == std::string_view::npos ? rest
-                                                                      : rest.substr(space + 1);
+        const std::string_view last =
+            space == std::string_view::npos ? rest : rest.substr(space + 1);
         if (std::any_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             thread.number = std::string(last);
-            thread.name = std::string(
-                Trimmed(space == std::string_view::npos ? std::string_view() : rest.substr(0, space)));
+            thread.name = std::string(Trimmed(
+                space == std::string_view::npos ? std::string_view() : rest.substr(0, space)));
         } else {
             thread.name = std::string(rest);
         }
@@ -199,7 +202,8 @@ ThreadChart ParseCsv(std::string_view text, std::string_view fallbackName) {
         if (Trimmed(lines[i]).empty()) continue;
         const bool heading = first;
         first = false;
-        if (!CsvFields(lines[i], separator, fields)) Damaged(i + 1, lines[i], "a quote is not closed");
+        if (!CsvFields(lines[i], separator, fields))
+            Damaged(i + 1, lines[i], "a quote is not closed");
         if (fields.size() != 4) {
             if (heading) continue;
             Damaged(i + 1, lines[i],

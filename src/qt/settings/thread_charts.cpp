@@ -45,9 +45,9 @@ ImportedThreadChart ImportThreadChart(const QString& settingsDir, const QString&
                                read.reason());
     const std::string_view bytes(reinterpret_cast<const char*>(read.bytes.data()),
                                  read.bytes.size());
-    ImportedThreadChart imported{
-        fileName,
-        ParseThreadChart(bytes, *ThreadChartFormOf(fileName.toStdString()), fileName.toStdString())};
+    ImportedThreadChart imported{fileName,
+                                 ParseThreadChart(bytes, *ThreadChartFormOf(fileName.toStdString()),
+                                                  fileName.toStdString())};
     const QString folder = ThreadChartsDir(settingsDir);
     const FolderResult made = CreateFolderWithParents(folder);
     if (!made.ok())
@@ -71,8 +71,7 @@ std::optional<ThreadChart> LoadChosenThreadChart(const QString& settingsDir,
     const QString name = QString::fromStdString(settings.FThreadChart);
     if (!IsThreadChartFileName(name))
         throw ThreadChartError("No thread chart of that name: " + settings.FThreadChart);
-    return ReadThreadChart(
-        PathText(ToFsPath(QDir(ThreadChartsDir(settingsDir)).filePath(name))));
+    return ReadThreadChart(PathText(ToFsPath(QDir(ThreadChartsDir(settingsDir)).filePath(name))));
 }
 
 }  // namespace loomgate

@@ -17,8 +17,8 @@ namespace {
 double TotalCost(const std::vector<double>& cost, int columns, const std::vector<int>& chosen) {
     double total = 0;
     for (std::size_t row = 0; row < chosen.size(); ++row)
-        total += cost[row * static_cast<std::size_t>(columns) +
-                      static_cast<std::size_t>(chosen[row])];
+        total +=
+            cost[row * static_cast<std::size_t>(columns) + static_cast<std::size_t>(chosen[row])];
     return total;
 }
 
@@ -37,8 +37,8 @@ double BruteForceMinimum(const std::vector<double>& cost, int rows, int columns)
             if (taken[static_cast<std::size_t>(c)]) continue;
             taken[static_cast<std::size_t>(c)] = true;
             chosen.push_back(c);
-            self(self, sum + cost[row * static_cast<std::size_t>(columns) +
-                                  static_cast<std::size_t>(c)]);
+            self(self,
+                 sum + cost[row * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]);
             chosen.pop_back();
             taken[static_cast<std::size_t>(c)] = false;
         }

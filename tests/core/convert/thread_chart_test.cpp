@@ -29,27 +29,36 @@ TEST_P(ParsesThreadChart, GivesBrandNumberNameAndColorOfEveryThread) {
 }
 
 const ChartRow kCharts[] = {
-    {"GimpPaletteWithNameColumnsAndComments", ThreadChartForm::GimpPalette,
+    {"GimpPaletteWithNameColumnsAndComments",
+     ThreadChartForm::GimpPalette,
      "GIMP Palette\nName: Polyneon\nColumns: 4\n# RGB Value\tColor Name Number\n"
      "240\t186\t212\t\tSugar Pink   1624\n  0   0   0\tBlack 1800\n",
      {"Polyneon",
-      {{"Polyneon", "1624", "Sugar Pink", 0xFFF0BAD4u}, {"Polyneon", "1800", "Black", 0xFF000000u}}}},
-    {"GimpPaletteWithoutNameLineOrNumbers", ThreadChartForm::GimpPalette,
+      {{"Polyneon", "1624", "Sugar Pink", 0xFFF0BAD4u},
+       {"Polyneon", "1800", "Black", 0xFF000000u}}}},
+    {"GimpPaletteWithoutNameLineOrNumbers",
+     ThreadChartForm::GimpPalette,
      "\xEF\xBB\xBFGIMP Palette\r\n255 255 255 Snow White\r\n\r\n12 34 56\r\n",
      {"My Threads", {{"", "", "Snow White", 0xFFFFFFFFu}, {"", "", "", 0xFF0C2238u}}}},
-    {"GimpPaletteInWindows1252", ThreadChartForm::GimpPalette,
+    {"GimpPaletteInWindows1252",
+     ThreadChartForm::GimpPalette,
      "GIMP Palette\nName: Fil \xE0 broder\n1 2 3 Cr\xE8me 101\n",
      {"Fil \xC3\xA0 broder", {{"Fil \xC3\xA0 broder", "101", "Cr\xC3\xA8me", 0xFF010203u}}}},
-    {"CsvWithHeading", ThreadChartForm::Csv,
+    {"CsvWithHeading",
+     ThreadChartForm::Csv,
      "brand,number,name,color\nIsacord,0015,White,#FFFFFF\nIsacord,1902,Poinsettia,c2002a\n",
      {"Isacord",
       {{"Isacord", "0015", "White", 0xFFFFFFFFu}, {"Isacord", "1902", "Poinsettia", 0xFFC2002Au}}}},
-    {"CsvQuotedFieldsAndTwoBrands", ThreadChartForm::Csv,
-     "\"Sulky\",\"1001\",\"Bright White, matt\",\"#F8F8F8\"\r\nRayon 40,\"5\",\"Say \"\"hi\"\"\",#010203\r\n",
+    {"CsvQuotedFieldsAndTwoBrands",
+     ThreadChartForm::Csv,
+     "\"Sulky\",\"1001\",\"Bright White, matt\",\"#F8F8F8\"\r\nRayon 40,\"5\",\"Say "
+     "\"\"hi\"\"\",#010203\r\n",
      {"My Threads",
       {{"Sulky", "1001", "Bright White, matt", 0xFFF8F8F8u},
        {"Rayon 40", "5", "Say \"hi\"", 0xFF010203u}}}},
-    {"CsvWithSemicolons", ThreadChartForm::Csv, "Madeira;1147;Red;#C8102E\n",
+    {"CsvWithSemicolons",
+     ThreadChartForm::Csv,
+     "Madeira;1147;Red;#C8102E\n",
      {"Madeira", {{"Madeira", "1147", "Red", 0xFFC8102Eu}}}},
 };
 
@@ -155,10 +164,10 @@ TEST(ThreadChart, ReadsAFileAndRefusesOthers) {
 }
 
 TEST(AddThreadMatches, NamesTheChartThreadOfEachDesignColor) {
-    const ThreadChart chart{"Mine", {{"Mine", "1", "Red", 0xFFFF0000u}, {"Mine", "2", "Blue", 0xFF0000FFu}}};
-    const ColorReplaceEntries matches =
-        MatchChartThreads({{0xFF0000F0u, 5, -1}, {0xFFF00000u, 9, -1}}, chart,
-                          ThreadMatching::Perceptual);
+    const ThreadChart chart{
+        "Mine", {{"Mine", "1", "Red", 0xFFFF0000u}, {"Mine", "2", "Blue", 0xFF0000FFu}}};
+    const ColorReplaceEntries matches = MatchChartThreads(
+        {{0xFF0000F0u, 5, -1}, {0xFFF00000u, 9, -1}}, chart, ThreadMatching::Perceptual);
     StitchColorList colors(2);
     colors[0].Orig_AColor = 0xFFF00000u;
     colors[0].Stitch_AColor = 0xFFED171Fu;
