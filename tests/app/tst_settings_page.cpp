@@ -260,6 +260,14 @@ void TestSettingsPage::worksheetPaperAndSwitch() {
     QVERIFY(s.FWriteWorksheet);
 }
 
+// A chart file in the test's settings folder (outside its "Thread Charts"); empty on failure.
+QString WriteChartFile(const WindowFixture& fixture, const char* name, const QByteArray& bytes) {
+    const QString path = QDir(fixture.settingsDir().path()).filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return path;
+}
+
 void TestSettingsPage::threadMatchingAndChart() {
     WindowFixture fixture;
     QVERIFY(fixture.WriteConfig(R"({"threadMatching":"perceptual"})"));
@@ -274,11 +282,9 @@ void TestSettingsPage::threadMatchingAndChart() {
     auto* charts = fixture.Find<QComboBox>("ComboBoxThreadChart");
     QCOMPARE(charts->count(), 1);
     QCOMPARE(charts->itemText(0), QStringLiteral("None"));
-    const QString source = QDir(fixture.settingsDir().path()).filePath("Isacord.csv");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("brand,number,name,color\nIsacord,1902,Poinsettia,#C2002A\n");
-    file.close();
+    const QString source = WriteChartFile(
+        fixture, "Isacord.csv", "brand,number,name,color\nIsacord,1902,Poinsettia,#C2002A\n");
+    QVERIFY(!source.isEmpty());
     window.findChild<SettingsPage*>()->importThreadChartFile(source);
     QCOMPARE(charts->count(), 2);
     QCOMPARE(charts->currentText(), QStringLiteral("Isacord.csv"));
@@ -293,11 +299,8 @@ void TestSettingsPage::damagedChartIsRefusedAndNothingChanges() {
     WindowFixture fixture;
     TFMain& window = fixture.Open();
     const TSettingsCore before = window.context().settings();
-    const QString source = QDir(fixture.settingsDir().path()).filePath("bad.gpl");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("GIMP Palette\n1 2 300 Red\n");
-    file.close();
+    const QString source = WriteChartFile(fixture, "bad.gpl", "GIMP Palette\n1 2 300 Red\n");
+    QVERIFY(!source.isEmpty());
     window.findChild<SettingsPage*>()->importThreadChartFile(source);
     QTRY_VERIFY(window.findChild<QWidget*>("ThreadChartRefused") != nullptr);
     auto* box = window.findChild<QMessageBox*>("ThreadChartRefused");

@@ -227,7 +227,7 @@ QVariant PieceThreadsModel::data(const QModelIndex& index, int role) const {
             if (!machineMatches_) return {};
             if (role == Qt::DisplayRole) return DeltaEText(color.machineDeltaE, poorMatchText_);
             if (role == ValueRole) return color.machineDeltaE;
-            if (role == Qt::TextAlignmentRole) return NumberAlignment();
+            // Left-aligned: the number stays in sight when a mark widens the column.
             return {};
         case ThreadColumn:
             if (role == Qt::DisplayRole || role == ValueRole) return LoadThreadText(color);

@@ -120,10 +120,11 @@ std::optional<QColor> OwnSwatch(const TStitchColorInfo& c) {
     return QColor::fromRgb(c.ownThread->color & 0xFFFFFFu);
 }
 
-// "ΔE00 3.2", and for a difference above kPoorMatchDeltaE ", no close thread" (`poor`) after it.
-QString DeltaEText(double deltaE, const QString& poor) {
-    QString text = QStringLiteral("\u0394E00 ") + QString::number(deltaE, 'f', 1);
-    if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(", ") + poor;
+// A difference as the tables show it: "3.2", and "12.3 *" above kPoorMatchDeltaE (the note
+// under the table says what the mark means).
+QString DeltaEText(double deltaE) {
+    QString text = QString::number(deltaE, 'f', 1);
+    if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" *");
     return text;
 }
 
@@ -250,19 +251,22 @@ class Worksheet {
                    : t("Document");
     }
 
-    // The machine's thread, with its difference from the design colour (PES and JEF).
-    QString machineText(const TStitchColorInfo& c) const {
-        if (request_.format == sffVP3) return MachineThreadText(c);
-        return MachineThreadText(c) + QStringLiteral(" (") +
-               DeltaEText(c.machineDeltaE, t("no close thread")) + QStringLiteral(")");
-    }
-
-    // The stitcher's own thread: "brand number name (ΔE00 x)"; empty without a chart.
-    QString ownText(const TStitchColorInfo& c) const {
+    // The stitcher's own thread: "brand number name"; empty without a chart.
+    static QString ownText(const TStitchColorInfo& c) {
         if (!c.ownThread) return {};
         const OwnThread& o = *c.ownThread;
-        return Joined({&o.brand, &o.number, &o.name}) + QStringLiteral(" (") +
-               DeltaEText(o.deltaE, t("no close thread")) + QStringLiteral(")");
+        return Joined({&o.brand, &o.number, &o.name});
+    }
+
+    // The machine's difference is shown for PES and JEF, whose threads were matched.
+    bool machineMatched() const { return request_.format != sffVP3; }
+
+    // Under a table with a poor match: what its mark means.
+    double poorMatchNote(double y, bool any) {
+        if (!any) return y;
+        canvas_.text(kWorksheetMarginMm, y - 3, contentW_, 5,
+                     QStringLiteral("* \u0394E00 > 10: ") + t("no close thread"), 8, false);
+        return y + 3;
     }
 
     QString hoopText() const {
@@ -433,6 +437,8 @@ class Worksheet {
             same->lengthMm += block.numbers.threadLengthMm;
         }
         const bool own = request_.threadChart != nullptr;
+        const bool matched = machineMatched();
+        bool poor = false;
         std::vector<std::vector<Cell>> rows;
         for (const Thread& th : threads) {
             const TStitchColorInfo& c = th.color;
@@ -440,20 +446,36 @@ class Worksheet {
                                      {FromUtf8(c.Orig_PaletteName)},
                                      {FromUtf8(c.Orig_OrderNumber)},
                                      {FromUtf8(c.Orig_ColorName)},
-                                     {machineText(c), Opaque(c.Stitch_AColor)}};
-            if (own) row.push_back({ownText(c), OwnSwatch(c)});
+                                     {MachineThreadText(c), Opaque(c.Stitch_AColor)}};
+            if (matched) {
+                row.push_back({DeltaEText(c.machineDeltaE)});
+                poor |= c.machineDeltaE > kPoorMatchDeltaE;
+            }
+            if (own) {
+                row.push_back({ownText(c), OwnSwatch(c)});
+                row.push_back({c.ownThread ? DeltaEText(c.ownThread->deltaE) : QString()});
+                poor |= c.ownThread && c.ownThread->deltaE > kPoorMatchDeltaE;
+            }
             row.push_back({Mm(th.lengthMm / 1000, 2) + QStringLiteral(" m")});
             rows.push_back(std::move(row));
         }
-        const double rest = contentW_ - 8 - 28 - 22 - 30;
+        constexpr double kDeltaW = 13;
+        const double palette = own ? 22 : 28, number = own ? 18 : 22, length = own ? 24 : 30;
+        const double rest = contentW_ - 8 - palette - number - length - (matched ? kDeltaW : 0) -
+                            (own ? kDeltaW : 0);
         std::vector<Column> columns = {{QString(), 8},
-                                       {t("Palette"), 28},
-                                       {t("Number"), 22},
-                                       {t("Name"), rest * (own ? 0.24 : 0.45)},
-                                       {t("Shown on the machine as"), rest * (own ? 0.38 : 0.55)}};
-        if (own) columns.push_back({t("Your thread"), rest * 0.38});
-        columns.push_back({t("Thread length"), 30, Qt::AlignRight});
-        table(y, t("Threads"), columns, rows);
+                                       {t("Palette"), palette},
+                                       {t("Number"), number},
+                                       {t("Name"), rest * (own ? 0.26 : 0.45)},
+                                       {t("Shown on the machine as"), rest * (own ? 0.37 : 0.55)}};
+        const QString delta = QStringLiteral("\u0394E00");
+        if (matched) columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        if (own) {
+            columns.push_back({t("Your thread"), rest * 0.37});
+            columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        }
+        columns.push_back({t("Thread length"), length, Qt::AlignRight});
+        poorMatchNote(table(y, t("Threads"), columns, rows), poor);
     }
 
     const PieceReport* pieceAt(std::int32_t x, std::int32_t y) const {
@@ -508,26 +530,42 @@ class Worksheet {
               8.5);
         y += 86;
         const bool own = request_.threadChart != nullptr;
+        const bool matched = machineMatched();
+        bool poor = false;
         std::vector<std::vector<Cell>> rows;
         for (const BlockNumbers& block : n.blocks) {
             const TStitchColorInfo& c = block.color;
-            std::vector<Cell> row = {
-                {QString::number(block.block + 1)},
-                {machineText(c), Opaque(c.Stitch_AColor)},
-                {QStringLiteral("\u2192 ") + DesignThreadText(c), Opaque(c.Orig_AColor)}};
-            if (own) row.push_back({ownText(c), OwnSwatch(c)});
+            std::vector<Cell> row = {{QString::number(block.block + 1)},
+                                     {MachineThreadText(c), Opaque(c.Stitch_AColor)}};
+            if (matched) {
+                row.push_back({DeltaEText(c.machineDeltaE)});
+                poor |= c.machineDeltaE > kPoorMatchDeltaE;
+            }
+            row.push_back({QStringLiteral("\u2192 ") + DesignThreadText(c), Opaque(c.Orig_AColor)});
+            if (own) {
+                row.push_back({ownText(c), OwnSwatch(c)});
+                row.push_back({c.ownThread ? DeltaEText(c.ownThread->deltaE) : QString()});
+                poor |= c.ownThread && c.ownThread->deltaE > kPoorMatchDeltaE;
+            }
             row.push_back({QString::number(block.numbers.counts.stitches)});
             row.push_back({Duration(block.numbers.estimatedSeconds)});
             rows.push_back(std::move(row));
         }
-        const double rest = contentW_ - 10 - 24 - 22;
+        constexpr double kDeltaW = 13;
+        const double rest =
+            contentW_ - 10 - 24 - 22 - (matched ? kDeltaW : 0) - (own ? kDeltaW : 0);
+        const QString delta = QStringLiteral("\u0394E00");
         std::vector<Column> columns = {{QStringLiteral("#"), 10},
-                                       {t("Machine color"), rest * (own ? 0.36 : 0.45)},
-                                       {t("Thread to load"), rest * (own ? 0.32 : 0.55)}};
-        if (own) columns.push_back({t("Your thread"), rest * 0.32});
+                                       {t("Machine color"), rest * (own ? 0.32 : 0.45)}};
+        if (matched) columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        columns.push_back({t("Thread to load"), rest * (own ? 0.36 : 0.55)});
+        if (own) {
+            columns.push_back({t("Your thread"), rest * 0.32});
+            columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        }
         columns.push_back({t("Stitches"), 24, Qt::AlignRight});
         columns.push_back({t("Time"), 22, Qt::AlignRight});
-        table(y, t("Thread sequence"), columns, rows);
+        poorMatchNote(table(y, t("Thread sequence"), columns, rows), poor);
     }
 
     // The templates: the design's area (with room for the cutting frames) cut into tiles of the
