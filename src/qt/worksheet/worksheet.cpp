@@ -460,14 +460,14 @@ class Worksheet {
             rows.push_back(std::move(row));
         }
         constexpr double kDeltaW = 13;
-        const double palette = own ? 22 : 28, number = own ? 18 : 22, length = own ? 24 : 30;
+        const double palette = own ? 20 : 28, number = own ? 16 : 22, length = own ? 26 : 30;
         const double rest = contentW_ - 8 - palette - number - length - (matched ? kDeltaW : 0) -
                             (own ? kDeltaW : 0);
         std::vector<Column> columns = {{QString(), 8},
                                        {t("Palette"), palette},
                                        {t("Number"), number},
-                                       {t("Name"), rest * (own ? 0.26 : 0.45)},
-                                       {t("Shown on the machine as"), rest * (own ? 0.37 : 0.55)}};
+                                       {t("Name"), rest * (own ? 0.22 : 0.45)},
+                                       {t("Shown on the machine as"), rest * (own ? 0.41 : 0.55)}};
         const QString delta = QStringLiteral("\u0394E00");
         if (matched) columns.push_back({delta, kDeltaW, Qt::AlignRight});
         if (own) {
