@@ -45,6 +45,8 @@ class AppContext {
     TSettingsCore& settings() { return settings_; }
     const TSettingsCore& settings() const { return settings_; }
     const QString& thumbnailsDir() const { return thumbnailsDir_; }
+    // The folder of "Config.cfg" (the stitcher's thread charts are kept in it).
+    const QString& settingsDir() const { return store_.settingsDir(); }
 
     TTranslationManager& translation() { return translation_; }
     const TTranslationManager& translation() const { return translation_; }

@@ -140,7 +140,8 @@ std::string NameLines(const std::string& design, const std::string& text) {
 }
 
 void Convert(const CliOptions& options, const TSettingsCore& settings,
-             TemporaryFiles& temporaryFiles, const StopSignals& stop, Job& job) {
+             const ThreadChart* threadChart, TemporaryFiles& temporaryFiles,
+             const StopSignals& stop, Job& job) {
     std::ostringstream out, err;
     BatchDesign& d = job.design;
     try {
@@ -149,7 +150,7 @@ void Convert(const CliOptions& options, const TSettingsCore& settings,
         open.temporaryFiles = &temporaryFiles;
         const OpenedDesign opened = OpenDesign(d.design, open);
         Conversion conversion =
-            ConvertDesign(options, settings, opened, temporaryFiles, stop, out, err);
+            ConvertDesign(options, settings, opened, temporaryFiles, stop, out, err, threadChart);
         d.run = std::move(conversion.run);
         d.result = std::move(conversion.result);
         d.outcome = conversion.status == 0              ? DesignOutcome::Converted
@@ -219,6 +220,7 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     OrderSharedOutputs(options, jobs);
     const TSettingsCore settings = ConversionSettings(options, err);
+    const std::optional<ThreadChart> chart = ConversionThreadChart(options, settings);
     // The summary of the whole call replaces each design's own.
     CliOptions each = options;
     each.json = false;
@@ -262,7 +264,7 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
             }
             state[*i] = State::Running;
             lock.unlock();
-            Convert(each, settings, temporaryFiles, stop, jobs[*i]);
+            Convert(each, settings, chart ? &*chart : nullptr, temporaryFiles, stop, jobs[*i]);
             lock.lock();
             state[*i] = State::Done;
             changed.notify_all();

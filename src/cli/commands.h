@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "cli/stop_signals.h"
+#include "core/convert/thread_chart.h"
 #include "core/run/batch_run.h"
 #include "qt/design/open_design.h"
 
@@ -37,7 +38,14 @@ struct Conversion {
 };
 Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& settings,
                          const OpenedDesign& opened, TemporaryFiles& temporaryFiles,
-                         const StopSignals& stop, std::ostream& out, std::ostream& err);
+                         const StopSignals& stop, std::ostream& out, std::ostream& err,
+                         const ThreadChart* threadChart = nullptr);
+
+// The stitcher's thread chart of a conversion: --threads FILE, else the chart the settings
+// choose (kept in the folder of the settings file read); empty when neither names one. Throws
+// ThreadChartError for a chart that cannot be read.
+std::optional<ThreadChart> ConversionThreadChart(const CliOptions& options,
+                                                 const TSettingsCore& settings);
 
 // Converts the design; returns the exit status. A piece whose plan fails ends the run with
 // GenerationError; any other failure throws too.

@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "qt/run/generation_runner.h"
 #include "qt/translation/translation_manager.h"
 #include "qt/settings/settings_store.h"
+#include "qt/settings/thread_charts.h"
 #include "qt/util/file_io.h"
 
 namespace loomgate::cli {
@@ -44,6 +47,7 @@ void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
     if (options.tieStitches) settings.FTieStitches = *options.tieStitches;
     if (options.speed) settings.FMachineSpeed = *options.speed;
     if (options.paper) settings.FPaperSize = *options.paper;
+    if (options.threadMatching) settings.FThreadMatching = *options.threadMatching;
 }
 
 double ChooseCrossSize(const CliOptions& options, const OpenedDesign& opened) {
@@ -125,9 +129,20 @@ TSettingsCore ConversionSettings(const CliOptions& options, std::ostream& err) {
     return settings;
 }
 
+std::optional<ThreadChart> ConversionThreadChart(const CliOptions& options,
+                                                 const TSettingsCore& settings) {
+    if (options.threads) return ReadThreadChart(*options.threads);
+    // The chart chosen in the settings, kept beside the settings file read.
+    const QString settingsDir =
+        options.configFile ? QFileInfo(QString::fromStdString(*options.configFile)).absolutePath()
+                           : SettingsStore().settingsDir();
+    return LoadChosenThreadChart(settingsDir, settings);
+}
+
 Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& settings,
                          const OpenedDesign& opened, TemporaryFiles& temporaryFiles,
-                         const StopSignals& stop, std::ostream& out, std::ostream& err) {
+                         const StopSignals& stop, std::ostream& out, std::ostream& err,
+                         const ThreadChart* threadChart) {
     const double crossSize = ChooseCrossSize(options, opened);
     // What the reading of another program's pattern left out ("12 beads are added by hand").
     for (const std::string& note : opened.notes) err << note << '\n';
@@ -142,7 +157,8 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
                                     options.outputDir.value_or(""),
                                     JefDateTimeForWriting(),
                                     options.dumpPlan,
-                                    options.worksheet};
+                                    options.worksheet,
+                                    threadChart};
 
     GenerationRunner::Events events;
     GenerationHooks& hooks = events.hooks;
@@ -191,8 +207,10 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
 int RunConversion(const CliOptions& options, const OpenedDesign& opened,
                   TemporaryFiles& temporaryFiles, const StopSignals& stop, std::ostream& out,
                   std::ostream& err) {
-    return ConvertDesign(options, ConversionSettings(options, err), opened, temporaryFiles, stop,
-                         out, err)
+    const TSettingsCore settings = ConversionSettings(options, err);
+    const std::optional<ThreadChart> chart = ConversionThreadChart(options, settings);
+    return ConvertDesign(options, settings, opened, temporaryFiles, stop, out, err,
+                         chart ? &*chart : nullptr)
         .status;
 }
 

@@ -103,6 +103,12 @@ std::string FormatChoices() {
     return text;
 }
 
+ThreadMatching ParseThreadMatching(const std::string& option, const std::string& text) {
+    if (text == "document") return ThreadMatching::Document;
+    if (text == "perceptual") return ThreadMatching::Perceptual;
+    throw UsageError(option + " must be document or perceptual, not \"" + text + "\"");
+}
+
 TStitchFileFormat ParseFormat(const std::string& option, const std::string& text) {
     for (const StitchFormat& row : StitchFormats()) {
         if (text == FormatArgument(row)) return row.format;
@@ -130,6 +136,9 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
         {"--jobs", [](CliOptions& o, const auto& n, const auto& v) { o.jobs = ParseJobs(n, v); }},
         {"--paper",
          [](CliOptions& o, const auto& n, const auto& v) { o.paper = ParsePaper(n, v); }},
+        {"--thread-matching", [](CliOptions& o, const auto& n,
+                                 const auto& v) { o.threadMatching = ParseThreadMatching(n, v); }},
+        {"--threads", [](CliOptions& o, const auto&, const auto& v) { o.threads = v; }},
         {"--config", [](CliOptions& o, const auto&, const auto& v) { o.configFile = v; }},
         {"--output-dir", [](CliOptions& o, const auto&, const auto& v) { o.outputDir = v; }},
     };
@@ -249,6 +258,14 @@ picture, named after the design, into the design's folder.
                            with or without lock stitches at the start and end of each run
   --speed N                the machine's speed in stitches a minute (100..1500), for the
                            estimated sewing time
+  --thread-matching document|perceptual
+                           how design colours are matched to the machine's threads:
+                           document (a weighted RGB distance, most used colour first) or
+                           perceptual (CIEDE2000, all colours at once with the smallest sum
+                           of differences) (default: the settings' "threadMatching")
+  --threads FILE           the stitcher's own thread chart, a GIMP palette (.gpl) or a CSV file
+                           of brand, number, name and #RRGGBB: each colour then also names the
+                           chart's closest thread (default: the chart chosen in the settings)
   --config FILE            take the settings from this Config.cfg (default: the user's
                            Config.cfg when it exists, else the built-in defaults)
   -o, --output-dir DIR     folder for the files written, the design unpacked from an .xml

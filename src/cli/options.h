@@ -52,12 +52,14 @@ struct CliOptions {
     std::optional<int> speed;                 // --speed N (stitches a minute)
     bool worksheet = false;                   // --worksheet: NAME_Worksheet.pdf after the pieces
     std::optional<PaperSize> paper;           // --paper a4|letter
-    bool json = false;                        // --json: the run's summary as JSON on stdout
-    std::optional<std::string> configFile;    // --config FILE
-    std::optional<std::string> outputDir;     // -o, --output-dir DIR
-    bool noPreview = false;                   // --no-preview
-    bool dumpPlan = false;                    // --dump-plan
-    bool quiet = false;                       // -q, --quiet
+    std::optional<ThreadMatching> threadMatching;  // --thread-matching document|perceptual
+    std::optional<std::string> threads;            // --threads FILE: the stitcher's chart
+    bool json = false;                             // --json: the run's summary as JSON on stdout
+    std::optional<std::string> configFile;         // --config FILE
+    std::optional<std::string> outputDir;          // -o, --output-dir DIR
+    bool noPreview = false;                        // --no-preview
+    bool dumpPlan = false;                         // --dump-plan
+    bool quiet = false;                            // -q, --quiet
 };
 
 // Parses the arguments after the program name. Options take their value as the next argument

@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+
+#include <cmath>
 #include <QUrl>
 
 #include <atomic>
@@ -967,7 +969,17 @@ void TestGenerationPage::resultShowsTheRunsOwnNumbers() {
                      design[QStringLiteral("color")].toString().toLower());
             QCOMPARE(thread(PieceThreadsModel::StitchesColumn, ValueRole).toInt(),
                      block[QStringLiteral("stitches")].toInt());
+            // How close the machine's thread is, a poor one marked; no chart, no own thread.
+            const double deltaE = thread(PieceThreadsModel::MatchColumn, ValueRole).toDouble();
+            QVERIFY(std::abs(deltaE - machine[QStringLiteral("deltaE00")].toDouble()) <= 0.005);
+            QCOMPARE(thread(PieceThreadsModel::MatchColumn)
+                         .toString()
+                         .endsWith(QStringLiteral(" \u2013 no close thread")),
+                     deltaE > 10.0);
+            QVERIFY(!thread(PieceThreadsModel::OwnColumn).isValid());
         }
+        QVERIFY(fixture_->Find<QTableView>("GridPieceThreads")
+                    ->isColumnHidden(PieceThreadsModel::OwnColumn));
     };
     compareThreads(second);
 

@@ -296,7 +296,10 @@ void TestMainWindow::tabOrder_data() {
                                              "btnMachineSpeedM",
                                              "btnMachineSpeedP",
                                              "rbPaperA4",
-                                             "SwitchWriteWorksheet"} +
+                                             "SwitchWriteWorksheet",
+                                             "ComboBoxThreadMatching",
+                                             "ComboBoxThreadChart",
+                                             "btnImportThreadChart"} +
                                      pane +
                                      QStringList{"sbHelpSettings", "lbSettings",
                                                  "btnLangSelection"};

@@ -2,6 +2,9 @@
 // their bounds and formats, the hoop presets, the colour styles and the colour-table width.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
@@ -33,6 +36,8 @@ class TestSettingsPage : public QObject {
     void machineSpeedSteps();
     void thumbnailAndLockStitchSwitches();
     void worksheetPaperAndSwitch();
+    void threadMatchingAndChart();
+    void damagedChartIsRefusedAndNothingChanges();
     void stepButtonsChangeLabelAndField();
     void hoopPresets_data();
     void hoopPresets();
@@ -51,11 +56,12 @@ void TestSettingsPage::rowsInOrderWithHiddenOnes() {
     QStringList rows;
     for (int i = 0; i < content->layout()->count(); ++i)
         if (QWidget* w = content->layout()->itemAt(i)->widget()) rows << w->objectName();
-    QCOMPARE(rows, (QStringList{"LbiLanguage", "LbiStyle", "LbiSmallColorTable", "lbiCrossSize",
-                                "LbiThread", "LbiMaxLength", "LbiStitchLike", "LbiStitchKinds",
-                                "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize",
-                                "LbiPecThumbnails", "LbiTieStitches", "LbiMachineSpeed",
-                                "LbiPaperSize", "LbiWriteWorksheet"}));
+    QCOMPARE(rows,
+             (QStringList{"LbiLanguage", "LbiStyle", "LbiSmallColorTable", "lbiCrossSize",
+                          "LbiThread", "LbiMaxLength", "LbiStitchLike", "LbiStitchKinds",
+                          "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize",
+                          "LbiPecThumbnails", "LbiTieStitches", "LbiMachineSpeed", "LbiPaperSize",
+                          "LbiWriteWorksheet", "LbiThreadMatching", "LbiThreadChart"}));
     for (const QString& row : rows) {
         const bool hidden = row == "lbiCrossSize" || row == "LbiThread" || row == "LbiStitchLike" ||
                             row == "LbiBackStitchEnd";
@@ -252,6 +258,57 @@ void TestSettingsPage::worksheetPaperAndSwitch() {
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbPaperA4"), Qt::LeftButton);
     QCOMPARE(s.FPaperSize, PaperSize::A4);
     QVERIFY(s.FWriteWorksheet);
+}
+
+// A chart file in the test's settings folder (outside its "Thread Charts"); empty on failure.
+QString WriteChartFile(const WindowFixture& fixture, const char* name, const QByteArray& bytes) {
+    const QString path = QDir(fixture.settingsDir().path()).filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return path;
+}
+
+void TestSettingsPage::threadMatchingAndChart() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"threadMatching":"perceptual"})"));
+    TFMain& window = fixture.Open();
+    const TSettingsCore& s = window.context().settings();
+    auto* matching = fixture.Find<QComboBox>("ComboBoxThreadMatching");
+    QCOMPARE(matching->currentIndex(), 1);
+    QCOMPARE(matching->itemText(1), QStringLiteral("Perceptual (CIEDE2000)"));
+    matching->setCurrentIndex(0);
+    QCOMPARE(s.FThreadMatching, ThreadMatching::Document);
+
+    auto* charts = fixture.Find<QComboBox>("ComboBoxThreadChart");
+    QCOMPARE(charts->count(), 1);
+    QCOMPARE(charts->itemText(0), QStringLiteral("None"));
+    const QString source = WriteChartFile(
+        fixture, "Isacord.csv", "brand,number,name,color\nIsacord,1902,Poinsettia,#C2002A\n");
+    QVERIFY(!source.isEmpty());
+    window.findChild<SettingsPage*>()->importThreadChartFile(source);
+    QCOMPARE(charts->count(), 2);
+    QCOMPARE(charts->currentText(), QStringLiteral("Isacord.csv"));
+    QCOMPARE(s.FThreadChart, std::string("Isacord.csv"));
+    QVERIFY(
+        QFile::exists(QDir(fixture.settingsDir().path()).filePath("Thread Charts/Isacord.csv")));
+    charts->setCurrentIndex(0);
+    QCOMPARE(s.FThreadChart, std::string());
+}
+
+void TestSettingsPage::damagedChartIsRefusedAndNothingChanges() {
+    WindowFixture fixture;
+    TFMain& window = fixture.Open();
+    const TSettingsCore before = window.context().settings();
+    const QString source = WriteChartFile(fixture, "bad.gpl", "GIMP Palette\n1 2 300 Red\n");
+    QVERIFY(!source.isEmpty());
+    window.findChild<SettingsPage*>()->importThreadChartFile(source);
+    QTRY_VERIFY(window.findChild<QWidget*>("ThreadChartRefused") != nullptr);
+    auto* box = window.findChild<QMessageBox*>("ThreadChartRefused");
+    QVERIFY(box->text().contains(QStringLiteral("Line 2 of the thread chart")));
+    QVERIFY(window.context().settings() == before);
+    QCOMPARE(fixture.Find<QComboBox>("ComboBoxThreadChart")->count(), 1);
+    QVERIFY(!QDir(QDir(fixture.settingsDir().path()).filePath("Thread Charts")).exists("bad.gpl"));
+    box->close();
 }
 
 void TestSettingsPage::stepButtonsChangeLabelAndField() {

@@ -184,15 +184,22 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
         for (const QJsonValue& b : piece["blocks"].toArray()) {
             const QJsonObject block = b.toObject();
             const QJsonObject design = block["designThread"].toObject();
-            const std::string line = std::to_string(block["block"].toInt() + 1) + " " +
-                                     (block["machineThread"].toObject()["number"].toString() + " " +
-                                      block["machineThread"].toObject()["name"].toString() +
-                                      " \u2192 " + design["palette"].toString() + " " +
+            // The machine's thread, its difference from the design colour ("4.7", or "12.3 *"
+            // for a poor match), then the design's thread.
+            const std::string machine = std::to_string(block["block"].toInt() + 1) + " " +
+                                        (block["machineThread"].toObject()["number"].toString() +
+                                         " " + block["machineThread"].toObject()["name"].toString())
+                                            .toStdString() +
+                                        " ";
+            const std::string load = ("\u2192 " + design["palette"].toString() + " " +
                                       design["number"].toString() + " " + design["name"].toString())
                                          .toStdString() +
                                      " " + std::to_string(block["stitches"].toInt());
-            const std::size_t found = page.find(line, at);
-            EXPECT_NE(found, std::string::npos) << line << "\n" << page;
+            const std::size_t found = page.find(machine, at);
+            EXPECT_NE(found, std::string::npos) << machine << "\n" << page;
+            const std::size_t then = page.find(load, found);
+            EXPECT_NE(then, std::string::npos) << load << "\n" << page;
+            EXPECT_LT(then - found, machine.size() + 8);
             at = found;
         }
     }

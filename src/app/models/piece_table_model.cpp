@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/convert/color_difference.h"
 #include "core/convert/color_translation_doc.h"
 #include "core/util/file_names.h"
 
@@ -45,6 +46,16 @@ QString MachineThreadText(const TStitchColorInfo& color) {
 QString LoadThreadText(const TStitchColorInfo& color) {
     const std::string brand = ThreadBrandText(color);
     return Joined({&brand, &color.Orig_OrderNumber, &color.Orig_ColorName}, QStringLiteral(", "));
+}
+
+QString OwnThreadText(const OwnThread& thread) {
+    return Joined({&thread.brand, &thread.number, &thread.name}, QStringLiteral(" "));
+}
+
+QString DeltaEText(double deltaE, const QString& poorText) {
+    QString text = QString::number(deltaE, 'f', 1);
+    if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" \u2013 ") + poorText;
+    return text;
 }
 
 // --- pieces --------------------------------------------------------------------------------
@@ -173,13 +184,20 @@ Qt::ItemFlags PieceTableModel::flags(const QModelIndex& index) const {
 
 PieceThreadsModel::PieceThreadsModel(QObject* parent)
     : HeaderedTableModel({QStringLiteral("#"), QStringLiteral("Color on Machine"),
-                          QStringLiteral("Thread to Load"), QStringLiteral("Stitches")},
+                          QStringLiteral("\u0394E00"), QStringLiteral("Thread to Load"),
+                          QStringLiteral("Your Thread"), QStringLiteral("Stitches")},
                          parent) {}
 
-void PieceThreadsModel::setPiece(const PieceReport* piece) {
+void PieceThreadsModel::setPiece(const PieceReport* piece, bool machineMatches) {
     beginResetModel();
     blocks_ = piece ? piece->numbers.blocks : std::vector<BlockNumbers>{};
+    machineMatches_ = machineMatches;
     endResetModel();
+}
+
+void PieceThreadsModel::setPoorMatchText(const QString& text) {
+    poorMatchText_ = text;
+    if (!blocks_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 int PieceThreadsModel::rowCount(const QModelIndex& parent) const {
@@ -205,10 +223,26 @@ QVariant PieceThreadsModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::DisplayRole || role == ValueRole) return MachineThreadText(color);
             if (role == SwatchRole) return QColor::fromRgb(color.Stitch_AColor & 0xFFFFFFu);
             return {};
+        case MatchColumn:
+            if (!machineMatches_) return {};
+            if (role == Qt::DisplayRole) return DeltaEText(color.machineDeltaE, poorMatchText_);
+            if (role == ValueRole) return color.machineDeltaE;
+            // Left-aligned: the number stays in sight when a mark widens the column.
+            return {};
         case ThreadColumn:
             if (role == Qt::DisplayRole || role == ValueRole) return LoadThreadText(color);
             if (role == SwatchRole) return QColor::fromRgb(color.Orig_AColor & 0xFFFFFFu);
             return {};
+        case OwnColumn: {
+            if (!color.ownThread) return {};
+            const OwnThread& own = *color.ownThread;
+            if (role == Qt::DisplayRole)
+                return OwnThreadText(own) + QStringLiteral(" (\u0394E00 ") +
+                       DeltaEText(own.deltaE, poorMatchText_) + QStringLiteral(")");
+            if (role == ValueRole) return own.deltaE;
+            if (role == SwatchRole) return QColor::fromRgb(own.color & 0xFFFFFFu);
+            return {};
+        }
         case StitchesColumn:
             if (role == Qt::DisplayRole) return QString::number(block.numbers.counts.stitches);
             if (role == ValueRole) return block.numbers.counts.stitches;

@@ -76,12 +76,25 @@ class PieceThreadsModel : public HeaderedTableModel {
     Q_OBJECT
 
   public:
-    enum Column { BlockColumn, MachineColumn, ThreadColumn, StitchesColumn, ColumnCount };
+    // MatchColumn: how close the machine's thread is to the design colour (ΔE00); OwnColumn:
+    // the stitcher's own thread when a chart was chosen for the run.
+    enum Column {
+        BlockColumn,
+        MachineColumn,
+        MatchColumn,
+        ThreadColumn,
+        OwnColumn,
+        StitchesColumn,
+        ColumnCount
+    };
 
     explicit PieceThreadsModel(QObject* parent = nullptr);
 
-    // The colour blocks of `piece` in sewing order; null: none.
-    void setPiece(const PieceReport* piece);
+    // The colour blocks of `piece` in sewing order; null: none. `machineMatches`: whether the
+    // machine's threads were matched (PES, JEF), so that their difference means something.
+    void setPiece(const PieceReport* piece, bool machineMatches = true);
+    // The text after a difference above kPoorMatchDeltaE, already translated.
+    void setPoorMatchText(const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -89,12 +102,18 @@ class PieceThreadsModel : public HeaderedTableModel {
 
   private:
     std::vector<BlockNumbers> blocks_;
+    bool machineMatches_ = true;
+    QString poorMatchText_ = QStringLiteral("no close thread");
 };
 
 // The texts of a thread: the machine's colour ("number name") and the thread to load ("brand,
-// number, name", the brand as the colour translation document writes it).
+// number, name", the brand as the colour translation document writes it), the stitcher's own
+// thread ("brand number name").
 QString MachineThreadText(const TStitchColorInfo& color);
 QString LoadThreadText(const TStitchColorInfo& color);
+QString OwnThreadText(const OwnThread& thread);
+// A difference as shown: "3.2", and above kPoorMatchDeltaE "14.1 – " and `poorText` after it.
+QString DeltaEText(double deltaE, const QString& poorText);
 
 // Paints the cells of both tables: a piece's picture centred in its cell with a thin frame, a
 // swatch (SwatchRole) with a frame before the cell's text, the rest as usual.

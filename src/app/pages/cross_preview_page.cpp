@@ -31,6 +31,7 @@
 #include "core/util/file_names.h"
 #include "core/writers/jef_date.h"
 #include "core/writers/stitch_formats.h"
+#include "qt/settings/thread_charts.h"
 #include "qt/worksheet/worksheet.h"
 #include "ui_cross_preview_page.h"
 
@@ -280,6 +281,17 @@ void CrossPreviewPage::GenerateStitchMain() {
     lastPicture_ = QImage();
     lastPictureIndex_ = -1;
     resultSettings_ = context_.settings();
+    // The stitcher's chart as it is now, for this run and its worksheet.
+    try {
+        resultChart_ = LoadChosenThreadChart(context_.settingsDir(), context_.settings());
+    } catch (const ThreadChartError& e) {
+        resultChart_.reset();
+        lockPage(false);
+        showMessage(translated(QStringLiteral("The thread chart chosen in the settings cannot be "
+                                              "used")) +
+                    QStringLiteral(":\r\n") + QString::fromStdString(e.what()));
+        return;
+    }
 
     const GenerationRequest request{opened->design,
                                     opened->model,
@@ -291,7 +303,8 @@ void CrossPreviewPage::GenerateStitchMain() {
                                     "",
                                     JefDateTimeForWriting(),
                                     false,
-                                    context_.settings().FWriteWorksheet};
+                                    context_.settings().FWriteWorksheet,
+                                    resultChart_ ? &*resultChart_ : nullptr};
     resultFormat_ = request.format;
     resultRotateLeft_ = request.rotateLeft;
     resultCrossSize_ = request.usedCrossSize;
@@ -526,7 +539,10 @@ void CrossPreviewPage::selectPiece(int k) {
         ui_->GridPieces->scrollTo(pieces_->index(row, 0));
     }
     if (!changed) return;
-    threads_->setPiece(piece);
+    threads_->setPiece(piece, resultFormat_ != sffVP3);
+    // The stitcher's threads only when a chart made the result.
+    ui_->GridPieceThreads->setColumnHidden(PieceThreadsModel::OwnColumn, !resultChart_);
+    ui_->GridPieceThreads->setColumnHidden(PieceThreadsModel::MatchColumn, resultFormat_ == sffVP3);
     showThreadsHead();
     showFinalSize();
     // The piece's picture: the last one is still in memory, the others are read from their
@@ -554,6 +570,7 @@ void CrossPreviewPage::pieceRowChanged() {
 
 void CrossPreviewPage::retranslateResult() {
     pieces_->setTotalText(translated(QStringLiteral("Total")));
+    threads_->setPoorMatchText(translated(QStringLiteral("no close thread")));
     showResultLabel();
     showThreadsHead();
 }
@@ -599,6 +616,7 @@ void CrossPreviewPage::btnWorksheetClick() {
         double crossSize;
         JefDateTime date;
         WorksheetTexts texts;
+        std::optional<ThreadChart> chart;
     };
     // The settings that made the result, on the paper chosen now.
     TSettingsCore settings = resultSettings_;
@@ -606,7 +624,7 @@ void CrossPreviewPage::btnWorksheetClick() {
     auto job = std::make_shared<const Job>(
         Job{opened->design, opened->model, settings, result_, opened->path.string(), resultFormat_,
             resultRotateLeft_, resultCrossSize_, resultDate_,
-            TranslateWorksheetTexts(context_.translation().Translator())});
+            TranslateWorksheetTexts(context_.translation().Translator()), resultChart_});
     ui_->btnWorksheet->setEnabled(false);
     worksheetJob_ = std::async(std::launch::async, [this, job] {
         QString path, failure;
@@ -621,7 +639,8 @@ void CrossPreviewPage::btnWorksheetClick() {
                                             "",
                                             job->date,
                                             false,
-                                            true};
+                                            true,
+                                            job->chart ? &*job->chart : nullptr};
             path = QString::fromStdString(WriteWorksheet(request, job->result, job->texts));
         } catch (const LoomgateError& e) {
             failure = QString::fromStdString(e.what());

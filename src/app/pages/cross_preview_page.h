@@ -19,9 +19,11 @@ class QPushButton;
 #include <map>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "app/window_generation.h"
 #include "core/convert/machine_colors.h"
+#include "core/convert/thread_chart.h"
 #include "core/design/design.h"
 #include "core/settings/settings_core.h"
 
@@ -189,6 +191,7 @@ class CrossPreviewPage : public QWidget {
     int resultTotal_ = 0;
     QString failedFile_;  // the file name of the piece that failed, if known
     TSettingsCore resultSettings_;
+    std::optional<ThreadChart> resultChart_;  // the stitcher's chart of the result; or none
     // The rest of what made the shown result, and the result itself, for its worksheet.
     GenerationResult result_;
     TStitchFileFormat resultFormat_ = sffPES;

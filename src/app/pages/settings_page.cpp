@@ -4,10 +4,15 @@
 #include <cmath>
 #include <utility>
 
+#include <QDir>
+#include <QFileDialog>
+
 #include "app/app_context.h"
+#include "app/message_box.h"
 #include "app/settings_steps.h"
 #include "app/translate_ui.h"
 #include "app/widgets/step_value.h"
+#include "qt/settings/thread_charts.h"
 #include "ui_settings_page.h"
 
 namespace loomgate {
@@ -46,7 +51,9 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
           {ui_->lbPecThumbnailsTitle, ui_->SwitchPecThumbnails},
           {ui_->lbTieStitchesTitle, ui_->SwitchTieStitches},
           {ui_->lbWriteWorksheetTitle, ui_->SwitchWriteWorksheet},
-          {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet}})
+          {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet},
+          {ui_->lbThreadMatchingTitle, ui_->ComboBoxThreadMatching},
+          {ui_->lbThreadChartTitle, ui_->ComboBoxThreadChart}})
         title->setBuddy(control);
     ui_->ComboBoxSettingsFrameQuickSet->addItem(QStringLiteral("Quick Set"));
     for (const FramePreset& preset : kFramePresets)
@@ -80,6 +87,13 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
 
     connect(ui_->ComboBoxSettingsFrameQuickSet, &QComboBox::currentIndexChanged, this,
             &SettingsPage::ComboBoxSettingsFrameQuickSetChange);
+    ui_->ComboBoxThreadChart->addItem(QStringLiteral("None"), QString());
+    for (QComboBox* box : {ui_->ComboBoxThreadMatching, ui_->ComboBoxThreadChart}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
+    }
+    connect(ui_->btnImportThreadChart, &QPushButton::clicked, this,
+            &SettingsPage::btnImportThreadChartClick);
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -117,6 +131,9 @@ void SettingsPage::fillSettings() {
     ui_->SwitchTieStitches->setChecked(s.FTieStitches);
     ui_->SwitchWriteWorksheet->setChecked(s.FWriteWorksheet);
     (s.FPaperSize == PaperSize::Letter ? ui_->rbPaperLetter : ui_->rbPaperA4)->setChecked(true);
+    ui_->ComboBoxThreadMatching->setCurrentIndex(
+        s.FThreadMatching == ThreadMatching::Perceptual ? 1 : 0);
+    fillThreadCharts(QString::fromStdString(s.FThreadChart));
 
     // Any other value leaves the radio buttons as they are ("Dark" from the start).
     if (s.FStyleLook == "Dark") ui_->rbStyleDark->setChecked(true);
@@ -146,6 +163,10 @@ void SettingsPage::SettingsChange() {
     s.FTieStitches = ui_->SwitchTieStitches->isChecked();
     s.FWriteWorksheet = ui_->SwitchWriteWorksheet->isChecked();
     s.FPaperSize = ui_->rbPaperLetter->isChecked() ? PaperSize::Letter : PaperSize::A4;
+    s.FThreadMatching = ui_->ComboBoxThreadMatching->currentIndex() == 1
+                            ? ThreadMatching::Perceptual
+                            : ThreadMatching::Document;
+    s.FThreadChart = ui_->ComboBoxThreadChart->currentData().toString().toStdString();
 
     if (ui_->rbStyleDark->isChecked()) s.FStyleLook = "Dark";
     if (ui_->rbStyleBright->isChecked()) s.FStyleLook = "Bright";
@@ -166,6 +187,49 @@ void SettingsPage::ComboBoxSettingsFrameQuickSetChange(int index) {
     ui_->StepFrameSizeX->setValue(preset.width);
     ui_->StepFrameSizeY->setValue(preset.height);
     SettingsChange();
+}
+
+}  // namespace loomgate
+
+namespace loomgate {
+
+void SettingsPage::fillThreadCharts(const QString& chosen) {
+    const bool filling = fillSettings_;
+    fillSettings_ = true;
+    QComboBox* box = ui_->ComboBoxThreadChart;
+    // The first item, "None", stays (translated with the page); the item's data is the file name.
+    while (box->count() > 1) box->removeItem(box->count() - 1);
+    QStringList names = ListThreadCharts(context_.settingsDir());
+    if (!chosen.isEmpty() && !names.contains(chosen)) names << chosen;
+    for (const QString& name : names) box->addItem(name, name);
+    box->setCurrentIndex(std::max(0, box->findData(chosen)));
+    fillSettings_ = filling;
+}
+
+void SettingsPage::btnImportThreadChartClick() {
+    auto* dialog = new QFileDialog(this, context_.tr(QStringLiteral("Import a thread chart")),
+                                   QDir::homePath(),
+                                   context_.tr(QStringLiteral("Thread charts")) +
+                                       QStringLiteral(" (*.gpl *.csv *.GPL *.CSV)"));
+    dialog->setObjectName(QStringLiteral("ImportThreadChartDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this, &SettingsPage::importThreadChartFile);
+    dialog->open();
+}
+
+void SettingsPage::importThreadChartFile(const QString& path) {
+    try {
+        const ImportedThreadChart imported = ImportThreadChart(context_.settingsDir(), path);
+        fillThreadCharts(imported.fileName);
+        SettingsChange();
+    } catch (const ThreadChartError& e) {
+        ShowMessage(this,
+                    context_.tr(QStringLiteral("The thread chart cannot be imported")) +
+                        QStringLiteral(":\n") + QString::fromStdString(e.what()),
+                    QStringLiteral("ThreadChartRefused"), {}, QMessageBox::Warning);
+    }
 }
 
 }  // namespace loomgate

@@ -38,6 +38,10 @@ class SettingsPage : public QWidget {
     // The step value whose value label is `labelName` ("lbStLenghGen", ...), or null.
     StepValue* stepValue(const QString& labelName) const;
 
+    // Imports the thread chart file at `path` into the settings folder and chooses it; a chart
+    // that cannot be used is refused with a message and changes nothing.
+    void importThreadChartFile(const QString& path);
+
   signals:
     // The settings object changed: the window applies style and table size.
     void settingsApplied();
@@ -46,6 +50,10 @@ class SettingsPage : public QWidget {
 
   private:
     void ComboBoxSettingsFrameQuickSetChange(int index);
+    // "None" and the charts kept in the settings folder, `chosen` selected (a chosen chart that
+    // is no longer there is still listed, so that the setting is not lost unseen).
+    void fillThreadCharts(const QString& chosen);
+    void btnImportThreadChartClick();
 
     AppContext& context_;
     std::unique_ptr<Ui::SettingsPage> ui_;

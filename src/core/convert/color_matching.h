@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/convert/machine_colors.h"
 #include "core/design/design.h"
+#include "core/settings/settings_core.h"
 
 namespace loomgate {
 
@@ -23,16 +27,37 @@ using ColorReplaceEntries = std::vector<TColorReplaceEntry>;
 // Weighted RGB distance; alpha is ignored.
 double ColorDistance(TAlphaColor a, TAlphaColor b);
 
-// Sorts `entries` by amount, largest first (equal amounts keep their order), and gives each
-// the nearest machine thread not yet taken; after every 64 (PES) or 78 (JEF) colours all
-// threads become free again. On equal distances the lower index wins.
-void AssignMachineThreads(ColorReplaceEntries& entries, TStitchFileFormat format);
+// "document" or "perceptual", the value of "threadMatching" in the settings file.
+const char* ThreadMatchingName(ThreadMatching matching);
+// The matching a file's value names, letter case ignored; empty for any other text.
+std::optional<ThreadMatching> FindThreadMatching(std::string_view name);
 
-// Rebuilds `ColorReplaceList` from the design's colours (in the insertion order of
-// model.Colors) and their stitch counts; colours without stitches are left out.
-// For a format that keeps the design's own colours (VP3, DST, EXP, XXX) the list is left as it is.
+// Sorts `entries` by amount, largest first (equal amounts keep their order), and gives each a
+// thread of `chart` (PesID: 1-based index into it):
+// - Document: the nearest by ColorDistance not yet taken, one colour after the other; after
+//   every chart.size() colours all threads become free again. On equal distances the lower
+//   index wins.
+// - Perceptual: the chart.size() most used colours get distinct threads with the smallest sum
+//   of CIEDE2000 differences (an optimal assignment); any further colour gets its nearest thread
+//   by CIEDE2000, shared.
+// An empty chart leaves every PesID at -1.
+void AssignThreads(ColorReplaceEntries& entries, std::span<const TAlphaColor> chart,
+                   ThreadMatching matching);
+
+// AssignThreads with the table of the format (64 PES or 78 JEF threads).
+void AssignMachineThreads(ColorReplaceEntries& entries, TStitchFileFormat format,
+                          ThreadMatching matching = ThreadMatching::Document);
+
+// The design's colours (in the insertion order of model.Colors) with their stitch counts;
+// colours without stitches are left out.
+ColorReplaceEntries CountDesignColors(const cscFile& design, const TStitch& model);
+
+// Rebuilds `ColorReplaceList` from the design's colours (CountDesignColors) matched to the
+// format's table. For a format that keeps the design's own colours (VP3, DST, EXP, XXX) the
+// list is left as it is.
 void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitchFileFormat format,
-                            ColorReplaceEntries& ColorReplaceList);
+                            ColorReplaceEntries& ColorReplaceList,
+                            ThreadMatching matching = ThreadMatching::Document);
 
 // PesID of the first entry for `color`, or -1.
 std::int32_t GetMachineColorIndex(const ColorReplaceEntries& ColorReplaceList, TAlphaColor color);

@@ -4,10 +4,7 @@
 
 namespace loomgate {
 
-void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitchFileFormat format,
-                            ColorReplaceEntries& ColorReplaceList) {
-    if (GetStitchFormat(format).chart == ThreadChart::Design) return;
-    ColorReplaceList.clear();
+ColorReplaceEntries CountDesignColors(const cscFile& design, const TStitch& model) {
     ColorReplaceEntries entries;
     // Every stitch element of the design in each colour: crosses, quarter stitches, back
     // stitches, French knots and Rhodes segments; background-coloured elements are left out.
@@ -16,7 +13,15 @@ void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitch
         const std::int32_t amount = counts.of(color).total();
         if (amount > 0) entries.push_back({color, amount, -1});
     }
-    AssignMachineThreads(entries, format);
+    return entries;
+}
+
+void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitchFileFormat format,
+                            ColorReplaceEntries& ColorReplaceList, ThreadMatching matching) {
+    if (GetStitchFormat(format).chart == ThreadChart::Design) return;
+    ColorReplaceList.clear();
+    ColorReplaceEntries entries = CountDesignColors(design, model);
+    AssignMachineThreads(entries, format, matching);
     ColorReplaceList = std::move(entries);
 }
 

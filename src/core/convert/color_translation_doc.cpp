@@ -1,5 +1,6 @@
 #include "core/convert/color_translation_doc.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/util/atomic_file.h"
@@ -19,6 +20,16 @@ std::string LowerAscii(std::string s) {
     return s;
 }
 
+// "DMC, 310, Black", then the stitcher's own thread where there is one:
+// "DMC, 310, Black ---> Isacord, 0020, Black".
+std::string ThreadToLoadText(const TStitchColorInfo& c) {
+    std::string text = ThreadBrandText(c) + ", " + c.Orig_OrderNumber + ", " + c.Orig_ColorName;
+    if (c.ownThread)
+        text +=
+            " ---> " + c.ownThread->brand + ", " + c.ownThread->number + ", " + c.ownThread->name;
+    return text;
+}
+
 std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat format) {
     std::string line = std::to_string(number) + ". ";
     if (GetStitchFormat(format).chart == ThreadChart::Brother) {
@@ -26,17 +37,14 @@ std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat f
     } else {
         line += "Janome Embroidery, ";
     }
-    line += c.Stitch_ThreadNo + ", " + c.Stitch_ColorName + " ---> " + ThreadBrandText(c) + ", " +
-            c.Orig_OrderNumber + ", " + c.Orig_ColorName;
-    return line;
+    return line + c.Stitch_ThreadNo + ", " + c.Stitch_ColorName + " ---> " + ThreadToLoadText(c);
 }
 
 // "1. Start ---> DMC, 310, Black", "2. Stop 1 ---> DMC, 321, Red": the thread to load when the
 // machine starts and at each of its stops.
 std::string SewingOrderLine(int number, const TStitchColorInfo& c) {
     const std::string when = number == 1 ? "Start" : "Stop " + std::to_string(number - 1);
-    return std::to_string(number) + ". " + when + " ---> " + ThreadBrandText(c) + ", " +
-           c.Orig_OrderNumber + ", " + c.Orig_ColorName;
+    return std::to_string(number) + ". " + when + " ---> " + ThreadToLoadText(c);
 }
 
 }  // namespace
@@ -55,11 +63,14 @@ std::string BuildColorTranslationDoc(const std::string& stitchFileName,
         doc += kLineEnd;
     };
     int number = 1;
+    const bool ownThreads = std::any_of(colors.begin(), colors.end(),
+                                        [](const TStitchColorInfo& c) { return c.ownThread; });
+    const std::string ownHeading = ownThreads ? " ---> Your thread" : "";
     if (GetStitchFormat(format).colorDoc == ColorDoc::SewingOrder) {
         line("Embroidery Machine Thread List in Sewing Order for");
         line(FileNamePart(stitchFileName));
         line("");
-        line("Machine start or stop ---> Color to be used");
+        line("Machine start or stop ---> Color to be used" + ownHeading);
         line("");
         for (const TStitchColorInfo& c : colors) line(SewingOrderLine(number++, c));
         return doc;
@@ -67,7 +78,7 @@ std::string BuildColorTranslationDoc(const std::string& stitchFileName,
     line("Embroidery Machine Color Translation Docu for");
     line(FileNamePart(stitchFileName));
     line("");
-    line("Color shown on machine ---> Color to be used");
+    line("Color shown on machine ---> Color to be used" + ownHeading);
     line("");
     for (const TStitchColorInfo& c : colors) line(EntryLine(number++, c, format));
     return doc;

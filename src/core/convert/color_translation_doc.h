@@ -13,6 +13,8 @@ namespace loomgate {
 // The document's bytes: UTF-8 with a byte order mark, every line ended by CR LF. Only the
 // last path component of `stitchFileName` is printed. The formats of the Brother chart get the
 // PES lines, the formats of a thread list in sewing order that list, any other the JEF lines.
+// Colours with the stitcher's own thread (ownThread) name it after the design's thread:
+// "---> brand, number, name", and the heading says "---> Your thread".
 std::string BuildColorTranslationDoc(const std::string& stitchFileName,
                                      const StitchColorList& colors, TStitchFileFormat format);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ enum TStitchFileFormat : std::int32_t {
 // the design's own colours (and none at all for formats without colours).
 enum class ThreadChart { Brother, Janome, Design };
 
+// The thread of the stitcher's own chart that stands for a design colour.
+struct OwnThread {
+    std::string brand;
+    std::string number;
+    std::string name;
+    TAlphaColor color = 0;
+    double deltaE = 0;  // CIEDE2000 difference from the design colour
+    friend bool operator==(const OwnThread&, const OwnThread&) = default;
+};
+
 struct TStitchColorInfo {
     std::int32_t Stitch_ID = 0;
     TAlphaColor Stitch_AColor = 0;
@@ -33,6 +44,10 @@ struct TStitchColorInfo {
     std::string Orig_PaletteSeries;
     std::string Orig_OrderNumber;
     std::string Orig_ColorName;
+    // How far the machine's thread lies from the design colour (CIEDE2000; 0 for VP3, whose
+    // files carry the design colour), and the stitcher's own thread when a chart is chosen.
+    double machineDeltaE = 0;
+    std::optional<OwnThread> ownThread = std::nullopt;
     friend bool operator==(const TStitchColorInfo&, const TStitchColorInfo&) = default;
 };
 

@@ -3,7 +3,12 @@
 namespace loomgate {
 
 RunDescription RunDescription::Of(const GenerationRequest& request) {
-    return {request.designPath, request.format, request.usedCrossSize, request.rotateLeft};
+    return {request.designPath,
+            request.format,
+            request.usedCrossSize,
+            request.rotateLeft,
+            request.settings.FThreadMatching,
+            request.threadChart ? request.threadChart->name : std::string()};
 }
 
 const char* OutcomeText(DesignOutcome outcome) {

@@ -16,6 +16,8 @@ struct RunDescription {
     TStitchFileFormat format = sffPES;
     double usedCrossSize = 3.0;
     bool rotateLeft = false;
+    ThreadMatching threadMatching = ThreadMatching::Document;
+    std::string threadChart = {};  // the name of the stitcher's chart; empty: none
 
     static RunDescription Of(const GenerationRequest& request);
 };

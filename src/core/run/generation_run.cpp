@@ -248,10 +248,16 @@ struct PlannedPiece {
     std::string drawFailure;
 };
 
+// What the run matched once for the whole design: the machine's threads and, with a chart of
+// the stitcher's own, its threads.
+struct RunMatches {
+    ColorReplaceEntries replaceList;
+    ColorReplaceEntries chartMatches;
+};
+
 void PlanPiece(const GenerationRequest& request, const CropIndex& cropIndex,
-               const ColorReplaceEntries& replaceList, const PieceRect& rect,
-               std::int32_t machineSpeed, PreviewSink* preview,
-               std::function<void(int percent)> progress, PlannedPiece& out) {
+               const RunMatches& matches, const PieceRect& rect, std::int32_t machineSpeed,
+               PreviewSink* preview, std::function<void(int percent)> progress, PlannedPiece& out) {
     const cscFile piece = cropIndex.Crop(rect.X, rect.Y, rect.W, rect.H);
     if (preview) {
         preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
@@ -263,10 +269,13 @@ void PlanPiece(const GenerationRequest& request, const CropIndex& cropIndex,
                                     request.format,
                                     request.rotateLeft,
                                     request.usedCrossSize,
-                                    replaceList,
+                                    matches.replaceList,
                                     preview,
                                     std::move(progress)};
-    out.plan = std::make_shared<const StitchPlanResult>(CreateStitchPlan(context, rect.neighbors));
+    StitchPlanResult plan = CreateStitchPlan(context, rect.neighbors);
+    AddThreadMatches(plan.StitchColorsFinallyUsed, request.format, request.threadChart,
+                     matches.chartMatches);
+    out.plan = std::make_shared<const StitchPlanResult>(std::move(plan));
     out.numbers = MeasurePiece(out.plan->plan, out.plan->StitchColorsFinallyUsed, machineSpeed);
 }
 
@@ -527,8 +536,14 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                      const GenerationHooks& hooks) {
     if (request.model.fUsedColors > kMaxStitchFileColors) throw GenerationError(kTooManyColors);
 
-    ColorReplaceEntries replaceList;
-    CreateColorReplaceList(request.design, request.model, request.format, replaceList);
+    RunMatches matches;
+    const ThreadMatching matching = request.settings.FThreadMatching;
+    CreateColorReplaceList(request.design, request.model, request.format, matches.replaceList,
+                           matching);
+    if (request.threadChart) {
+        matches.chartMatches = MatchChartThreads(CountDesignColors(request.design, request.model),
+                                                 *request.threadChart, matching);
+    }
 
     const PieceSplit split = SplitIntoPieces(
         request.design.width, request.design.height, request.settings.FMachineFrameSizeX,
@@ -586,7 +601,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             split.pieces.size(),
             [&, records](std::size_t k, PlannedPiece& out) {
                 PreviewRecording& recording = out.recording;
-                PlanPiece(request, cropIndex, replaceList, split.pieces[k], result.machineSpeed,
+                PlanPiece(request, cropIndex, matches, split.pieces[k], result.machineSpeed,
                           records ? &recording : nullptr,
                           hooks.progress ? std::function<void(int)>(
                                                [&recording](int p) { recording.Progress(p); })
@@ -614,7 +629,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 if (!planned.drawFailure.empty()) throw GenerationError(planned.drawFailure);
                 if (planned.failure) std::rethrow_exception(planned.failure);
             } else {
-                PlanPiece(request, cropIndex, replaceList, rect, result.machineSpeed, hooks.preview,
+                PlanPiece(request, cropIndex, matches, rect, result.machineSpeed, hooks.preview,
                           hooks.progress, planned);
             }
             const std::shared_ptr<const StitchPlanResult> plan = planned.plan;

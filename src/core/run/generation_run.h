@@ -12,6 +12,7 @@
 
 #include "core/convert/machine_colors.h"
 #include "core/convert/plan_passes.h"
+#include "core/convert/thread_chart.h"
 #include "core/design/design.h"
 #include "core/plan/preview_sink.h"
 #include "core/plan/stitch_plan.h"
@@ -54,6 +55,10 @@ struct GenerationRequest {
     // The worksheet "NAME_Worksheet.pdf" is written after the pieces (by the runner around the
     // run); the run checks its name with the others before it writes anything.
     bool worksheet = false;
+    // The stitcher's own thread chart (the caller keeps it for the run); null: none. Each colour
+    // block then names the chart's thread for its design colour, matched as the settings'
+    // FThreadMatching says.
+    const ThreadChart* threadChart = nullptr;
 };
 
 // Writes one piece's preview picture as PNG bytes into the sink and returns true, or returns

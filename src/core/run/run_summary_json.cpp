@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/convert/color_matching.h"
 #include "core/settings/settings_file.h"
 #include "core/util/fixed_text.h"
 #include "core/writers/stitch_formats.h"
@@ -103,6 +104,7 @@ void WriteThread(JsonOut& j, const TStitchColorInfo& c) {
         .text("number", c.Stitch_ThreadNo)
         .text("name", c.Stitch_ColorName)
         .text("color", Rgb(c.Stitch_AColor))
+        .number("deltaE00", c.machineDeltaE, 2)
         .endObject();
     j.beginObject("designThread")
         .text("palette", c.Orig_PaletteName)
@@ -110,6 +112,17 @@ void WriteThread(JsonOut& j, const TStitchColorInfo& c) {
         .text("number", c.Orig_OrderNumber)
         .text("name", c.Orig_ColorName)
         .text("color", Rgb(c.Orig_AColor))
+        .endObject();
+    if (!c.ownThread) {
+        j.null("ownThread");
+        return;
+    }
+    j.beginObject("ownThread")
+        .text("brand", c.ownThread->brand)
+        .text("number", c.ownThread->number)
+        .text("name", c.ownThread->name)
+        .text("color", Rgb(c.ownThread->color))
+        .number("deltaE00", c.ownThread->deltaE, 2)
         .endObject();
 }
 
@@ -162,6 +175,8 @@ void WriteRun(JsonOut& j, std::string_view key, const RunDescription& run,
         .text("format", GetStitchFormat(run.format).extension + 1)
         .number("crossSizeMm", run.usedCrossSize, 2)
         .boolean("rotateLeft", run.rotateLeft)
+        .text("threadMatching", ThreadMatchingName(run.threadMatching))
+        .textOrNull("threadChart", run.threadChart)
         .integer("machineSpeed", result.machineSpeed)
         .integer("piecesTotal", result.total)
         .integer("piecesWritten", result.written)

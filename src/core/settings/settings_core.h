@@ -37,6 +37,11 @@ inline constexpr std::size_t kMaxRecentPathBytes = 4096;
 // The paper the worksheet is printed on.
 enum class PaperSize { A4, Letter };
 
+// How design colours are matched to threads: "document" by a weighted RGB distance, one colour
+// at a time, most used first; "perceptual" by CIEDE2000, all colours at once so that the sum of
+// the differences is the smallest.
+enum class ThreadMatching { Document, Perceptual };
+
 struct TSettingsCore {
     std::string FLanguageCode;
     double FThreadThik = 0.3;
@@ -70,6 +75,10 @@ struct TSettingsCore {
     // United States and Canada), the file's value holds once it is there.
     PaperSize FPaperSize = PaperSize::A4;
     bool FWriteWorksheet = false;  // the window writes the worksheet with every run
+    ThreadMatching FThreadMatching = ThreadMatching::Document;
+    // The stitcher's own thread chart: a file name in the settings folder's "Thread Charts";
+    // empty: none.
+    std::string FThreadChart;
 
     TSettingsCore() = default;
     // The defaults, with the update-check date set to `now` minus 100 days.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/convert/color_matching.h"
 #include "core/settings/date_time.h"
 
 namespace loomgate {
@@ -217,6 +218,8 @@ std::string WriteSettingsText(const TSettingsCore& s) {
     w.Integer(K::MachineSpeed, s.FMachineSpeed);
     w.String(K::PaperSize, PaperSizeName(s.FPaperSize));
     w.Bool(K::WriteWorksheet, s.FWriteWorksheet);
+    w.String(K::ThreadMatching, ThreadMatchingName(s.FThreadMatching));
+    w.String(K::ThreadChart, s.FThreadChart);
     return w.Finish();
 }
 

@@ -42,9 +42,11 @@ enum class SettingsKey {
     MachineSpeed,
     PaperSize,
     WriteWorksheet,
+    ThreadMatching,
+    ThreadChart,
 };
 
-inline constexpr std::array<std::string_view, 29> kSettingsKeyNames = {
+inline constexpr std::array<std::string_view, 31> kSettingsKeyNames = {
     "languageCode",      "threadThik",         "widthofCrosses",
     "heightofCrosses",   "writeBackStitches",  "stitchLikeCross",
     "backStitchesAtEnd", "styleLook",          "smallColorTable",
@@ -54,7 +56,8 @@ inline constexpr std::array<std::string_view, 29> kSettingsKeyNames = {
     "recentTitles",      "recentColors",       "recentXSizes",
     "recentYSizes",      "recentGridSizes",    "updateCheckerLastDateTimeChecked",
     "pecThumbnails",     "tieStitches",        "machineSpeed",
-    "paperSize",         "writeWorksheet",
+    "paperSize",         "writeWorksheet",     "threadMatching",
+    "threadChart",
 };
 
 inline std::string_view SettingsKeyName(SettingsKey key) {

@@ -65,6 +65,8 @@ TSettingsCore MergeSettings(const TSettingsCore& mine, const TSettingsCore& base
     Merge(out.FMachineSpeed, mine.FMachineSpeed, base.FMachineSpeed);
     Merge(out.FPaperSize, mine.FPaperSize, base.FPaperSize);
     Merge(out.FWriteWorksheet, mine.FWriteWorksheet, base.FWriteWorksheet);
+    Merge(out.FThreadMatching, mine.FThreadMatching, base.FThreadMatching);
+    Merge(out.FThreadChart, mine.FThreadChart, base.FThreadChart);
 
     const std::vector<RecentDesign> mineEntries = RecentDesigns(mine);
     const std::vector<RecentDesign> baseEntries = RecentDesigns(base);

@@ -300,7 +300,8 @@ class PoolPieceSaver final : public PieceSaver {
 namespace {
 // `request` on other design, color table and settings.
 GenerationRequest RequestOn(const GenerationRequest& request, const cscFile& design,
-                            const TStitch& model, const TSettingsCore& settings) {
+                            const TStitch& model, const TSettingsCore& settings,
+                            const std::optional<ThreadChart>& threadChart) {
     return GenerationRequest{design,
                              model,
                              settings,
@@ -311,15 +312,18 @@ GenerationRequest RequestOn(const GenerationRequest& request, const cscFile& des
                              request.outputDir,
                              request.jefDate,
                              request.dumpPlan,
-                             request.worksheet};
+                             request.worksheet,
+                             threadChart ? &*threadChart : nullptr};
 }
 }  // namespace
 
 GenerationRunner::GenerationRunner(const GenerationRequest& request, Events events,
                                    bool drawPreviews)
-    : inputs_(
-          std::make_unique<const Inputs>(Inputs{request.design, request.model, request.settings})),
-      request_(RequestOn(request, inputs_->design, inputs_->model, inputs_->settings)),
+    : inputs_(std::make_unique<const Inputs>(Inputs{
+          request.design, request.model, request.settings,
+          request.threadChart ? std::optional<ThreadChart>(*request.threadChart) : std::nullopt})),
+      request_(RequestOn(request, inputs_->design, inputs_->model, inputs_->settings,
+                         inputs_->threadChart)),
       events_(std::move(events)),
       drawPreviews_(drawPreviews) {}
 

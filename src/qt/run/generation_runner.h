@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/run/generation_run.h"
@@ -57,7 +58,8 @@ class GenerationRunner {
         std::function<void()> finished;
     };
 
-    // The runner works on copies of the design, its color table and the settings that
+    // The runner works on copies of the design, its color table, the settings and the thread
+    // chart that
     // `request` refers to, made here: the caller may change or drop them during the run.
     // Without `drawPreviews` no preview is drawn or saved.
     GenerationRunner(const GenerationRequest& request, Events events, bool drawPreviews);
@@ -93,6 +95,7 @@ class GenerationRunner {
         cscFile design;
         TStitch model;
         TSettingsCore settings;
+        std::optional<ThreadChart> threadChart;
     };
     const std::unique_ptr<const Inputs> inputs_;
     const GenerationRequest request_;

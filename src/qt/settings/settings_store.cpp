@@ -22,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/convert/color_matching.h"
 #include "core/design/windows1252.h"
 #include "core/settings/date_time.h"
 #include "core/settings/settings_merge.h"
@@ -83,6 +84,13 @@ PaperSize ReadPaperSize(SettingsKey key, const QJsonValue& v) {
     return *paper;
 }
 
+ThreadMatching ReadThreadMatching(SettingsKey key, const QJsonValue& v) {
+    const auto matching =
+        v.isString() ? FindThreadMatching(v.toString().toStdString()) : std::nullopt;
+    if (!matching) WrongType(key, "\"document\" or \"perceptual\"");
+    return *matching;
+}
+
 void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
     using K = SettingsKey;
     switch (key) {
@@ -119,6 +127,8 @@ void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
         case K::MachineSpeed: s.FMachineSpeed = ReadInt32(key, v); break;
         case K::PaperSize: s.FPaperSize = ReadPaperSize(key, v); break;
         case K::WriteWorksheet: s.FWriteWorksheet = ReadBool(key, v); break;
+        case K::ThreadMatching: s.FThreadMatching = ReadThreadMatching(key, v); break;
+        case K::ThreadChart: s.FThreadChart = ReadString(key, v); break;
     }
 }
 

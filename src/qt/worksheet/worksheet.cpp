@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/convert/color_difference.h"
 #include "core/convert/plan_conversion.h"
 #include "core/util/file_names.h"
 #include "core/writers/stitch_formats.h"
@@ -74,6 +75,12 @@ const char* const kTexts[] = {
     "Print at 100 %, not fit to page: the bar must measure 100 mm",
     "Top of the hoop",
     "Join to page %1",
+    "Thread matching",
+    "Document",
+    "Perceptual (CIEDE2000)",
+    "Thread chart",
+    "Your thread",
+    "no close thread",
 };
 
 QString Mm(double value, int decimals = 1) { return QString::number(value, 'f', decimals); }
@@ -106,6 +113,19 @@ QString MachineThreadText(const TStitchColorInfo& c) {
 
 QString DesignThreadText(const TStitchColorInfo& c) {
     return Joined({&c.Orig_PaletteName, &c.Orig_OrderNumber, &c.Orig_ColorName});
+}
+
+std::optional<QColor> OwnSwatch(const TStitchColorInfo& c) {
+    if (!c.ownThread) return std::nullopt;
+    return QColor::fromRgb(c.ownThread->color & 0xFFFFFFu);
+}
+
+// A difference as the tables show it: "3.2", and "12.3 *" above kPoorMatchDeltaE (the note
+// under the table says what the mark means).
+QString DeltaEText(double deltaE) {
+    QString text = QString::number(deltaE, 'f', 1);
+    if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" *");
+    return text;
 }
 
 QColor Opaque(TAlphaColor color) { return QColor::fromRgb(color & 0xFFFFFFu); }
@@ -225,6 +245,30 @@ class Worksheet {
     double designWidthMm() const { return request_.design.width * cross_; }
     double designHeightMm() const { return request_.design.height * cross_; }
 
+    QString matchingText() const {
+        return request_.settings.FThreadMatching == ThreadMatching::Perceptual
+                   ? t("Perceptual (CIEDE2000)")
+                   : t("Document");
+    }
+
+    // The stitcher's own thread: "brand number name"; empty without a chart.
+    static QString ownText(const TStitchColorInfo& c) {
+        if (!c.ownThread) return {};
+        const OwnThread& o = *c.ownThread;
+        return Joined({&o.brand, &o.number, &o.name});
+    }
+
+    // The machine's difference is shown for PES and JEF, whose threads were matched.
+    bool machineMatched() const { return request_.format != sffVP3; }
+
+    // Under a table with a poor match: what its mark means.
+    double poorMatchNote(double y, bool any) {
+        if (!any) return y;
+        canvas_.text(kWorksheetMarginMm, y - 3, contentW_, 5,
+                     QStringLiteral("* \u0394E00 > 10: ") + t("no close thread"), 8, false);
+        return y + 3;
+    }
+
     QString hoopText() const {
         const auto& s = request_.settings;
         QString text = Mm(s.FMachineFrameSizeX) + QStringLiteral(" x ") + Mm(s.FMachineFrameSizeY) +
@@ -335,7 +379,10 @@ class Worksheet {
                   {{t("Design file"), QString::fromStdString(request_.designPath)},
                    {t("Written"), date + QStringLiteral(", ") + format},
                    {t("Cross size"), Mm(cross_, 2) + QStringLiteral(" mm")},
-                   {t("Hoop"), hoopText()}});
+                   {t("Hoop"), hoopText()},
+                   {t("Thread matching"), matchingText()},
+                   {t("Thread chart"),
+                    request_.threadChart ? FromUtf8(request_.threadChart->name) : t("none")}});
         y += 3;
 
         // The picture with the piece map.
@@ -389,25 +436,46 @@ class Worksheet {
             if (same == threads.end()) same = threads.insert(threads.end(), {*sewn.color, 0.0});
             same->lengthMm += block.numbers.threadLengthMm;
         }
+        const bool own = request_.threadChart != nullptr;
+        const bool matched = machineMatched();
+        bool poor = false;
         std::vector<std::vector<Cell>> rows;
         for (const Thread& th : threads) {
             const TStitchColorInfo& c = th.color;
-            rows.push_back({{QString(), Opaque(c.Orig_AColor)},
-                            {FromUtf8(c.Orig_PaletteName)},
-                            {FromUtf8(c.Orig_OrderNumber)},
-                            {FromUtf8(c.Orig_ColorName)},
-                            {MachineThreadText(c), Opaque(c.Stitch_AColor)},
-                            {Mm(th.lengthMm / 1000, 2) + QStringLiteral(" m")}});
+            std::vector<Cell> row = {{QString(), Opaque(c.Orig_AColor)},
+                                     {FromUtf8(c.Orig_PaletteName)},
+                                     {FromUtf8(c.Orig_OrderNumber)},
+                                     {FromUtf8(c.Orig_ColorName)},
+                                     {MachineThreadText(c), Opaque(c.Stitch_AColor)}};
+            if (matched) {
+                row.push_back({DeltaEText(c.machineDeltaE)});
+                poor |= c.machineDeltaE > kPoorMatchDeltaE;
+            }
+            if (own) {
+                row.push_back({ownText(c), OwnSwatch(c)});
+                row.push_back({c.ownThread ? DeltaEText(c.ownThread->deltaE) : QString()});
+                poor |= c.ownThread && c.ownThread->deltaE > kPoorMatchDeltaE;
+            }
+            row.push_back({Mm(th.lengthMm / 1000, 2) + QStringLiteral(" m")});
+            rows.push_back(std::move(row));
         }
-        const double rest = contentW_ - 8 - 28 - 22 - 30;
-        table(y, t("Threads"),
-              {{QString(), 8},
-               {t("Palette"), 28},
-               {t("Number"), 22},
-               {t("Name"), rest * 0.45},
-               {t("Shown on the machine as"), rest * 0.55},
-               {t("Thread length"), 30, Qt::AlignRight}},
-              rows);
+        constexpr double kDeltaW = 13;
+        const double palette = own ? 20 : 28, number = own ? 16 : 22, length = own ? 26 : 30;
+        const double rest = contentW_ - 8 - palette - number - length - (matched ? kDeltaW : 0) -
+                            (own ? kDeltaW : 0);
+        std::vector<Column> columns = {{QString(), 8},
+                                       {t("Palette"), palette},
+                                       {t("Number"), number},
+                                       {t("Name"), rest * (own ? 0.22 : 0.45)},
+                                       {t("Shown on the machine as"), rest * (own ? 0.41 : 0.55)}};
+        const QString delta = QStringLiteral("\u0394E00");
+        if (matched) columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        if (own) {
+            columns.push_back({t("Your thread"), rest * 0.37});
+            columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        }
+        columns.push_back({t("Thread length"), length, Qt::AlignRight});
+        poorMatchNote(table(y, t("Threads"), columns, rows), poor);
     }
 
     const PieceReport* pieceAt(std::int32_t x, std::int32_t y) const {
@@ -461,24 +529,43 @@ class Worksheet {
                {t("Estimated sewing time"), Duration(n.numbers.estimatedSeconds)}},
               8.5);
         y += 86;
+        const bool own = request_.threadChart != nullptr;
+        const bool matched = machineMatched();
+        bool poor = false;
         std::vector<std::vector<Cell>> rows;
         for (const BlockNumbers& block : n.blocks) {
             const TStitchColorInfo& c = block.color;
-            rows.push_back(
-                {{QString::number(block.block + 1)},
-                 {MachineThreadText(c), Opaque(c.Stitch_AColor)},
-                 {QStringLiteral("\u2192 ") + DesignThreadText(c), Opaque(c.Orig_AColor)},
-                 {QString::number(block.numbers.counts.stitches)},
-                 {Duration(block.numbers.estimatedSeconds)}});
+            std::vector<Cell> row = {{QString::number(block.block + 1)},
+                                     {MachineThreadText(c), Opaque(c.Stitch_AColor)}};
+            if (matched) {
+                row.push_back({DeltaEText(c.machineDeltaE)});
+                poor |= c.machineDeltaE > kPoorMatchDeltaE;
+            }
+            row.push_back({QStringLiteral("\u2192 ") + DesignThreadText(c), Opaque(c.Orig_AColor)});
+            if (own) {
+                row.push_back({ownText(c), OwnSwatch(c)});
+                row.push_back({c.ownThread ? DeltaEText(c.ownThread->deltaE) : QString()});
+                poor |= c.ownThread && c.ownThread->deltaE > kPoorMatchDeltaE;
+            }
+            row.push_back({QString::number(block.numbers.counts.stitches)});
+            row.push_back({Duration(block.numbers.estimatedSeconds)});
+            rows.push_back(std::move(row));
         }
-        const double rest = contentW_ - 10 - 24 - 22;
-        table(y, t("Thread sequence"),
-              {{QStringLiteral("#"), 10},
-               {t("Machine color"), rest * 0.45},
-               {t("Thread to load"), rest * 0.55},
-               {t("Stitches"), 24, Qt::AlignRight},
-               {t("Time"), 22, Qt::AlignRight}},
-              rows);
+        constexpr double kDeltaW = 13;
+        const double rest =
+            contentW_ - 10 - 24 - 22 - (matched ? kDeltaW : 0) - (own ? kDeltaW : 0);
+        const QString delta = QStringLiteral("\u0394E00");
+        std::vector<Column> columns = {{QStringLiteral("#"), 10},
+                                       {t("Machine color"), rest * (own ? 0.32 : 0.45)}};
+        if (matched) columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        columns.push_back({t("Thread to load"), rest * (own ? 0.36 : 0.55)});
+        if (own) {
+            columns.push_back({t("Your thread"), rest * 0.32});
+            columns.push_back({delta, kDeltaW, Qt::AlignRight});
+        }
+        columns.push_back({t("Stitches"), 24, Qt::AlignRight});
+        columns.push_back({t("Time"), 22, Qt::AlignRight});
+        poorMatchNote(table(y, t("Thread sequence"), columns, rows), poor);
     }
 
     // The templates: the design's area (with room for the cutting frames) cut into tiles of the

@@ -8,7 +8,9 @@
 // --results-only draws only the generation page's result view after its two runs.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -28,6 +30,7 @@
 #include "app/main_window.h"
 #include "app/pages/cross_preview_page.h"
 #include "app/pages/language_page.h"
+#include "app/pages/settings_page.h"
 #include "app/shadow_frame.h"
 #include "app/translate_ui.h"
 #include "app/widgets/stitch_preview_view.h"
@@ -132,6 +135,24 @@ bool ResultPictures(TFMain& window, const QDir& out, int& count) {
         int selected;  // the piece shown (-1: the last, as after the run)
     } runs[] = {{"rose.csd", "result_1piece", &small, -1},
                 {"sampler.csd", "result_12pieces", &large, 5}};
+    // A chart of the stitcher's own threads (a grid of hues and lightnesses): the thread list
+    // names its thread beside the design's, with each match's difference.
+    const QString chart = designDir.filePath(QStringLiteral("My Threads.csv"));
+    {
+        QFile file(chart);
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        QTextStream text(&file);
+        text << "brand,number,name,color\n";
+        int number = 1000;
+        for (int hue = 0; hue < 360; hue += 30) {
+            for (int value : {90, 160, 230}) {
+                const QColor c = QColor::fromHsv(hue, 200, value);
+                text << "My Threads," << number++ << ",Hue " << hue << "," << c.name(QColor::HexRgb)
+                     << "\n";
+            }
+        }
+    }
+    window.findChild<SettingsPage*>()->importThreadChartFile(chart);
     const QStringList languages = window.context().LangCodes;
     bool ok = true;
     for (const auto& run : runs) {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/convert/color_difference.h"
 #include "core/convert/machine_threads.h"
 #include "core/plan/plan_fixtures.h"
 
@@ -173,6 +174,51 @@ TEST(CreateColorReplaceList, DesignWithoutStitchesGivesAnEmptyList) {
     ColorReplaceEntries list = {{0xFF010203u, 9, 4}};
     CreateColorReplaceList(t.design, t.model, sffJEF, list);
     EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+TEST(AssignMachineThreads, GreedySwapsTwoBluesThatPerceptualKeeps) {
+    // Two dark blues of a design. The more used one lies between PES 2 "Blue" (0A55A3) and
+    // PES 21 "Ultramarine" (0B4191); the less used one is Ultramarine itself, nearly. One colour
+    // at a time, the more used takes Ultramarine first and leaves "Blue" to the other: a swap.
+    const ColorReplaceEntries design = {{0xFF0B4393u, 10, -1}, {0xFF0B4D90u, 50, -1}};
+    ColorReplaceEntries document = design;
+    AssignMachineThreads(document, sffPES, ThreadMatching::Document);
+    ColorReplaceEntries perceptual = design;
+    AssignMachineThreads(perceptual, sffPES, ThreadMatching::Perceptual);
+
+    ASSERT_EQ(document[0].AlphaColor, 0xFF0B4D90u);
+    EXPECT_EQ(document[0].PesID, 21);
+    EXPECT_EQ(document[1].PesID, 2);
+    ASSERT_EQ(perceptual[0].AlphaColor, 0xFF0B4D90u);
+    EXPECT_EQ(perceptual[0].PesID, 2);
+    EXPECT_EQ(perceptual[1].PesID, 21);
+    const auto total = [](const ColorReplaceEntries& e) {
+        return DeltaE00(e[0].AlphaColor, GetMachineThreadColor(e[0].PesID, sffPES)) +
+               DeltaE00(e[1].AlphaColor, GetMachineThreadColor(e[1].PesID, sffPES));
+    };
+    EXPECT_LT(total(perceptual), total(document) - 5);
+    EXPECT_LT(DeltaE00(0xFF0B4393u, GetMachineThreadColor(21, sffPES)), 1.0);
+}
+
+TEST(AssignThreads, PerceptualSharesTheNearestThreadBeyondTheChart) {
+    // Three colours, two threads: the two most used get distinct threads, the third its nearest.
+    const std::vector<TAlphaColor> chart = {0xFFFF0000u, 0xFF0000FFu};
+    ColorReplaceEntries entries = {
+        {0xFFF00000u, 9, -1}, {0xFF0000F0u, 5, -1}, {0xFFE00010u, 1, -1}};
+    AssignThreads(entries, chart, ThreadMatching::Perceptual);
+    EXPECT_EQ(entries[0].PesID, 1);
+    EXPECT_EQ(entries[1].PesID, 2);
+    EXPECT_EQ(entries[2].PesID, 1);
+
+    ColorReplaceEntries none = {{0xFFF00000u, 9, -1}};
+    AssignThreads(none, {}, ThreadMatching::Perceptual);
+    EXPECT_EQ(none[0].PesID, -1);
 }
 
 }  // namespace

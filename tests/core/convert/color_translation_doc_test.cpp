@@ -110,6 +110,23 @@ TEST(ColorTranslationDoc, SewingOrderForFormatsWithoutColors) {
                         lines);
 }
 
+TEST(ColorTranslationDoc, StitchersOwnThreadFollowsTheDesignsThread) {
+    StitchColorList colors = {Entry(5, "015", "Red", "DMC", "Standard", "321", "Red"),
+                              Entry(20, "900", "Black", "Anchor", "STD", "403", "Black")};
+    colors[0].ownThread = OwnThread{"Isacord", "1902", "Poinsettia", 0xFFC2002Au, 4.2};
+    const std::string expected =
+        "\xEF\xBB\xBF"
+        "Embroidery Machine Color Translation Docu for\r\n"
+        "Rose.pes\r\n"
+        "\r\n"
+        "Color shown on machine ---> Color to be used ---> Your thread\r\n"
+        "\r\n"
+        "1. (pes5) Brother Embroidery, 015, Red ---> DMC, 321, Red ---> Isacord, 1902, "
+        "Poinsettia\r\n"
+        "2. (pes20) Brother Embroidery, 900, Black ---> Anchor, 403, Black\r\n";
+    ExpectSameBytes(BuildColorTranslationDoc("Rose.pes", colors, sffPES), expected);
+}
+
 TEST(ColorTranslationDoc, OneColorBlockGivesSixLines) {
     const std::string doc = BuildColorTranslationDoc("a.pes", {kColors[0]}, sffPES);
     std::size_t lines = 0;

@@ -12,9 +12,12 @@ namespace {
 TEST(RunSummaryJson, ExactDocument) {
     const cscFile design = testsupport::MakeEmptyDesign(2, 1);
     const TStitch model;
-    const TSettingsCore settings;
+    TSettingsCore settings;
+    settings.FThreadMatching = ThreadMatching::Perceptual;
+    const ThreadChart chart{"Isacord", {{"Isacord", "0015", "White", 0xFFFFFFFFu}}};
     const GenerationRequest request{
-        design, model, settings, sffJEF, true, 2.5, "/d/r\xC3\xB6se.csd", "", JefDateTime{}, false};
+        design, model,         settings, sffJEF, true,  2.5, "/d/r\xC3\xB6se.csd",
+        "",     JefDateTime{}, false,    false,  &chart};
     GenerationResult result;
     result.total = 2;
     result.written = 1;
@@ -34,6 +37,8 @@ TEST(RunSummaryJson, ExactDocument) {
     thread.Orig_PaletteSeries = "Standard";
     thread.Orig_OrderNumber = "B5200";
     thread.Orig_ColorName = "Snow \"White\"";
+    thread.machineDeltaE = 1.234;
+    thread.ownThread = OwnThread{"Isacord", "0015", "White", 0xFFFFFFFFu, 1.234};
     written.numbers = MeasurePiece(ParsePlan({"Stitch;30;40;", "Trim;0;0;", "Jump;-30;0;", "End;"}),
                                    {thread}, 800);
     result.totals = written.numbers.numbers;
@@ -49,16 +54,21 @@ TEST(RunSummaryJson, ExactDocument) {
         const std::string in(static_cast<std::size_t>(indent), ' ');
         return in + "\"machineThread\": {\n" + in + "  \"id\": 2,\n" + in +
                "  \"number\": \"001\",\n" + in + "  \"name\": \"White\",\n" + in +
-               "  \"color\": \"#FFFFFF\"\n" + in + "},\n" + in + "\"designThread\": {\n" + in +
-               "  \"palette\": \"DMC\",\n" + in + "  \"series\": \"Standard\",\n" + in +
-               "  \"number\": \"B5200\",\n" + in + "  \"name\": \"Snow \\\"White\\\"\",\n" + in +
-               "  \"color\": \"#FCFBF8\"\n" + in + "}";
+               "  \"color\": \"#FFFFFF\",\n" + in + "  \"deltaE00\": 1.23\n" + in + "},\n" + in +
+               "\"designThread\": {\n" + in + "  \"palette\": \"DMC\",\n" + in +
+               "  \"series\": \"Standard\",\n" + in + "  \"number\": \"B5200\",\n" + in +
+               "  \"name\": \"Snow \\\"White\\\"\",\n" + in + "  \"color\": \"#FCFBF8\"\n" + in +
+               "},\n" + in + "\"ownThread\": {\n" + in + "  \"brand\": \"Isacord\",\n" + in +
+               "  \"number\": \"0015\",\n" + in + "  \"name\": \"White\",\n" + in +
+               "  \"color\": \"#FFFFFF\",\n" + in + "  \"deltaE00\": 1.23\n" + in + "}";
     };
     EXPECT_EQ(RunSummaryJson(request, result), R"({
   "design": "\/d\/r\u00F6se.csd",
   "format": "jef",
   "crossSizeMm": 2.50,
   "rotateLeft": true,
+  "threadMatching": "perceptual",
+  "threadChart": "Isacord",
   "machineSpeed": 800,
   "piecesTotal": 2,
   "piecesWritten": 1,
@@ -139,7 +149,8 @@ TEST(RunSummaryJson, ExactDocument) {
             "id": 0,
             "number": "",
             "name": "",
-            "color": "#000000"
+            "color": "#000000",
+            "deltaE00": 0.00
           },
           "designThread": {
             "palette": "",
@@ -148,6 +159,7 @@ TEST(RunSummaryJson, ExactDocument) {
             "name": "",
             "color": "#000000"
           },
+          "ownThread": null,
           "sizeMm": {
             "width": 0.0,
             "height": 0.0
@@ -203,16 +215,21 @@ TEST(BatchSummaryJson, ExactDocument) {
     stopped.stopped = true;
     std::vector<BatchDesign> designs(4);
     designs[0] = {"a/rose.csd", DesignOutcome::Converted, "",
-                  RunDescription{"a/rose.csd", sffPES, 3.0, false}, converted};
+                  RunDescription{"a/rose.csd", sffPES, 3.0, false, ThreadMatching::Document, ""},
+                  converted};
     designs[1] = {"a/cut.csd", DesignOutcome::Failed, "Damaged design file: \"cut\"", {}, {}};
-    designs[2] = {"b/big.pad", DesignOutcome::Stopped, "",
-                  RunDescription{"out/big.pad", sffVP3, 2.5, true}, stopped};
+    designs[2] = {
+        "b/big.pad", DesignOutcome::Stopped, "",
+        RunDescription{"out/big.pad", sffVP3, 2.5, true, ThreadMatching::Perceptual, "Mine"},
+        stopped};
     designs[3].design = "b/last.csd";
     const std::string run = R"({
         "design": "%s",
         "format": "%s",
         "crossSizeMm": %s,
         "rotateLeft": %s,
+        "threadMatching": "%s",
+        "threadChart": %s,
         "machineSpeed": 600,
         "piecesTotal": %d,
         "piecesWritten": 1,
@@ -230,10 +247,10 @@ TEST(BatchSummaryJson, ExactDocument) {
         }
       })";
     char first[1024], third[1024];
-    std::snprintf(first, sizeof first, run.c_str(), "a\\/rose.csd", "pes", "3.00", "false", 1,
-                  "false");
-    std::snprintf(third, sizeof third, run.c_str(), "out\\/big.pad", "vp3", "2.50", "true", 4,
-                  "true");
+    std::snprintf(first, sizeof first, run.c_str(), "a\\/rose.csd", "pes", "3.00", "false",
+                  "document", "null", 1, "false");
+    std::snprintf(third, sizeof third, run.c_str(), "out\\/big.pad", "vp3", "2.50", "true",
+                  "perceptual", "\"Mine\"", 4, "true");
     EXPECT_EQ(BatchSummaryJson(designs), std::string(R"({
   "designs": [
     {

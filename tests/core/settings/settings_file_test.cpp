@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/convert/color_matching.h"
 #include "core/settings/date_time.h"
 
 namespace loomgate {
@@ -29,7 +30,8 @@ TEST(SettingsText, DefaultsGiveTheExactLine) {
         "\"recentYSizes\":[],\"recentGridSizes\":[],"
         "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
         "\"pecThumbnails\":false,\"tieStitches\":false,\"machineSpeed\":600,"
-        "\"paperSize\":\"A4\",\"writeWorksheet\":false}");
+        "\"paperSize\":\"A4\",\"writeWorksheet\":false,\"threadMatching\":\"document\","
+        "\"threadChart\":\"\"}");
 }
 
 TEST(SettingsText, ConstructorDateIsOneHundredDaysBeforeNow) {
@@ -60,6 +62,8 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
     settings.FMachineSpeed = 1200;
     settings.FPaperSize = PaperSize::Letter;
     settings.FWriteWorksheet = true;
+    settings.FThreadMatching = ThreadMatching::Perceptual;
+    settings.FThreadChart = "Madeira Polyneon.gpl";
     EXPECT_EQ(WriteSettingsText(settings),
               "{\"languageCode\":\"de\",\"threadThik\":0.3,\"widthofCrosses\":3.0,"
               "\"heightofCrosses\":3.0,"
@@ -75,7 +79,8 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
               "\"recentGridSizes\":[2.5,3.0],"
               "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
               "\"pecThumbnails\":true,\"tieStitches\":true,\"machineSpeed\":1200,"
-              "\"paperSize\":\"Letter\",\"writeWorksheet\":true}");
+              "\"paperSize\":\"Letter\",\"writeWorksheet\":true,\"threadMatching\":\"perceptual\","
+              "\"threadChart\":\"Madeira Polyneon.gpl\"}");
 }
 
 TEST(SettingsText, PaperSizeNamesAndTheirLookUp) {
@@ -214,6 +219,21 @@ TEST(SettingsRecentLists, PaddedOrCutToTheLengthOfTheFiles) {
     EXPECT_TRUE(FitRecentListsToRecentFiles(s));
     EXPECT_TRUE(s.FRecentThumbs.empty());
     EXPECT_TRUE(s.FRecentGridSizes.empty());
+}
+
+}  // namespace
+}  // namespace loomgate
+
+namespace loomgate {
+namespace {
+
+TEST(SettingsText, ThreadMatchingNamesAndTheirLookUp) {
+    EXPECT_STREQ(ThreadMatchingName(ThreadMatching::Document), "document");
+    EXPECT_STREQ(ThreadMatchingName(ThreadMatching::Perceptual), "perceptual");
+    EXPECT_EQ(FindThreadMatching("Perceptual"), ThreadMatching::Perceptual);
+    EXPECT_EQ(FindThreadMatching("DOCUMENT"), ThreadMatching::Document);
+    EXPECT_EQ(FindThreadMatching("nearest"), std::nullopt);
+    EXPECT_EQ(FindThreadMatching(""), std::nullopt);
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST_F(SettingsStoreTest, KeysAddedLaterReadTheirDefaultsFromAnOlderFile) {
     EXPECT_EQ(old.settings.FMachineSpeed, 600);
     EXPECT_EQ(old.settings.FPaperSize, SystemPaperSize());
     EXPECT_FALSE(old.settings.FWriteWorksheet);
+    EXPECT_EQ(old.settings.FThreadMatching, ThreadMatching::Document);
+    EXPECT_EQ(old.settings.FThreadChart, "");
 
     TSettingsCore changed = old.settings;
     changed.FPecThumbnails = true;
@@ -167,10 +169,13 @@ TEST_F(SettingsStoreTest, KeysAddedLaterReadTheirDefaultsFromAnOlderFile) {
     changed.FMachineSpeed = 850;
     changed.FPaperSize = PaperSize::Letter;
     changed.FWriteWorksheet = true;
+    changed.FThreadMatching = ThreadMatching::Perceptual;
+    changed.FThreadChart = "Polyneon.gpl";
     const std::string text = WriteSettingsText(changed);
     EXPECT_NE(text.find(R"("updateCheckerLastDateTimeChecked":"2025-01-31T14:05:09.123Z",)"
                         R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":850,)"
-                        R"("paperSize":"Letter","writeWorksheet":true})"),
+                        R"("paperSize":"Letter","writeWorksheet":true,)"
+                        R"("threadMatching":"perceptual","threadChart":"Polyneon.gpl"})"),
               std::string::npos)
         << text;
     const SettingsLoadResult back = StoreWith(QByteArray::fromStdString(text)).load(kNow);
@@ -519,6 +524,10 @@ TEST_F(SettingsStoreTest, AValueThatCannotBeUsedCostsOnlyItself) {
          "Settings value \"paperSize\" is not \"A4\" or \"Letter\""},
         {"WorksheetSwitchNotABool", R"("writeWorksheet":1)",
          "Settings value \"writeWorksheet\" is not true or false"},
+        {"UnknownThreadMatching", R"("threadMatching":"nearest")",
+         "Settings value \"threadMatching\" is not \"document\" or \"perceptual\""},
+        {"ThreadChartNotAText", R"("threadChart":["a.gpl"])",
+         "Settings value \"threadChart\" is not a string"},
     };
     TSettingsCore expected = DefaultSettings(kNow);
     expected.FStyleLook = "Blue";
