@@ -4,5 +4,5 @@ set -euo pipefail
 source "$(dirname "$0")/lib/packages.sh"
 packages=(build-essential cmake clang clang-format libclang-rt-14-dev qt6-base-dev libgtest-dev
           libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils qt6-translations-l10n
-          poppler-utils zlib1g-dev)
+          poppler-utils zlib1g-dev libx11-dev)
 install_missing "${packages[@]}"
