@@ -87,9 +87,10 @@ void DisplayLossGuard::DisplayLost() {
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     rescuing = std::this_thread::get_id();
-    std::fputs("loomgate: the connection to the display was lost; the run under way is stopped "
-               "and the settings are saved before the program ends.\n",
-               stderr);
+    std::fputs(
+        "loomgate: the connection to the display was lost; the run under way is stopped "
+        "and the settings are saved before the program ends.\n",
+        stderr);
     if (watching.load() && rescue) {
         try {
             rescue();

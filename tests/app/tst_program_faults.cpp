@@ -6,6 +6,7 @@
 // run or just after a changed setting. A program counts as up once it has saved the language of
 // its first start; it counts as answering when a SIGTERM ends it normally.
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,20 +161,22 @@ class VirtualDisplay {
   public:
     VirtualDisplay() {
         if (!Available()) return;
-        // The first display number that no other server holds.
-        for (int n = 140; n < 240; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            name_ = QStringLiteral(":%1").arg(n);
-            break;
-        }
-        if (name_.isEmpty()) return;
+        // The server takes the first display number no other server holds (its lock file made
+        // at once, so that two tests starting together never share one) and writes it on its
+        // standard output when it takes connections.
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1400x800x24"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server_.waitForStarted(kFinishMs)) name_.clear();
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1400x800x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server_.waitForStarted(kFinishMs)) return;
+        QDeadlineTimer deadline(kUpMs);
+        while (!server_.canReadLine() && server_.state() == QProcess::Running &&
+               !deadline.hasExpired())
+            server_.waitForReadyRead(100);
+        bool number = false;
+        const int n = server_.readLine().trimmed().toInt(&number);
+        if (number) name_ = QStringLiteral(":%1").arg(n);
     }
     ~VirtualDisplay() {
         if (server_.state() == QProcess::NotRunning) return;
@@ -211,10 +214,11 @@ class VirtualDisplay {
         process.waitForFinished(kFinishMs);
         return process.readAllStandardOutput();
     }
-    // The id of the first window whose name contains `name`; empty when there is none.
+    // The id of the first mapped window whose name contains `name`; empty when there is none.
     QString Window(const QString& name) const {
         return QString::fromLatin1(Tool(QStringLiteral("xdotool"),
-                                        {QStringLiteral("search"), QStringLiteral("--name"), name}))
+                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), name}))
             .section(QLatin1Char('\n'), 0, 0)
             .trimmed();
     }
@@ -575,7 +579,7 @@ void TestProgramFaults::displayLostDuringRunEndsWithoutCrash() {
     const QString design = WriteManyPieceDesign(designs.path(), firstSettings.path(), 12, 9);
     QVERIFY(!design.isEmpty());
     const QByteArray config = ReadFile(QDir(firstSettings.path()).filePath("Config.cfg"));
-    constexpr int kKills = 6;
+    constexpr int kKills = 10;
     for (int kill = 0; kill < kKills; ++kill) {
         const QString when = QStringLiteral("kill %1").arg(kill + 1);
         VirtualDisplay display;
@@ -597,7 +601,9 @@ void TestProgramFaults::displayLostDuringRunEndsWithoutCrash() {
         // Somewhere within the next piece.
         QTest::qWait(37 * kill % 150);
         display.Kill();
-        QVERIFY2(program.EndedWith(1), qPrintable(when + ": " + program.Ending()));
+        QVERIFY2(
+            program.EndedWith(1),
+            qPrintable(when + QStringLiteral(" after %1 pieces: ").arg(pieces) + program.Ending()));
         QString failure;
         QVERIFY2(PiecesWhole(output.path(), failure), qPrintable(when + ": " + failure));
         QVERIFY2(StitchFiles(output.path()).size() < 108, qPrintable(when));
@@ -627,16 +633,24 @@ void TestProgramFaults::displayLostJustAfterAChangeKeepsIt() {
     QTRY_VERIFY_WITH_TIMEOUT(!(window = display.Window(QStringLiteral("Loomgate"))).isEmpty(),
                              kUpMs);
     QTRY_VERIFY_WITH_TIMEOUT(display.Viewable(window), kUpMs);
-    // "OK" comes after the list; on the settings page the first control is "Change
-    // Language...", then the colour styles, of which the arrow keys choose the next.
-    display.Keys(window, {QStringLiteral("Tab"), QStringLiteral("space")});
-    QTRY_VERIFY_WITH_TIMEOUT(program.Config().contains(R"("styleLook":"Dark")"), kUpMs);
+    // "OK" comes after the list; it shows the settings page with "Change Language..." focused,
+    // then come the colour styles, of which the arrow keys choose the next.
     const QRect area = display.Geometry(window);
-    QTest::qWait(500);
-    const QList<unsigned long> dark = ScreenColors(display.name(), area);
-    QVERIFY(!dark.isEmpty());
+    // Whether the screen differs from `before` and is the same twice in a row (drawn whole);
+    // `seen` is what it shows.
+    const auto settled = [&](const QList<unsigned long>& before, QList<unsigned long>& seen) {
+        const QList<unsigned long> now = ScreenColors(display.name(), area);
+        const bool same = !now.isEmpty() && now != before && now == seen;
+        seen = now;
+        return same;
+    };
+    QList<unsigned long> languagePage;
+    QTRY_VERIFY_WITH_TIMEOUT(settled({}, languagePage), kUpMs);
+    display.Keys(window, {QStringLiteral("Tab"), QStringLiteral("space")});
+    QList<unsigned long> settingsPage;
+    QTRY_VERIFY_WITH_TIMEOUT(settled(languagePage, settingsPage), kUpMs);
     display.Keys(window, {QStringLiteral("Tab"), QStringLiteral("Right")});
-    QTRY_VERIFY_WITH_TIMEOUT(ScreenColors(display.name(), area) != dark, kUpMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenColors(display.name(), area) != settingsPage, kUpMs);
     QTest::qWait(20);
     // Not saved yet: the change waits its 0.3 s.
     QVERIFY2(program.Config().contains(R"("styleLook":"Dark")"), program.Config().constData());
