@@ -161,22 +161,29 @@ class VirtualDisplay {
   public:
     VirtualDisplay() {
         if (!Available()) return;
-        // The server takes the first display number no other server holds (its lock file made
-        // at once, so that two tests starting together never share one) and writes it on its
-        // standard output when it takes connections.
+        // The first display number from 300 on that no other server holds: a server refuses a
+        // number whose socket another one listens on, and writes its number on its standard
+        // output once it takes connections. It does not reset when its last client leaves (a
+        // server resetting turns new clients away for a moment).
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1400x800x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server_.waitForStarted(kFinishMs)) return;
-        QDeadlineTimer deadline(kUpMs);
-        while (!server_.canReadLine() && server_.state() == QProcess::Running &&
-               !deadline.hasExpired())
-            server_.waitForReadyRead(100);
-        bool number = false;
-        const int n = server_.readLine().trimmed().toInt(&number);
-        if (number) name_ = QStringLiteral(":%1").arg(n);
+        for (int n = 300; n < 400 && name_.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            server_.start(
+                QStringLiteral("Xvfb"),
+                {QStringLiteral(":%1").arg(n), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1400x800x24"),
+                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+            if (!server_.waitForStarted(kFinishMs)) return;
+            QDeadlineTimer deadline(kUpMs);
+            while (!server_.canReadLine() && server_.state() == QProcess::Running &&
+                   !deadline.hasExpired())
+                server_.waitForReadyRead(100);
+            if (server_.readLine().trimmed() == QByteArray::number(n))
+                name_ = QStringLiteral(":%1").arg(n);
+            else if (server_.state() == QProcess::Running) return;
+        }
     }
     ~VirtualDisplay() {
         if (server_.state() == QProcess::NotRunning) return;
@@ -198,11 +205,14 @@ class VirtualDisplay {
     }
     const QString& name() const { return name_; }
     // Whether the server takes connections: its socket is made before it listens, so a client
-    // is tried too.
+    // is tried too. Once it has, it counts as up (a busy machine may turn a client away now
+    // and then, and QTRY_VERIFY asks more than once).
     bool Up() const {
-        return !name_.isEmpty() &&
-               QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + name_.mid(1)) &&
-               Tool(QStringLiteral("xwininfo"), {QStringLiteral("-root")}).contains("Width:");
+        up_ =
+            up_ ||
+            (!name_.isEmpty() && QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + name_.mid(1)) &&
+             Tool(QStringLiteral("xwininfo"), {QStringLiteral("-root")}).contains("Width:"));
+        return up_;
     }
     // Runs an X tool on this display; its standard output.
     QByteArray Tool(const QString& tool, const QStringList& arguments) const {
@@ -249,6 +259,7 @@ class VirtualDisplay {
   private:
     QString name_;
     QProcess server_;
+    mutable bool up_ = false;
 };
 
 // The stitch files a run has written into `folder`, with the time each was last written.
