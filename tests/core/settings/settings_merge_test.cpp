@@ -106,7 +106,8 @@ TEST(CapRecentLists, KeepsTwentyUsableEntries) {
         expected.push_back("/d/" + std::to_string(i) + ".csd");
     EXPECT_EQ(s, WithRecent(expected));
 
-    const TSettingsCore longest = WithRecent({std::string(kMaxRecentPathBytes, 'x')});
+    TSettingsCore longest = WithRecent({std::string(kMaxRecentPathBytes, 'x')});
+    longest.FRecentTitles[0] = "title";
     TSettingsCore unchanged = longest;
     EXPECT_FALSE(CapRecentLists(unchanged));
     EXPECT_EQ(unchanged, longest);
