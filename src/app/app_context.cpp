@@ -34,7 +34,10 @@ QString AppContext::loadSettings() {
         case SettingsLoadStatus::Empty: break;
     }
     settingsUsable_ = true;
-    keeper_->Start();
+    // A file that could not be used and not be copied either stays exactly as it is until the
+    // user agrees to replace it.
+    if (loaded.leftAsItIs) keeper_->StartHoldingFile();
+    else keeper_->Start();
     return {};
 }
 

@@ -33,8 +33,9 @@ class AppContext {
     // What the window tells the user once about the file read (a file that could not be used,
     // or values of it that could not); empty when there is nothing to tell.
     const QString& settingsNotice() const { return settingsNotice_; }
-    // The settings changed: "Config.cfg" is written shortly after.
-    void settingsChanged() { keeper_->Changed(); }
+    // The settings changed: "Config.cfg" is written shortly after (see SettingsKeeper for a
+    // file that could not be used and is held).
+    void settingsChanged(SettingsChange change) { keeper_->Changed(change); }
     // Writes the settings to "Config.cfg" now (merged with what the file holds). Returns
     // whether it succeeded; the keeper has the reason of a failure.
     bool saveSettings() { return keeper_->SaveNow(true); }

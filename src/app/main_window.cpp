@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QLabel>
 #include <QPushButton>
@@ -180,6 +182,11 @@ void TFMain::FormCreate() {
             context_->tr(QString::fromLatin1(kSettingsNotSavedText)) + QLatin1Char('\n') + why,
             QStringLiteral("SettingsNotSavedMessage"));
     });
+    connect(&ctx.settingsKeeper(), &SettingsKeeper::replaceRequested, this,
+            &TFMain::askToReplaceSettingsFile);
+    // A session that ends (logging out) asks the program to save its data first.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this] { context_->settingsKeeper().SaveNow(); });
 
     TabSettings->fillSettings();
     // The entries whose design files are gone are dropped now; the rows are built once the
@@ -198,7 +205,7 @@ void TFMain::FormCreate() {
                                                   : static_cast<QWidget*>(tabOpenFile));
     markCurrentPaneButton();
     // The language of a first start and the entries dropped above.
-    ctx.settingsChanged();
+    ctx.settingsChanged(SettingsChange::Other);
 
     setMinimumSize(kMinimumSize);
     QSize size = kDesignedSize;
@@ -282,6 +289,18 @@ void TFMain::generationEnded() {
 
 void TFMain::actSaveAsPESExecute() {
     if (tabCrossPreview->actSaveAsPESExecute()) showPage(tabCrossPreview);
+}
+
+void TFMain::askToReplaceSettingsFile(const QString& file) {
+    QString question = context_->tr(QString::fromLatin1(kReplaceSettingsFileText));
+    question.replace(QStringLiteral("%s"), QDir::toNativeSeparators(file));
+    AskYesNoLater(this, question, QStringLiteral("ReplaceSettingsQuestion"),
+                  [this](bool yes) { context_->settingsKeeper().ReplaceAnswered(yes); });
+}
+
+void TFMain::endForLostDisplay() {
+    tabCrossPreview->endWorkNow();
+    FormDestroy();
 }
 
 void TFMain::FormDestroy() {
@@ -451,7 +470,7 @@ void TFMain::updateFooter() {
 }
 
 void TFMain::applySettings() {
-    context_->settingsChanged();
+    context_->settingsChanged(SettingsChange::Setting);
     tabCrossPreview->settingsApplied();
     SetTableSize();
     SetInterfaceStyle();

@@ -81,6 +81,10 @@ class TFMain : public QWidget {
     // command line). An empty path does nothing.
     void openWhenShown(const QString& path);
 
+    // The display has gone and the program ends now, without the event loop: the run under way
+    // stops after its piece and is waited for, and the settings are saved.
+    void endForLostDisplay();
+
     // Whether the navigation pane shows its captions.
     bool paneExpanded() const { return paneExpanded_; }
     void setPaneExpanded(bool expanded);
@@ -112,6 +116,8 @@ class TFMain : public QWidget {
     void showLoadedDesign();
     void updateFooter();
     void showError(const QString& message);
+    // The settings file could not be used nor copied, and the user changed a setting.
+    void askToReplaceSettingsFile(const QString& file);
 
     std::unique_ptr<AppContext> context_;
     MainWindowOptions options_;

@@ -5,6 +5,8 @@
 //    Tests find the box by its object name.
 //  - A question whose answer the code needs before it can go on blocks, through AskYesNo. There
 //    is one: whether a recent design is to be removed from the list.
+//  - A question whose answer can come later (whether an unusable settings file may be replaced)
+//    goes through AskYesNoLater: window-modal, opened with QDialog::open() like ShowMessage.
 //  - The only other blocking box is the start-up failure, shown by the program before it ends
 //    (there is no event loop yet to keep running).
 #pragma once
@@ -26,5 +28,11 @@ QMessageBox* ShowMessage(QWidget* parent, const QString& text, const QString& ob
 
 // Asks `question` with the buttons Yes and No, No the default, and waits for the answer.
 bool AskYesNo(QWidget* parent, const QString& question);
+
+// Asks `question` with the buttons Yes and No, No the default, in a box like ShowMessage's
+// (not waiting); `answered` runs once with the answer when the box is closed (closing it
+// without a button counts as No).
+QMessageBox* AskYesNoLater(QWidget* parent, const QString& question, const QString& objectName,
+                           std::function<void(bool yes)> answered);
 
 }  // namespace loomgate

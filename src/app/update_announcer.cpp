@@ -22,7 +22,7 @@ void UpdateAnnouncer::announce(const QString& message) {
     ShowMessage(window_, message, QStringLiteral("UpdateMessage"), [this, checker] {
         if (!checker) return;
         checker->AnnouncementClosed();
-        context_.settingsChanged();
+        context_.settingsChanged(SettingsChange::Other);
     });
 }
 

@@ -1,13 +1,17 @@
 // The window's settings, thumbnails and recent list when things go wrong: values the user never
 // touched stay exact, two windows on one settings folder keep each other's work, a folder that
-// cannot be written is said once, a thumbnail folder that cannot be written does not stop a
-// design from opening, a value that cannot be used costs only itself, and thumbnail names that
-// are not the program's own are never touched.
+// cannot be written is said once, a thumbnail folder that cannot be written or made does not
+// stop a design from opening, a value that cannot be used costs only itself, a file that cannot
+// be used nor copied is written over only when the user agrees, another program's lock on the
+// file never holds the window up, recent titles are cut short, and thumbnail names that are not
+// the program's own are never touched.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,8 +81,14 @@ class TestSettingsFaults : public QObject {
     void twoWindowsOnOneFolderKeepEachOthersWork();
     void settingsThatCannotBeSavedAreSaidOnce_data();
     void settingsThatCannotBeSavedAreSaidOnce();
-    void thumbnailFolderThatCannotBeWrittenStillOpens();
+    void thumbnailFolderThatCannotBeMadeStillOpens_data();
+    void thumbnailFolderThatCannotBeMadeStillOpens();
     void unusableValueIsSaidAndCostsOnlyItself();
+    void unusableFileWithoutCopyIsReplacedOnlyWhenAllowed_data();
+    void unusableFileWithoutCopyIsReplacedOnlyWhenAllowed();
+    void lockHeldByAnotherProgramDoesNotHoldTheWindowUp();
+    void longRecentTitlesAreCut_data();
+    void longRecentTitlesAreCut();
     void foreignThumbnailNamesAreNeverTouched();
 };
 
@@ -172,13 +182,38 @@ void TestSettingsFaults::settingsThatCannotBeSavedAreSaidOnce() {
     QVERIFY(fixture.ReadConfig().contains(R"("styleLook":"Bright")"));
 }
 
-void TestSettingsFaults::thumbnailFolderThatCannotBeWrittenStillOpens() {
+// Something in the way of the thumbnails folder, before the start or after it: the window
+// starts, and a design opens without a thumbnail, which the footer says.
+void TestSettingsFaults::thumbnailFolderThatCannotBeMadeStillOpens_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("a file in its place, after the start") << "file" << false;
+    QTest::newRow("a file in its place, at the start") << "file" << true;
+    QTest::newRow("a link to a file, at the start") << "link to a file" << true;
+    QTest::newRow("a link to nothing, at the start") << "link to nothing" << true;
+}
+
+void TestSettingsFaults::thumbnailFolderThatCannotBeMadeStillOpens() {
+    QFETCH(QString, kind);
+    QFETCH(bool, atStart);
     WindowFixture fixture;
     QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    const QString thumbnails = QDir(fixture.settingsDir().path()).filePath("Thumbnails");
+    const QString target = QDir(fixture.settingsDir().path()).filePath("target");
+    const auto obstruct = [&] {
+        QDir(thumbnails).removeRecursively();
+        if (kind == QLatin1String("file")) {
+            WriteFile(thumbnails, "a file in the folder's place");
+        } else {
+            if (kind == QLatin1String("link to a file"))
+                WriteFile(target, "a file in the folder's place");
+            QVERIFY(QFile::link(target, thumbnails));
+        }
+    };
+    if (atStart) obstruct();
     TFMain& window = fixture.Open();
-    const QString thumbnails = window.context().thumbnailsDir();
-    QVERIFY(QDir(thumbnails).removeRecursively());
-    WriteFile(thumbnails, "a file in the folder's place");
+    QVERIFY(!window.startupFailed());
+    if (!atStart) obstruct();
     QTemporaryDir designs;
     const QString a = WriteDesign(QDir(designs.path()).filePath("a.csd"));
     QVERIFY(window.OpenDesign(a));
@@ -191,7 +226,15 @@ void TestSettingsFaults::thumbnailFolderThatCannotBeWrittenStillOpens() {
                                                 "folder \"") +
                                  thumbnails),
              qPrintable(footer));
-    QCOMPARE(ReadFile(thumbnails), QByteArray("a file in the folder's place"));
+    // What was in the way is as it was.
+    if (kind == QLatin1String("file"))
+        QCOMPARE(ReadFile(thumbnails), QByteArray("a file in the folder's place"));
+    else QCOMPARE(QFileInfo(thumbnails).symLinkTarget(), target);
+    if (kind == QLatin1String("link to a file"))
+        QCOMPARE(ReadFile(target), QByteArray("a file in the folder's place"));
+    if (kind == QLatin1String("link to nothing")) QVERIFY(!QFileInfo::exists(target));
+    fixture.Close();
+    QVERIFY(fixture.ReadConfig().contains(R"("recentFiles":[")"));
 }
 
 void TestSettingsFaults::unusableValueIsSaidAndCostsOnlyItself() {
@@ -212,6 +255,138 @@ void TestSettingsFaults::unusableValueIsSaidAndCostsOnlyItself() {
     QCOMPARE(ReadFile(backup), original);
     fixture.Close();
     QVERIFY(fixture.ReadConfig().contains(R"("styleLook":"Blue","smallColorTable":true,)"));
+}
+
+// A hand-edited "Config.cfg" that cannot be used (not at all, or not every value of it), and
+// "Config.cfg.bak" a folder, so that no copy can be kept: the window runs on what it could read,
+// writes nothing (a design opened changes nothing on disk), and asks once, at the first changed
+// setting, whether to replace the file. Until the answer is yes, the file stays byte for byte.
+void TestSettingsFaults::unusableFileWithoutCopyIsReplacedOnlyWhenAllowed_data() {
+    QTest::addColumn<QByteArray>("edited");
+    QTest::addColumn<QString>("answer");  // "yes", "no" or "none" (the window closed first)
+    const QByteArray trailingComma = "{\"languageCode\":\"en\",\"styleLook\":\"Blue\",}\n";
+    const QByteArray badValue = "{\"languageCode\":\"en\", \"recentColors\":[1.5]}";
+    for (const char* answer : {"yes", "no", "none"}) {
+        QTest::addRow("trailing comma, %s", answer) << trailingComma << QString(answer);
+        QTest::addRow("a value that cannot be used, %s", answer) << badValue << QString(answer);
+    }
+}
+
+void TestSettingsFaults::unusableFileWithoutCopyIsReplacedOnlyWhenAllowed() {
+    QFETCH(QByteArray, edited);
+    QFETCH(QString, answer);
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(edited));
+    const QString backup = QDir(fixture.settingsDir().path()).filePath("Config.cfg.bak");
+    QVERIFY(QDir().mkpath(backup));
+    TFMain& window = fixture.Open();
+    SettingsKeeper& keeper = window.context().settingsKeeper();
+    QTRY_COMPARE(Messages(window, "SettingsNoticeMessage").size(), 1);
+    Messages(window, "SettingsNoticeMessage").front()->accept();
+    QVERIFY(keeper.holdingFile());
+    QVERIFY(!keeper.savePending());
+
+    // Not a setting: no question, nothing written.
+    QTemporaryDir designs;
+    const QString a = WriteDesign(QDir(designs.path()).filePath("a.csd"));
+    QVERIFY(window.OpenDesign(a));
+    QVERIFY(!keeper.savePending());
+    QCOMPARE(Messages(window, "ReplaceSettingsQuestion").size(), 0);
+    QCOMPARE(fixture.ReadConfig(), edited);
+
+    QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBright"), Qt::LeftButton);
+    QCOMPARE(Messages(window, "ReplaceSettingsQuestion").size(), 1);
+    QMessageBox* question = Messages(window, "ReplaceSettingsQuestion").front();
+    QCOMPARE(question->text(),
+             QStringLiteral("The settings file \"") + fixture.configPath() +
+                 QStringLiteral("\" could not be used and no copy of it could be kept, so it was "
+                                "left as it is. Replace it with the settings now in use? (No: "
+                                "your changes last only until the program ends.)"));
+    QCOMPARE(question->defaultButton(), question->button(QMessageBox::No));
+    QCOMPARE(fixture.ReadConfig(), edited);
+    if (answer == QLatin1String("none")) {
+        fixture.Close();
+        QCOMPARE(fixture.ReadConfig(), edited);
+        return;
+    }
+    question->button(answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+    // One question only, whatever is changed after it.
+    QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBlue"), Qt::LeftButton);
+    QTRY_VERIFY(!keeper.savePending());
+    QTRY_COMPARE(Messages(window, "ReplaceSettingsQuestion").size(), 0);
+    if (answer == QLatin1String("no")) {
+        QVERIFY(keeper.holdingFile());
+        fixture.Close();
+        QCOMPARE(fixture.ReadConfig(), edited);
+        return;
+    }
+    QVERIFY(!keeper.holdingFile());
+    const QByteArray saved = fixture.ReadConfig();
+    QVERIFY2(saved.contains(R"("styleLook":"Blue")") &&
+                 saved.contains(R"("recentFiles":[")" + a.toUtf8().replace("/", "\\/") + "\"]"),
+             saved.constData());
+    QVERIFY(QDir(backup).isEmpty());
+}
+
+// Another program holds the settings lock (a window of another program saving, as far as this
+// one can tell): the save waits for it on a thread of its own while the window goes on
+// answering, and writes once the lock is given back.
+void TestSettingsFaults::lockHeldByAnotherProgramDoesNotHoldTheWindowUp() {
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(R"({"languageCode":"en"})"));
+    TFMain& window = fixture.Open();
+    SettingsKeeper& keeper = window.context().settingsKeeper();
+    QTRY_VERIFY(!keeper.savePending());
+    QLockFile lock(QDir(fixture.settingsDir().path()).filePath("Config.cfg.lock"));
+    QVERIFY(lock.tryLock(0));
+    QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBlue"), Qt::LeftButton);
+    // The save is under way, waiting for the lock, while this thread, the window's, goes on: a
+    // click changes the style at once.
+    QTRY_VERIFY(keeper.saving());
+    QTest::mouseClick(fixture.Find<QAbstractButton>("rbStyleBright"), Qt::LeftButton);
+    QCOMPARE(window.currentStyleBook(), QStringLiteral("StyleBookLight"));
+    lock.unlock();
+    // The second change follows the first once it is written.
+    QTRY_VERIFY_WITH_TIMEOUT(!keeper.savePending(), 10000);
+    QVERIFY2(fixture.ReadConfig().contains(R"("styleLook":"Bright")"),
+             fixture.ReadConfig().constData());
+}
+
+// A title of 3 MiB, in "Config.cfg" or in the design file itself: the recent list keeps its first
+// 512 characters, and so does the file the window writes.
+void TestSettingsFaults::longRecentTitlesAreCut_data() {
+    QTest::addColumn<bool>("inDesign");
+    QTest::newRow("in Config.cfg") << false;
+    QTest::newRow("in the design file") << true;
+}
+
+void TestSettingsFaults::longRecentTitlesAreCut() {
+    QFETCH(bool, inDesign);
+    WindowFixture fixture;
+    QTemporaryDir designs;
+    const QString a = QDir(designs.path()).filePath("a.csd");
+    cscFile design = testsupport::MakeTwoColorDesign(6, 4);
+    design.Title.clear();
+    if (inDesign)
+        for (int i = 0; i < 2000; ++i) design.Title += "\xC3\xA9";  // "é", one byte in the file
+    testsupport::WriteDesignFile(ToFsPath(a), design);
+    const QString title =
+        inDesign ? QString(2000, QChar(0xE9)) : QString(3 * 1024 * 1024, QLatin1Char('t'));
+    const QString json = QString(a).replace(QLatin1Char('/'), QStringLiteral("\\/"));
+    QVERIFY(fixture.WriteConfig((R"({"languageCode":"en","recentFiles":[")" + json +
+                                 R"("],"recentTitles":[")" + (inDesign ? QString("short") : title) +
+                                 R"("]})")
+                                    .toUtf8()));
+    TFMain& window = fixture.Open();
+    if (inDesign) QVERIFY(window.OpenDesign(a));
+    const QString kept = title.left(static_cast<qsizetype>(kMaxRecentTitleChars));
+    QCOMPARE(window.context().settings().FRecentTitles,
+             std::vector<std::string>{kept.toStdString()});
+    auto* page = window.findChild<OpenFilePage*>("tabOpenFile");
+    QCOMPARE(page->row(0)->nameLine()->text(), QStringLiteral("a.csd / ") + kept);
+    fixture.Close();
+    const TSettingsCore saved = ReadSettingsFile(ToFsPath(fixture.configPath()), 45000.0);
+    QCOMPARE(saved.FRecentTitles, std::vector<std::string>{kept.toStdString()});
 }
 
 void TestSettingsFaults::foreignThumbnailNamesAreNeverTouched() {

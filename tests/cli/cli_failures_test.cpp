@@ -101,6 +101,23 @@ TEST_F(CliTest, AFailingPlanEndsTheRunAndKeepsThatPiecesFiles) {
                                         "tiny_plan.txt", "zero.cfg"}));
 }
 
+// A hand-edited Config.cfg that cannot be used, beside a "Config.cfg.bak" that is a folder: the
+// command line says it ignores the file, runs on the defaults and never writes the settings.
+TEST_F(CliTest, AnUnusableSettingsFileIsNeverWritten) {
+    const fs::path settings = dir_ / "settings";
+    fs::create_directories(settings / "Config.cfg.bak");
+    const std::string edited = "{\"languageCode\":\"de\",\"machineFrameSizeX\":100.0,}\n";
+    WriteText(settings / "Config.cfg", edited);
+    const Result r = Run({"-q", WriteTinyDesign("tiny.csd").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("loomgate-cli: ignoring " + (settings / "Config.cfg").string() + ": ", 0),
+              0u)
+        << r.err;
+    EXPECT_EQ(Slurp(settings / "Config.cfg"), edited);
+    EXPECT_EQ(Entries(settings), (std::vector<std::string>{"Config.cfg", "Config.cfg.bak"}));
+    EXPECT_TRUE(fs::is_empty(settings / "Config.cfg.bak"));
+}
+
 std::string XmlDocument(const std::string& fileName, const std::string& binaryData) {
     return "<Design><Info><FileName>" + fileName + "</FileName></Info><BinaryData>" + binaryData +
            "</BinaryData></Design>";

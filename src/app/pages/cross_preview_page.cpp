@@ -396,6 +396,15 @@ bool CrossPreviewPage::refuseWhileRunning() {
     return true;
 }
 
+void CrossPreviewPage::endWorkNow() {
+    if (run_) {
+        run_->requestStop();
+        // Waits for the run; the reports it has queued go with it.
+        run_.reset();
+    }
+    if (worksheetJob_.valid()) worksheetJob_.wait();
+}
+
 void CrossPreviewPage::finishRun() {
     std::unique_ptr<WindowGeneration> run = std::move(run_);
     QString failure;

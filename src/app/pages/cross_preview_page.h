@@ -95,6 +95,9 @@ class CrossPreviewPage : public QWidget {
     void stopForClose();
     // While a run goes: shows the short refusal and returns true.
     bool refuseWhileRunning();
+    // The program ends at once (the display has gone): a run stops after its piece and is
+    // waited for, as is a worksheet being written. Nothing on the page changes.
+    void endWorkNow();
 
     double UsedCrossSize() const { return UsedCrossSize_; }
     // The create button of the format of the last run ("Create PES", "Create JEF", "Create VP3",

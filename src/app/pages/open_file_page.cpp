@@ -79,7 +79,7 @@ void OpenFilePage::RefreshRecentList() {
         ~Rebuild() { model->reload(); }
     } rebuild{model_};
     if (DropMissingRecentDesigns(context_.settings(), context_.thumbnailsDir()))
-        context_.settingsChanged();
+        context_.settingsChanged(SettingsChange::Other);
 }
 
 void OpenFilePage::putLoadedDesignFirst() {
@@ -87,7 +87,7 @@ void OpenFilePage::putLoadedDesignFirst() {
     if (session.design() == nullptr) return;
     PutRecentDesignFirst(context_.settings(), RecentDesignFor(session.path(), session.thumbnail(),
                                                               session.design()->design));
-    context_.settingsChanged();
+    context_.settingsChanged(SettingsChange::Other);
     try {
         RefreshRecentList();
     } catch (const std::exception& e) {
@@ -140,7 +140,7 @@ void OpenFilePage::RemoveRecent(int index) {
     if (!AskYesNo(this, question)) return;
     try {
         RemoveRecentDesign(context_.settings(), context_.thumbnailsDir(), index);
-        context_.settingsChanged();
+        context_.settingsChanged(SettingsChange::Other);
         RefreshRecentList();
     } catch (const FileSaveError& e) {
         // A thumbnail that cannot be deleted keeps its entry.

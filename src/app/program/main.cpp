@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/design_opening.h"
+#include "app/display_loss.h"
 #include "app/main_window.h"
 #include "app/product.h"
 #include "qt/util/termination_signals.h"
@@ -17,6 +18,9 @@ int main(int argc, char* argv[]) {
     // loop runs.
     loomgate::TerminationSignals termination;
     loomgate::TFMain window;
+    // The display may go at any moment: a run under way stops after its piece and is waited
+    // for, the settings are saved, and the program ends with a status that is not 0.
+    loomgate::DisplayLossGuard displayLoss([&window] { window.endForLostDisplay(); });
     // SIGTERM, SIGINT and SIGHUP end the program as the window's close button does: open
     // dialogs (the start-up failure's message too) are closed first, a run stops after its
     // piece, and the settings are saved.

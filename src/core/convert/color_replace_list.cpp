@@ -18,7 +18,7 @@ ColorReplaceEntries CountDesignColors(const cscFile& design, const TStitch& mode
 
 void CreateColorReplaceList(const cscFile& design, const TStitch& model, TStitchFileFormat format,
                             ColorReplaceEntries& ColorReplaceList, ThreadMatching matching) {
-    if (GetStitchFormat(format).chart == ThreadChart::Design) return;
+    if (GetStitchFormat(format).chart == ThreadTable::Design) return;
     ColorReplaceList.clear();
     ColorReplaceEntries entries = CountDesignColors(design, model);
     AssignMachineThreads(entries, format, matching);

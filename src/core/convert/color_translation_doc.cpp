@@ -32,7 +32,7 @@ std::string ThreadToLoadText(const TStitchColorInfo& c) {
 
 std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat format) {
     std::string line = std::to_string(number) + ". ";
-    if (GetStitchFormat(format).chart == ThreadChart::Brother) {
+    if (GetStitchFormat(format).chart == ThreadTable::Brother) {
         line += "(pes" + std::to_string(c.Stitch_ID) + ") Brother Embroidery, ";
     } else {
         line += "Janome Embroidery, ";

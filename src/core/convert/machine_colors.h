@@ -22,7 +22,7 @@ enum TStitchFileFormat : std::int32_t {
 
 // Which threads a format's file names: an index into the Brother or the Janome thread table, or
 // the design's own colours (and none at all for formats without colours).
-enum class ThreadChart { Brother, Janome, Design };
+enum class ThreadTable { Brother, Janome, Design };
 
 // The thread of the stitcher's own chart that stands for a design colour.
 struct OwnThread {

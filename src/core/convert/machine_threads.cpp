@@ -158,7 +158,7 @@ namespace {
 
 // The Brother table for the formats that name Brother threads, the Janome table for any other.
 bool UsesBrotherTable(TStitchFileFormat format) {
-    return GetStitchFormat(format).chart == ThreadChart::Brother;
+    return GetStitchFormat(format).chart == ThreadTable::Brother;
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TStitchColorInfo MakeStitchColorInfo(TAlphaColor col, const TColorInfo& info,
                                      TStitchFileFormat format,
                                      const ColorReplaceEntries& ColorReplaceList) {
     TStitchColorInfo c;
-    if (GetStitchFormat(format).chart == ThreadChart::Design) {
+    if (GetStitchFormat(format).chart == ThreadTable::Design) {
         c.Stitch_ID = static_cast<std::int32_t>(col);
         c.Stitch_AColor = col;
         c.Stitch_ColorName = info.colorName;

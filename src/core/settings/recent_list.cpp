@@ -43,4 +43,15 @@ void SetRecentDesigns(TSettingsCore& s, const std::vector<RecentDesign>& entries
     }
 }
 
+std::string BoundedRecentTitle(std::string_view title) {
+    // A character begins at every byte that does not continue one (10xxxxxx).
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80) continue;
+        if (characters == kMaxRecentTitleChars) return std::string(title.substr(0, i));
+        ++characters;
+    }
+    return std::string(title);
+}
+
 }  // namespace loomgate

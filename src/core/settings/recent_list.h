@@ -2,8 +2,10 @@
 // (entry 0 the newest) read and written one entry at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/settings/settings_core.h"
@@ -28,5 +30,12 @@ std::vector<RecentDesign> RecentDesigns(const TSettingsCore& settings);
 
 // Replaces the eight lists by `entries`.
 void SetRecentDesigns(TSettingsCore& settings, const std::vector<RecentDesign>& entries);
+
+// A recent design's title is kept to this many characters, the rest dropped: however long the
+// title in a design or a settings file, it costs the window no time to show or to save.
+inline constexpr std::size_t kMaxRecentTitleChars = 512;
+
+// A title (UTF-8) as the recent list keeps it: its first kMaxRecentTitleChars characters.
+std::string BoundedRecentTitle(std::string_view title);
 
 }  // namespace loomgate

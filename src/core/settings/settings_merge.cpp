@@ -96,14 +96,19 @@ bool CapRecentLists(TSettingsCore& settings) {
     const std::vector<RecentDesign> entries = RecentDesigns(settings);
     std::vector<RecentDesign> kept;
     std::set<std::string> seen;
+    bool cut = false;
     for (const RecentDesign& e : entries) {
         if (kept.size() == static_cast<std::size_t>(kMaxRecentDesigns)) break;
         if (e.path.empty() || e.path.size() > kMaxRecentPathBytes || seen.count(e.path) != 0)
             continue;
         seen.insert(e.path);
         kept.push_back(e);
+        std::string title = BoundedRecentTitle(e.title);
+        if (title.size() == e.title.size()) continue;
+        kept.back().title = std::move(title);
+        cut = true;
     }
-    if (kept.size() == entries.size()) return false;
+    if (kept.size() == entries.size() && !cut) return false;
     SetRecentDesigns(settings, kept);
     return true;
 }

@@ -18,9 +18,10 @@ TSettingsCore MergeSettings(const TSettingsCore& mine, const TSettingsCore& base
                             const TSettingsCore& onFile);
 
 // Limits the recent lists as read from a file: entries whose path is empty or longer than
-// kMaxRecentPathBytes are dropped, a path named twice keeps its first entry, and at most
-// kMaxRecentDesigns entries stay. The eight lists must have the length of the recent files
-// (FitRecentListsToRecentFiles). Returns whether anything was dropped.
+// kMaxRecentPathBytes are dropped, a path named twice keeps its first entry, at most
+// kMaxRecentDesigns entries stay, and each title keeps its first kMaxRecentTitleChars
+// characters. The eight lists must have the length of the recent files
+// (FitRecentListsToRecentFiles). Returns whether anything was dropped or cut.
 bool CapRecentLists(TSettingsCore& settings);
 
 }  // namespace loomgate

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> WriteXxx(const StitchPlan& plan, const StitchColorList
     return WriteXxxFile(plan, colors);
 }
 
-using enum ThreadChart;
+using enum ThreadTable;
 using enum ColorDoc;
 
 // clang-format off

@@ -41,7 +41,7 @@ struct StitchFormat {
     const char* name;            // "PES": the create button's and the command line's name
     const char* extension;       // of the stitch file: ".pes"
     bool primary;                // one of the generation page's own create buttons
-    ThreadChart chart;           // which threads the colour list names
+    ThreadTable chart;           // which threads the colour list names
     ColorDoc colorDoc;           // the document written beside the stitch file
     const char* colorDocSuffix;  // its name: "_pes.txt"
     // The longest stitch and jump components the file holds, in tenths of a millimetre. Longer

@@ -141,7 +141,7 @@ RecentDesign RecentDesignFor(const QString& path, const QString& thumbnail, cons
     entry.path = path.toStdString();
     entry.thumbnail = thumbnail.toStdString();
     entry.saveDate = SaveDateFromText(design.SaveDateTime);
-    entry.title = design.Title;
+    entry.title = BoundedRecentTitle(design.Title);
     entry.colors = design.usedColors;
     entry.width = design.width;
     entry.height = design.height;

@@ -55,7 +55,8 @@ QImage MakeThumbnail(const QImage& picture);
 // Throws FileSaveError (the window then opens the design without a thumbnail).
 QString SaveThumbnail(const QString& thumbnailsDir, const QString& path, const QImage& picture);
 
-// The entry of a design opened from `path`, with the given thumbnail file name.
+// The entry of a design opened from `path`, with the given thumbnail file name (the title
+// bounded as the recent list keeps it).
 RecentDesign RecentDesignFor(const QString& path, const QString& thumbnail, const cscFile& design);
 
 int RecentCount(const TSettingsCore& settings);

@@ -272,14 +272,15 @@ QString SettingsStore::lockFile() const {
 
 SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& translate) const {
     SettingsLoadResult result{DefaultSettings(now), SettingsLoadStatus::Loaded, {}};
-    for (const QString& folder : {settingsDir_, thumbnailsDir()}) {
-        const FolderResult made = CreateFolderWithParents(folder);
-        if (!made.ok()) {
-            result.status = SettingsLoadStatus::FolderError;
-            result.message = CannotCreateFolderMessage(folder, made.errorCode, translate);
-            return result;
-        }
+    const FolderResult made = CreateFolderWithParents(settingsDir_);
+    if (!made.ok()) {
+        result.status = SettingsLoadStatus::FolderError;
+        result.message = CannotCreateFolderMessage(settingsDir_, made.errorCode, translate);
+        return result;
     }
+    // A thumbnails folder that cannot be made (something else in its place) only leaves the
+    // designs without thumbnails: each one opened says so.
+    CreateFolderWithParents(thumbnailsDir());
 
     const QString path = settingsFile();
     QFile file(path);
@@ -323,6 +324,10 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& tran
                 result.status = SettingsLoadStatus::PartlyUsable;
                 result.message = UnusableValuesMessage(
                     parsed.unusable, backupError.isEmpty() ? backupFile() : QString());
+                result.leftAsItIs = !backupError.isEmpty();
+                if (result.leftAsItIs)
+                    result.message += QStringLiteral("\nNo copy can be kept (") + backupError +
+                                      QStringLiteral("); the file was left as it is.");
             }
             return result;
         } catch (const SettingsError& e) {
@@ -330,7 +335,7 @@ SettingsLoadResult SettingsStore::load(TDateTime now, const TextTranslator& tran
         }
     }
     result.status = SettingsLoadStatus::Invalid;
-    result.message = problem + keepRefusedFile(readable, bytes);
+    result.message = problem + keepRefusedFile(readable, bytes, result.leftAsItIs);
     return result;
 }
 
@@ -353,9 +358,10 @@ SettingsLoadResult SettingsStore::loadReadOnly(TDateTime now) const {
 
 // Keeps a refused settings file as "Config.cfg.bak" and leaves an empty "Config.cfg": the
 // bytes of a file that could be read are copied, a file that could not be read (or whatever
-// stands in its place) is moved. When that fails the file is left as it is. Returns the rest of
-// the message for the user.
-QString SettingsStore::keepRefusedFile(bool readable, const QByteArray& bytes) const {
+// stands in its place) is moved. When that fails the file is left as it is (`leftAsItIs`).
+// Returns the rest of the message for the user.
+QString SettingsStore::keepRefusedFile(bool readable, const QByteArray& bytes,
+                                       bool& leftAsItIs) const {
     QString backupError;
     if (readable) {
         backupError = WriteFileAtomically(backupFile(), bytes);
@@ -371,7 +377,8 @@ QString SettingsStore::keepRefusedFile(bool readable, const QByteArray& bytes) c
         if (!error) fs::rename(ToFsPath(settingsFile()), backup, error);
         if (error) backupError = QString::fromStdString(error.message());
     }
-    if (!backupError.isEmpty())
+    leftAsItIs = !backupError.isEmpty();
+    if (leftAsItIs)
         return QStringLiteral(". No copy can be kept (") + backupError +
                QStringLiteral("); the file was left as it is and the default settings are used.");
     const QString emptyError = WriteFileAtomically(settingsFile(), {});

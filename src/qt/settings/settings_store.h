@@ -97,7 +97,7 @@ enum class SettingsLoadStatus {
     Empty,         // the file was empty: defaults in force
     Invalid,      // unreadable or not a settings object: kept as "Config.cfg.bak" (copied, or moved
                   // when it could not be read), an empty file in its place, defaults in force
-    FolderError,  // a folder could not be created: `message` is the start-up message
+    FolderError,  // the settings folder could not be created: `message` is the start-up message
     FileError,    // the empty file could not be created: `message` is the start-up message
 };
 
@@ -105,6 +105,9 @@ struct SettingsLoadResult {
     TSettingsCore settings;
     SettingsLoadStatus status = SettingsLoadStatus::Loaded;
     QString message;  // why a file was refused, or the start-up message of a failure
+    // Invalid or PartlyUsable, and no copy of the file could be kept: it was left exactly as it
+    // is, and writing over it would lose what it holds.
+    bool leftAsItIs = false;
 };
 
 class SettingsStore {
@@ -118,7 +121,9 @@ class SettingsStore {
     QString lockFile() const;
 
     // Creates both folders, then reads or creates "Config.cfg". Never throws for file problems:
-    // the status says what happened and the settings are always usable.
+    // the status says what happened and the settings are always usable. Only the settings
+    // folder has to be made (FolderError): without the thumbnails folder the designs open
+    // without thumbnails.
     SettingsLoadResult load(TDateTime now, const TextTranslator& translate = {}) const;
 
     // Reads "Config.cfg" without creating, emptying or keeping aside anything, for a program
@@ -139,7 +144,7 @@ class SettingsStore {
                              TDateTime now) const;
 
   private:
-    QString keepRefusedFile(bool readable, const QByteArray& bytes) const;
+    QString keepRefusedFile(bool readable, const QByteArray& bytes, bool& leftAsItIs) const;
 
     QString settingsDir_;
 };

@@ -426,7 +426,7 @@ void EndToEnd::CheckColors(const EndToEndCase& c, const SewnPiece& piece,
                 << line << " / " << tail;
         }
     }
-    if (row.chart == ThreadChart::Design) {
+    if (row.chart == ThreadTable::Design) {
         // The file's own colours (VP3 with the threads' texts, XXX, EXP's INF); DST has none.
         std::vector<testsupport::DecodedThread> threads = file.threads;
         if (c.format == sffEXP) {
@@ -450,7 +450,7 @@ void EndToEnd::CheckColors(const EndToEndCase& c, const SewnPiece& piece,
     for (std::size_t b = 0; b < piece.blockColors.size(); ++b) {
         const std::int32_t id = GetMachineColorIndex(replace, piece.blockColors[b]);
         ASSERT_GT(id, 0);
-        EXPECT_EQ(file.colorIds[b], row.chart == ThreadChart::Brother ? (id & 0xFF) : id)
+        EXPECT_EQ(file.colorIds[b], row.chart == ThreadTable::Brother ? (id & 0xFF) : id)
             << "block " << b;
     }
 }
@@ -818,7 +818,7 @@ TEST_P(FramedSparsePieces, AllWithinHalfTheHoopOfTheStart) {
     ASSERT_EQ(result.written, 4);
     for (const PieceReport& piece : result.pieces) {
         SCOPED_TRACE("piece " + std::to_string(piece.rect.index));
-        const DecodedStitchFile file = Decode(format, ReadBytes(piece.stitchFile));
+        const DecodedStitchFile file = Decode(format, ReadFileBytes(piece.stitchFile));
         CheckWithinHoop(file, 800, 800);
         EXPECT_TRUE(testsupport::StitchesWithoutNeedleDrop(file.commands).empty());
         EXPECT_NEAR(piece.numbers.middle.x, 0.0, 0.051);

@@ -1,5 +1,7 @@
 #include "core/settings/settings_merge.h"
 
+#include "core/settings/recent_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,10 +106,53 @@ TEST(CapRecentLists, KeepsTwentyUsableEntries) {
         expected.push_back("/d/" + std::to_string(i) + ".csd");
     EXPECT_EQ(s, WithRecent(expected));
 
-    const TSettingsCore longest = WithRecent({std::string(kMaxRecentPathBytes, 'x')});
+    TSettingsCore longest = WithRecent({std::string(kMaxRecentPathBytes, 'x')});
+    longest.FRecentTitles[0] = "title";
     TSettingsCore unchanged = longest;
     EXPECT_FALSE(CapRecentLists(unchanged));
     EXPECT_EQ(unchanged, longest);
+}
+
+// Characters, not bytes: "é" is two bytes of UTF-8 and "𝄞" four, and neither is cut in two.
+struct TitleCase {
+    const char* name;
+    std::string title;
+    std::string kept;
+};
+
+class BoundedRecentTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST_P(BoundedRecentTitleTest, KeepsTheFirstCharacters) {
+    EXPECT_EQ(BoundedRecentTitle(GetParam().title), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, BoundedRecentTitleTest,
+    ::testing::Values(TitleCase{"Empty", "", ""},
+                      TitleCase{"Exactly512", Repeat("a", kMaxRecentTitleChars),
+                                Repeat("a", kMaxRecentTitleChars)},
+                      TitleCase{"AsciiOver", Repeat("a", 3 * 1024 * 1024),
+                                Repeat("a", kMaxRecentTitleChars)},
+                      TitleCase{"TwoByteLetters", Repeat("\xC3\xA9", 600),
+                                Repeat("\xC3\xA9", kMaxRecentTitleChars)},
+                      TitleCase{"FourByteAtTheEdge",
+                                Repeat("a", kMaxRecentTitleChars - 1) + "\xF0\x9D\x84\x9E" + "b",
+                                Repeat("a", kMaxRecentTitleChars - 1) + "\xF0\x9D\x84\x9E"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CapRecentLists, CutsLongTitles) {
+    TSettingsCore s = WithRecent({"/d/a.csd", "/d/b.csd"});
+    s.FRecentTitles[1] = Repeat("t", 3 * 1024 * 1024);
+    EXPECT_TRUE(CapRecentLists(s));
+    TSettingsCore expected = WithRecent({"/d/a.csd", "/d/b.csd"});
+    expected.FRecentTitles[1] = Repeat("t", kMaxRecentTitleChars);
+    EXPECT_EQ(s, expected);
 }
 
 }  // namespace

@@ -392,6 +392,36 @@ TEST_F(SettingsStoreTest, FolderThatCannotBeCreatedGivesTheStartUpMessage) {
     EXPECT_THROW(SettingsStore(folder).save(TSettingsCore(kNow)), SettingsError);
 }
 
+// Only the settings folder has to be made: a file where "Thumbnails" would be leaves the
+// designs without thumbnails, and the settings are read as ever.
+TEST_F(SettingsStoreTest, ThumbnailsFolderThatCannotBeMadeIsNoStartUpFailure) {
+    const SettingsStore store = StoreWith(R"({"styleLook":"Blue"})");
+    WriteAll(store.thumbnailsDir(), "x");
+    const SettingsLoadResult result = store.load(kNow);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Loaded);
+    EXPECT_EQ(result.settings.FStyleLook, "Blue");
+    EXPECT_EQ(ReadAll(store.thumbnailsDir()), "x");
+}
+
+// A file that cannot be used (not at all, or not every value of it) and no copy of it possible:
+// it is left byte for byte, and the result says so.
+TEST_F(SettingsStoreTest, UnusableFileWithoutCopyIsLeftAsItIs) {
+    for (const QByteArray& bytes :
+         {QByteArray(R"({"styleLook":"Blue",})"), QByteArray(R"({"recentColors":[1.5]})")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        const SettingsStore store = StoreWith(bytes);
+        ASSERT_TRUE(QDir().mkpath(store.backupFile()));
+        const SettingsLoadResult result = store.load(kNow);
+        EXPECT_TRUE(result.leftAsItIs);
+        EXPECT_TRUE(result.message.contains("No copy can be kept")) << result.message.toStdString();
+        EXPECT_EQ(ReadAll(store.settingsFile()), bytes);
+        ASSERT_TRUE(QDir(store.backupFile()).removeRecursively());
+        // With a copy, nothing is held back.
+        EXPECT_FALSE(store.load(kNow).leftAsItIs);
+        ASSERT_TRUE(QFile::remove(store.backupFile()));
+    }
+}
+
 TEST(SettingsStartUpMessages, ExactTextsAndWhatIsTranslated) {
     const TextTranslator shout = [](const QString& s) { return "<" + s + ">"; };
     EXPECT_EQ(CannotCreateFolderMessage("/x/y", 13).toStdString(),
