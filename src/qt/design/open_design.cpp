@@ -1,20 +1,11 @@
 #include "qt/design/open_design.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "core/design/color_usage.h"
-#include "qt/design/xml_import.h"
+#include "core/design/xml_design.h"
 
 namespace loomgate {
-
-bool IsXmlDocument(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".xml";
-}
 
 OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptions& options) {
     OpenedDesign opened;

@@ -6,6 +6,7 @@
 
 #include "core/design/design.h"
 #include "core/design/design_reader.h"
+#include "core/design/xml_design.h"
 #include "core/util/atomic_file.h"
 
 namespace loomgate {
@@ -30,9 +31,6 @@ struct OpenDesignOptions {
     bool xmlInMemory = false;
     TemporaryFiles* temporaryFiles = nullptr;  // for the unpacked design's temporary file
 };
-
-// Whether the path names an XML-wrapped design (extension ".xml", any letter case).
-bool IsXmlDocument(const std::filesystem::path& path);
 
 // Reads the design at `path` (unpacking an .xml document first, see PlaceXmlDesign), builds its
 // colour table and counts it. Throws the reader's, the import's or the colour table's error.
