@@ -27,8 +27,12 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install '$build_dir/googletest-build'"
 fi
 
+# The core's XML parser, pugixml, from Debian's source package (Debian has no MinGW pugixml).
+pugixml_source=$(bash scripts/lib/pugixml-source.sh "$build_dir" 2>>"$LOOMGATE_LOG") ||
+  { echo "Fetching pugixml's source failed (see $LOOMGATE_LOG)" >&2; exit 1; }
 step "Configuring the Windows build in $build_dir" \
   cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DLOOMGATE_PUGIXML_SOURCE="$pugixml_source" \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DLOOMGATE_WITH_QT=OFF \
   -DLOOMGATE_BUILD_BENCH=OFF -DLOOMGATE_WERROR="${LOOMGATE_WERROR:-OFF}" \
   -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"

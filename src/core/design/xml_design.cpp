@@ -32,8 +32,8 @@ struct WrappedDesign {
 };
 
 bool IsBase64Character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '+' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
 }
 
 // The length of UTF-8 text in UTF-16 units, the measure of the file name's limit.
@@ -52,7 +52,8 @@ std::string ParseErrorMessage(const pugi::xml_parse_result& result, std::size_t 
     if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
     // The parser ran into the document's end inside an element or a tag.
     if (result.offset + 1 >= static_cast<std::ptrdiff_t>(size)) return "Premature end of document.";
-    if (result.status == pugi::status_end_element_mismatch) return "Opening and ending tag mismatch.";
+    if (result.status == pugi::status_end_element_mismatch)
+        return "Opening and ending tag mismatch.";
     return std::string(result.description()) + ".";
 }
 
@@ -104,10 +105,10 @@ pugi::xml_node ChildNamed(const pugi::xml_node& parent, const char* name) {
 
 // Whitespace as the file name is trimmed of: ASCII's and Unicode's spaces and line separators.
 std::size_t SpaceAt(std::string_view text, std::size_t at, bool backwards) {
-    static constexpr std::string_view kSpaces[] = {
-        "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-        "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
-        "\u202F", "\u205F", "\u3000"};
+    static constexpr std::string_view kSpaces[] = {"\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
+                                                   "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+                                                   "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
+                                                   "\u2029", "\u202F", "\u205F", "\u3000"};
     const std::string_view rest = backwards ? text.substr(0, at) : text.substr(at);
     if (!rest.empty()) {
         const char c = backwards ? rest.back() : rest.front();

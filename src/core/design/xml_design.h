@@ -21,6 +21,9 @@ class XmlImportError : public LoomgateError {
     using LoomgateError::LoomgateError;
 };
 
+// The text put before the extension of a design unpacked from an .xml document.
+inline constexpr char kXmlDesignSuffix[] = "_FromXML";
+
 // Larger documents are refused before they are read, larger designs while they are decoded.
 inline constexpr std::uintmax_t kMaxXmlDocumentBytes = 536870912;
 inline constexpr std::size_t kMaxXmlDesignBytes = 268435456;

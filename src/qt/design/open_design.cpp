@@ -20,6 +20,10 @@ OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptio
         opened.path = options.xmlInMemory
                           ? folder / unpacked.fileName()
                           : PlaceXmlDesign(unpacked, folder, options.temporaryFiles);
+        // A document named without a folder: its design is named without one too, as a design
+        // file named so is ("rose_FromXML.csd", not "./rose_FromXML.csd").
+        if (options.xmlFolder.empty() && !path.has_parent_path())
+            opened.path = opened.path.filename();
         // The file placed holds these bytes; they are not read back from it.
         opened.design = ReadDesignBytes(unpacked.bytes, opened.model, opened.pictures);
     }

@@ -11,9 +11,6 @@
 
 namespace loomgate {
 
-// The text put before the extension of a design unpacked from an .xml document.
-inline constexpr char kXmlDesignSuffix[] = "_FromXML";
-
 struct OpenedDesign {
     // The design file read; for an .xml document the file unpacked from it (or, decoded in
     // memory, the name it would have in the unpack folder).
