@@ -12,8 +12,12 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 build_dir=${WEB_BUILD_DIR:-build-web}
 steps_init "$build_dir"
 command -v emcmake >/dev/null || { echo "emscripten is missing: bash scripts/install-deps.sh" >&2; exit 1; }
+# The core's XML parser, pugixml, from Debian's source package (emscripten has no pugixml).
+pugixml_source=$(bash scripts/lib/pugixml-source.sh "$build_dir" 2>>"$LOOMGATE_LOG") ||
+  { echo "Fetching pugixml's source failed (see $LOOMGATE_LOG)" >&2; exit 1; }
 step "Configuring the WebAssembly build in $build_dir" \
   emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DLOOMGATE_WITH_QT=OFF \
+  -DLOOMGATE_PUGIXML_SOURCE="$pugixml_source" \
   -DLOOMGATE_BUILD_TESTS=OFF -DLOOMGATE_BUILD_BENCH=OFF \
   -DLOOMGATE_WERROR="${LOOMGATE_WERROR:-OFF}"
 step "Building the WebAssembly module (compiler output in $LOOMGATE_LOG)" \

@@ -29,28 +29,15 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install '$build_dir/googletest-build'"
 fi
 
-pugixml_source=$build_path/pugixml-source
-if [ ! -f "$pugixml_source/src/pugixml.cpp" ]; then
-  fetch_pugixml() {
-    local apt=$build_path/apt codename
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    mkdir -p "$apt/lists/partial" "$apt/source"
-    echo "deb-src http://deb.debian.org/debian $codename main" >"$apt/sources.list"
-    local options=(-q -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-                   -o Dir::State::Lists="$apt/lists")
-    apt-get "${options[@]}" update &&
-      (cd "$apt/source" && apt-get "${options[@]}" source --download-only pugixml) &&
-      mkdir -p "$pugixml_source" &&
-      tar -xzf "$apt"/source/pugixml_*.orig.tar.gz -C "$pugixml_source" --strip-components=1
-  }
-  step "Fetching pugixml's Debian source" fetch_pugixml
-fi
-
+# The core's XML parser, pugixml, from Debian's source package (Debian has no MinGW pugixml).
+pugixml_source=$(bash scripts/lib/pugixml-source.sh "$build_dir" 2>>"$LOOMGATE_LOG") ||
+  { echo "Fetching pugixml's source failed (see $LOOMGATE_LOG)" >&2; exit 1; }
 step "Configuring the Windows build in $build_dir" \
   cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DLOOMGATE_PUGIXML_SOURCE="$pugixml_source" \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DLOOMGATE_WITH_QT=OFF \
   -DLOOMGATE_BUILD_BENCH=OFF -DLOOMGATE_WERROR="${LOOMGATE_WERROR:-OFF}" \
-  -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DLOOMGATE_PUGIXML_SOURCE="$pugixml_source"
+  -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"
 step "Building the core and its tests (compiler output in $LOOMGATE_LOG)" \
   cmake --build "$build_dir" -j"$(nproc)" --target core_tests
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "core/design/color_usage.h"
 #include "core/design/design_reader.h"
 #include "core/design/footer.h"
+#include "core/design/xml_design.h"
 #include "core/run/generation_error.h"
 #include "core/run/generation_run.h"
 #include "core/run/run_summary_json.h"
@@ -139,14 +141,22 @@ class PreviewCalls : public PreviewSink {
 class WebDesign {
   public:
     // Reads a design from the bytes of its file; `name` is the file's name (a folder in it is
-    // dropped). Throws the reader's or the colour table's message as a JavaScript error.
+    // dropped). An .xml document is unpacked first, in memory, and the design it carries is
+    // named as loomgate-cli names it ("rose_FromXML.csd"). Throws the import's, the reader's or
+    // the colour table's message as a JavaScript error.
     static WebDesign* open(const std::string& name, const std::string& bytes) {
         return Guarded([&] {
             auto opened = std::make_unique<WebDesign>();
             opened->name_ = std::filesystem::path(name).filename().string();
-            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-            opened->design_ =
-                ReadDesignBytes({data, bytes.size()}, opened->model_, opened->pictures_);
+            std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               bytes.size());
+            XmlDesign unpacked;
+            if (IsXmlDocument(opened->name_)) {
+                unpacked = DecodeXmlDesign(data, kXmlDesignSuffix);
+                opened->name_ = unpacked.fileName();
+                data = unpacked.bytes;
+            }
+            opened->design_ = ReadDesignBytes(data, opened->model_, opened->pictures_);
             opened->model_.ffilename = opened->name_;
             BuildColorTable(opened->design_, opened->model_);
             CountColorUsage(opened->design_, opened->model_, opened->colors_);
@@ -357,5 +367,9 @@ EMSCRIPTEN_BINDINGS(loomgate) {
     emscripten::function(
         "designTooLargeText",
         +[](double size) { return DesignTooLargeMessage(static_cast<std::uintmax_t>(size)); });
+    emscripten::constant("maxXmlDocumentBytes", static_cast<double>(kMaxXmlDocumentBytes));
+    emscripten::function(
+        "xmlDocumentTooLargeText",
+        +[](double size) { return XmlDocumentTooLargeMessage(static_cast<std::uintmax_t>(size)); });
     emscripten::function("settingsText", &WriteSettings);
 }

@@ -177,6 +177,13 @@ TEST_F(CliTest, XmlWrappedDesignIsUnpackedThenConverted) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Slurp(dir_ / "rose_FromXML.csd"), bytes);
     EXPECT_TRUE(fs::exists(dir_ / "rose_FromXML.pes"));
+    // Named without a folder, the design and its files are named without one too.
+    const Result bare = Run({"--json", "sent.xml"});
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    const QJsonObject run = QJsonDocument::fromJson(QByteArray::fromStdString(bare.out)).object();
+    EXPECT_EQ(run["design"].toString(), "rose_FromXML.csd");
+    const QJsonObject files = run["pieces"].toArray()[0].toObject()["files"].toObject();
+    EXPECT_EQ(files["stitchFile"].toString(), "rose_FromXML.pes");
 }
 
 }  // namespace

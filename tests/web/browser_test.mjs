@@ -2,7 +2,8 @@
 // (web/serve.mjs) and as the single file opened from disk. Opens flower.csd and a design of
 // twelve pieces, runs each format, downloads the ZIP and compares every file with
 // loomgate-cli's; stops a run of the 500 x 500 design and finds whole pieces only; opens a
-// damaged design and finds the CLI's message. Any request to another address fails the test.
+// damaged design and finds the CLI's message; opens flower.csd wrapped in XML and drops a
+// refused XML document (the CLI's message again). Any request to another address fails the test.
 //   node browser_test.mjs LOOMGATE_CLI MAKE_WEB_CORPUS DIST_DIR
 // LOOMGATE_WEB_SCREENSHOTS=DIR keeps a screenshot of each step there.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
@@ -99,6 +100,25 @@ async function openDesign(page, design) {
     await page.setInputFiles('#file', path.join(corpus, design));
 }
 
+// A file dropped onto the page, as a file manager drops it.
+async function dropDesign(page, design) {
+    const dataTransfer = await page.evaluateHandle(({ name, bytes }) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(bytes)], name));
+        return transfer;
+    }, { name: design, bytes: [...fs.readFileSync(path.join(corpus, design))] });
+    await page.dispatchEvent('#drop', 'drop', { dataTransfer });
+}
+
+// flower.csd wrapped in XML, and a document refused for its file name.
+function wrapInXml(fileName, design) {
+    const base64 = fs.readFileSync(path.join(corpus, design)).toString('base64').replace(/.{76}/g, '$&\r\n');
+    return `<?xml version="1.0" encoding="UTF-8"?>\n<DesignExport>\n  <Info><FileName>${fileName}</FileName></Info>\n` +
+        `  <BinaryData>${base64}</BinaryData>\n</DesignExport>\n`;
+}
+fs.writeFileSync(path.join(corpus, 'wrapped.xml'), wrapInXml('flower.csd', 'flower.csd'));
+fs.writeFileSync(path.join(corpus, 'refused.xml'), wrapInXml('flower.txt', 'flower.csd'));
+
 async function runFormat(page, format) {
     const before = await page.evaluate(() => window.loomgateRunDone || 0);
     await page.click(`#create-${format}`);
@@ -115,10 +135,11 @@ async function zipFiles(page) {
 
 // Every stitch file and colour document of the CLI in the ZIP, byte for byte, a preview PNG for
 // each written piece, and the JSON summary as the CLI printed it.
-function compareZip(zip, design, format, { stoppedAfter, config } = {}) {
+// `stem`: the name the run's files start with (for an .xml document its design's).
+function compareZip(zip, design, format, { stoppedAfter, config, stem } = {}) {
     const expected = cliRun(design, format, config);
     assert.equal(expected.status, 0, expected.stderr);
-    const summaryName = `${design.replace(/\.csd$/, '')}_${format}_summary.json`;
+    const summaryName = `${stem || design.replace(/\.csd$/, '')}_${format}_summary.json`;
     const summary = JSON.parse(zip.get(summaryName).toString());
     const full = JSON.parse(expected.stdout);
     let written = full.pieces.filter((p) => p.written);
@@ -195,6 +216,23 @@ async function pageSuite(label, url, { full }) {
         assert.equal(await page.textContent('#open-error'), expected);
         await page.$eval('#open-error', (e) => e.scrollIntoView());
         await page.screenshot({ path: path.join(shots, `${label}-6-damaged.png`) });
+    });
+    await step(`${label}: an XML-wrapped design, picked and run`, async () => {
+        await openDesign(page, 'wrapped.xml');
+        await page.waitForSelector('#open-error', { state: 'hidden' });
+        await page.waitForFunction(() => document.querySelector('#footer').textContent.includes('flower_FromXML.csd'));
+        await runFormat(page, 'pes');
+        compareZip(await zipFiles(page), 'wrapped.xml', 'pes', { stem: 'flower_FromXML' });
+        await page.screenshot({ path: path.join(shots, `${label}-6-xml.png`), fullPage: true });
+    });
+    await step(`${label}: a refused XML document, dropped, shows the CLI's message`, async () => {
+        await dropDesign(page, 'refused.xml');
+        await page.waitForSelector('#open-error:not([hidden])');
+        const expected = cliMessage(cliRun('refused.xml', 'pes').stderr);
+        assert.ok(expected.startsWith('Invalid XML: The file name "flower.txt"'), expected);
+        assert.equal(await page.textContent('#open-error'), expected);
+        await page.$eval('#open-error', (e) => e.scrollIntoView());
+        await page.screenshot({ path: path.join(shots, `${label}-6-xml-refused.png`) });
     });
     if (full) {
         await step(`${label}: Stop during the run of the 500 x 500 design leaves whole pieces`, async () => {

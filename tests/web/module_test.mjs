@@ -77,9 +77,11 @@ function runModule(design, options) {
     }
 }
 
-function compare(label, design, cliArgs, options, settings = {}) {
+// `unpacked`: the design the CLI unpacks beside an .xml document (no file of the run).
+function compare(label, design, cliArgs, options, settings = {}, unpacked = null) {
     check(label, () => {
         const expected = runCli(design, cliArgs, settings);
+        if (unpacked) assert.ok(expected.files.delete(unpacked), `the CLI did not unpack ${unpacked}`);
         const actual = runModule(design, { settings, ...options });
         if (expected.status !== 0) {
             assert.equal(actual.error, cliMessage(expected.stderr), 'refusal');
@@ -123,6 +125,30 @@ for (const format of ['pes', 'jef', 'vp3']) {
 compare('twelve.csd without special stitches', path.join(corpus, 'twelve.csd'), [],
     { format: 'pes' }, { writeBackStitches: false });
 
+// Designs wrapped in XML are unpacked in memory and named as the CLI names them; a refused
+// document gives the CLI's message.
+function xmlDocument(fileName, design) {
+    return '<?xml version="1.0" encoding="UTF-8"?>\n<DesignExport>\n  <Info><FileName>' + fileName +
+        '</FileName><DateTime>2025-01-31 14:05:09</DateTime></Info>\n  <BinaryData>' +
+        (design ? fs.readFileSync(design).toString('base64').replace(/.{76}/g, '$&\r\n') : '') +
+        '</BinaryData>\n</DesignExport>\n';
+}
+const wrapped = path.join(temp, 'wrapped.xml');
+fs.writeFileSync(wrapped, xmlDocument('flower.csd', path.join(corpus, 'flower.csd')));
+for (const format of ['pes', 'jef', 'vp3']) {
+    compare(`wrapped.xml ${format}`, wrapped, ['--format', format], { format }, {}, 'flower_FromXML.csd');
+}
+for (const [name, xml] of [
+    ['no Info', '<r><BinaryData>QUJD</BinaryData></r>'],
+    ['not a design name', xmlDocument('flower.txt', path.join(corpus, 'flower.csd'))],
+    ['not well-formed', '<r><Info><FileName>a.csd</FileName></Info><BinaryData>QQ=='],
+    ['a damaged design inside', xmlDocument('broken.csd', null).replace('<BinaryData>', '<BinaryData>QUJDRA==')],
+]) {
+    const refused = path.join(temp, 'refused.xml');
+    fs.writeFileSync(refused, xml);
+    compare(`refused.xml: ${name}`, refused, [], { format: 'pes' });
+}
+
 // A cross size out of range: the same text after the name of the value.
 check('cross size out of range', () => {
     const expected = cliMessage(runCli(path.join(corpus, 'flower.csd'), ['--cross-size', '2.5'], {}).stderr);
@@ -137,6 +163,10 @@ check('design too large', () => {
     fs.truncateSync(big, lg.maxDesignFileBytes + 1);
     const expected = cliMessage(runCli(big, [], {}).stderr);
     assert.equal(lg.designTooLargeText(lg.maxDesignFileBytes + 1), expected);
+    const bigXml = path.join(temp, 'big.xml');
+    fs.closeSync(fs.openSync(bigXml, 'w'));
+    fs.truncateSync(bigXml, lg.maxXmlDocumentBytes + 1);
+    assert.equal(lg.xmlDocumentTooLargeText(lg.maxXmlDocumentBytes + 1), cliMessage(runCli(bigXml, [], {}).stderr));
 });
 
 // What a run stopped after a piece reports: the summary the CLI prints for a run stopped there

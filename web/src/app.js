@@ -122,7 +122,7 @@
     const state = {
         settings: loadSettings(), worker: null, ready: null, design: null, bytes: null, name: '',
         crossSize: 3, running: false, stopRequested: false, result: null, selected: 0,
-        maxDesignFileBytes: 268435456,
+        maxDesignFileBytes: 268435456, maxXmlDocumentBytes: 536870912,
     };
     let waiting = null;  // {type, resolve, reject} of the one request under way
 
@@ -161,11 +161,10 @@
         if (state.running) return;
         hide('open-error');
         const ready = await state.ready;
-        if (/\.xml$/i.test(file.name)) {
-            return showError('open-error', tr('XML-wrapped designs (.xml) are opened by the desktop program and loomgate-cli; open the design file itself here.'));
-        }
-        if (file.size > ready.maxDesignFileBytes) {
-            const answer = await request({ type: 'tooLarge', size: file.size }, 'tooLarge');
+        // An .xml document is unpacked by the module; its own limit holds for it.
+        const xml = /\.xml$/i.test(file.name);
+        if (file.size > (xml ? ready.maxXmlDocumentBytes : ready.maxDesignFileBytes)) {
+            const answer = await request({ type: 'tooLarge', size: file.size, xml }, 'tooLarge');
             return showError('open-error', answer.message);
         }
         let bytes;
@@ -479,7 +478,7 @@
             const stem = baseName(p.files.stitchFile).replace(/\.[^.]*$/, '');
             out.push({ name: `${stem}_Preview.png`, bytes: () => previewPng(previews.get(p.index)) });
         }
-        const stem = state.name.replace(/\.[^.]*$/, '');
+        const stem = state.design.info.fileName.replace(/\.[^.]*$/, '');
         out.push({ name: `${stem}_${state.result.format}_summary.json`, bytes: new TextEncoder().encode(summaryText) });
         return out;
     }
@@ -495,7 +494,7 @@
         const entries = {};
         for (const f of allFiles()) entries[f.name] = [typeof f.bytes === 'function' ? f.bytes() : f.bytes, { mtime: new Date(1980, 0, 1) }];
         const zip = fflate.zipSync(entries, { level: 6 });
-        download(`${state.name.replace(/\.[^.]*$/, '')}_${state.result.format}.zip`, zip);
+        download(`${state.design.info.fileName.replace(/\.[^.]*$/, '')}_${state.result.format}.zip`, zip);
     }
 
     function download(name, bytes) {
@@ -592,6 +591,7 @@
     startWorker();
     state.ready.then((m) => {
         state.maxDesignFileBytes = m.maxDesignFileBytes;
+        state.maxXmlDocumentBytes = m.maxXmlDocumentBytes;
         window.loomgateReadyMs = performance.now();
     });
 })();

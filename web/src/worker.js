@@ -1,6 +1,6 @@
 // The page's Web Worker: the WebAssembly module (loomgate.js, put before this file by
 // web/build.mjs) opens the design and runs the generation, so that the page never waits.
-// Messages in: "ping", {type: "open", name, bytes}, {type: "generate", options}, "tooLarge"
+// Messages in: "ping", {type: "open", name, bytes}, {type: "generate", options}, {type: "tooLarge", size, xml}
 // (size), "settingsText" (settings); the first one may carry `wasm` (the module's bytes, for
 // the single-file page). Messages out: "ready", "opened",
 // "pieceStarted", "progress", "pieceSaved" (with the piece's files and drawing calls), "done",
@@ -64,9 +64,13 @@ self.onmessage = async (event) => {
             });
             self.postMessage({ type: 'done', summary: out.summary, resultText: out.resultText });
         } else if (message.type === 'ping') {
-            self.postMessage({ type: 'ready', maxDesignFileBytes: lg.maxDesignFileBytes });
+            self.postMessage({
+                type: 'ready', maxDesignFileBytes: lg.maxDesignFileBytes,
+                maxXmlDocumentBytes: lg.maxXmlDocumentBytes,
+            });
         } else if (message.type === 'tooLarge') {
-            self.postMessage({ type: 'tooLarge', message: lg.designTooLargeText(message.size) });
+            self.postMessage({ type: 'tooLarge', message: message.xml ? lg.xmlDocumentTooLargeText(message.size)
+                : lg.designTooLargeText(message.size) });
         } else if (message.type === 'settingsText') {
             self.postMessage({ type: 'settingsText', text: lg.settingsText(message.settings) });
         }

@@ -1,16 +1,14 @@
 #include "qt/design/open_design.h"
 
+#include <string>
+
 #include "core/design/color_usage.h"
 #include "core/design/design_formats.h"
 #include "core/design/oxs_reader.h"
+#include "core/design/xml_design.h"
 #include "qt/design/pixel_picture.h"
-#include "qt/design/xml_import.h"
 
 namespace loomgate {
-
-bool IsXmlDocument(const std::filesystem::path& path) {
-    return DesignFormatOf(path) == DesignFormat::XmlWrapped;
-}
 
 OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptions& options) {
     OpenedDesign opened;
@@ -34,6 +32,10 @@ OpenedDesign OpenDesign(const std::filesystem::path& path, const OpenDesignOptio
         opened.path = options.xmlInMemory
                           ? folder / unpacked.fileName()
                           : PlaceXmlDesign(unpacked, folder, options.temporaryFiles);
+        // A document named without a folder: its design is named without one too, as a design
+        // file named so is ("rose_FromXML.csd", not "./rose_FromXML.csd").
+        if (options.xmlFolder.empty() && !path.has_parent_path())
+            opened.path = opened.path.filename();
         // The file placed holds these bytes; they are not read back from it.
         opened.design = ReadDesignBytes(unpacked.bytes, opened.model, opened.pictures);
     }

@@ -9,12 +9,10 @@
 
 #include "core/design/design.h"
 #include "core/design/design_reader.h"
+#include "core/design/xml_design.h"
 #include "core/util/atomic_file.h"
 
 namespace loomgate {
-
-// The text put before the extension of a design unpacked from an .xml document.
-inline constexpr char kXmlDesignSuffix[] = "_FromXML";
 
 struct OpenedDesign {
     // The design file read; for an .xml document the file unpacked from it (or, decoded in
@@ -36,9 +34,6 @@ struct OpenDesignOptions {
     bool xmlInMemory = false;
     TemporaryFiles* temporaryFiles = nullptr;  // for the unpacked design's temporary file
 };
-
-// Whether the path names an XML-wrapped design (extension ".xml", any letter case).
-bool IsXmlDocument(const std::filesystem::path& path);
 
 // Reads the design at `path` (unpacking an .xml document first, see PlaceXmlDesign; an .oxs
 // document with ReadOxsFile, a .png, .gif or .bmp picture with ReadPixelPicture; any other
