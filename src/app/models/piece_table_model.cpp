@@ -184,7 +184,7 @@ Qt::ItemFlags PieceTableModel::flags(const QModelIndex& index) const {
 
 PieceThreadsModel::PieceThreadsModel(QObject* parent)
     : HeaderedTableModel({QStringLiteral("#"), QStringLiteral("Color on Machine"),
-                          QStringLiteral("\u0394E00"), QStringLiteral("Thread to Load"),
+                          QStringLiteral("Thread to Load"), QStringLiteral("\u0394E00"),
                           QStringLiteral("Your Thread"), QStringLiteral("Stitches")},
                          parent) {}
 

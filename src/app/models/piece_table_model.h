@@ -81,8 +81,8 @@ class PieceThreadsModel : public HeaderedTableModel {
     enum Column {
         BlockColumn,
         MachineColumn,
-        MatchColumn,
         ThreadColumn,
+        MatchColumn,
         OwnColumn,
         StitchesColumn,
         ColumnCount

@@ -548,10 +548,12 @@ void CrossPreviewPage::selectPiece(int k) {
         ui_->GridPieces->scrollTo(pieces_->index(row, 0));
     }
     if (!changed) return;
-    threads_->setPiece(piece, resultFormat_ != sffVP3);
+    // Formats of the design's own colours match no machine chart: no difference to show.
+    const bool machineMatched = GetStitchFormat(resultFormat_).chart != ThreadTable::Design;
+    threads_->setPiece(piece, machineMatched);
     // The stitcher's threads only when a chart made the result.
     ui_->GridPieceThreads->setColumnHidden(PieceThreadsModel::OwnColumn, !resultChart_);
-    ui_->GridPieceThreads->setColumnHidden(PieceThreadsModel::MatchColumn, resultFormat_ == sffVP3);
+    ui_->GridPieceThreads->setColumnHidden(PieceThreadsModel::MatchColumn, !machineMatched);
     showThreadsHead();
     showFinalSize();
     // The piece's picture: the last one is still in memory, the others are read from their

@@ -258,8 +258,11 @@ class Worksheet {
         return Joined({&o.brand, &o.number, &o.name});
     }
 
-    // The machine's difference is shown for PES and JEF, whose threads were matched.
-    bool machineMatched() const { return request_.format != sffVP3; }
+    // The machine's difference is shown for the formats whose threads were matched to a
+    // machine chart (PES, PEC, JEF), not for those of the design's own colours.
+    bool machineMatched() const {
+        return GetStitchFormat(request_.format).chart != ThreadTable::Design;
+    }
 
     // Under a table with a poor match: what its mark means.
     double poorMatchNote(double y, bool any) {
