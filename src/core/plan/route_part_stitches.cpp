@@ -23,9 +23,7 @@ struct Edge {
 // Union-find over dense vertex numbers.
 class Groups {
   public:
-    explicit Groups(std::uint32_t n) : parent_(n) {
-        std::iota(parent_.begin(), parent_.end(), 0u);
-    }
+    explicit Groups(std::uint32_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0u); }
     std::uint32_t find(std::uint32_t v) {
         while (parent_[v] != v) v = parent_[v] = parent_[parent_[v]];
         return v;
@@ -43,15 +41,21 @@ class PartRouter {
 
     StitchGraph& graph() { return graph_; }
 
-    // Numbers the graph's vertices, takes its first crossEdges edges as the cross lines (the
-    // lines the run may travel along again) and joins each three-quarter stitch's leg to its
-    // diagonal when nothing else does.
-    void index(std::size_t crossEdges, const std::vector<std::pair<GraphVertex, GraphVertex>>& joins) {
+    // Numbers the graph's vertices and the cell corners, takes the graph's first crossEdges
+    // edges as the cross lines (the lines the run may travel along again), joins each
+    // three-quarter stitch's leg to its diagonal when nothing else does, and keeps the edges of
+    // the colour's cells as the second way to travel.
+    void index(std::size_t crossEdges,
+               const std::vector<std::pair<GraphVertex, GraphVertex>>& joins,
+               const std::vector<std::pair<GraphVertex, GraphVertex>>& cellEdges) {
+        for (const auto& [a, b] : cellEdges) {
+            graph_.addVertex(a);
+            graph_.addVertex(b);
+        }
         indexed_ = IndexGraph(graph_);
         const std::uint32_t n = indexed_.adjacency.vertexCount();
         for (const auto& [a, b] : graph_.edges())
             edges_.push_back({indexed_.denseOf(a), indexed_.denseOf(b)});
-        crossEdges_ = crossEdges;
         Groups groups(n);
         for (const Edge& e : edges_) groups.unite(e.u, e.v);
         for (const auto& [corner, end] : joins) {
@@ -60,20 +64,21 @@ class PartRouter {
             edges_.push_back({c, d});
             groups.unite(c, d);
         }
-        travel_.assign(n, {});
-        for (std::size_t k = 0; k < crossEdges_; ++k) {
-            travel_[edges_[k].u].push_back(edges_[k].v);
-            travel_[edges_[k].v].push_back(edges_[k].u);
+        crossLines_.assign(n, {});
+        for (std::size_t k = 0; k < crossEdges; ++k) {
+            crossLines_[edges_[k].u].push_back(edges_[k].v);
+            crossLines_[edges_[k].v].push_back(edges_[k].u);
+        }
+        anyLines_ = crossLines_;
+        for (const auto& [a, b] : cellEdges) {
+            const std::uint32_t u = indexed_.denseOf(a), v = indexed_.denseOf(b);
+            anyLines_[u].push_back(v);
+            anyLines_[v].push_back(u);
         }
     }
 
     std::size_t route() {
-        const std::uint32_t n = static_cast<std::uint32_t>(travel_.size());
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-        for (const Edge& e : edges_) pairs.emplace_back(e.u, e.v);
-        const DenseAdjacency all = BuildDenseAdjacency(n, pairs);
-        std::vector<std::uint32_t> order, bounds;
-        FindComponentsDense(all, order, bounds);
+        const std::uint32_t n = static_cast<std::uint32_t>(crossLines_.size());
         odd_.assign(n, 0);
         for (const Edge& e : edges_) {
             odd_[e.u] ^= 1;
@@ -81,15 +86,29 @@ class PartRouter {
         }
         seen_.assign(n, kNone);
         parent_.assign(n, kNone);
-        // Pairs the odd vertices of every part by travelling along cross lines.
-        for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
-            std::vector<std::uint32_t> odd;
-            for (std::uint32_t k = bounds[c]; k < bounds[c + 1]; ++k)
-                if (odd_[order[k]]) odd.push_back(order[k]);
-            std::sort(odd.begin(), odd.end());
-            for (const std::uint32_t u : odd)
-                if (odd_[u]) pairAlongCrosses(u);
+        // First the ends that can meet under the crosses: along their diagonals.
+        for (std::uint32_t u = 0; u < n; ++u)
+            if (odd_[u]) pairAlong(u, crossLines_, nullptr);
+        // Then, where a group still has more than two ends, along the edges of its cells; the
+        // centres of three-quarter stitches stay ends.
+        {
+            Groups groups(n);
+            for (const Edge& e : edges_) groups.unite(e.u, e.v);
+            std::vector<std::uint32_t> group(n), ends(n, 0);
+            for (std::uint32_t v = 0; v < n; ++v) {
+                group[v] = groups.find(v);
+                ends[group[v]] += odd_[v];
+            }
+            for (std::uint32_t u = 0; u < n; ++u) {
+                if (!odd_[u] || ends[group[u]] <= 2 || anyLines_[u].empty()) continue;
+                if (pairAlong(u, anyLines_, &group)) ends[group[u]] -= 2;
+            }
         }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+        for (const Edge& e : edges_) pairs.emplace_back(e.u, e.v);
+        const DenseAdjacency all = BuildDenseAdjacency(n, pairs);
+        std::vector<std::uint32_t> order, bounds;
+        FindComponentsDense(all, order, bounds);
         std::vector<std::uint32_t> componentOf(n);
         for (std::size_t c = 0; c + 1 < bounds.size(); ++c)
             for (std::uint32_t k = bounds[c]; k < bounds[c + 1]; ++k)
@@ -100,7 +119,9 @@ class PartRouter {
         std::size_t stitches = 0;
         std::vector<std::uint32_t> local(n, 0);
         for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
-            std::vector<std::uint32_t> part(order.begin() + bounds[c], order.begin() + bounds[c + 1]);
+            if (partEdges[c].empty()) continue;  // a cell corner no line reaches
+            std::vector<std::uint32_t> part(order.begin() + bounds[c],
+                                            order.begin() + bounds[c + 1]);
             std::sort(part.begin(), part.end());
             const auto size = static_cast<std::uint32_t>(part.size());
             for (std::uint32_t k = 0; k < size; ++k) local[part[k]] = k;
@@ -121,28 +142,30 @@ class PartRouter {
     }
 
   private:
-    // Breadth-first along cross lines from u to the nearest other odd vertex; the lines on the
-    // way are sewn once more, which makes both ends even.
-    void pairAlongCrosses(std::uint32_t u) {
+    // Breadth-first along `lines` from u to the nearest other odd vertex (of u's group when
+    // groups are given); the lines on the way are sewn once more, which makes both ends even.
+    bool pairAlong(std::uint32_t u, const std::vector<std::vector<std::uint32_t>>& lines,
+                   const std::vector<std::uint32_t>* groups) {
         std::vector<std::uint32_t> queue{u};
-        seen_[u] = u;
+        seen_[u] = ++stamp_;
         parent_[u] = kNone;
         for (std::size_t head = 0; head < queue.size(); ++head) {
             const std::uint32_t v = queue[head];
-            if (v != u && odd_[v]) {
+            if (v != u && odd_[v] && (!groups || (*groups)[v] == (*groups)[u])) {
                 for (std::uint32_t w = v; parent_[w] != kNone; w = parent_[w])
                     edges_.push_back({parent_[w], w});
                 odd_[u] = 0;
                 odd_[v] = 0;
-                return;
+                return true;
             }
-            for (const std::uint32_t w : travel_[v]) {
-                if (seen_[w] == u) continue;
-                seen_[w] = u;
+            for (const std::uint32_t w : lines[v]) {
+                if (seen_[w] == stamp_) continue;
+                seen_[w] = stamp_;
                 parent_[w] = v;
                 queue.push_back(w);
             }
         }
+        return false;
     }
 
     std::size_t write(const std::vector<std::uint32_t>& part, std::uint32_t hub) {
@@ -179,8 +202,9 @@ class PartRouter {
     TAlphaColor color_;
     IndexedGraph indexed_;
     std::vector<Edge> edges_;
-    std::size_t crossEdges_ = 0;
-    std::vector<std::vector<std::uint32_t>> travel_;  // cross-line neighbours
+    std::vector<std::vector<std::uint32_t>> crossLines_;  // neighbours along cross lines
+    std::vector<std::vector<std::uint32_t>> anyLines_;    // and along the cells' edges
+    std::uint32_t stamp_ = 0;
     std::vector<std::uint8_t> odd_;
     std::vector<std::uint32_t> seen_, parent_;
     EulerWalker walker_;
@@ -195,8 +219,7 @@ std::size_t RouteCrossAndPartStitches(RoutingContext& ctx,
                                       const std::vector<TPartStitch>& parts, std::int32_t width,
                                       std::int32_t height, bool rotateLeft, TAlphaColor color) {
     if (ctx.preview) ctx.preview->RequestRepaint();
-    const std::int64_t stride =
-        SubUnitsPerCell * std::int64_t{rotateLeft ? width : height} + 1;
+    const std::int64_t stride = SubUnitsPerCell * std::int64_t{rotateLeft ? width : height} + 1;
     PartRouter router(ctx, stride, color);
     StitchGraph& graph = router.graph();
     for (const auto& region : crossRegions) AddRegionEdges(region, graph, true);
@@ -207,13 +230,31 @@ std::size_t RouteCrossAndPartStitches(RoutingContext& ctx,
         return rotateLeft ? graph.vertexId(2 * std::int64_t{p.Y}, 4 * std::int64_t{width} - 2 * p.X)
                           : graph.vertexId(2 * std::int64_t{p.X}, 2 * std::int64_t{p.Y});
     };
-    std::vector<std::pair<GraphVertex, GraphVertex>> joins;
+    std::vector<std::pair<GraphVertex, GraphVertex>> joins, cellEdges;
+    const auto addCell = [&](GraphVertex a, GraphVertex b, GraphVertex c, GraphVertex d) {
+        // Corners in order around the cell.
+        cellEdges.insert(cellEdges.end(), {{a, b}, {b, c}, {c, d}, {d, a}});
+    };
+    for (const auto& region : crossRegions) {
+        for (const auto& [i, j] : region.cells) {
+            const std::int64_t x = SubUnitsPerCell * std::int64_t{i},
+                               y = SubUnitsPerCell * std::int64_t{j};
+            const std::int64_t e = SubUnitsPerCell;
+            addCell(graph.vertexId(x, y), graph.vertexId(x + e, y), graph.vertexId(x + e, y + e),
+                    graph.vertexId(x, y + e));
+        }
+    }
+    for (const TPartStitch& part : parts) {
+        const std::int32_t x = 2 * part.Cell.X, y = 2 * part.Cell.Y;
+        addCell(vertex({x, y}), vertex({x + 2, y}), vertex({x + 2, y + 2}), vertex({x, y + 2}));
+    }
     for (const TPartStitch& part : parts) {
         const TPartLegs legs = PartStitchLegs(part);
         for (const TPartLeg& leg : legs) graph.addEdge(vertex(leg.From), vertex(leg.To));
-        if (legs.count == 2) joins.emplace_back(vertex(legs.legs[1].From), vertex(legs.legs[0].From));
+        if (legs.count == 2)
+            joins.emplace_back(vertex(legs.legs[1].From), vertex(legs.legs[0].From));
     }
-    router.index(crossEdges, joins);
+    router.index(crossEdges, joins, cellEdges);
     return router.route();
 }
 

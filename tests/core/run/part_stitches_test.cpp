@@ -66,6 +66,7 @@ struct PartCase {
     const char* name;
     std::string body;
     std::size_t parts;  // part stitches the document holds
+    bool rotateLeft = false;
 };
 
 class PartStitches : public ::testing::TestWithParam<PartCase> {
@@ -77,8 +78,8 @@ TEST_P(PartStitches, AreSewnOnTheirLegsOnceAndWithTheirCrosses) {
     const std::string text = Document(GetParam().body);
     TStitch model;
     OxsNotes notes;
-    cscFile design =
-        ReadOxsBytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, model, notes);
+    cscFile design = ReadOxsBytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                  model, notes);
     ASSERT_TRUE(notes.lines().empty());
     ASSERT_EQ(design.PartStitches.size(), GetParam().parts);
     ASSERT_TRUE(design.BackStitches.empty());
@@ -94,7 +95,7 @@ TEST_P(PartStitches, AreSewnOnTheirLegsOnceAndWithTheirCrosses) {
                                     model,
                                     settings,
                                     sffVP3,
-                                    false,
+                                    GetParam().rotateLeft,
                                     4.0,  // 1 mm per sub-unit: 10 tenths
                                     (tempFolder_.path() / "parts.design").string(),
                                     "",
@@ -112,15 +113,26 @@ TEST_P(PartStitches, AreSewnOnTheirLegsOnceAndWithTheirCrosses) {
         std::set<Step> crosses;
     };
     std::map<std::uint32_t, Expected> expected;  // by 0xRRGGBB
+    // A design point in sub-units as the plan has it ("Rotate Left" turns the cells left).
+    const auto turned = [&](int x, int y) {
+        return GetParam().rotateLeft ? std::make_pair(y, 4 * design.width - x)
+                                     : std::make_pair(x, y);
+    };
+    const auto line = [&](int ax, int ay, int bx, int by, std::vector<Step>& out) {
+        const auto [tax, tay] = turned(ax, ay);
+        const auto [tbx, tby] = turned(bx, by);
+        return AddSteps(tax, tay, tbx, tby, out);
+    };
     int minX = 1 << 20, minY = 1 << 20;
     const auto corner = [&](int x, int y) {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
+        const auto [tx, ty] = turned(x, y);
+        minX = std::min(minX, tx);
+        minY = std::min(minY, ty);
     };
     for (const TPartStitch& part : design.PartStitches) {
         for (const TPartLeg& leg : PartStitchLegs(part)) {
             std::vector<Step> steps;
-            ASSERT_TRUE(AddSteps(2 * leg.From.X, 2 * leg.From.Y, 2 * leg.To.X, 2 * leg.To.Y, steps));
+            ASSERT_TRUE(line(2 * leg.From.X, 2 * leg.From.Y, 2 * leg.To.X, 2 * leg.To.Y, steps));
             for (const Step& s : steps) ++expected[part.Color & 0xFFFFFF].legs[s];
             corner(2 * leg.From.X, 2 * leg.From.Y);
             corner(2 * leg.To.X, 2 * leg.To.Y);
@@ -131,8 +143,8 @@ TEST_P(PartStitches, AreSewnOnTheirLegsOnceAndWithTheirCrosses) {
             const TColorInfo* info = design.colorOf(design.Pixels.at(x, y));
             if (!info) continue;
             std::vector<Step> steps;
-            AddSteps(4 * x, 4 * y, 4 * x + 4, 4 * y + 4, steps);
-            AddSteps(4 * x, 4 * y + 4, 4 * x + 4, 4 * y, steps);
+            line(4 * x, 4 * y, 4 * x + 4, 4 * y + 4, steps);
+            line(4 * x, 4 * y + 4, 4 * x + 4, 4 * y, steps);
             expected[info->matchColor & 0xFFFFFF].crosses.insert(steps.begin(), steps.end());
             corner(4 * x, 4 * y);
         }
@@ -252,7 +264,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "<partstitch x=\"1\" y=\"0\" palindex1=\"1\" palindex2=\"0\" direction=\"2\"/>"
                  "<partstitch x=\"2\" y=\"0\" palindex1=\"1\" palindex2=\"0\" direction=\"2\"/>"
                  "</partstitches>",
-                 2}),
+                 2},
+        // The same turned left with the cells.
+        PartCase{"ThreeQuarterTouchingACrossTurned",
+                 "<fullstitches><stitch x=\"1\" y=\"1\" palindex=\"1\"/></fullstitches>"
+                 "<partstitches><partstitch x=\"2\" y=\"1\" palindex1=\"1\" palindex2=\"2\" "
+                 "direction=\"1\"/></partstitches>",
+                 2, true},
+        PartCase{"HalvesOnBothSidesOfCrossesTurned",
+                 "<fullstitches><stitch x=\"2\" y=\"1\" palindex=\"1\"/>"
+                 "<stitch x=\"3\" y=\"1\" palindex=\"1\"/></fullstitches><partstitches>"
+                 "<partstitch x=\"1\" y=\"1\" palindex1=\"1\" direction=\"3\"/>"
+                 "<partstitch x=\"4\" y=\"1\" palindex1=\"1\" direction=\"4\"/>"
+                 "</partstitches>",
+                 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
