@@ -7,9 +7,11 @@
 
 #include "core/convert/machine_threads.h"
 #include "core/convert/plan_conversion.h"
+#include "core/plan/color_filter.h"
 #include "core/plan/color_regions.h"
 #include "core/plan/route_crosses.h"
 #include "core/plan/route_graph.h"
+#include "core/plan/route_part_stitches.h"
 #include "core/plan/routing_context.h"
 #include "core/plan/stitch_edges.h"
 #include "core/plan/stitch_counters.h"
@@ -45,7 +47,8 @@ class PlanBuilder {
         for (const auto& [col, info] : ctx_.model.Colors) {
             const ColorElementCounts::Counts& c = counts_.of(col);
             lines +=
-                4 * (static_cast<std::size_t>(c.crosses) + static_cast<std::size_t>(c.quarters)) +
+                4 * (static_cast<std::size_t>(c.crosses) + static_cast<std::size_t>(c.quarters) +
+                     static_cast<std::size_t>(c.partStitches)) +
                 3 * (static_cast<std::size_t>(c.backStitches) +
                      static_cast<std::size_t>(c.rhodeSegments)) +
                 10 * static_cast<std::size_t>(c.frenchKnots) + 8;
@@ -64,11 +67,13 @@ class PlanBuilder {
         const ColorElementCounts::Counts& counts = counts_.of(col);
         const std::int32_t crosses = counts.crosses;
         const std::int32_t quarters = counts.quarters;
-        if (crosses < 1 && quarters < 1 && counts.rhodeSegments < 1 && counts.frenchKnots < 1) {
+        const std::int32_t parts = counts.partStitches;
+        if (crosses < 1 && quarters < 1 && parts < 1 && counts.rhodeSegments < 1 &&
+            counts.frenchKnots < 1) {
             return;
         }
         BeginBlock(col, info);
-        if (crosses > 0 || quarters > 0) Cells(col);
+        if (crosses > 0 || quarters > 0 || parts > 0) Cells(col, parts > 0);
         if (ctx_.settings.FWriteBackStitches) {
             SpecialStitches(col, PlanHint::Rhode, true, AddRhodeEdges);
             SpecialStitches(col, PlanHint::FrenchKnot, false, AddFrenchKnotEdges);
@@ -77,12 +82,21 @@ class PlanBuilder {
     }
 
     // The regions of the colour's turned cross and quarter grids, from the piece's colour
-    // lists rather than two full grids per colour.
-    void Cells(TAlphaColor col) {
+    // lists rather than two full grids per colour; half and three-quarter stitches join them.
+    void Cells(TAlphaColor col, bool withParts) {
         const std::vector<GridRegion> crossRegions = regions_.regions(col, true);
         const std::vector<GridRegion> quarterRegions = regions_.regions(col, false);
         AddHint(result_.plan, PlanHint::Stitch);
-        RouteCrossRegions(routing_, crossRegions, quarterRegions, col);
+        if (withParts) {
+            std::vector<TPartStitch> parts;
+            for (const TPartStitch& part : ctx_.design.PartStitches) {
+                if (ElementSewnInColor(part.Color, ctx_.model, col)) parts.push_back(part);
+            }
+            RouteCrossAndPartStitches(routing_, crossRegions, quarterRegions, parts,
+                                      ctx_.design.width, ctx_.design.height, ctx_.rotateLeft, col);
+        } else {
+            RouteCrossRegions(routing_, crossRegions, quarterRegions, col);
+        }
         AddHint(result_.plan, PlanHint::None);
     }
 

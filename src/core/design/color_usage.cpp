@@ -113,6 +113,8 @@ void CountColorUsage(cscFile& design, TStitch& model, ColorSymbolList& list) {
         for (const auto& segment : rhode.stitches)
             CountStitch(segment, rhode.color, table, "Rhodes stitch");
     }
+    for (const auto& part : design.PartStitches)
+        Add(Lookup(table, part.Color, "part stitch").colorCount, 1);
 
     ColorSymbolList used;
     for (const auto& [key, info] : table) {

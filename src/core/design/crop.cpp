@@ -155,6 +155,14 @@ cscFile Crop(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t
         }
         if (!copy.stitches.empty()) piece.Rhodes.push_back(std::move(copy));
     });
+    // Part stitches are taken whole, with their cell.
+    for (const TPartStitch& part : source.PartStitches) {
+        const std::int64_t x = part.Cell.X, y = part.Cell.Y;
+        if (x < X || y < Y || x >= std::int64_t{X} + W || y >= std::int64_t{Y} + H) continue;
+        TPartStitch moved = part;
+        moved.Cell = {static_cast<std::int32_t>(x - X), static_cast<std::int32_t>(y - Y)};
+        piece.PartStitches.push_back(moved);
+    }
     return piece;
 }
 
@@ -263,6 +271,7 @@ cscFile CloneCsc(const cscFile& source) {
     copy.QuarterStitchesPixels = source.QuarterStitchesPixels;
     copy.frenchKnots = source.frenchKnots;
     copy.BackStitches = source.BackStitches;
+    copy.PartStitches = source.PartStitches;
     for (const auto& rhode : source.Rhodes) copy.Rhodes.push_back(rhode);
     return copy;
 }

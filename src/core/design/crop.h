@@ -12,10 +12,10 @@ namespace loomgate {
 // A new W x H design holding what lies inside the rectangle of cells at column X, row Y,
 // moved so that cell (X, Y) becomes (0, 0). Cells and quarter stitches are taken whole (-1
 // where the rectangle leaves the source; the quarter map stays empty when the source has
-// none); back stitches and Rhodes segments are cut at the border; a French knot belongs to
-// the piece whose left or top side it lies on, and a knot on the design's own right or bottom
-// edge to the piece that reaches that edge. Colours are all copied; no other header value.
-// W and H must not be negative (std::invalid_argument).
+// none), and so are half and three-quarter stitches; back stitches and Rhodes segments are cut at
+// the border; a French knot belongs to the piece whose left or top side it lies on, and a knot on
+// the design's own right or bottom edge to the piece that reaches that edge. Colours are all
+// copied; no other header value. W and H must not be negative (std::invalid_argument).
 cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
                 std::int32_t H);
 
@@ -54,8 +54,8 @@ class CropIndex {
     Buckets knots_, backStitches_, rhodes_;
 };
 
-// A copy with the same size, colours, cells, quarter stitches, back stitches, French knots
-// and Rhodes stitches; no other header value.
+// A copy with the same size, colours, cells, quarter stitches, back stitches, half and
+// three-quarter stitches, French knots and Rhodes stitches; no other header value.
 cscFile CloneCsc(const cscFile& source);
 
 // The rectangle of a piece on the half-cell lattice: corners (x1, y1) and (x2, y2).

@@ -56,6 +56,23 @@ struct TFrenchKnot {
     friend bool operator==(const TFrenchKnot&, const TFrenchKnot&) = default;
 };
 
+// Which diagonal of its cell a half or three-quarter stitch lies on: Forward is "/" (bottom-left to
+// top-right), Backward "\".
+enum class TPartDiagonal : std::uint8_t { None, Forward, Backward };
+// The corner a quarter leg runs from to its cell's centre.
+enum class TPartCorner : std::uint8_t { None, TopLeft, TopRight, BottomLeft, BottomRight };
+
+// A half stitch (a diagonal of its cell), a three-quarter stitch (a diagonal and a quarter leg
+// from a corner to the cell's centre) or a quarter leg alone (the second colour of a
+// three-quarter stitch of two colours). Cell is in cells.
+struct TPartStitch {
+    TPoint Cell;
+    TPartDiagonal Diagonal = TPartDiagonal::None;
+    TPartCorner Leg = TPartCorner::None;
+    TAlphaColor Color = 0;
+    friend bool operator==(const TPartStitch&, const TPartStitch&) = default;
+};
+
 // A Rhodes stitch: a fan of straight segments in one colour. A value type: copying a
 // design copies its Rhodes stitches.
 struct TRhode {
@@ -178,6 +195,8 @@ struct cscFile {
     TBlockHeader OrigPictureBlockHeader;
     TBlockHeader GhostBitmapPictureBlockHeader;
     std::vector<TBackStitch> BackStitches;
+    // Half and three-quarter stitches; only designs from other programs hold them.
+    std::vector<TPartStitch> PartStitches;
 
     // The colour of a cell or quarter position, or nullptr when the index is -1 or not a key.
     const TColorInfo* colorOf(std::int32_t index) const {

@@ -342,16 +342,20 @@ class OxsReader {
         design.BackStitches.push_back({from, to, design.Colors.at(key).matchColor, 0});
     }
 
-    // A half stitch: "/" when forward, else "\".
+    // A half stitch in cell c: "/" when forward, else "\", with an optional quarter leg.
+    void partStitch(cscFile& design, TPoint c, TPartDiagonal diagonal, TPartCorner leg,
+                    std::int32_t key) {
+        design.PartStitches.push_back({c, diagonal, leg, design.Colors.at(key).matchColor});
+    }
     void halfStitch(cscFile& design, TPoint c, bool forward, std::int32_t key) {
-        const TPoint topLeft{2 * c.X, 2 * c.Y};
-        if (forward) line(design, {topLeft.X, topLeft.Y + 2}, {topLeft.X + 2, topLeft.Y}, key);
-        else line(design, topLeft, {topLeft.X + 2, topLeft.Y + 2}, key);
+        partStitch(design, c, forward ? TPartDiagonal::Forward : TPartDiagonal::Backward,
+                   TPartCorner::None, key);
     }
 
     // Half stitches (directions 3 and 4) and three-quarter stitches (1 and 2: a half stitch and a
     // leg from a corner to the centre, the left corner's in palindex1, the right one's in
-    // palindex2). They are sewn as straight stitches along their diagonals and legs.
+    // palindex2). With two colours the left one sews the diagonal and its leg, the right one its
+    // leg alone.
     void readPartStitches(cscFile& design) {
         for (const pugi::xml_node& part : chart_.child("partstitches").children("partstitch")) {
             const std::optional<TPoint> at = cell(part, "x", "y");
@@ -372,11 +376,16 @@ class OxsReader {
             }
             // Direction 2: legs to the top-left and bottom-right corners, the diagonal "/";
             // direction 1: legs to the bottom-left and top-right, the diagonal "\".
-            const TPoint centre{2 * at->X + 1, 2 * at->Y + 1};
             const bool two = *direction == 2;
-            halfStitch(design, *at, two, left >= 0 ? left : right);
-            if (left >= 0) line(design, centre, {2 * at->X, 2 * at->Y + (two ? 0 : 2)}, left);
-            if (right >= 0) line(design, centre, {2 * at->X + 2, 2 * at->Y + (two ? 2 : 0)}, right);
+            const TPartDiagonal diagonal = two ? TPartDiagonal::Forward : TPartDiagonal::Backward;
+            const TPartCorner leftLeg = two ? TPartCorner::TopLeft : TPartCorner::BottomLeft;
+            const TPartCorner rightLeg = two ? TPartCorner::BottomRight : TPartCorner::TopRight;
+            if (left >= 0) {
+                partStitch(design, *at, diagonal, leftLeg, left);
+                if (right >= 0) partStitch(design, *at, TPartDiagonal::None, rightLeg, right);
+            } else {
+                partStitch(design, *at, diagonal, rightLeg, right);
+            }
         }
     }
 
@@ -450,7 +459,11 @@ class OxsReader {
                 if (Boolean(object, "petit").value_or(true)) {
                     design.QuarterStitchesPixels.set(q.X, q.Y, *k);
                 } else {
-                    line(design, {q.X + (q.X & 1), q.Y + (q.Y & 1)}, {(q.X | 1), (q.Y | 1)}, *k);
+                    const bool right = (q.X & 1) != 0, bottom = (q.Y & 1) != 0;
+                    partStitch(design, {q.X >> 1, q.Y >> 1}, TPartDiagonal::None,
+                               bottom ? (right ? TPartCorner::BottomRight : TPartCorner::BottomLeft)
+                                      : (right ? TPartCorner::TopRight : TPartCorner::TopLeft),
+                               *k);
                 }
             } else if (kind == "tent") {
                 const std::optional<std::int32_t> direction = WholeNumber(object, "direction");

@@ -49,6 +49,9 @@ ColorElementCounts::ColorElementCounts(const cscFile& design, const TStitch& mod
     for (const auto& knot : design.frenchKnots) {
         if (knot.Color != model.BackGroundColor) ++counts_[knot.Color].frenchKnots;
     }
+    for (const auto& part : design.PartStitches) {
+        if (part.Color != model.BackGroundColor) ++counts_[part.Color].partStitches;
+    }
 }
 
 const ColorElementCounts::Counts& ColorElementCounts::of(TAlphaColor color) const {

@@ -19,8 +19,9 @@ class ColorElementCounts {
         std::int32_t backStitches = 0;
         std::int32_t rhodeSegments = 0;
         std::int32_t frenchKnots = 0;
+        std::int32_t partStitches = 0;  // half and three-quarter stitches, quarter legs
         std::int32_t total() const {
-            return crosses + quarters + backStitches + frenchKnots + rhodeSegments;
+            return crosses + quarters + backStitches + frenchKnots + rhodeSegments + partStitches;
         }
     };
 

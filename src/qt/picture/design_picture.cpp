@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/design/part_stitches.h"
+
 namespace loomgate {
 
 namespace {
@@ -96,6 +98,12 @@ QImage BuildDesignPicture(const cscFile& design, int cell) {
             QPen(QColor::fromRgba(color), 4.0 * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter.drawLine(at(stitch.FromPoint), at(stitch.ToPoint));
     };
+    // Half and three-quarter stitches: their legs as wide as the cross's.
+    for (const TPartStitch& part : design.PartStitches) {
+        painter.setPen(QPen(QColor::fromRgba(part.Color), 0.3 * cell, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        for (const TPartLeg& leg : PartStitchLegs(part)) painter.drawLine(at(leg.From), at(leg.To));
+    }
     for (const TRhode& rhode : design.Rhodes)
         for (const TBackStitch& segment : rhode.stitches) line(segment, rhode.color);
     painter.setPen(Qt::NoPen);

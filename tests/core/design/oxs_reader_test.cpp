@@ -43,7 +43,9 @@ Read ReadText(const std::string& text) {
 }
 
 // The design's stitches in words: cells and quarters as "c(x,y)=key", "q(x,y)=key", lines
-// "(x,y)-(x,y)=key" and knots "k(x,y)=key" on the half-cell lattice, then the notes.
+// "(x,y)-(x,y)=key" and knots "k(x,y)=key" on the half-cell lattice, half and three-quarter
+// stitches as "p(x,y)" with their cell, diagonal ("/" or "\") and leg's corner ("tl", "tr",
+// "bl", "br") "=key", then the notes.
 std::string Summary(const Read& r) {
     const cscFile& d = r.design;
     const auto key = [&](TAlphaColor color) {
@@ -68,6 +70,14 @@ std::string Summary(const Read& r) {
     for (const TBackStitch& b : d.BackStitches) {
         s << '(' << b.FromPoint.X << ',' << b.FromPoint.Y << ")-(" << b.ToPoint.X << ','
           << b.ToPoint.Y << ")=" << key(b.Color) << ' ';
+    }
+    for (const TPartStitch& p : d.PartStitches) {
+        static const char* const kCorners[] = {"", "tl", "tr", "bl", "br"};
+        s << "p(" << p.Cell.X << ',' << p.Cell.Y << ')'
+          << (p.Diagonal == TPartDiagonal::Forward    ? "/"
+              : p.Diagonal == TPartDiagonal::Backward ? "\\"
+                                                      : "")
+          << kCorners[static_cast<int>(p.Leg)] << '=' << key(p.Color) << ' ';
     }
     for (const TFrenchKnot& k : d.frenchKnots) {
         s << "k(" << k.Center.X << ',' << k.Center.Y << ")=" << key(k.Color) << ' ';
@@ -123,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "petit=\"TRUE\"/>"
                    "<object x1=\"3.5\" y1=\"0\" palindex=\"3\" objecttype=\"quarter\" "
                    "petit=\"FALSE\"/></ornaments_inc_knots_and_beads>",
-                   "q(2,4)=0 q(3,5)=1 (8,0)-(7,1)=2"},
+                   "q(2,4)=0 q(3,5)=1 p(3,0)tr=2"},
         StitchCase{"KnotsBeadsAndUnknownOrnaments",
                    "<ornaments_inc_knots_and_beads>"
                    "<object x1=\"1\" y1=\"1\" palindex=\"2\" objecttype=\"knot\"/>"
@@ -142,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "direction=\"4\"/></partstitches><ornaments_inc_knots_and_beads>"
                    "<object x1=\"5\" y1=\"0\" palindex=\"3\" objecttype=\"tent\" "
                    "direction=\"2\"/></ornaments_inc_knots_and_beads>",
-                   "(2,4)-(4,2)=0 (2,6)-(4,8)=1 (10,2)-(12,0)=2"},
+                   "p(1,1)/=0 p(1,3)\\=1 p(5,0)/=2"},
         // The description's four three-quarter stitches, and one of two colours.
         StitchCase{"ThreeQuarterStitches",
                    "<partstitches>"
@@ -152,11 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<partstitch x=\"1\" y=\"1\" palindex1=\"0\" palindex2=\"2\" direction=\"2\"/>"
                    "<partstitch x=\"3\" y=\"3\" palindex1=\"1\" palindex2=\"3\" direction=\"2\"/>"
                    "</partstitches>",
-                   "(0,2)-(2,0)=1 (1,1)-(0,0)=1 "
-                   "(2,0)-(4,2)=1 (3,1)-(4,0)=1 "
-                   "(0,2)-(2,4)=1 (1,3)-(0,4)=1 "
-                   "(2,4)-(4,2)=1 (3,3)-(4,4)=1 "
-                   "(6,8)-(8,6)=0 (7,7)-(6,6)=0 (7,7)-(8,8)=2"},
+                   "p(0,0)/tl=1 p(1,0)\\tr=1 p(0,1)\\bl=1 p(1,1)/br=1 p(3,3)/tl=0 p(3,3)br=2"},
         StitchCase{"OutsideThePattern",
                    "<fullstitches><stitch x=\"6\" y=\"0\" palindex=\"1\"/>"
                    "<stitch x=\"-1\" y=\"0\" palindex=\"1\"/></fullstitches>"
@@ -371,7 +377,7 @@ TEST(OxsDescriptionExamples, ReadAsOneDocument) {
     EXPECT_EQ(r.design.Colors.size(), 5u);
     EXPECT_EQ(Summary(r),
               "c(2,2)=0 c(3,3)=1 c(4,4)=2 q(2,8)=0 q(4,8)=0 (4,4)-(10,5)=2 (6,6)-(8,4)=0 "
-              "(10,10)-(12,12)=1 k(2,2)=1 [3 beads are added by hand]"
+              "p(5,5)\\=1 k(2,2)=1 [3 beads are added by hand]"
               "[1 invalid stitch was skipped][4 ornaments of unknown kinds were skipped]");
 }
 

@@ -124,6 +124,19 @@ TEST(DesignPicture, BackStitchAndRhodesAreLines4PixelsWide) {
     EXPECT_EQ(Hex(Pixel(picture, 42, 3)), Hex(kTransparent));
 }
 
+// The empty cell (1,0) takes a three-quarter stitch: the diagonal "/" and the leg from the top
+// left corner to the centre, in its colour; the bottom right quarter stays cloth.
+TEST(DesignPicture, ThreeQuarterStitchIsItsDiagonalAndItsLeg) {
+    cscFile d = SmallDesign(10);
+    d.PartStitches.push_back({TPoint{1, 0}, TPartDiagonal::Forward, TPartCorner::TopLeft, kBlue});
+    const QImage picture = BuildDesignPicture(d);
+    EXPECT_EQ(Hex(Pixel(picture, 20, 12)), Hex(kBlue));  // on the diagonal
+    EXPECT_EQ(Hex(Pixel(picture, 28, 4)), Hex(kBlue));
+    EXPECT_EQ(Hex(Pixel(picture, 20, 4)), Hex(kBlue));  // on the leg
+    EXPECT_EQ(Hex(Pixel(picture, 28, 12)), Hex(0xFFFFFFFF));
+    EXPECT_EQ(Hex(Pixel(picture, 24, 1)), Hex(0xFFFFFFFF));
+}
+
 TEST(DesignPicture, BackStitchesAreDrawnOverKnotsAndKnotsOverRhodes) {
     cscFile d = SmallDesign(10);
     TRhode rhode;
