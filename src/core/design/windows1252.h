@@ -18,6 +18,10 @@ std::string DecodeWindows1252(std::string_view bytes);
 // character the code page cannot represent.
 std::optional<std::string> EncodeWindows1252(std::string_view utf8);
 
+// The text with every byte that does not begin a well-formed UTF-8 sequence (overlong forms,
+// surrogates and code points above U+10FFFF included) replaced by U+FFFD.
+std::string ReplaceInvalidUtf8(std::string_view text);
+
 // Appends the UTF-8 form of a code point (which must be a valid scalar value).
 void AppendUtf8(std::string& out, char32_t codePoint);
 

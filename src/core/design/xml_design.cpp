@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/design/design_formats.h"
+#include "core/design/windows1252.h"
 #include "core/util/base64.h"
 #include "core/util/file_names.h"
 #include "core/util/file_save_error.h"
@@ -177,7 +178,10 @@ WrappedDesign ReadDocument(std::span<const std::uint8_t> bytes) {
             if (base64.size() / 4 * 3 > kMaxXmlDesignBytes) Fail(kXmlDesignTooLargeText);
         });
     }
-    design.fileName = Trimmed(design.fileName);
+    // The name becomes a file's name, shown and reported as text: bytes that are not UTF-8 (a
+    // document that says UTF-8 but is not, a character reference to a surrogate) must not
+    // reach the disk as a name no text can spell.
+    design.fileName = Trimmed(ReplaceInvalidUtf8(design.fileName));
     return design;
 }
 

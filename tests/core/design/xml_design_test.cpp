@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/expect_throw.h"
@@ -55,6 +56,24 @@ TEST(XmlDesignTest, TheNameIsTrimmedOfUnicodeSpacesAndCountedInUtf16Units) {
     EXPECT_EQ(DecodeXmlDesign(Bytes(Wrapped(clef + ".csd")), "").fileName(), clef + ".csd");
     EXPECT_EQ(FailureOf(Bytes(Wrapped(clef + "x.csd"))),
               "Invalid XML: The file name is longer than 4096 characters.");
+}
+
+// A name whose bytes are not UTF-8 (the document claims UTF-8 but is not, or refers to a
+// surrogate) is imported under a name every text can spell: each stray byte becomes U+FFFD.
+TEST(XmlDesignTest, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"rando\xE9m.csd", "rando" + r + "m_FromXML.csd"},
+        {"a\xC0\xAF.csd", "a" + r + r + "_FromXML.csd"},      // overlong "/"
+        {"b&#xD800;.csd", "b" + r + r + r + "_FromXML.csd"},  // a surrogate's three bytes
+        {"c\xF4\x90\x80\x80.csd", "c" + r + r + r + r + "_FromXML.csd"},           // above U+10FFFF
+        {"d\xE2\x82.csd", "d" + r + r + "_FromXML.csd"},                           // cut short
+        {"\xC3\xA9\xF0\x9D\x84\x9E.csd", "\xC3\xA9\xF0\x9D\x84\x9E_FromXML.csd"},  // kept
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DecodeXmlDesign(Bytes(Wrapped(name)), kXmlDesignSuffix).fileName(), expected);
+    }
 }
 
 TEST(XmlDesignTest, ContentBesideTheRootIsRefused) {

@@ -91,6 +91,11 @@ TEST_F(XmlImportTest, WritesTheDecodedDesignBesideTheDocument) {
     EXPECT_EQ(path, folder_ + "/rose_FromXML.csd");
     EXPECT_EQ(ReadAll(path), design);
     EXPECT_EQ(FilesIn(folder_), QStringList{"rose_FromXML.csd"});
+
+    // A name that is not UTF-8 is written under the name the import reports.
+    const QString odd = Import(Document("rando\xE9m.csd", WrappedBase64(design)));
+    EXPECT_EQ(odd, folder_ + QString::fromUtf8("/rando\uFFFDm_FromXML.csd"));
+    EXPECT_EQ(ReadAll(odd), design);
 }
 
 // Unpacking never destroys a file: the same design reuses its file, anything else at a name is
