@@ -147,18 +147,18 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
     // What the reading of another program's pattern left out ("12 beads are added by hand").
     for (const std::string& note : opened.notes) err << note << '\n';
 
-    const GenerationRequest request{opened.design,
-                                    opened.model,
-                                    settings,
-                                    options.format.value_or(sffPES),
-                                    options.rotateLeft,
-                                    crossSize,
-                                    opened.path.string(),
-                                    options.outputDir.value_or(""),
-                                    JefDateTimeForWriting(),
-                                    options.dumpPlan,
-                                    options.worksheet,
-                                    threadChart};
+    const GenerationRequest request{.design = opened.design,
+                                    .model = opened.model,
+                                    .settings = settings,
+                                    .format = options.format.value_or(sffPES),
+                                    .rotateLeft = options.rotateLeft,
+                                    .usedCrossSize = crossSize,
+                                    .designPath = opened.path.string(),
+                                    .outputDir = options.outputDir.value_or(""),
+                                    .jefDate = JefDateTimeForWriting(),
+                                    .dumpPlan = options.dumpPlan,
+                                    .worksheet = options.worksheet,
+                                    .threadChart = threadChart};
 
     GenerationRunner::Events events;
     GenerationHooks& hooks = events.hooks;

@@ -212,15 +212,14 @@ class TestGenerationPage : public QObject {
     // library makes it, writing into `folder`.
     GenerationRequest LibraryRequest(TStitchFileFormat format, const QString& folder) {
         AppContext& context = fixture_->window().context();
-        return GenerationRequest{context.session().design()->design,
-                                 context.session().design()->model,
-                                 context.settings(),
-                                 format,
-                                 false,
-                                 Page()->UsedCrossSize(),
-                                 context.session().design()->path.string(),
-                                 folder.toStdString(),
-                                 JefDateTimeForWriting()};
+        return GenerationRequest{.design = context.session().design()->design,
+                                 .model = context.session().design()->model,
+                                 .settings = context.settings(),
+                                 .format = format,
+                                 .usedCrossSize = Page()->UsedCrossSize(),
+                                 .designPath = context.session().design()->path.string(),
+                                 .outputDir = folder.toStdString(),
+                                 .jefDate = JefDateTimeForWriting()};
     }
     // The pieces the result table lists, by number, and whether the result view shows.
     QList<int> ListedPieces() {

@@ -28,7 +28,7 @@
 namespace loomgate {
 
 // With glibc: fixes the size from which memory blocks are mapped of their own (and given back
-// to the system when freed) at 1 MiB, instead of letting it grow to the largest block freed;
+// to the system when freed) at 4 MiB, instead of letting it grow to the largest block freed;
 // otherwise the pictures and buffers of a run stay behind in fragments of the threads' heaps.
 // Process-wide; programs call it first thing, GenerationRunner::start calls it too.
 void KeepLargeBlocksMapped();
@@ -77,7 +77,8 @@ class GenerationRunner {
     // Waits for the end of the run, then returns its result or throws what the run threw.
     GenerationResult result();
     // The pieces saved so far, in order, as a result (total, count and totals of those): of a
-    // failed run, the pieces written before the failure.
+    // failed run, the pieces written before the failure and, when it failed at a piece, that
+    // piece's stitch file (failedPieceFile).
     GenerationResult savedPieces() const;
 
     // start(), wait(), result(). When the request asks for the worksheet, it is written after

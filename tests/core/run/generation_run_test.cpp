@@ -99,16 +99,16 @@ class GenerationRun : public ::testing::Test {
   protected:
     GenerationResult Run(const Job& job, TStitchFileFormat format, bool rotateLeft = false,
                          double crossSize = 3.0, const std::string& outputDir = "") {
-        GenerationRequest request{job.design,
-                                  job.model,
-                                  job.settings,
-                                  format,
-                                  rotateLeft,
-                                  crossSize,
-                                  PathText(dir_ / PathFromText(designName)),
-                                  outputDir,
-                                  JefDateTime{2026, 12, 11, 9, 30, 5},
-                                  dumpPlan};
+        GenerationRequest request{.design = job.design,
+                                  .model = job.model,
+                                  .settings = job.settings,
+                                  .format = format,
+                                  .rotateLeft = rotateLeft,
+                                  .usedCrossSize = crossSize,
+                                  .designPath = PathText(dir_ / PathFromText(designName)),
+                                  .outputDir = outputDir,
+                                  .jefDate = JefDateTime{2026, 12, 11, 9, 30, 5},
+                                  .dumpPlan = dumpPlan};
         GenerationHooks hooks;
         hooks.preview = preview;
         if (withPreview) {
@@ -127,6 +127,7 @@ class GenerationRun : public ::testing::Test {
             const std::lock_guard lock(threadsMutex_);
             saved.push_back(piece.rect.index);
         };
+        hooks.pieceFailed = [this](const std::string& stitchFile) { failedFile = stitchFile; };
         hooks.stopRequested = [this] {
             return stopAfterFirst || (stopAfter >= 0 && started.back().first >= stopAfter);
         };
@@ -177,6 +178,7 @@ class GenerationRun : public ::testing::Test {
     int previews = 0;  // pictures asked for
     std::vector<std::pair<int, int>> started;
     std::vector<int> saved;  // the pieces told as saved, in the order told
+    std::string failedFile;  // told by a run that failed at a piece
     bool stopAfterFirst = false;
     bool saveBehind = false;  // pieces saved one behind the planning
     OneBehindSaver saver;
@@ -882,6 +884,7 @@ TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
     EXPECT_EQ(saver.saved, 1);
     EXPECT_EQ(Files(dir_),
               (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
+    EXPECT_EQ(failedFile, Path("rose_1.pes"));
     preview = nullptr;
 
     // Piece 0 cannot be saved: the run fails with that, and piece 1, planned meanwhile, is not
@@ -894,6 +897,8 @@ TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
     EXPECT_EQ(saver.saved, 0);
     EXPECT_EQ(started.back().first, 1);
     EXPECT_TRUE(Files(dir_).empty());
+    // The saving of the first piece failed while the second was planned: the first is named.
+    EXPECT_EQ(failedFile, Path("rose_0.pes"));
     failPreview = false;
 
     // A stop after the first piece: it is saved, nothing else.
@@ -1193,6 +1198,7 @@ TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
     EXPECT_EQ(Files(dir_), prefix(3));
     EXPECT_EQ(started.back().first, 3);
     EXPECT_EQ(saved, FirstPieces(3));
+    EXPECT_EQ(failedFile, Path("rose_3.pes"));
 
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -45,15 +45,11 @@ struct Job : testsupport::CountedDesign {
 class GenerationRunnerTest : public ::testing::Test {
   protected:
     GenerationRequest Request(const Job& job) const {
-        return GenerationRequest{job.design,
-                                 job.model,
-                                 job.settings,
-                                 sffPES,
-                                 false,
-                                 3.0,
-                                 (dir_ / "rose.csd").string(),
-                                 "",
-                                 JefDateTime{2026, 12, 11, 9, 30, 5}};
+        return GenerationRequest{.design = job.design,
+                                 .model = job.model,
+                                 .settings = job.settings,
+                                 .designPath = (dir_ / "rose.csd").string(),
+                                 .jefDate = JefDateTime{2026, 12, 11, 9, 30, 5}};
     }
 
     testsupport::TempFolder temp_{"loomgate_runner"};
@@ -290,7 +286,8 @@ TEST_F(GenerationRunnerTest, AFailedRunIsRethrownByResult) {
 }
 
 // A run that fails at piece 3 of 6 (a folder where its stitch file goes): the pieces written
-// before it, with their count and totals, are still there after the failure.
+// before it, with their count and totals, are still there after the failure, and the failed
+// piece's stitch file is named.
 TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
     const Job job(testsupport::MakeTwoColorDesign(100, 100));
     fs::create_directories(dir_ / "rose_3.pes");
@@ -315,6 +312,7 @@ TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
     }
     EXPECT_EQ(saved.totals.counts, sum.counts);
     EXPECT_GT(saved.totals.counts.stitches, 0);
+    EXPECT_EQ(saved.failedPieceFile, (dir_ / "rose_3.pes").string());
 }
 
 // While a piece is drawn the picture drawn so far is handed out (here after every run of
