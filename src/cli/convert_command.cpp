@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <ostream>
+#include <string>
 
 #include "cli/commands.h"
 #include "core/run/generation_run.h"
@@ -162,10 +164,18 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
 
     GenerationRunner::Events events;
     GenerationHooks& hooks = events.hooks;
-    events.note = [&err](const std::string& note) { err << note << '\n'; };
+    // Notes come from the run's thread, the pieces saved from the saver's: one line at a time.
+    std::mutex errMutex;
+    const auto say = [&err, &errMutex](const std::string& line) {
+        const std::lock_guard lock(errMutex);
+        err << line;
+    };
+    events.note = [&say](const std::string& note) { say(note + '\n'); };
     if (!options.quiet) {
-        hooks.pieceStarted = [&err](int k, int total) {
-            if (total > 1) err << "Piece " << (k + 1) << " of " << total << '\n';
+        // "Piece k of N" once k pieces are on disk.
+        events.piecesSaved = [&say](int saved, int total) {
+            if (total > 1)
+                say("Piece " + std::to_string(saved) + " of " + std::to_string(total) + '\n');
         };
     }
     hooks.stopRequested = [&stop] { return stop.stopRequested(); };

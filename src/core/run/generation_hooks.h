@@ -68,10 +68,14 @@ struct GenerationHooks {
     std::function<std::unique_ptr<AheadPreview>(int k, PreviewPoint start)> previewAhead;
     std::function<void(int k, int total)> pieceStarted;
     std::function<void(int percent)> progress;  // within the current piece
-    std::function<bool()> stopRequested;        // asked after every piece
+    // Asked before each piece's turn and, on the thread that saves, before each piece's files are
+    // begun (so it must answer on any thread). Once it says yes, the piece whose files are being
+    // written is finished and no other piece is begun: the pieces planned or drawn ahead are
+    // only in memory and are dropped.
+    std::function<bool()> stopRequested;
     // Told, in piece order, once a piece's files are written (or, for a piece that sews
     // nothing, the old files of its names removed); on the thread that saved it. Of a run that
-    // fails, exactly the pieces saved before the failure are told.
+    // fails or stops, exactly the pieces saved are told (those of its result).
     std::function<void(const PieceReport& piece)> pieceSaved;
     // Told once, on the run's thread, when the run fails at a piece (its planning or its saving
     // failed), before the failure is passed on: the full path of that piece's stitch file.

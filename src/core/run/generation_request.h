@@ -28,7 +28,7 @@ struct GenerationRequest {
     std::string designPath;
     std::string outputDir{};  // empty: the design's own folder
     JefDateTime jefDate{};    // written into JEF headers
-    bool dumpPlan = false;  // also write each piece's converted plan as text lines
+    bool dumpPlan = false;    // also write each piece's converted plan as text lines
     // The worksheet "NAME_Worksheet.pdf" is written after the pieces (by the runner around the
     // run); the run checks its name with the others before it writes anything.
     bool worksheet = false;

@@ -103,20 +103,32 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
     result.total = split.total();
     result.machineSpeed = EstimateMachineSpeed(request.settings.FMachineSpeed);
     const bool writesPreviews = WritesPreviews(hooks);
+    // A stop, once asked for, holds for the rest of the run: asked before each piece's turn and
+    // before each piece's files are begun.
+    std::atomic<bool> stopping{false};
+    const auto stopAsked = [&hooks, &stopping] {
+        if (!stopping && hooks.stopRequested && hooks.stopRequested()) stopping = true;
+        return stopping.load();
+    };
+    // One source of temporary names for all the files of the run.
+    TemporaryNames temporaryNames;
     // Saving runs behind the planning when there is a saver: a piece's files are written in
-    // order, and the run ends only once the pieces before the end were saved.
-    auto save = [&hooks](std::function<void()> job) {
+    // order, and the run ends only once the pieces before the end were saved. After a stop, a
+    // piece whose files are not begun yet is dropped (it is only in memory); the result holds
+    // exactly the pieces saved.
+    const auto save = [&](std::function<void()> files, PieceReport report) {
+        std::function<void()> job = [&, files = std::move(files), report = std::move(report)] {
+            if (stopAsked()) return;
+            files();
+            AddPieceReport(result, report);
+            if (hooks.pieceSaved) hooks.pieceSaved(report);
+        };
         if (hooks.saver) {
             hooks.saver->Queue(std::move(job));
         } else {
             job();
         }
     };
-    // One source of temporary names for all the files of the run.
-    TemporaryNames temporaryNames;
-    // The pieces saved so far: they are saved in order, so the first one not saved is the one a
-    // failure ends the run at.
-    std::atomic<std::size_t> savedCount{0};
     // Each piece cuts only the back stitches, Rhodes stitches and knots that can touch it.
     const CropIndex cropIndex(request.design);
     std::optional<PiecesAhead> ahead;
@@ -155,6 +167,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
     }
     try {
         for (const PieceRect& rect : split.pieces) {
+            if (stopAsked()) break;
             if (hooks.pieceStarted) hooks.pieceStarted(rect.index, result.total);
             PlannedPiece planned;
             if (ahead) {
@@ -192,29 +205,20 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             if (plan->sewsDesign) {
                 PreviewWriter writePreview =
                     planned.drawn ? planned.drawn->Take() : hooks.writePreview;
-                save([plan, &names, &request, writePreview = std::move(writePreview),
-                      temporaryFiles = hooks.temporaryFiles, &temporaryNames, &hooks, report,
-                      &savedCount] {
-                    SaveStitchPlan(*plan, names, request, writePreview, temporaryFiles,
-                                   temporaryNames);
-                    if (hooks.pieceSaved) hooks.pieceSaved(report);
-                    ++savedCount;
-                });
+                save(
+                    [plan, &names, &request, writePreview = std::move(writePreview),
+                     temporaryFiles = hooks.temporaryFiles, &temporaryNames] {
+                        SaveStitchPlan(*plan, names, request, writePreview, temporaryFiles,
+                                       temporaryNames);
+                    },
+                    std::move(report));
             } else {
-                save([&names, &request, writesPreviews, &hooks, report, &savedCount] {
-                    RemovePieceFiles(names, request, writesPreviews);
-                    if (hooks.pieceSaved) hooks.pieceSaved(report);
-                    ++savedCount;
-                });
-            }
-            AddPieceReport(result, report);
-
-            if (hooks.stopRequested && hooks.stopRequested()) {
-                if (hooks.saver) hooks.saver->Wait();
-                result.stopped = true;
-                return result;
+                save([&names, &request,
+                      writesPreviews] { RemovePieceFiles(names, request, writesPreviews); },
+                     std::move(report));
             }
         }
+        if (stopping) ahead.reset();  // the pieces ahead not begun are not planned
         if (hooks.saver) hooks.saver->Wait();
     } catch (...) {
         // The pieces before the failing one are still saved; a failure in saving them came
@@ -227,9 +231,14 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 failure = std::current_exception();
             }
         }
-        if (hooks.pieceFailed && savedCount < allNames.size())
-            hooks.pieceFailed(allNames[savedCount].stitchFile);
+        // Pieces are saved in order: the first one not saved is the one the run failed at.
+        if (hooks.pieceFailed && result.pieces.size() < allNames.size())
+            hooks.pieceFailed(allNames[result.pieces.size()].stitchFile);
         std::rethrow_exception(failure);
+    }
+    if (stopping) {
+        result.stopped = true;
+        return result;
     }
     result.resultText = ResultText(result.written, base, result.total, request.format);
     return result;

@@ -27,8 +27,8 @@ std::string GenerationFailureText(const std::string& message,
 // with the writer's or the file system's error. Either way that piece's files are neither
 // written nor removed, and the files of earlier pieces stay. With a saver the pieces are saved
 // in order while later ones are planned, with the same outcome: the run returns (or fails) only
-// after every piece before the end was saved, and a stop takes effect after the piece under way
-// is saved.
+// after every piece before the end was saved. After a stop the piece whose files are being
+// written is finished and no other is begun; the result (stopped) lists exactly the pieces saved.
 GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                      const GenerationHooks& hooks);
 

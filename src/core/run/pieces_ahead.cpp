@@ -5,8 +5,8 @@
 
 namespace loomgate {
 
-PiecesAhead::PiecesAhead(const std::function<void(std::function<void()>)>& startJob, std::size_t ahead,
-            std::size_t count, Plan plan, Draw draw)
+PiecesAhead::PiecesAhead(const std::function<void(std::function<void()>)>& startJob,
+                         std::size_t ahead, std::size_t count, Plan plan, Draw draw)
     : startJob_(startJob),
       ahead_(std::max<std::size_t>(ahead, 1)),
       plan_(std::move(plan)),

@@ -410,11 +410,16 @@ GenerationResult GenerationRunner::generate() {
         pictures.started(k, total, started);
     };
     hooks.pieceSaved = [this, saved = events_.hooks.pieceSaved](const PieceReport& report) {
+        int count = 0;
+        int total = 0;
         {
             std::lock_guard lock(mutex_);
             AddPieceReport(saved_, report);
+            count = static_cast<int>(saved_.pieces.size());
+            total = saved_.total;
         }
         if (saved) saved(report);
+        if (events_.piecesSaved) events_.piecesSaved(count, total);
     };
     hooks.pieceFailed = [this, failed = events_.hooks.pieceFailed](const std::string& file) {
         {

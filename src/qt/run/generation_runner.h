@@ -38,7 +38,12 @@ class GenerationRunner {
     // Reports of the run, all called on the run's threads (never the caller's): queue them to
     // the window's thread. The hooks' preview members are the runner's own and are ignored.
     struct Events {
-        GenerationHooks hooks;  // pieceStarted, progress, stopRequested
+        GenerationHooks hooks;  // pieceStarted, progress, stopRequested, pieceSaved, pieceFailed
+        // Once a piece is saved (after hooks.pieceSaved, on the thread that saved it, in piece
+        // order): how many pieces are saved now (on disk; a piece that sews nothing counts once
+        // the old files of its names are gone) and the run's total: "File k of N" as the disk
+        // has it. After a stop at most the piece being written is still told.
+        std::function<void(int saved, int total)> piecesSaved;
         // Piece k's full-size preview picture, once drawn, at the piece's turn (its files are
         // written after). Pieces are drawn ahead, two or more at once, each into a picture of
         // its own: with this set, the full pictures are kept until their turn.
@@ -70,7 +75,8 @@ class GenerationRunner {
 
     // Starts the run on the global thread pool (once); calls KeepLargeBlocksMapped.
     void start();
-    // The run ends after the piece under way, as if stopRequested had said so. Any thread.
+    // The run ends as if stopRequested had said so: the piece being written is finished, no
+    // other is begun. Any thread.
     void requestStop();
     bool isFinished() const;
     void wait() const;

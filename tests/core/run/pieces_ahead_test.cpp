@@ -127,8 +127,8 @@ TEST(PiecesAhead, PiecesComeInOrderWithTheirStartsWithinTheBound) {
             run.newestFirst = newestFirst;
             run.silent = {0, 3};
             run.Go();
-            EXPECT_EQ(run.taken, (std::vector<std::string>{"0:", "1: 1", "2: 2", "3:", "4: 4",
-                                                           "5: 5"}));
+            EXPECT_EQ(run.taken,
+                      (std::vector<std::string>{"0:", "1: 1", "2: 2", "3:", "4: 4", "5: 5"}));
             EXPECT_EQ(run.starts, (std::vector<PreviewPoint>{
                                       {0, 0}, {0, 0}, {1, 10}, {2, 20}, {2, 20}, {4, 40}}));
             EXPECT_LT(run.maxPlannedAhead, ahead);
@@ -146,8 +146,8 @@ TEST(PiecesAhead, AFailureIsTakenInItsTurn) {
         run.newestFirst = newestFirst;
         run.failing = 2;
         run.Go();
-        EXPECT_EQ(run.taken, (std::vector<std::string>{"0: 0", "1: 1", "2: failed", "3: 3",
-                                                       "4: 4", "5: 5"}));
+        EXPECT_EQ(run.taken,
+                  (std::vector<std::string>{"0: 0", "1: 1", "2: failed", "3: 3", "4: 4", "5: 5"}));
         EXPECT_EQ(run.starts[3], (PreviewPoint{1, 10}));
     }
 }
