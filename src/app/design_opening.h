@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/design_session.h"
 #include "core/settings/settings_core.h"
 #include "qt/design/open_design.h"
 
@@ -15,15 +16,6 @@ class QWidget;
 namespace loomgate {
 
 class AppContext;
-
-struct PreparedDesign {
-    OpenedDesign opened;  // read, colour table built and counted
-    QString path;         // the design file (for an .xml document: the file unpacked from it)
-    QImage picture;       // the design picture
-    QString thumbnail;    // the thumbnail's file name in the thumbnails folder, already written;
-                          // empty when it could not be written
-    QString thumbnailProblem;  // why there is no thumbnail (empty when there is one)
-};
 
 // The footer's note of a design opened without a thumbnail, before translation; the reason
 // follows after a space.

@@ -43,13 +43,13 @@
 #include <system_error>
 
 #include "app/app_context.h"
-#include "app/models/piece_table_model.h"
-#include "app/widgets/piece_map_view.h"
-#include "app/pages/cross_preview_page.h"
+#include "app/generation/piece_table_model.h"
+#include "app/generation/piece_map_view.h"
+#include "app/generation/cross_preview_page.h"
 #include "app/pages/open_file_page.h"
 #include "app/shadow_frame.h"
 #include "app/widgets/recent_design_row.h"
-#include "app/widgets/stitch_preview_view.h"
+#include "app/generation/stitch_preview_view.h"
 #include "app/pages/settings_page.h"
 #include "app/widgets/step_value.h"
 #include "core/writers/stitch_formats.h"

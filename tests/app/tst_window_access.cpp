@@ -24,7 +24,7 @@
 #include "app/design_opening.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
-#include "app/pages/cross_preview_page.h"
+#include "app/generation/cross_preview_page.h"
 #include "app/translate_ui.h"
 #include "qt/util/file_io.h"
 #include "support/design_fixtures.h"

@@ -1,4 +1,4 @@
-#include "app/models/piece_table_model.h"
+#include "app/generation/piece_table_model.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/widgets/piece_map_view.h"
+#include "app/generation/piece_map_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>

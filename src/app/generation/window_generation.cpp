@@ -1,4 +1,4 @@
-#include "app/window_generation.h"
+#include "app/generation/window_generation.h"
 
 #include <QMetaObject>
 
