@@ -168,6 +168,7 @@ class TestGenerationPage : public QObject {
     void moreFormatsMenu();
     void runWritesFilesAndResult_data();
     void runWritesFilesAndResult();
+    void stopDuringSecondOfSixPieces_data();
     void stopDuringSecondOfSixPieces();
     void closingDuringRunStopsThenCloses();
     void runKeepsTheUsersFilesOfOtherNames();
@@ -546,25 +547,46 @@ void TestGenerationPage::runWritesFilesAndResult() {
     }
 }
 
+void TestGenerationPage::stopDuringSecondOfSixPieces_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1252 x 684") << QSize(1252, 684);
+    // A 1024 x 600 screen less the desktop's bars.
+    QTest::newRow("942 x 552") << QSize(942, 552);
+    QTest::newRow("800 x 520, the smallest") << QSize(800, 520);
+}
+
 void TestGenerationPage::stopDuringSecondOfSixPieces() {
-    OpenWith(StripedDesign(100, 100, 5));
+    QFETCH(QSize, size);
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    window.resize(size);
     PreparePage();
     Gate second;
     Page()->setRunWatch(HoldAtPiece(1, second));
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(second.Reached(), 60000);
-    // The overlay dims the window but not "Stop".
-    TframeShadow* overlay = fixture_->window().shadowFrame();
+    // "Stop" lies on the overlay, which dims all the rest: inside the window, under the text
+    // and the bar, nothing over it, whatever the page scrolled to.
+    TframeShadow* overlay = window.shadowFrame();
     auto* stop = fixture_->Find<QPushButton>("btnCreatePesInterrupt");
-    QTRY_VERIFY(!overlay->mask().isEmpty());
-    QVERIFY(!overlay->mask().contains(stop->mapTo(&fixture_->window(), stop->rect().center())));
-    QVERIFY(overlay->mask().contains(QPoint(overlay->width() / 2, 10)));
-    Click("btnCreatePesInterrupt");
+    QVERIFY(overlay->isVisible());
+    QVERIFY(overlay->mask().isEmpty());
+    QVERIFY(stop->isVisible() && stop->isEnabled());
+    const QRect stopRect(stop->mapTo(&window, QPoint(0, 0)), stop->size());
+    QVERIFY2(window.rect().contains(stopRect), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(stopRect.x())
+                                                              .arg(stopRect.y())
+                                                              .arg(stopRect.width())
+                                                              .arg(stopRect.height())));
+    QCOMPARE(window.childAt(stopRect.center()), stop);
+    auto* bar = overlay->findChild<QWidget*>(QStringLiteral("rectShadowProgress"));
+    const QRect barRect(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    QVERIFY(!barRect.intersects(stopRect));
+    QVERIFY(barRect.bottom() < stopRect.top());
+    QTest::mouseClick(stop, Qt::LeftButton);
     second.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
 
     VerifyIdle();
-    QVERIFY(overlay->mask().isEmpty());
     // The result says what the run left and lists exactly those pieces.
     QCOMPARE(text("lbPesResult"), QStringLiteral("2 of 6 pieces written"));
     QCOMPARE(ListedPieces(), (QList<int>{0, 1}));

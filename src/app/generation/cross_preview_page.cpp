@@ -3,11 +3,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegion>
 #include <QUrl>
 
 #include <algorithm>
@@ -81,7 +79,6 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     ui_->btnGenerateMoreFormats->setMenu(moreFormats);
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnCreatePesInterruptClick);
-    ui_->btnCreatePesInterrupt->installEventFilter(this);
     connect(ui_->btnOpenFolder, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnOpenFolderClick);
     connect(ui_->btnWorksheet, &QAbstractButton::clicked, this,
@@ -149,6 +146,11 @@ void CrossPreviewPage::showMessage(const QString& text) {
         return;
     }
     loomgate::ShowMessage(window(), text, QStringLiteral("GenerationMessage"));
+}
+
+void CrossPreviewPage::setShadowFrame(TframeShadow* shadow) {
+    FShadowFrame = shadow;
+    if (FShadowFrame) FShadowFrame->setActionButton(ui_->btnCreatePesInterrupt);
 }
 
 void CrossPreviewPage::showIdle() {
@@ -325,36 +327,11 @@ void CrossPreviewPage::GenerateStitchMain() {
 
     if (FShadowFrame) {
         FShadowFrame->ShowShadowProgress(true, true, translated(QString::fromUtf8(kPreparingText)));
-        // The window keeps answering during the run: "Stop", the pane and the other pages
-        // stay within reach under the overlay.
+        // The window keeps answering during the run: the pane and the other pages stay within
+        // reach under the overlay, "Stop" above it.
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
     run->start();
-    updateOverlayHole();
-}
-
-void CrossPreviewPage::updateOverlayHole() {
-    if (FShadowFrame == nullptr) return;
-    QPushButton* stop = ui_->btnCreatePesInterrupt;
-    if (!run_ || !stop->isVisible()) {
-        FShadowFrame->clearMask();
-        return;
-    }
-    const QRect hole(stop->mapTo(FShadowFrame->parentWidget(), QPoint(0, 0)), stop->size());
-    FShadowFrame->setMask(QRegion(FShadowFrame->rect()) - QRegion(hole.adjusted(-4, -4, 4, 4)));
-}
-
-bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->btnCreatePesInterrupt) {
-        switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide: updateOverlayHole(); break;
-            default: break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* CrossPreviewPage::createButton() const {
@@ -413,7 +390,6 @@ void CrossPreviewPage::finishRun() {
     run.reset();  // the run has ended: this does not wait
     thumbnails_.clear();
     lockPage(false);
-    updateOverlayHole();
     if (FShadowFrame) {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         FShadowFrame->ShowShadowProgress(false, false, QString());

@@ -58,7 +58,8 @@ class CrossPreviewPage : public QWidget {
     ~CrossPreviewPage() override;
 
     // The overlay the run writes its progress into (the window's).
-    void setShadowFrame(TframeShadow* shadow) { FShadowFrame = shadow; }
+    // "Stop" goes into it: above the overlay, in sight at every window size.
+    void setShadowFrame(TframeShadow* shadow);
     // Where the page's messages go; by default a message box over the window that does not
     // stop the event loop.
     void setMessageHandler(std::function<void(const QString&)> handler);
@@ -119,13 +120,7 @@ class CrossPreviewPage : public QWidget {
     // A run has ended and the page is unlocked again.
     void runEnded();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
-    // During a run the overlay dims the window but leaves "Stop" undimmed, so that it looks
-    // as usable as it is.
-    void updateOverlayHole();
     void stepCrossSize(double step);
     void showCrossSize();
     void ClearStitchPreview();
