@@ -70,9 +70,9 @@ TframeShadow::TframeShadow(QWidget* parent) : QWidget(parent) {
 }
 
 bool TframeShadow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == action_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
-                               event->type() == QEvent::LayoutRequest ||
-                               event->type() == QEvent::FontChange)) {
+    if (watched == action_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+         event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange)) {
         arrange();
         if (event->type() == QEvent::Show) action_->raise();
     }
@@ -104,9 +104,8 @@ void TframeShadow::arrange() {
     const int top = std::max(0, (height() - group) / 2);
     band_->setGeometry(0, top, width(), kBandHeight);
     if (withAction) {
-        action_->setGeometry((width() - actionSize.width()) / 2,
-                             top + kBandHeight + kActionGap, actionSize.width(),
-                             actionSize.height());
+        action_->setGeometry((width() - actionSize.width()) / 2, top + kBandHeight + kActionGap,
+                             actionSize.width(), actionSize.height());
     }
     const int inner = width() - 2 * kSideMargin;
     rectShadowInfo_->setGeometry(kSideMargin, 0, inner, kInfoHeight);

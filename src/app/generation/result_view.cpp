@@ -11,8 +11,7 @@
 
 namespace loomgate {
 
-ResultView::ResultView(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::ResultView>()) {
+ResultView::ResultView(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::ResultView>()) {
     ui_->setupUi(this);
     auto* delegate = new ResultCellDelegate(this);
     pieces_ = new PieceTableModel(this);
@@ -79,7 +78,9 @@ const PieceReport* ResultView::selectPiece(int k) {
     return piece;
 }
 
-void ResultView::divide(int width) { ui_->LayoutPesResultView->setSizes({width * 3 / 5, width * 2 / 5}); }
+void ResultView::divide(int width) {
+    ui_->LayoutPesResultView->setSizes({width * 3 / 5, width * 2 / 5});
+}
 
 void ResultView::rowChanged() {
     const PieceReport* piece = pieces_->pieceAt(ui_->GridPieces->currentIndex().row());

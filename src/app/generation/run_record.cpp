@@ -9,18 +9,9 @@ namespace loomgate {
 
 GenerationRequest RunRecord::request(const cscFile& design, const TStitch& model,
                                      const TSettingsCore& runSettings) const {
-    return GenerationRequest{design,
-                             model,
-                             runSettings,
-                             format,
-                             rotateLeft,
-                             crossSize,
-                             designPath,
-                             "",
-                             date,
-                             false,
-                             worksheet,
-                             chart ? &*chart : nullptr};
+    return GenerationRequest{design,     model,     runSettings, format,
+                             rotateLeft, crossSize, designPath,  "",
+                             date,       false,     worksheet,   chart ? &*chart : nullptr};
 }
 
 QString FailedPieceFileName(const RunRecord& record) {

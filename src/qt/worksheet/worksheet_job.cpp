@@ -28,18 +28,10 @@ struct WorksheetJob::Inputs {
                                       : std::nullopt),
           result(ranResult),
           texts(std::move(ranTexts)),
-          request{design,
-                  model,
-                  settings,
-                  run.format,
-                  run.rotateLeft,
-                  run.usedCrossSize,
-                  run.designPath,
-                  run.outputDir,
-                  run.jefDate,
-                  run.dumpPlan,
-                  true,
-                  threadChart ? &*threadChart : nullptr} {}
+          request{design,         model,          settings,
+                  run.format,     run.rotateLeft, run.usedCrossSize,
+                  run.designPath, run.outputDir,  run.jefDate,
+                  run.dumpPlan,   true,           threadChart ? &*threadChart : nullptr} {}
 };
 
 WorksheetJob::WorksheetJob(const GenerationRequest& request, const GenerationResult& result,
@@ -54,8 +46,7 @@ void WorksheetJob::wait() {
 
 void WorksheetJob::start(QObject* receiver, Done done) {
     if (job_.valid()) return;
-    job_ = std::async(std::launch::async, [inputs = inputs_, receiver,
-                                           done = std::move(done)] {
+    job_ = std::async(std::launch::async, [inputs = inputs_, receiver, done = std::move(done)] {
         QString path, failure;
         try {
             path = QString::fromStdString(
