@@ -184,13 +184,14 @@ void TestGenerationOnX::stopIsInReachAndEndsTheRun() {
     QCOMPARE(QApplication::widgetAt(onScreen.center()), stop);
 
     // The click through the X server.
-    const int shown = QRegularExpression(QStringLiteral("\\d+")).match(info->text()).captured().toInt();
+    const int shown =
+        QRegularExpression(QStringLiteral("\\d+")).match(info->text()).captured().toInt();
     QSignalSpy clicked(stop, &QAbstractButton::clicked);
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                       QString::number(onScreen.center().x()),
-                       QString::number(onScreen.center().y()), QStringLiteral("click"),
-                       QStringLiteral("1")});
+    QProcess::execute(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+         QString::number(onScreen.center().x()), QString::number(onScreen.center().y()),
+         QStringLiteral("click"), QStringLiteral("1")});
     QTRY_COMPARE(clicked.count(), 1);
     go.release(1000);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isRunning(), 120000);
@@ -198,9 +199,9 @@ void TestGenerationOnX::stopIsInReachAndEndsTheRun() {
     Screenshot(QStringLiteral("after"));
 
     const int written = StitchFiles(dir.path());
-    QVERIFY2(written <= shown + 1, qPrintable(QStringLiteral("the overlay showed %1, %2 written")
-                                                  .arg(shown)
-                                                  .arg(written)));
+    QVERIFY2(
+        written <= shown + 1,
+        qPrintable(QStringLiteral("the overlay showed %1, %2 written").arg(shown).arg(written)));
     QVERIFY(written < 108);
     QCOMPARE(page->piecesModel()->pieceCount(), written);
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
-#include <QDesktopServices>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -40,6 +42,8 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "app/app_context.h"
@@ -137,17 +141,35 @@ GenerationRunner::Events HoldAtPiece(int piece, Gate& gate) {
     return watch;
 }
 
-// Takes the addresses the desktop is asked to open with the "file" scheme.
-class FolderOpener : public QObject {
-    Q_OBJECT
-
+// The desktop's opener replaced by the test's own: a script "xdg-open" alone on PATH that notes
+// what it is asked to open and exits with `status` (0: a program took it; 3: xdg-open's "no
+// method available"). Without a status there is no opener at all.
+class FakeOpener {
   public:
-    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
+    explicit FakeOpener(std::optional<int> status = 0) : oldPath_(qgetenv("PATH")) {
+        if (status) {
+            QFile script(dir_.filePath(QStringLiteral("xdg-open")));
+            if (script.open(QIODevice::WriteOnly)) {
+                script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(log()) +
+                             "'\nexit " + QByteArray::number(*status) + "\n");
+                script.close();
+                script.setPermissions(script.permissions() | QFile::ExeOwner);
+            }
+        }
+        qputenv("PATH", QFile::encodeName(dir_.path()));
+    }
+    ~FakeOpener() { qputenv("PATH", oldPath_); }
+    // What the opener was asked to open, in order.
+    QStringList opened() const {
+        QFile file(log());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 
-  public slots:
-    void open(const QUrl& url) { opened << url; }
+  private:
+    QString log() const { return dir_.filePath(QStringLiteral("opened.txt")); }
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
 };
 
 }  // namespace
@@ -176,6 +198,8 @@ class TestGenerationPage : public QObject {
     void failedRunLeavesPageUsable();
     void worksheetWithEveryRun_data();
     void worksheetWithEveryRun();
+    void openerFailureIsSaid_data();
+    void openerFailureIsSaid();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
     void anotherDesignNeedsThePagePreparedAgain();
@@ -755,14 +779,14 @@ void TestGenerationPage::worksheetWithEveryRun() {
 
     // "Worksheet...": writes it again and opens it with the desktop's viewer.
     if (!blocked) QVERIFY(QFile::remove(worksheet));
-    FolderOpener opener;
+    FakeOpener opener;
     Click("btnWorksheet");
     QTRY_VERIFY(fixture_->Find<QWidget>("btnWorksheet")->isEnabled());
     if (blocked) {
         QCOMPARE(messages_, (QStringList{message.arg(worksheet), message.arg(worksheet)}));
-        QVERIFY(opener.opened.isEmpty());
+        QVERIFY(opener.opened().isEmpty());
     } else {
-        QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(worksheet)});
+        QTRY_COMPARE(opener.opened(), QStringList{worksheet});
         QVERIFY(QFile::exists(worksheet));
         QVERIFY(messages_.isEmpty());
     }
@@ -1013,10 +1037,65 @@ void TestGenerationPage::resultShowsTheRunsOwnNumbers() {
     compareThreads(pieces[2].toObject());
 
     // "Open Folder": the folder of the files.
-    FolderOpener opener;
+    FakeOpener opener;
     Click("btnOpenFolder");
-    QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir_->path()).absolutePath())});
+    QTRY_COMPARE(opener.opened(), QStringList{QDir(dir_->path()).absolutePath()});
     QVERIFY(messages_.isEmpty());
+}
+
+void TestGenerationPage::openerFailureIsSaid_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<std::optional<int>>("status");  // the opener's exit status; none: no opener
+    QTest::addColumn<QString>("message");            // %1: the full path
+    const QString folder = QStringLiteral("No program could open \"%1\".");
+    const QString sheet =
+        QStringLiteral("The worksheet was written to \"%1\", but no program could open it.");
+    for (const auto& [name, text] : {std::pair{"btnOpenFolder", folder}, {"btnWorksheet", sheet}}) {
+        const QByteArray row(name);
+        QTest::newRow(row + ", opened")
+            << QString::fromLatin1(name) << std::optional<int>(0) << QString();
+        QTest::newRow(row + ", no program for it")
+            << QString::fromLatin1(name) << std::optional<int>(3) << text;
+        QTest::newRow(row + ", no opener")
+            << QString::fromLatin1(name) << std::optional<int>() << text;
+    }
+}
+
+// "Open Folder" and "Worksheet...": the opener's exit status tells whether a program took the
+// file; when none did, the message names the full path and its button copies it.
+void TestGenerationPage::openerFailureIsSaid() {
+    QFETCH(QString, button);
+    QFETCH(std::optional<int>, status);
+    QFETCH(QString, message);
+    OpenWith(StripedDesign(30, 20, 2));
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    const QString path = button == QLatin1String("btnOpenFolder")
+                             ? QDir(dir_->path()).absolutePath()
+                             : Out(QStringLiteral("rose_Worksheet.pdf"));
+    // The message box itself, with its button.
+    Page()->setMessageHandler({});
+    FakeOpener opener(status);
+    Click(button.toLatin1().constData());
+    if (status) QTRY_COMPARE(opener.opened(), QStringList{path});
+    if (message.isEmpty()) {
+        QTRY_VERIFY(QFile::exists(path));
+        QVERIFY(fixture_->window().findChild<QMessageBox*>(QStringLiteral("NotOpenedMessage")) ==
+                nullptr);
+        return;
+    }
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = fixture_->window().findChild<QMessageBox*>(
+                     QStringLiteral("NotOpenedMessage"))) != nullptr);
+    QCOMPARE(box->text(), message.arg(path));
+    QVERIFY(QFile::exists(path));
+    auto* copy = box->findChild<QPushButton*>(QStringLiteral("btnCopyPath"));
+    QVERIFY(copy != nullptr);
+    QCOMPARE(copy->text(), QStringLiteral("Copy Path"));
+    QGuiApplication::clipboard()->clear();
+    copy->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), path);
 }
 
 // The overlay counts the files from 1 of the run's total, its bar over the whole run.

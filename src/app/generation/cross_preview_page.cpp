@@ -2,11 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
-#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -17,6 +16,7 @@
 #include "app/generation/piece_table_model.h"
 #include "app/shadow_frame.h"
 #include "app/widgets/fitted_rect.h"
+#include "app/generation/file_opener.h"
 #include "app/generation/piece_map_view.h"
 #include "app/generation/stitch_preview_view.h"
 #include "core/run/generation_run.h"
@@ -151,6 +151,14 @@ void CrossPreviewPage::showMessage(const QString& text) {
 void CrossPreviewPage::setShadowFrame(TframeShadow* shadow) {
     FShadowFrame = shadow;
     if (FShadowFrame) FShadowFrame->setActionButton(ui_->btnCreatePesInterrupt);
+}
+
+void CrossPreviewPage::showNotOpened(const QString& text, const QString& path) {
+    if (messageHandler_) {
+        messageHandler_(text);
+        return;
+    }
+    ShowNotOpened(window(), text, path, translated(QString::fromLatin1(kCopyPathText)));
 }
 
 void CrossPreviewPage::showIdle() {
@@ -505,9 +513,12 @@ void CrossPreviewPage::settingsApplied() {
 void CrossPreviewPage::btnOpenFolderClick() {
     const PieceReport* piece = ui_->ResultView->pieceAt(0);
     if (piece == nullptr) return;
-    const QString folder = QFileInfo(QString::fromStdString(piece->stitchFile)).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        showMessage(translated(QStringLiteral("No program could open \"%1\".")).arg(folder));
+    const QString folder = QDir::toNativeSeparators(
+        QFileInfo(QString::fromStdString(piece->stitchFile)).absolutePath());
+    OpenWithDesktop(folder, this, [this, folder](bool opened) {
+        if (!opened)
+            showNotOpened(translated(QString::fromLatin1(kNotOpenedText)).arg(folder), folder);
+    });
 }
 
 void CrossPreviewPage::btnWorksheetClick() {
@@ -534,8 +545,12 @@ void CrossPreviewPage::worksheetWritten(const QString& path, const QString& fail
                     failure);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        showMessage(translated(QStringLiteral("No program could open \"%1\".")).arg(path));
+    const QString shown = QDir::toNativeSeparators(path);
+    OpenWithDesktop(path, this, [this, shown](bool opened) {
+        if (!opened)
+            showNotOpened(translated(QString::fromLatin1(kWorksheetNotOpenedText)).arg(shown),
+                          shown);
+    });
 }
 
 }  // namespace loomgate

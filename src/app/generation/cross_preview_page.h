@@ -46,6 +46,12 @@ inline constexpr const char* kRefusedWhileGeneratingText =
     "Not possible while stitch files are being generated";
 // The overlay's text once a stop was asked for by closing the window.
 inline constexpr const char* kStoppingText = "Stopping\u2026";
+// What is said when no program opened the folder of the files or the worksheet (its full path
+// in %1), and the button of that message that copies the path.
+inline constexpr const char* kNotOpenedText = "No program could open \"%1\".";
+inline constexpr const char* kWorksheetNotOpenedText =
+    "The worksheet was written to \"%1\", but no program could open it.";
+inline constexpr const char* kCopyPathText = "Copy Path";
 // The overlay's text until the first piece begins, and while piece %1 of %2 is made.
 inline constexpr const char* kPreparingText = "Preparing\u2026";
 inline constexpr const char* kFileOfText = "File %1 of %2";
@@ -138,6 +144,8 @@ class CrossPreviewPage : public QWidget {
     void btnWorksheetClick();
     void worksheetWritten(const QString& path, const QString& failure);
     void showMessage(const QString& text);
+    // A file or folder no program opened: the message names it, with a button copying `path`.
+    void showNotOpened(const QString& text, const QString& path);
     QString translated(const QString& text) const;
     // The overlay's text and bar for piece k of total, `percent` of its colours done.
     void showRunProgress(int k, int total, int percent);
