@@ -50,8 +50,8 @@ void OpenWithDesktop(const QString& path, QObject* context, std::function<void(b
 
 void ShowNotOpened(QWidget* parent, const QString& text, const QString& path,
                    const QString& copyText) {
-    QMessageBox* box = ShowMessage(parent, text, QStringLiteral("NotOpenedMessage"), {},
-                                   QMessageBox::Warning);
+    QMessageBox* box =
+        ShowMessage(parent, text, QStringLiteral("NotOpenedMessage"), {}, QMessageBox::Warning);
     QPushButton* copy = box->addButton(copyText, QMessageBox::ActionRole);
     copy->setObjectName(QStringLiteral("btnCopyPath"));
     QObject::connect(copy, &QAbstractButton::clicked, box,

@@ -1,7 +1,11 @@
 #include "app/generation/piece_map_view.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
 
 #include "app/widgets/fitted_rect.h"
 
@@ -19,6 +23,7 @@ PieceMapView::PieceMapView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setMinimumSize(120, 90);
     setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
 }
 
 void PieceMapView::setDesign(const QImage& picture, QSize designCells) {
@@ -34,6 +39,7 @@ void PieceMapView::setPieces(std::vector<PieceRect> pieces, bool numbered) {
     pieces_ = std::move(pieces);
     numbered_ = numbered;
     selected_ = -1;
+    hovered_ = -1;
     update();
 }
 
@@ -80,6 +86,51 @@ int PieceMapView::pieceAt(QPoint point) const {
     return -1;
 }
 
+std::vector<PieceMapView::Label> PieceMapView::labels() const {
+    std::vector<Label> shown;
+    const QRect picture = pictureRect();
+    if (picture.isEmpty() || !numbered_) return shown;
+    QFont font = this->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const auto labelOf = [&](const PieceRect& piece) {
+        const QString number = QString::number(piece.index);
+        const QRect r = toWidget(piece, picture);
+        QRect label(0, 0, metrics.horizontalAdvance(number) + 6, metrics.height() + 2);
+        label.moveTopLeft(r.topLeft() + QPoint(2, 2));
+        return std::pair{r, label};
+    };
+    // The numbers that fit inside their piece, in piece order, each clear of those before it.
+    std::vector<Label> always;
+    for (const PieceRect& piece : pieces_) {
+        const auto [r, label] = labelOf(piece);
+        if (piece.index == selected_ || piece.index == hovered_) {
+            // In its piece where it fits, else over its middle, and inside the picture.
+            QRect placed = label;
+            if (!r.contains(placed)) placed.moveCenter(r.center());
+            placed.moveLeft(std::clamp(placed.left(), picture.left(),
+                                       std::max(picture.left(), picture.right() - placed.width())));
+            placed.moveTop(std::clamp(placed.top(), picture.top(),
+                                      std::max(picture.top(), picture.bottom() - placed.height())));
+            always.push_back({piece.index, placed});
+            continue;
+        }
+        if (!r.contains(label)) continue;
+        const bool clear = std::none_of(shown.begin(), shown.end(), [&](const Label& other) {
+            return other.rect.intersects(label);
+        });
+        if (clear) shown.push_back({piece.index, label});
+    }
+    // The hovered piece's number under the selected one's.
+    std::stable_partition(always.begin(), always.end(),
+                          [this](const Label& label) { return label.piece != selected_; });
+    for (const Label& label : always) {
+        std::erase_if(shown, [&](const Label& other) { return other.rect.intersects(label.rect); });
+        shown.push_back(label);
+    }
+    return shown;
+}
+
 void PieceMapView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     scaled_ = QPixmap();
@@ -91,6 +142,38 @@ void PieceMapView::mousePressEvent(QMouseEvent* event) {
     if (k < 0) return;
     setSelectedPiece(k);
     emit pieceClicked(k);
+}
+
+void PieceMapView::mouseMoveEvent(QMouseEvent* event) {
+    const int k = pieceAt(event->position().toPoint());
+    if (k != hovered_) {
+        hovered_ = k;
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void PieceMapView::leaveEvent(QEvent* event) {
+    if (hovered_ != -1) {
+        hovered_ = -1;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+bool PieceMapView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && numbered_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int k = pieceAt(help->pos());
+        if (k >= 0) {
+            // The piece's number, then what a click does.
+            QToolTip::showText(help->globalPos(),
+                               QString::number(k) + QLatin1Char('\n') + toolTip(), this,
+                               pieceRect(k));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void PieceMapView::paintEvent(QPaintEvent*) {
@@ -107,29 +190,37 @@ void PieceMapView::paintEvent(QPaintEvent*) {
         }
         painter.drawPixmap(picture.topLeft(), scaled_);
     }
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
+    // The outlines, the selected piece's last so that no neighbour's line crosses it.
+    const PieceRect* chosen = nullptr;
     for (const PieceRect& piece : pieces_) {
+        if (piece.index == selected_) {
+            chosen = &piece;
+            continue;
+        }
         const QRect r = toWidget(piece, picture);
-        const bool selected = piece.index == selected_;
-        if (selected)
-            painter.fillRect(r, QColor(kSelected.red(), kSelected.green(), kSelected.blue(), 70));
         // A dark line under a light one, so that the outline shows on every picture.
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(kShade, selected ? 4 : 3));
+        painter.setPen(QPen(kShade, 3));
         painter.drawRect(r);
-        painter.setPen(QPen(selected ? kSelected : kOutline, selected ? 2 : 1));
+        painter.setPen(QPen(kOutline, 1));
         painter.drawRect(r);
-        if (!numbered_) continue;
-        const QString number = QString::number(piece.index);
-        QRect label = metrics.boundingRect(number).adjusted(-3, -1, 3, 1);
-        label.moveTopLeft(r.topLeft() + QPoint(2, 2));
-        if (!r.contains(label)) label.moveCenter(r.center());
-        painter.fillRect(label, selected ? kSelected : kShade);
+    }
+    if (chosen != nullptr) {
+        const QRect r = toWidget(*chosen, picture);
+        painter.fillRect(r, QColor(kSelected.red(), kSelected.green(), kSelected.blue(), 70));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(kShade, 4));
+        painter.drawRect(r);
+        painter.setPen(QPen(kSelected, 2));
+        painter.drawRect(r);
+    }
+    QFont font = this->font();
+    font.setBold(true);
+    painter.setFont(font);
+    for (const Label& label : labels()) {
+        painter.fillRect(label.rect, label.piece == selected_ ? kSelected : kShade);
         painter.setPen(Qt::white);
-        painter.drawText(label, Qt::AlignCenter, number);
+        painter.drawText(label.rect, Qt::AlignCenter, QString::number(label.piece));
     }
 }
 
