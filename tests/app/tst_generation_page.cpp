@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -31,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -199,6 +202,7 @@ class TestGenerationPage : public QObject {
     void worksheetWithEveryRun_data();
     void worksheetWithEveryRun();
     void openerFailureIsSaid_data();
+    void totalRowAndCutText();
     void openerFailureIsSaid();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
@@ -1041,6 +1045,57 @@ void TestGenerationPage::resultShowsTheRunsOwnNumbers() {
     Click("btnOpenFolder");
     QTRY_COMPARE(opener.opened(), QStringList{QDir(dir_->path()).absolutePath()});
     QVERIFY(messages_.isEmpty());
+}
+
+// The total row is shown, not chosen: a click on it or a key onto it leaves the piece shown
+// selected. A text cut to fit its column shows whole as its tool tip.
+void TestGenerationPage::totalRowAndCutText() {
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    window.resize(942, 552);
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    auto* table = fixture_->Find<QTableView>("GridPieces");
+    PieceTableModel* model = Page()->piecesModel();
+    const int totalRow = model->pieceCount();
+    Page()->selectPiece(2);
+    const auto selectedRows = [table] { return table->selectionModel()->selectedRows().size(); };
+    for (const bool byKey : {false, true}) {
+        if (byKey) {
+            table->setCurrentIndex(model->index(totalRow - 1, PieceTableModel::FileColumn));
+            QTest::keyClick(table, Qt::Key_Down);
+        } else {
+            table->scrollToBottom();
+            const QRect cell =
+                table->visualRect(model->index(totalRow, PieceTableModel::FileColumn));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        }
+        const int expected = byKey ? totalRow - 1 : 2;
+        QTRY_COMPARE(table->currentIndex().row(), model->rowOfPiece(expected));
+        QCOMPARE(Page()->selectedPiece(), expected);
+        QCOMPARE(selectedRows(), 1);
+        QCOMPARE(Page()->pieceMap()->selectedPiece(), expected);
+    }
+
+    // The file column made too narrow for its names.
+    table->horizontalHeader()->setSectionResizeMode(PieceTableModel::FileColumn,
+                                                    QHeaderView::Interactive);
+    table->setColumnWidth(PieceTableModel::FileColumn, 30);
+    const QModelIndex file = model->index(0, PieceTableModel::FileColumn);
+    table->scrollTo(file);
+    const QPoint at = table->visualRect(file).center();
+    QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), file.data().toString());
+    // A number that fits has none.
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+    const QModelIndex stitches = model->index(0, PieceTableModel::StitchesColumn);
+    table->scrollTo(stitches);
+    const QPoint numberAt = table->visualRect(stitches).center();
+    QHelpEvent numberHelp(QEvent::ToolTip, numberAt, table->viewport()->mapToGlobal(numberAt));
+    QApplication::sendEvent(table->viewport(), &numberHelp);
+    QVERIFY(QToolTip::text().isEmpty());
 }
 
 void TestGenerationPage::openerFailureIsSaid_data() {

@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyle>
 
 #include <algorithm>
@@ -302,6 +304,31 @@ QSize ResultCellDelegate::sizeHint(const QStyleOptionViewItem& option,
     }
     if (index.data(SwatchRole).isValid()) size.rwidth() += kSwatchSize + 2 * kCellPadding;
     return size;
+}
+
+bool ResultCellDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.canConvert<QImage>()) return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return false;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    int room = option.rect.width() - 2 * kCellPadding;
+    if (index.data(SwatchRole).isValid()) room -= kSwatchSize + 2 * kCellPadding;
+    return QFontMetrics(cell.font).horizontalAdvance(text) > room;
+}
+
+bool ResultCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (isCut(option, index)) {
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void SetUpResultTable(QTableView* table, QAbstractItemModel* model, QStyledItemDelegate* delegate,

@@ -116,7 +116,8 @@ QString OwnThreadText(const OwnThread& thread);
 QString DeltaEText(double deltaE, const QString& poorText);
 
 // Paints the cells of both tables: a piece's picture centred in its cell with a thin frame, a
-// swatch (SwatchRole) with a frame before the cell's text, the rest as usual.
+// swatch (SwatchRole) with a frame before the cell's text, the rest as usual. A text cut to fit
+// its column shows whole as the cell's tool tip.
 class ResultCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -126,6 +127,10 @@ class ResultCellDelegate : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    // Whether the cell's text is wider than the room it has.
+    bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
 // Sets a result table up with its model and delegate: rows of one height (`rowHeight`, at least

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 #include "app/generation/piece_table_model.h"
 #include "core/util/file_names.h"
@@ -84,7 +85,19 @@ void ResultView::divide(int width) {
 
 void ResultView::rowChanged() {
     const PieceReport* piece = pieces_->pieceAt(ui_->GridPieces->currentIndex().row());
-    if (piece != nullptr) emit pieceChosen(piece->rect.index);
+    if (piece != nullptr) {
+        emit pieceChosen(piece->rect.index);
+        return;
+    }
+    // The total row is not chosen: the row of the piece shown is selected again once the click
+    // or key that moved away from it is done.
+    QTimer::singleShot(0, this, [this] {
+        const int row = pieces_->rowOfPiece(selected_);
+        if (row < 0 || ui_->GridPieces->currentIndex().row() == row) return;
+        ui_->GridPieces->selectionModel()->setCurrentIndex(
+            pieces_->index(row, PieceTableModel::FileColumn),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
 }
 
 void ResultView::retranslate() {
