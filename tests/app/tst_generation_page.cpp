@@ -203,6 +203,7 @@ class TestGenerationPage : public QObject {
     void worksheetWithEveryRun();
     void openerFailureIsSaid_data();
     void totalRowAndCutText();
+    void focusStaysWhileTheWorksheetIsWritten();
     void openerFailureIsSaid();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
@@ -1096,6 +1097,27 @@ void TestGenerationPage::totalRowAndCutText() {
     QHelpEvent numberHelp(QEvent::ToolTip, numberAt, table->viewport()->mapToGlobal(numberAt));
     QApplication::sendEvent(table->viewport(), &numberHelp);
     QVERIFY(QToolTip::text().isEmpty());
+}
+
+// "Worksheet..." pressed from the keyboard: while it is written the keyboard stays on the page
+// (not on the pane's first button), then it is back on "Worksheet...".
+void TestGenerationPage::focusStaysWhileTheWorksheetIsWritten() {
+    TFMain& window = OpenWith(StripedDesign(30, 20, 2));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    FakeOpener opener;
+    auto* button = fixture_->Find<QPushButton>("btnWorksheet");
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Page()));
+    QTRY_VERIFY(button->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTRY_COMPARE(opener.opened().size(), 1);
 }
 
 void TestGenerationPage::openerFailureIsSaid_data() {

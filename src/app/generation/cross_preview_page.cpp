@@ -531,6 +531,9 @@ void CrossPreviewPage::btnWorksheetClick() {
     worksheetJob_ = std::make_unique<WorksheetJob>(
         record_.request(opened->design, opened->model, settings), record_.result,
         TranslateWorksheetTexts(context_.translation().Translator()));
+    // The button is disabled while the worksheet is written: the keyboard waits on the page
+    // meanwhile (not on whatever control comes next) and goes back to the button.
+    if (ui_->btnWorksheet->hasFocus()) setFocus(Qt::OtherFocusReason);
     ui_->btnWorksheet->setEnabled(false);
     worksheetJob_->start(this, [this](const QString& path, const QString& failure) {
         worksheetWritten(path, failure);
@@ -540,6 +543,8 @@ void CrossPreviewPage::btnWorksheetClick() {
 void CrossPreviewPage::worksheetWritten(const QString& path, const QString& failure) {
     worksheetJob_.reset();
     ui_->btnWorksheet->setEnabled(hasResult());
+    if (hasFocus() && ui_->btnWorksheet->isEnabled())
+        ui_->btnWorksheet->setFocus(Qt::OtherFocusReason);
     if (!failure.isEmpty()) {
         showMessage(translated(QString::fromLatin1(kWorksheetFailedText)) + QStringLiteral("\r\n") +
                     failure);
