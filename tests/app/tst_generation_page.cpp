@@ -204,6 +204,8 @@ class TestGenerationPage : public QObject {
     void openerFailureIsSaid_data();
     void totalRowAndCutText();
     void focusStaysWhileTheWorksheetIsWritten();
+    void numbersInTheLanguagesForm_data();
+    void numbersInTheLanguagesForm();
     void openerFailureIsSaid();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
@@ -1118,6 +1120,41 @@ void TestGenerationPage::focusStaysWhileTheWorksheetIsWritten() {
     QTRY_VERIFY(button->isEnabled());
     QCOMPARE(QApplication::focusWidget(), button);
     QTRY_COMPARE(opener.opened().size(), 1);
+}
+
+void TestGenerationPage::numbersInTheLanguagesForm_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("size");  // of the one piece: 30 x 20 cells at 3 mm
+    QTest::addColumn<QString>("total");
+    QTest::newRow("English") << "en"
+                             << "90.0 x 60.0"
+                             << "Total";
+    QTest::newRow("German") << "de"
+                            << "90,0 x 60,0"
+                            << "Summe";
+}
+
+// The sizes of the result (the table's and the label's) with the language's decimal sign; whole
+// numbers without group separators.
+void TestGenerationPage::numbersInTheLanguagesForm() {
+    QFETCH(QString, language);
+    QFETCH(QString, size);
+    QFETCH(QString, total);
+    TFMain& window = OpenWith(StripedDesign(30, 20, 2));
+    QVERIFY(loomgate::testing::ChooseLanguage(window, language));
+    PreparePage();
+    QCOMPARE(text("lbFinalStitchFileSize"), size);
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    PieceTableModel* model = Page()->piecesModel();
+    QCOMPARE(model->index(0, PieceTableModel::SizeColumn).data().toString(), size);
+    QCOMPARE(text("lbFinalStitchFileSize"), size);
+    const QModelIndex totalRow = model->index(model->pieceCount(), PieceTableModel::FileColumn);
+    QCOMPARE(totalRow.data().toString(), total);
+    const int stitches = model->index(0, PieceTableModel::StitchesColumn).data(ValueRole).toInt();
+    QVERIFY(stitches > 1000);
+    QCOMPARE(model->index(0, PieceTableModel::StitchesColumn).data().toString(),
+             QString::number(stitches));
 }
 
 void TestGenerationPage::openerFailureIsSaid_data() {

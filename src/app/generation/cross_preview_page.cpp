@@ -36,10 +36,6 @@ QString Number(double value, int decimals) {
     return QString::number(value, 'f', decimals);  // always "." as the separator
 }
 
-QString SizeText(const PlanSize& size) {
-    return Number(size.width, 1) + QStringLiteral(" x ") + Number(size.height, 1);
-}
-
 }  // namespace
 
 CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
@@ -128,6 +124,10 @@ void CrossPreviewPage::setMessageHandler(std::function<void(const QString&)> han
 }
 
 QString CrossPreviewPage::translated(const QString& text) const { return context_.tr(text); }
+
+QLocale CrossPreviewPage::numberLocale() const {
+    return NumberLocale(context_.translation().GetLanguageCode());
+}
 
 void CrossPreviewPage::showRunProgress(int k, int total, int percent) {
     if (FShadowFrame == nullptr || total < 1) return;
@@ -414,6 +414,7 @@ void CrossPreviewPage::showResult(const GenerationResult& result, RunRecord::End
     record_.result = result;
     record_.failedFile = end == RunRecord::End::Failed ? FailedPieceFileName(record_) : QString();
     ResultView* view = ui_->ResultView;
+    view->retranslate(numberLocale());
     view->showRecord(record_, thumbnails_);
     showResultLabel();
     if (!hasResult()) {
@@ -463,11 +464,13 @@ void CrossPreviewPage::showFinalSize() {
     const PieceReport* piece =
         selected < 0 ? nullptr : ui_->ResultView->pieceAt(piecesModel()->rowOfPiece(selected));
     if (piece != nullptr) {
-        ui_->lbFinalStitchFileSize->setText(SizeText(piece->numbers.size));
+        ui_->lbFinalStitchFileSize->setText(SizeText(piece->numbers.size, numberLocale()));
     } else if (prepared_ && designWidth_ > 0) {
         // Before a run: the whole design at the cross size.
-        ui_->lbFinalStitchFileSize->setText(SizeText(DesignExtentMm(
-            designWidth_, designHeight_, UsedCrossSize_, ui_->cbRotateLeft90->isChecked())));
+        ui_->lbFinalStitchFileSize->setText(
+            SizeText(DesignExtentMm(designWidth_, designHeight_, UsedCrossSize_,
+                                    ui_->cbRotateLeft90->isChecked()),
+                     numberLocale()));
     } else {
         ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
     }
@@ -499,8 +502,9 @@ void CrossPreviewPage::selectPiece(int k) {
 }
 
 void CrossPreviewPage::retranslateResult() {
-    ui_->ResultView->retranslate();
+    ui_->ResultView->retranslate(numberLocale());
     showResultLabel();
+    showFinalSize();
 }
 
 void CrossPreviewPage::settingsApplied() {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <QImage>
+#include <QLocale>
 
 class QPushButton;
 
@@ -147,6 +148,8 @@ class CrossPreviewPage : public QWidget {
     // A file or folder no program opened: the message names it, with a button copying `path`.
     void showNotOpened(const QString& text, const QString& path);
     QString translated(const QString& text) const;
+    // The form of the numbers of the result in the window's language.
+    QLocale numberLocale() const;
     // The overlay's text and bar for piece k of total, `percent` of its colours done.
     void showRunProgress(int k, int total, int percent);
 

@@ -22,12 +22,6 @@ namespace {
 constexpr int kSwatchSize = 16;
 constexpr int kCellPadding = 4;
 
-QString SizeText(const PlanSize& size) {
-    // Always "." as the separator, as the size label shows it.
-    return QString::number(size.width, 'f', 1) + QStringLiteral(" x ") +
-           QString::number(size.height, 'f', 1);
-}
-
 QString Joined(std::initializer_list<const std::string*> parts, const QString& separator) {
     QStringList texts;
     for (const std::string* part : parts)
@@ -54,8 +48,19 @@ QString OwnThreadText(const OwnThread& thread) {
     return Joined({&thread.brand, &thread.number, &thread.name}, QStringLiteral(" "));
 }
 
-QString DeltaEText(double deltaE, const QString& poorText) {
-    QString text = QString::number(deltaE, 'f', 1);
+QString SizeText(const PlanSize& size, const QLocale& locale) {
+    return locale.toString(size.width, 'f', 1) + QStringLiteral(" x ") +
+           locale.toString(size.height, 'f', 1);
+}
+
+QLocale NumberLocale(const QString& langCode) {
+    QLocale locale = langCode.isEmpty() ? QLocale::c() : QLocale(langCode);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString DeltaEText(double deltaE, const QString& poorText, const QLocale& locale) {
+    QString text = locale.toString(deltaE, 'f', 1);
     if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" \u2013 ") + poorText;
     return text;
 }
@@ -85,6 +90,13 @@ void PieceTableModel::clear() {
     rows_.clear();
     thumbnails_.clear();
     endResetModel();
+}
+
+void PieceTableModel::setLocale(const QLocale& locale) {
+    locale_ = locale;
+    if (!rows_.empty())
+        emit dataChanged(index(0, SizeColumn), index(rowCount() - 1, SizeColumn),
+                         {Qt::DisplayRole});
 }
 
 void PieceTableModel::setTotalText(const QString& text) {
@@ -165,7 +177,7 @@ QVariant PieceTableModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::ToolTipRole) return QString::fromStdString(piece->stitchFile);
             return {};
         case SizeColumn:
-            if (role == Qt::DisplayRole) return SizeText(piece->numbers.size);
+            if (role == Qt::DisplayRole) return SizeText(piece->numbers.size, locale_);
             if (role == ValueRole)
                 return QVariant::fromValue(
                     QSizeF(piece->numbers.size.width, piece->numbers.size.height));
@@ -195,6 +207,11 @@ void PieceThreadsModel::setPiece(const PieceReport* piece, bool machineMatches) 
     blocks_ = piece ? piece->numbers.blocks : std::vector<BlockNumbers>{};
     machineMatches_ = machineMatches;
     endResetModel();
+}
+
+void PieceThreadsModel::setLocale(const QLocale& locale) {
+    locale_ = locale;
+    if (!blocks_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void PieceThreadsModel::setPoorMatchText(const QString& text) {
@@ -227,7 +244,8 @@ QVariant PieceThreadsModel::data(const QModelIndex& index, int role) const {
             return {};
         case MatchColumn:
             if (!machineMatches_) return {};
-            if (role == Qt::DisplayRole) return DeltaEText(color.machineDeltaE, poorMatchText_);
+            if (role == Qt::DisplayRole)
+                return DeltaEText(color.machineDeltaE, poorMatchText_, locale_);
             if (role == ValueRole) return color.machineDeltaE;
             // Left-aligned: the number stays in sight when a mark widens the column.
             return {};
@@ -240,7 +258,7 @@ QVariant PieceThreadsModel::data(const QModelIndex& index, int role) const {
             const OwnThread& own = *color.ownThread;
             if (role == Qt::DisplayRole)
                 return OwnThreadText(own) + QStringLiteral(" (\u0394E00 ") +
-                       DeltaEText(own.deltaE, poorMatchText_) + QStringLiteral(")");
+                       DeltaEText(own.deltaE, poorMatchText_, locale_) + QStringLiteral(")");
             if (role == ValueRole) return own.deltaE;
             if (role == SwatchRole) return QColor::fromRgb(own.color & 0xFFFFFFu);
             return {};

@@ -100,7 +100,9 @@ void ResultView::rowChanged() {
     });
 }
 
-void ResultView::retranslate() {
+void ResultView::retranslate(const QLocale& locale) {
+    pieces_->setLocale(locale);
+    threads_->setLocale(locale);
     pieces_->setTotalText(translated(QStringLiteral("Total")));
     threads_->setPoorMatchText(translated(QStringLiteral("no close thread")));
     showThreadsHead();

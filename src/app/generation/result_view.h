@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLocale>
 #include <QString>
 #include <QWidget>
 
@@ -52,8 +53,9 @@ class ResultView : public QWidget {
     // Divides the tables for the first result of a page `width` wide: the pieces wider than the
     // threads.
     void divide(int width);
-    // The texts built from the result again, in the language now set.
-    void retranslate();
+    // The texts built from the result again, in the language now set, its numbers in `locale`'s
+    // form.
+    void retranslate(const QLocale& locale);
 
     PieceTableModel* piecesModel() const { return pieces_; }
     PieceThreadsModel* threadsModel() const { return threads_; }
