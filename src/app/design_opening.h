@@ -45,6 +45,9 @@ QString DesignFileFilter(const QString& translatedName);
 // else the user's home folder.
 QString OpenDialogFolder(const TSettingsCore& settings);
 
+// The type of a file in the open dialog, before translation: its extension in capitals follows.
+inline constexpr char kFileTypeText[] = "%1 file";
+
 // The dialog behind "Open Design from Folder..." (Ctrl+O): one existing design file, the
 // translated filter, starting in OpenDialogFolder. Not shown yet; owned by `parent`.
 QFileDialog* MakeOpenDesignDialog(QWidget* parent, const AppContext& context);
