@@ -17,8 +17,8 @@
 #include <map>
 
 #include "app/application.h"
-#include "app/models/piece_table_model.h"
-#include "app/widgets/piece_map_view.h"
+#include "app/generation/piece_table_model.h"
+#include "app/generation/piece_map_view.h"
 #include "core/run/piece_split.h"
 
 namespace loomgate {

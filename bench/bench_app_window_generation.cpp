@@ -29,8 +29,8 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "app/models/piece_table_model.h"
-#include "app/pages/cross_preview_page.h"
+#include "app/generation/piece_table_model.h"
+#include "app/generation/cross_preview_page.h"
 #include "qt/util/file_io.h"
 #include "support/bench_designs.h"
 #include "support/design_writer.h"

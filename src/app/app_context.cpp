@@ -18,6 +18,22 @@ void AppContext::setLanguage(const QString& langCode) {
     qtTranslations_.load(langCode);
 }
 
+bool AppContext::dropMissingRecentDesigns() {
+    const bool dropped = DropMissingRecentDesigns(settings_, thumbnailsDir_);
+    if (dropped) settingsChanged(SettingsChange::Other);
+    return dropped;
+}
+
+void AppContext::putRecentDesignFirst(const RecentDesign& entry) {
+    PutRecentDesignFirst(settings_, entry);
+    settingsChanged(SettingsChange::Other);
+}
+
+void AppContext::removeRecentDesign(int index) {
+    RemoveRecentDesign(settings_, thumbnailsDir_, index);
+    settingsChanged(SettingsChange::Other);
+}
+
 QString AppContext::loadSettings() {
     SettingsLoadResult loaded = store_.load(CurrentLocalDateTime(), translation_.Translator());
     settings_ = std::move(loaded.settings);

@@ -10,6 +10,7 @@
 
 #include "app/design_session.h"
 #include "core/settings/settings_core.h"
+#include "qt/design/recent_designs.h"
 #include "qt/services/device_link.h"
 #include "qt/services/network_status.h"
 #include "qt/services/update_checker.h"
@@ -42,6 +43,13 @@ class AppContext {
     SettingsKeeper& settingsKeeper() { return *keeper_; }
     // Whether the settings came from the folders (a failed start-up writes nothing back).
     bool settingsUsable() const { return settingsUsable_; }
+
+    // The recent designs of the settings, changed here and written shortly after: the entries
+    // whose files are gone dropped (returns whether one went), the loaded design put first, entry
+    // `index` removed with its thumbnail. Throw FileSaveError as qt/design/recent_designs.h says.
+    bool dropMissingRecentDesigns();
+    void putRecentDesignFirst(const RecentDesign& entry);
+    void removeRecentDesign(int index);
 
     TSettingsCore& settings() { return settings_; }
     const TSettingsCore& settings() const { return settings_; }

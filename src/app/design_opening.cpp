@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -59,10 +60,41 @@ QString OpenDialogFolder(const TSettingsCore& settings) {
     return QDir::homePath();
 }
 
+namespace {
+
+// The type column of Qt's own open dialog in the window's language: a file is "CSD file" (the
+// base text "%1 file" with its extension), a folder or drive what Qt says in its own catalogue.
+// Without it the column holds the shared MIME database's comment in the language of the
+// program's default locale, which is C ("unknown" for a design, in English in every language).
+class TypeTextProvider : public QFileIconProvider {
+  public:
+    explicit TypeTextProvider(QString fileText) : fileText_(std::move(fileText)) {}
+    QString type(const QFileInfo& info) const override {
+        if (info.isFile() && !info.suffix().isEmpty())
+            return QString(fileText_).arg(info.suffix().toUpper());
+        return QFileIconProvider::type(info);
+    }
+
+  private:
+    QString fileText_;
+};
+
+// Keeps the provider as long as the dialog that uses it.
+class TypeTextHolder : public QObject {
+  public:
+    TypeTextHolder(QString fileText, QObject* dialog)
+        : QObject(dialog), provider(std::move(fileText)) {}
+    TypeTextProvider provider;
+};
+
+}  // namespace
+
 QFileDialog* MakeOpenDesignDialog(QWidget* parent, const AppContext& context) {
     auto* dialog = new QFileDialog(parent, QString(), OpenDialogFolder(context.settings()),
                                    DesignFileFilter(context.tr(QStringLiteral("Design files"))));
     dialog->setObjectName(QStringLiteral("OpenDesignDialog"));
+    dialog->setIconProvider(
+        &(new TypeTextHolder(context.tr(QString::fromLatin1(kFileTypeText)), dialog))->provider);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     // Wide enough for the size, type and date columns beside the names.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/design_session.h"
 #include "core/settings/settings_core.h"
 #include "qt/design/open_design.h"
 
@@ -15,15 +16,6 @@ class QWidget;
 namespace loomgate {
 
 class AppContext;
-
-struct PreparedDesign {
-    OpenedDesign opened;  // read, colour table built and counted
-    QString path;         // the design file (for an .xml document: the file unpacked from it)
-    QImage picture;       // the design picture
-    QString thumbnail;    // the thumbnail's file name in the thumbnails folder, already written;
-                          // empty when it could not be written
-    QString thumbnailProblem;  // why there is no thumbnail (empty when there is one)
-};
 
 // The footer's note of a design opened without a thumbnail, before translation; the reason
 // follows after a space.
@@ -52,6 +44,9 @@ QString DesignFileFilter(const QString& translatedName);
 // The folder the open dialog starts in: that of the most recent design when it still exists,
 // else the user's home folder.
 QString OpenDialogFolder(const TSettingsCore& settings);
+
+// The type of a file in the open dialog, before translation: its extension in capitals follows.
+inline constexpr char kFileTypeText[] = "%1 file";
 
 // The dialog behind "Open Design from Folder..." (Ctrl+O): one existing design file, the
 // translated filter, starting in OpenDialogFolder. Not shown yet; owned by `parent`.

@@ -10,10 +10,19 @@
 
 #include <memory>
 
-#include "app/design_opening.h"
 #include "qt/design/open_design.h"
 
 namespace loomgate {
+
+// A design opened into new objects (app/design_opening.h), ready to become the loaded one.
+struct PreparedDesign {
+    OpenedDesign opened;  // read, colour table built and counted
+    QString path;         // the design file (for an .xml document: the file unpacked from it)
+    QImage picture;       // the design picture
+    QString thumbnail;    // the thumbnail's file name in the thumbnails folder, already written;
+                          // empty when it could not be written
+    QString thumbnailProblem;  // why there is no thumbnail (empty when there is one)
+};
 
 class DesignSession : public QObject {
     Q_OBJECT

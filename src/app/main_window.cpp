@@ -31,7 +31,7 @@
 #include "app/models/recent_designs_model.h"
 #include "app/network_indicator.h"
 #include "app/pages/about_page.h"
-#include "app/pages/cross_preview_page.h"
+#include "app/generation/cross_preview_page.h"
 #include "app/pages/image_page.h"
 #include "app/pages/language_page.h"
 #include "app/pages/open_file_page.h"

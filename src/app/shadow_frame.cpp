@@ -4,7 +4,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -16,6 +19,9 @@ constexpr int kInfoHeight = 32;
 constexpr int kProgressHeight = 20;
 constexpr int kBarHeight = 10;
 constexpr int kSideMargin = 5;
+// The operation's button: this far below the band, at least this wide.
+constexpr int kActionGap = 10;
+constexpr int kActionMinWidth = 120;
 
 // The overlay keeps its own look in every style book.
 constexpr char kOverlayStyle[] = R"(
@@ -64,6 +70,12 @@ TframeShadow::TframeShadow(QWidget* parent) : QWidget(parent) {
 }
 
 bool TframeShadow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == action_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+         event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange)) {
+        arrange();
+        if (event->type() == QEvent::Show) action_->raise();
+    }
     if (watched == parent() && event->type() == QEvent::Resize) {
         // The overlay's size only ever follows the window's, so it is laid out here, once per
         // resize, shown or hidden (a hidden overlay gets its own resize event only when shown).
@@ -73,9 +85,28 @@ bool TframeShadow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void TframeShadow::setActionButton(QPushButton* button) {
+    action_ = button;
+    action_->setParent(parentWidget());
+    action_->hide();
+    action_->installEventFilter(this);
+    arrange();
+}
+
 void TframeShadow::arrange() {
     rectShadow_->setGeometry(rect());
-    band_->setGeometry(0, (height() - kBandHeight) / 2, width(), kBandHeight);
+    // With the button the band and the button together are centred; the band stays in the
+    // window's middle where there is no button to show.
+    const bool withAction = action_ != nullptr && !action_->isHidden();
+    const QSize actionSize =
+        withAction ? action_->sizeHint().expandedTo(QSize(kActionMinWidth, 0)) : QSize();
+    const int group = kBandHeight + (withAction ? kActionGap + actionSize.height() : 0);
+    const int top = std::max(0, (height() - group) / 2);
+    band_->setGeometry(0, top, width(), kBandHeight);
+    if (withAction) {
+        action_->setGeometry((width() - actionSize.width()) / 2, top + kBandHeight + kActionGap,
+                             actionSize.width(), actionSize.height());
+    }
     const int inner = width() - 2 * kSideMargin;
     rectShadowInfo_->setGeometry(kSideMargin, 0, inner, kInfoHeight);
     rectShadowProgress_->setGeometry(kSideMargin, kBandHeight - kProgressHeight, inner,
@@ -88,6 +119,7 @@ void TframeShadow::ShowShadowProgress(bool isVisible, bool isProgressVisible, co
     setVisible(isVisible);
     if (isVisible) {
         raise();
+        if (action_ != nullptr) action_->raise();
         setFocus();
     }
     lblShadowInfo_->setText(info);

@@ -1,5 +1,5 @@
 // The progress overlay: laid over the whole window while a long operation runs, it dims the
-// window and shows one line of text and a progress bar.
+// window and shows one line of text, a progress bar and the operation's own button ("Stop").
 #pragma once
 
 #include <QWidget>
@@ -7,6 +7,7 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace loomgate {
 
@@ -22,6 +23,12 @@ class TframeShadow : public QWidget {
     void ShowShadowProgress(bool isVisible, bool isProgressVisible, const QString& info);
     // The bar (unless `percent` is -1) and the text (unless `info` is empty).
     void SetShadowProgress(float percent, const QString& info);
+    // The operation's button (the generation's "Stop"), taken in by the overlay: it lies in the
+    // overlay's parent just above the overlay, centred under the bar, so that it is in sight and
+    // takes clicks at every window size while everything else is dimmed. Its owner shows and
+    // hides it; it is laid out and raised with the overlay.
+    void setActionButton(QPushButton* button);
+    QPushButton* actionButton() const { return action_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +42,7 @@ class TframeShadow : public QWidget {
     QLabel* lblShadowInfo_;
     QFrame* rectShadowProgress_;
     QProgressBar* progressShadow_;
+    QPushButton* action_ = nullptr;
 };
 
 }  // namespace loomgate

@@ -271,9 +271,14 @@ class WebDesign {
 
         // Named by the file name alone in the current folder, as `loomgate-cli NAME` run in the
         // design's folder names it: the summary then holds the same texts.
-        const GenerationRequest request{
-            design_,   model_, settings, format, options["rotateLeft"].isTrue(),
-            crossSize, name_,  "",       date};
+        const GenerationRequest request{.design = design_,
+                                        .model = model_,
+                                        .settings = settings,
+                                        .format = format,
+                                        .rotateLeft = options["rotateLeft"].isTrue(),
+                                        .usedCrossSize = crossSize,
+                                        .designPath = name_,
+                                        .jefDate = date};
 
         const val onPieceStarted = options["onPieceStarted"];
         const val onProgress = options["onProgress"];

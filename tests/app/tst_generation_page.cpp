@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
-#include <QDesktopServices>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -40,16 +45,18 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "app/app_context.h"
-#include "app/models/piece_table_model.h"
-#include "app/widgets/piece_map_view.h"
-#include "app/pages/cross_preview_page.h"
+#include "app/generation/piece_table_model.h"
+#include "app/generation/piece_map_view.h"
+#include "app/generation/cross_preview_page.h"
 #include "app/pages/open_file_page.h"
 #include "app/shadow_frame.h"
 #include "app/widgets/recent_design_row.h"
-#include "app/widgets/stitch_preview_view.h"
+#include "app/generation/stitch_preview_view.h"
 #include "app/pages/settings_page.h"
 #include "app/widgets/step_value.h"
 #include "core/writers/stitch_formats.h"
@@ -137,17 +144,35 @@ GenerationRunner::Events HoldAtPiece(int piece, Gate& gate) {
     return watch;
 }
 
-// Takes the addresses the desktop is asked to open with the "file" scheme.
-class FolderOpener : public QObject {
-    Q_OBJECT
-
+// The desktop's opener replaced by the test's own: a script "xdg-open" alone on PATH that notes
+// what it is asked to open and exits with `status` (0: a program took it; 3: xdg-open's "no
+// method available"). Without a status there is no opener at all.
+class FakeOpener {
   public:
-    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
+    explicit FakeOpener(std::optional<int> status = 0) : oldPath_(qgetenv("PATH")) {
+        if (status) {
+            QFile script(dir_.filePath(QStringLiteral("xdg-open")));
+            if (script.open(QIODevice::WriteOnly)) {
+                script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(log()) +
+                             "'\nexit " + QByteArray::number(*status) + "\n");
+                script.close();
+                script.setPermissions(script.permissions() | QFile::ExeOwner);
+            }
+        }
+        qputenv("PATH", QFile::encodeName(dir_.path()));
+    }
+    ~FakeOpener() { qputenv("PATH", oldPath_); }
+    // What the opener was asked to open, in order.
+    QStringList opened() const {
+        QFile file(log());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 
-  public slots:
-    void open(const QUrl& url) { opened << url; }
+  private:
+    QString log() const { return dir_.filePath(QStringLiteral("opened.txt")); }
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
 };
 
 }  // namespace
@@ -168,6 +193,7 @@ class TestGenerationPage : public QObject {
     void moreFormatsMenu();
     void runWritesFilesAndResult_data();
     void runWritesFilesAndResult();
+    void stopDuringSecondOfSixPieces_data();
     void stopDuringSecondOfSixPieces();
     void closingDuringRunStopsThenCloses();
     void runKeepsTheUsersFilesOfOtherNames();
@@ -175,6 +201,12 @@ class TestGenerationPage : public QObject {
     void failedRunLeavesPageUsable();
     void worksheetWithEveryRun_data();
     void worksheetWithEveryRun();
+    void openerFailureIsSaid_data();
+    void totalRowAndCutText();
+    void focusStaysWhileTheWorksheetIsWritten();
+    void numbersInTheLanguagesForm_data();
+    void numbersInTheLanguagesForm();
+    void openerFailureIsSaid();
     void windowAnswersWhileAPieceIsPlanned();
     void replacingTheDesignIsRefusedDuringRun();
     void anotherDesignNeedsThePagePreparedAgain();
@@ -545,8 +577,18 @@ void TestGenerationPage::runWritesFilesAndResult() {
     }
 }
 
+void TestGenerationPage::stopDuringSecondOfSixPieces_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1252 x 684") << QSize(1252, 684);
+    // A 1024 x 600 screen less the desktop's bars.
+    QTest::newRow("942 x 552") << QSize(942, 552);
+    QTest::newRow("800 x 520, the smallest") << QSize(800, 520);
+}
+
 void TestGenerationPage::stopDuringSecondOfSixPieces() {
-    OpenWith(StripedDesign(100, 100, 5));
+    QFETCH(QSize, size);
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    window.resize(size);
     PreparePage();
     Gate second;
     GenerationRunner::Events watch = HoldAtPiece(1, second);
@@ -557,18 +599,29 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
     QTRY_VERIFY_WITH_TIMEOUT(second.Reached(), 60000);
     // Stop while piece 0 is on disk and piece 1, not begun writing, is held.
     QTRY_VERIFY_WITH_TIMEOUT(firstSaved.load(), 60000);
-    // The overlay dims the window but not "Stop".
-    TframeShadow* overlay = fixture_->window().shadowFrame();
+    // "Stop" lies on the overlay, which dims all the rest: inside the window, under the text
+    // and the bar, nothing over it, whatever the page scrolled to.
+    TframeShadow* overlay = window.shadowFrame();
     auto* stop = fixture_->Find<QPushButton>("btnCreatePesInterrupt");
-    QTRY_VERIFY(!overlay->mask().isEmpty());
-    QVERIFY(!overlay->mask().contains(stop->mapTo(&fixture_->window(), stop->rect().center())));
-    QVERIFY(overlay->mask().contains(QPoint(overlay->width() / 2, 10)));
-    Click("btnCreatePesInterrupt");
+    QVERIFY(overlay->isVisible());
+    QVERIFY(overlay->mask().isEmpty());
+    QVERIFY(stop->isVisible() && stop->isEnabled());
+    const QRect stopRect(stop->mapTo(&window, QPoint(0, 0)), stop->size());
+    QVERIFY2(window.rect().contains(stopRect), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(stopRect.x())
+                                                              .arg(stopRect.y())
+                                                              .arg(stopRect.width())
+                                                              .arg(stopRect.height())));
+    QCOMPARE(window.childAt(stopRect.center()), stop);
+    auto* bar = overlay->findChild<QWidget*>(QStringLiteral("rectShadowProgress"));
+    const QRect barRect(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    QVERIFY(!barRect.intersects(stopRect));
+    QVERIFY(barRect.bottom() < stopRect.top());
+    QTest::mouseClick(stop, Qt::LeftButton);
     second.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
 
     VerifyIdle();
-    QVERIFY(overlay->mask().isEmpty());
     // The result says what the run left and lists exactly those pieces: piece 1, only in memory
     // when Stop came, was dropped.
     QCOMPARE(text("lbPesResult"), QStringLiteral("1 of 6 pieces written"));
@@ -739,14 +792,14 @@ void TestGenerationPage::worksheetWithEveryRun() {
 
     // "Worksheet...": writes it again and opens it with the desktop's viewer.
     if (!blocked) QVERIFY(QFile::remove(worksheet));
-    FolderOpener opener;
+    FakeOpener opener;
     Click("btnWorksheet");
     QTRY_VERIFY(fixture_->Find<QWidget>("btnWorksheet")->isEnabled());
     if (blocked) {
         QCOMPARE(messages_, (QStringList{message.arg(worksheet), message.arg(worksheet)}));
-        QVERIFY(opener.opened.isEmpty());
+        QVERIFY(opener.opened().isEmpty());
     } else {
-        QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(worksheet)});
+        QTRY_COMPARE(opener.opened(), QStringList{worksheet});
         QVERIFY(QFile::exists(worksheet));
         QVERIFY(messages_.isEmpty());
     }
@@ -774,9 +827,9 @@ void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
     StitchPreviewView* view = Page()->previewView();
     QTRY_VERIFY(!view->isBlank());
     QVERIFY(Page()->isRunning());
-    // ...the overlay tells the piece and the share of colours done...
+    // ...the overlay counts the pieces on disk (none yet) and the bar the share of colours...
     auto* info = window.shadowFrame()->findChild<QLabel*>(QStringLiteral("lblShadowInfo"));
-    QCOMPARE(info->text(), QStringLiteral("File 1 of 1"));
+    QCOMPARE(info->text(), QStringLiteral("File 0 of 1"));
     auto* bar = window.shadowFrame()->findChild<QProgressBar*>(QStringLiteral("progressShadow"));
     QTRY_VERIFY(bar->value() > 0);
     // ...and the window takes input: the pane's buttons switch pages and back.
@@ -997,13 +1050,175 @@ void TestGenerationPage::resultShowsTheRunsOwnNumbers() {
     compareThreads(pieces[2].toObject());
 
     // "Open Folder": the folder of the files.
-    FolderOpener opener;
+    FakeOpener opener;
     Click("btnOpenFolder");
-    QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir_->path()).absolutePath())});
+    QTRY_COMPARE(opener.opened(), QStringList{QDir(dir_->path()).absolutePath()});
     QVERIFY(messages_.isEmpty());
 }
 
-// The overlay counts the files from 1 of the run's total, its bar over the whole run.
+// The total row is shown, not chosen: a click on it or a key onto it leaves the piece shown
+// selected. A text cut to fit its column shows whole as its tool tip.
+void TestGenerationPage::totalRowAndCutText() {
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    window.resize(942, 552);
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    auto* table = fixture_->Find<QTableView>("GridPieces");
+    PieceTableModel* model = Page()->piecesModel();
+    const int totalRow = model->pieceCount();
+    Page()->selectPiece(2);
+    const auto selectedRows = [table] { return table->selectionModel()->selectedRows().size(); };
+    for (const bool byKey : {false, true}) {
+        if (byKey) {
+            table->setCurrentIndex(model->index(totalRow - 1, PieceTableModel::FileColumn));
+            QTest::keyClick(table, Qt::Key_Down);
+        } else {
+            table->scrollToBottom();
+            const QRect cell =
+                table->visualRect(model->index(totalRow, PieceTableModel::FileColumn));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        }
+        const int expected = byKey ? totalRow - 1 : 2;
+        QTRY_COMPARE(table->currentIndex().row(), model->rowOfPiece(expected));
+        QCOMPARE(Page()->selectedPiece(), expected);
+        QCOMPARE(selectedRows(), 1);
+        QCOMPARE(Page()->pieceMap()->selectedPiece(), expected);
+    }
+
+    // The file column made too narrow for its names.
+    table->horizontalHeader()->setSectionResizeMode(PieceTableModel::FileColumn,
+                                                    QHeaderView::Interactive);
+    table->setColumnWidth(PieceTableModel::FileColumn, 30);
+    const QModelIndex file = model->index(0, PieceTableModel::FileColumn);
+    table->scrollTo(file);
+    const QPoint at = table->visualRect(file).center();
+    QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), file.data().toString());
+    // A number that fits has none.
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+    const QModelIndex stitches = model->index(0, PieceTableModel::StitchesColumn);
+    table->scrollTo(stitches);
+    const QPoint numberAt = table->visualRect(stitches).center();
+    QHelpEvent numberHelp(QEvent::ToolTip, numberAt, table->viewport()->mapToGlobal(numberAt));
+    QApplication::sendEvent(table->viewport(), &numberHelp);
+    QVERIFY(QToolTip::text().isEmpty());
+}
+
+// "Worksheet..." pressed from the keyboard: while it is written the keyboard stays on the page
+// (not on the pane's first button), then it is back on "Worksheet...".
+void TestGenerationPage::focusStaysWhileTheWorksheetIsWritten() {
+    TFMain& window = OpenWith(StripedDesign(30, 20, 2));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    FakeOpener opener;
+    auto* button = fixture_->Find<QPushButton>("btnWorksheet");
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Page()));
+    QTRY_VERIFY(button->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTRY_COMPARE(opener.opened().size(), 1);
+}
+
+void TestGenerationPage::numbersInTheLanguagesForm_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("size");  // of the one piece: 30 x 20 cells at 3 mm
+    QTest::addColumn<QString>("total");
+    QTest::newRow("English") << "en"
+                             << "90.0 x 60.0"
+                             << "Total";
+    QTest::newRow("German") << "de"
+                            << "90,0 x 60,0"
+                            << "Summe";
+}
+
+// The sizes of the result (the table's and the label's) with the language's decimal sign; whole
+// numbers without group separators.
+void TestGenerationPage::numbersInTheLanguagesForm() {
+    QFETCH(QString, language);
+    QFETCH(QString, size);
+    QFETCH(QString, total);
+    TFMain& window = OpenWith(StripedDesign(30, 20, 2));
+    QVERIFY(loomgate::testing::ChooseLanguage(window, language));
+    PreparePage();
+    QCOMPARE(text("lbFinalStitchFileSize"), size);
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    PieceTableModel* model = Page()->piecesModel();
+    QCOMPARE(model->index(0, PieceTableModel::SizeColumn).data().toString(), size);
+    QCOMPARE(text("lbFinalStitchFileSize"), size);
+    const QModelIndex totalRow = model->index(model->pieceCount(), PieceTableModel::FileColumn);
+    QCOMPARE(totalRow.data().toString(), total);
+    const int stitches = model->index(0, PieceTableModel::StitchesColumn).data(ValueRole).toInt();
+    QVERIFY(stitches > 1000);
+    QCOMPARE(model->index(0, PieceTableModel::StitchesColumn).data().toString(),
+             QString::number(stitches));
+}
+
+void TestGenerationPage::openerFailureIsSaid_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<std::optional<int>>("status");  // the opener's exit status; none: no opener
+    QTest::addColumn<QString>("message");            // %1: the full path
+    const QString folder = QStringLiteral("No program could open \"%1\".");
+    const QString sheet =
+        QStringLiteral("The worksheet was written to \"%1\", but no program could open it.");
+    for (const auto& [name, text] : {std::pair{"btnOpenFolder", folder}, {"btnWorksheet", sheet}}) {
+        const QByteArray row(name);
+        QTest::newRow(row + ", opened")
+            << QString::fromLatin1(name) << std::optional<int>(0) << QString();
+        QTest::newRow(row + ", no program for it")
+            << QString::fromLatin1(name) << std::optional<int>(3) << text;
+        QTest::newRow(row + ", no opener")
+            << QString::fromLatin1(name) << std::optional<int>() << text;
+    }
+}
+
+// "Open Folder" and "Worksheet...": the opener's exit status tells whether a program took the
+// file; when none did, the message names the full path and its button copies it.
+void TestGenerationPage::openerFailureIsSaid() {
+    QFETCH(QString, button);
+    QFETCH(std::optional<int>, status);
+    QFETCH(QString, message);
+    OpenWith(StripedDesign(30, 20, 2));
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    const QString path = button == QLatin1String("btnOpenFolder")
+                             ? QDir(dir_->path()).absolutePath()
+                             : Out(QStringLiteral("rose_Worksheet.pdf"));
+    // The message box itself, with its button.
+    Page()->setMessageHandler({});
+    FakeOpener opener(status);
+    Click(button.toLatin1().constData());
+    if (status) QTRY_COMPARE(opener.opened(), QStringList{path});
+    if (message.isEmpty()) {
+        QTRY_VERIFY(QFile::exists(path));
+        QVERIFY(fixture_->window().findChild<QMessageBox*>(QStringLiteral("NotOpenedMessage")) ==
+                nullptr);
+        return;
+    }
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = fixture_->window().findChild<QMessageBox*>(
+                     QStringLiteral("NotOpenedMessage"))) != nullptr);
+    QCOMPARE(box->text(), message.arg(path));
+    QVERIFY(QFile::exists(path));
+    auto* copy = box->findChild<QPushButton*>(QStringLiteral("btnCopyPath"));
+    QVERIFY(copy != nullptr);
+    QCOMPARE(copy->text(), QStringLiteral("Copy Path"));
+    QGuiApplication::clipboard()->clear();
+    copy->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), path);
+}
+
+// The overlay counts the pieces on disk of the run's total, its bar over the whole run.
 void TestGenerationPage::overlayCountsTheWholeRun() {
     TFMain& window = OpenWith(StripedDesign(100, 100, 5));
     PreparePage();

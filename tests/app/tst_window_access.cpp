@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -24,7 +25,7 @@
 #include "app/design_opening.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
-#include "app/pages/cross_preview_page.h"
+#include "app/generation/cross_preview_page.h"
 #include "app/translate_ui.h"
 #include "qt/util/file_io.h"
 #include "support/design_fixtures.h"
@@ -237,6 +238,10 @@ void TestWindowAccess::qtTextsFollowTheLanguage() {
     QVERIFY(box);
     QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     QCOMPARE(box->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Öffnen"));
+    // The type column names a design by its extension, in German too.
+    QTemporaryDir designs;
+    const QString design = WriteDesign(designs.path(), QStringLiteral("rose.csd"));
+    QCOMPARE(dialog->iconProvider()->type(QFileInfo(design)), QStringLiteral("CSD-Datei"));
 
     // Back to English: Qt's own texts with it.
     QVERIFY(testing::ChooseLanguage(window, QStringLiteral("en")));

@@ -78,16 +78,14 @@ void OpenFilePage::RefreshRecentList() {
         RecentDesignsModel* model;
         ~Rebuild() { model->reload(); }
     } rebuild{model_};
-    if (DropMissingRecentDesigns(context_.settings(), context_.thumbnailsDir()))
-        context_.settingsChanged(SettingsChange::Other);
+    context_.dropMissingRecentDesigns();
 }
 
 void OpenFilePage::putLoadedDesignFirst() {
     const DesignSession& session = context_.session();
     if (session.design() == nullptr) return;
-    PutRecentDesignFirst(context_.settings(), RecentDesignFor(session.path(), session.thumbnail(),
-                                                              session.design()->design));
-    context_.settingsChanged(SettingsChange::Other);
+    context_.putRecentDesignFirst(
+        RecentDesignFor(session.path(), session.thumbnail(), session.design()->design));
     try {
         RefreshRecentList();
     } catch (const std::exception& e) {
@@ -139,8 +137,7 @@ void OpenFilePage::RemoveRecent(int index) {
     question.replace(QStringLiteral("%s"), name);
     if (!AskYesNo(this, question)) return;
     try {
-        RemoveRecentDesign(context_.settings(), context_.thumbnailsDir(), index);
-        context_.settingsChanged(SettingsChange::Other);
+        context_.removeRecentDesign(index);
         RefreshRecentList();
     } catch (const FileSaveError& e) {
         // A thumbnail that cannot be deleted keeps its entry.

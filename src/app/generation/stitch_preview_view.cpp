@@ -1,4 +1,4 @@
-#include "app/widgets/stitch_preview_view.h"
+#include "app/generation/stitch_preview_view.h"
 
 #include <QPaintEvent>
 #include <QPainter>

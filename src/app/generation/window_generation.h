@@ -42,6 +42,8 @@ class WindowGeneration : public QObject {
     void pieceStarted(int k, int total);
     // The share of the piece's colours done, 0 to 100.
     void progressChanged(int percent);
+    // `saved` pieces of `total` are on disk (told once each piece's files are written).
+    void piecesWritten(int saved, int total);
     // The picture of the piece under way as drawn so far (at most every previewInterval).
     void previewDrawn(const QImage& picture);
     // Piece k's picture once its files are written.

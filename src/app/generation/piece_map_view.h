@@ -1,6 +1,9 @@
 // The piece map of the generation page (ImagePieceMap): the design picture scaled to fit, with
-// the rectangle and number of every piece written by the run drawn over it and the selected
-// piece highlighted. A click on a piece selects it.
+// the rectangle of every piece written by the run drawn over it and the selected piece filled
+// and outlined above the others. A piece's number is drawn in full where it fits inside the
+// piece without touching another number; the selected piece's and the one under the mouse
+// always, over the others; every piece's number is in the tool tip over it. A click on a piece
+// selects it.
 #pragma once
 
 #include <QImage>
@@ -37,6 +40,13 @@ class PieceMapView : public QWidget {
     QRect pieceRect(int k) const;
     // The piece under a point of the control, or -1.
     int pieceAt(QPoint point) const;
+    // The numbers drawn now: piece and label rectangle, in drawing order (the selected piece's and
+    // the hovered one's last).
+    struct Label {
+        int piece = -1;
+        QRect rect;
+    };
+    std::vector<Label> labels() const;
 
     QSize sizeHint() const override { return {220, 160}; }
 
@@ -47,6 +57,9 @@ class PieceMapView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     QRect toWidget(const PieceRect& piece, const QRect& picture) const;
@@ -57,6 +70,7 @@ class PieceMapView : public QWidget {
     std::vector<PieceRect> pieces_;
     bool numbered_ = true;
     int selected_ = -1;
+    int hovered_ = -1;
 };
 
 }  // namespace loomgate

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLocale>
 
 class QTableView;
 #include <QStyledItemDelegate>
@@ -51,6 +52,8 @@ class PieceTableModel : public HeaderedTableModel {
     void clear();
     // The total row's caption, already translated.
     void setTotalText(const QString& text);
+    // The form of the numbers with decimals (the language's; "C" until set).
+    void setLocale(const QLocale& locale);
 
     // The piece shown in `row`, or null for the total row and rows out of range.
     const PieceReport* pieceAt(int row) const;
@@ -70,6 +73,7 @@ class PieceTableModel : public HeaderedTableModel {
     std::vector<int> rows_;  // indices into result_.pieces of the written pieces
     std::map<int, QImage> thumbnails_;
     QString totalText_ = QStringLiteral("Total");
+    QLocale locale_ = QLocale::c();
 };
 
 class PieceThreadsModel : public HeaderedTableModel {
@@ -95,6 +99,8 @@ class PieceThreadsModel : public HeaderedTableModel {
     void setPiece(const PieceReport* piece, bool machineMatches = true);
     // The text after a difference above kPoorMatchDeltaE, already translated.
     void setPoorMatchText(const QString& text);
+    // The form of the numbers with decimals (the language's; "C" until set).
+    void setLocale(const QLocale& locale);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -104,6 +110,7 @@ class PieceThreadsModel : public HeaderedTableModel {
     std::vector<BlockNumbers> blocks_;
     bool machineMatches_ = true;
     QString poorMatchText_ = QStringLiteral("no close thread");
+    QLocale locale_ = QLocale::c();
 };
 
 // The texts of a thread: the machine's colour ("number name") and the thread to load ("brand,
@@ -113,10 +120,15 @@ QString MachineThreadText(const TStitchColorInfo& color);
 QString LoadThreadText(const TStitchColorInfo& color);
 QString OwnThreadText(const OwnThread& thread);
 // A difference as shown: "3.2", and above kPoorMatchDeltaE "14.1 – " and `poorText` after it.
-QString DeltaEText(double deltaE, const QString& poorText);
+QString DeltaEText(double deltaE, const QString& poorText, const QLocale& locale = QLocale::c());
+// A size in millimetres as shown: "129.0 x 180.0" (the decimal sign the locale's).
+QString SizeText(const PlanSize& size, const QLocale& locale);
+// The locale whose number form the window's language uses (no group separators).
+QLocale NumberLocale(const QString& langCode);
 
 // Paints the cells of both tables: a piece's picture centred in its cell with a thin frame, a
-// swatch (SwatchRole) with a frame before the cell's text, the rest as usual.
+// swatch (SwatchRole) with a frame before the cell's text, the rest as usual. A text cut to fit
+// its column shows whole as the cell's tool tip.
 class ResultCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -126,6 +138,10 @@ class ResultCellDelegate : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    // Whether the cell's text is wider than the room it has.
+    bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
 // Sets a result table up with its model and delegate: rows of one height (`rowHeight`, at least

@@ -1,4 +1,4 @@
-#include "app/window_generation.h"
+#include "app/generation/window_generation.h"
 
 #include <QMetaObject>
 
@@ -33,6 +33,9 @@ WindowGeneration::WindowGeneration(const GenerationRequest& request, GenerationR
     });
     events.hooks.progress = SeenThen(watch.hooks.progress, [this](int percent) {
         queue([this, percent] { emit progressChanged(percent); });
+    });
+    events.piecesSaved = SeenThen(watch.piecesSaved, [this](int saved, int total) {
+        queue([this, saved, total] { emit piecesWritten(saved, total); });
     });
     events.previewProgress = SeenThen(watch.previewProgress, [this](const QImage& picture) {
         // One picture at most waits for the window: a newer one replaces it.

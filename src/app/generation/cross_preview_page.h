@@ -12,20 +12,21 @@
 #include <QWidget>
 
 #include <QImage>
+#include <QLocale>
 
 class QPushButton;
 
 #include <functional>
 #include <map>
-#include <future>
 #include <memory>
-#include <optional>
 
-#include "app/window_generation.h"
+#include "app/generation/result_view.h"
+#include "app/generation/run_record.h"
+#include "app/generation/window_generation.h"
 #include "core/convert/machine_colors.h"
-#include "core/convert/thread_chart.h"
 #include "core/design/design.h"
 #include "core/settings/settings_core.h"
+#include "qt/worksheet/worksheet_job.h"
 
 namespace Ui {
 class CrossPreviewPage;
@@ -37,6 +38,7 @@ class AppContext;
 class PieceMapView;
 class PieceTableModel;
 class PieceThreadsModel;
+class ResultView;
 class StitchPreviewView;
 class TframeShadow;
 
@@ -45,15 +47,15 @@ inline constexpr const char* kRefusedWhileGeneratingText =
     "Not possible while stitch files are being generated";
 // The overlay's text once a stop was asked for by closing the window.
 inline constexpr const char* kStoppingText = "Stopping\u2026";
+// What is said when no program opened the folder of the files or the worksheet (its full path
+// in %1), and the button of that message that copies the path.
+inline constexpr const char* kNotOpenedText = "No program could open \"%1\".";
+inline constexpr const char* kWorksheetNotOpenedText =
+    "The worksheet was written to \"%1\", but no program could open it.";
+inline constexpr const char* kCopyPathText = "Copy Path";
 // The overlay's text until the first piece begins, and while piece %1 of %2 is made.
 inline constexpr const char* kPreparingText = "Preparing\u2026";
 inline constexpr const char* kFileOfText = "File %1 of %2";
-// The result label of a run that ended before its last piece: what it left, and the piece whose
-// files a failure kept from being written.
-inline constexpr const char* kPiecesWrittenText = "%1 of %2 pieces written";
-inline constexpr const char* kPieceFailedText = "Failed: %1";
-// The caption of the threads of the selected piece.
-inline constexpr const char* kThreadsOfText = "Threads of %1 in sewing order";
 
 class CrossPreviewPage : public QWidget {
     Q_OBJECT
@@ -63,7 +65,8 @@ class CrossPreviewPage : public QWidget {
     ~CrossPreviewPage() override;
 
     // The overlay the run writes its progress into (the window's).
-    void setShadowFrame(TframeShadow* shadow) { FShadowFrame = shadow; }
+    // "Stop" goes into it: above the overlay, in sight at every window size.
+    void setShadowFrame(TframeShadow* shadow);
     // Where the page's messages go; by default a message box over the window that does not
     // stop the event loop.
     void setMessageHandler(std::function<void(const QString&)> handler);
@@ -105,12 +108,13 @@ class CrossPreviewPage : public QWidget {
     QPushButton* createButton() const;
     StitchPreviewView* previewView() const;
     PieceMapView* pieceMap() const;
-    PieceTableModel* piecesModel() const { return pieces_; }
-    PieceThreadsModel* threadsModel() const { return threads_; }
+    ResultView* resultView() const;
+    PieceTableModel* piecesModel() const;
+    PieceThreadsModel* threadsModel() const;
 
     // Whether the result of a run is shown, and which piece is selected in it (-1: none).
     bool hasResult() const;
-    int selectedPiece() const { return selected_; }
+    int selectedPiece() const;
     // Selects piece k of the shown result: its row, its rectangle on the map, its picture in the
     // preview, its threads and its size.
     void selectPiece(int k);
@@ -123,13 +127,7 @@ class CrossPreviewPage : public QWidget {
     // A run has ended and the page is unlocked again.
     void runEnded();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
-    // During a run the overlay dims the window but leaves "Stop" undimmed, so that it looks
-    // as usable as it is.
-    void updateOverlayHole();
     void stepCrossSize(double step);
     void showCrossSize();
     void ClearStitchPreview();
@@ -138,20 +136,20 @@ class CrossPreviewPage : public QWidget {
     void cbPreviewFitChange();
     void lockPage(bool running);
     void finishRun();
-    // How a run ended, for the result label.
-    enum class RunEnd { Completed, Stopped, Failed };
-    void showResult(const GenerationResult& result, RunEnd end, const std::string& resultText);
+    void showResult(const GenerationResult& result, RunRecord::End end);
     void clearResult();
     void showResultLabel();
-    void showThreadsHead();
     void showFinalSize();
     void btnOpenFolderClick();
     // Writes the worksheet of the shown result on another thread, then opens it.
     void btnWorksheetClick();
     void worksheetWritten(const QString& path, const QString& failure);
-    void pieceRowChanged();
     void showMessage(const QString& text);
+    // A file or folder no program opened: the message names it, with a button copying `path`.
+    void showNotOpened(const QString& text, const QString& path);
     QString translated(const QString& text) const;
+    // The form of the numbers of the result in the window's language.
+    QLocale numberLocale() const;
     // The overlay's text and bar for piece k of total, `percent` of its colours done.
     void showRunProgress(int k, int total, int percent);
 
@@ -181,28 +179,16 @@ class CrossPreviewPage : public QWidget {
     // and the last full picture drawn.
     int runPiece_ = 0;
     int runTotal_ = 0;
+    int runPercent_ = 0;
+    int runSaved_ = 0;  // pieces of the run on disk: what the overlay counts
     std::map<int, QImage> thumbnails_;
     QImage lastPicture_;
     int lastPictureIndex_ = -1;
 
-    // The result shown: its models, how the run ended, what made it.
-    PieceTableModel* pieces_ = nullptr;
-    PieceThreadsModel* threads_ = nullptr;
-    RunEnd end_ = RunEnd::Completed;
-    std::string resultText_;  // the library's label text of a completed run
-    int resultWritten_ = 0;
-    int resultTotal_ = 0;
-    QString failedFile_;  // the file name of the piece that failed, if known
-    TSettingsCore resultSettings_;
-    std::optional<ThreadChart> resultChart_;  // the stitcher's chart of the result; or none
-    // The rest of what made the shown result, and the result itself, for its worksheet.
-    GenerationResult result_;
-    TStitchFileFormat resultFormat_ = sffPES;
-    bool resultRotateLeft_ = false;
-    double resultCrossSize_ = 3.0;
-    JefDateTime resultDate_;
-    std::future<void> worksheetJob_;  // the worksheet being written; waited for when closing
-    int selected_ = -1;
+    // The run shown (or under way): what made it and how it ended; the worksheet of its result
+    // being written (waited for when closing).
+    RunRecord record_;
+    std::unique_ptr<WorksheetJob> worksheetJob_;
     bool resultLaidOut_ = false;  // the splitters were divided for a result
     // Whether closing the window asked the run under way to stop.
     bool stoppingForClose_ = false;

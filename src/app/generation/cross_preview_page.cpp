@@ -1,34 +1,26 @@
-#include "app/pages/cross_preview_page.h"
+#include "app/generation/cross_preview_page.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QEvent>
+#include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QMenu>
-#include <QMetaObject>
 #include <QPushButton>
-#include <QRegion>
-#include <QTableView>
-#include <QUrl>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <new>
 
 #include "app/app_context.h"
 #include "app/message_box.h"
-#include "app/models/piece_table_model.h"
+#include "app/generation/piece_table_model.h"
 #include "app/shadow_frame.h"
 #include "app/widgets/fitted_rect.h"
-#include "app/widgets/piece_map_view.h"
-#include "app/widgets/stitch_preview_view.h"
+#include "app/generation/file_opener.h"
+#include "app/generation/piece_map_view.h"
+#include "app/generation/stitch_preview_view.h"
 #include "core/run/generation_run.h"
 #include "core/run/piece_split.h"
-#include "core/util/file_names.h"
 #include "core/writers/jef_date.h"
 #include "core/writers/stitch_formats.h"
 #include "qt/settings/thread_charts.h"
@@ -42,10 +34,6 @@ constexpr int kPixelsPerCell = 32;
 
 QString Number(double value, int decimals) {
     return QString::number(value, 'f', decimals);  // always "." as the separator
-}
-
-QString SizeText(const PlanSize& size) {
-    return Number(size.width, 1) + QStringLiteral(" x ") + Number(size.height, 1);
 }
 
 }  // namespace
@@ -87,26 +75,16 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
     ui_->btnGenerateMoreFormats->setMenu(moreFormats);
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnCreatePesInterruptClick);
-    ui_->btnCreatePesInterrupt->installEventFilter(this);
     connect(ui_->btnOpenFolder, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnOpenFolderClick);
     connect(ui_->btnWorksheet, &QAbstractButton::clicked, this,
             &CrossPreviewPage::btnWorksheetClick);
 
-    auto* delegate = new ResultCellDelegate(this);
-    pieces_ = new PieceTableModel(this);
-    threads_ = new PieceThreadsModel(this);
-    SetUpResultTable(ui_->GridPieces, pieces_, delegate,
-                     PieceTableModel::kThumbnailSize.height() + 8);
-    SetUpResultTable(ui_->GridPieceThreads, threads_, delegate, 0);
-    ui_->GridPieces->horizontalHeader()->setStretchLastSection(false);
-    connect(ui_->GridPieces->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &CrossPreviewPage::pieceRowChanged);
+    ui_->ResultView->setTranslate([this](const QString& text) { return translated(text); });
+    connect(ui_->ResultView, &ResultView::pieceChosen, this, &CrossPreviewPage::selectPiece);
     connect(ui_->ImagePieceMap, &PieceMapView::pieceClicked, this, &CrossPreviewPage::selectPiece);
     ui_->SplitterGeneration->setStretchFactor(0, 4);
     ui_->SplitterGeneration->setStretchFactor(1, 5);
-    ui_->LayoutPesResultView->setStretchFactor(0, 3);
-    ui_->LayoutPesResultView->setStretchFactor(1, 2);
     clearResult();
 
     // The cross size, the picture and the result were made for the design loaded then; another
@@ -122,14 +100,24 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
 
 CrossPreviewPage::~CrossPreviewPage() {
     // A worksheet being written reports to this page: it ends first.
-    if (worksheetJob_.valid()) worksheetJob_.wait();
+    worksheetJob_.reset();
 }
 
 StitchPreviewView* CrossPreviewPage::previewView() const { return ui_->ImageStitchPreview; }
 
 PieceMapView* CrossPreviewPage::pieceMap() const { return ui_->ImagePieceMap; }
 
-bool CrossPreviewPage::hasResult() const { return pieces_->pieceCount() > 0; }
+ResultView* CrossPreviewPage::resultView() const { return ui_->ResultView; }
+
+PieceTableModel* CrossPreviewPage::piecesModel() const { return ui_->ResultView->piecesModel(); }
+
+PieceThreadsModel* CrossPreviewPage::threadsModel() const {
+    return ui_->ResultView->threadsModel();
+}
+
+bool CrossPreviewPage::hasResult() const { return ui_->ResultView->hasResult(); }
+
+int CrossPreviewPage::selectedPiece() const { return ui_->ResultView->selectedPiece(); }
 
 void CrossPreviewPage::setMessageHandler(std::function<void(const QString&)> handler) {
     messageHandler_ = std::move(handler);
@@ -137,15 +125,20 @@ void CrossPreviewPage::setMessageHandler(std::function<void(const QString&)> han
 
 QString CrossPreviewPage::translated(const QString& text) const { return context_.tr(text); }
 
+QLocale CrossPreviewPage::numberLocale() const {
+    return NumberLocale(context_.translation().GetLanguageCode());
+}
+
 void CrossPreviewPage::showRunProgress(int k, int total, int percent) {
     if (FShadowFrame == nullptr || total < 1) return;
-    // One bar over the whole run: the pieces done and the share of this one's colours. Once
-    // the window is closing, the text keeps saying so.
+    // One bar over the whole run: the pieces planned and the share of this one's colours; the
+    // text counts the pieces on disk, all that a stop keeps. Once the window is closing, the
+    // text keeps saying so.
     const float whole = (float(k) * 100.0f + float(percent)) / float(total);
     FShadowFrame->SetShadowProgress(
         whole, stoppingForClose_
                    ? QString()
-                   : translated(QString::fromLatin1(kFileOfText)).arg(k + 1).arg(total));
+                   : translated(QString::fromLatin1(kFileOfText)).arg(runSaved_).arg(total));
 }
 
 void CrossPreviewPage::showMessage(const QString& text) {
@@ -154,6 +147,19 @@ void CrossPreviewPage::showMessage(const QString& text) {
         return;
     }
     loomgate::ShowMessage(window(), text, QStringLiteral("GenerationMessage"));
+}
+
+void CrossPreviewPage::setShadowFrame(TframeShadow* shadow) {
+    FShadowFrame = shadow;
+    if (FShadowFrame) FShadowFrame->setActionButton(ui_->btnCreatePesInterrupt);
+}
+
+void CrossPreviewPage::showNotOpened(const QString& text, const QString& path) {
+    if (messageHandler_) {
+        messageHandler_(text);
+        return;
+    }
+    ShowNotOpened(window(), text, path, translated(QString::fromLatin1(kCopyPathText)));
 }
 
 void CrossPreviewPage::showIdle() {
@@ -185,7 +191,7 @@ bool CrossPreviewPage::actSaveAsPESExecute() {
     if (!ui_->ImagePieceMap->hasDesign())
         ui_->ImagePieceMap->setDesign(context_.session().picture(),
                                       QSize(designWidth_, designHeight_));
-    if (hasResult() && !SameFileSettings(resultSettings_, context_.settings())) clearResult();
+    if (hasResult() && !SameFileSettings(record_.settings, context_.settings())) clearResult();
     if (!hasResult()) {
         // 32 pixels per cell, not turned: "Rotate Left" turns it when changed.
         ui_->ImageStitchPreview->setBlank(
@@ -277,15 +283,18 @@ void CrossPreviewPage::GenerateStitchMain() {
     clearResult();
     runPiece_ = 0;
     runTotal_ = 0;
+    runPercent_ = 0;
+    runSaved_ = 0;
     thumbnails_.clear();
     lastPicture_ = QImage();
     lastPictureIndex_ = -1;
-    resultSettings_ = context_.settings();
+    record_ = RunRecord{};
+    record_.settings = context_.settings();
     // The stitcher's chart as it is now, for this run and its worksheet.
     try {
-        resultChart_ = LoadChosenThreadChart(context_.settingsDir(), context_.settings());
+        record_.chart = LoadChosenThreadChart(context_.settingsDir(), context_.settings());
     } catch (const ThreadChartError& e) {
-        resultChart_.reset();
+        record_.chart.reset();
         lockPage(false);
         showMessage(translated(QStringLiteral("The thread chart chosen in the settings cannot be "
                                               "used")) +
@@ -293,22 +302,14 @@ void CrossPreviewPage::GenerateStitchMain() {
         return;
     }
 
-    const GenerationRequest request{opened->design,
-                                    opened->model,
-                                    context_.settings(),
-                                    ActualStitchFileFormat,
-                                    ui_->cbRotateLeft90->isChecked(),
-                                    UsedCrossSize_,
-                                    opened->path.string(),
-                                    "",
-                                    JefDateTimeForWriting(),
-                                    false,
-                                    context_.settings().FWriteWorksheet,
-                                    resultChart_ ? &*resultChart_ : nullptr};
-    resultFormat_ = request.format;
-    resultRotateLeft_ = request.rotateLeft;
-    resultCrossSize_ = request.usedCrossSize;
-    resultDate_ = request.jefDate;
+    record_.format = ActualStitchFileFormat;
+    record_.rotateLeft = ui_->cbRotateLeft90->isChecked();
+    record_.crossSize = UsedCrossSize_;
+    record_.designPath = opened->path.string();
+    record_.date = JefDateTimeForWriting();
+    record_.worksheet = context_.settings().FWriteWorksheet;
+    const GenerationRequest request =
+        record_.request(opened->design, opened->model, context_.settings());
     GenerationRunner::Events events = watch_;
     if (request.worksheet)
         events.worksheetTexts = TranslateWorksheetTexts(context_.translation().Translator());
@@ -318,10 +319,17 @@ void CrossPreviewPage::GenerateStitchMain() {
     connect(run, &WindowGeneration::pieceStarted, this, [this](int k, int total) {
         runPiece_ = k;
         runTotal_ = total;
+        runPercent_ = 0;
         showRunProgress(k, total, 0);
     });
-    connect(run, &WindowGeneration::progressChanged, this,
-            [this](int percent) { showRunProgress(runPiece_, runTotal_, percent); });
+    connect(run, &WindowGeneration::progressChanged, this, [this](int percent) {
+        runPercent_ = percent;
+        showRunProgress(runPiece_, runTotal_, percent);
+    });
+    connect(run, &WindowGeneration::piecesWritten, this, [this](int saved, int total) {
+        runSaved_ = saved;
+        showRunProgress(runPiece_, total, runPercent_);
+    });
     connect(run, &WindowGeneration::previewDrawn, this,
             [this](const QImage& picture) { ui_->ImageStitchPreview->setPicture(picture); });
     connect(run, &WindowGeneration::pieceFinished, this, [this](int k, const QImage& picture) {
@@ -337,36 +345,11 @@ void CrossPreviewPage::GenerateStitchMain() {
 
     if (FShadowFrame) {
         FShadowFrame->ShowShadowProgress(true, true, translated(QString::fromUtf8(kPreparingText)));
-        // The window keeps answering during the run: "Stop", the pane and the other pages
-        // stay within reach under the overlay.
+        // The window keeps answering during the run: the pane and the other pages stay within
+        // reach under the overlay, "Stop" above it.
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
     run->start();
-    updateOverlayHole();
-}
-
-void CrossPreviewPage::updateOverlayHole() {
-    if (FShadowFrame == nullptr) return;
-    QPushButton* stop = ui_->btnCreatePesInterrupt;
-    if (!run_ || !stop->isVisible()) {
-        FShadowFrame->clearMask();
-        return;
-    }
-    const QRect hole(stop->mapTo(FShadowFrame->parentWidget(), QPoint(0, 0)), stop->size());
-    FShadowFrame->setMask(QRegion(FShadowFrame->rect()) - QRegion(hole.adjusted(-4, -4, 4, 4)));
-}
-
-bool CrossPreviewPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->btnCreatePesInterrupt) {
-        switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide: updateOverlayHole(); break;
-            default: break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* CrossPreviewPage::createButton() const {
@@ -402,7 +385,7 @@ void CrossPreviewPage::endWorkNow() {
         // Waits for the run; the reports it has queued go with it.
         run_.reset();
     }
-    if (worksheetJob_.valid()) worksheetJob_.wait();
+    if (worksheetJob_) worksheetJob_->wait();
 }
 
 void CrossPreviewPage::finishRun() {
@@ -410,7 +393,7 @@ void CrossPreviewPage::finishRun() {
     QString failure;
     try {
         const GenerationResult result = run->result();
-        showResult(result, result.stopped ? RunEnd::Stopped : RunEnd::Completed, result.resultText);
+        showResult(result, result.stopped ? RunRecord::End::Stopped : RunRecord::End::Completed);
         if (!result.worksheetFailure.empty()) {
             failure = translated(QString::fromLatin1(kWorksheetFailedText)) +
                       QStringLiteral("\r\n") + QString::fromStdString(result.worksheetFailure);
@@ -420,12 +403,11 @@ void CrossPreviewPage::finishRun() {
             translated(QString::fromUtf8(e.what())).toStdString(),
             translated(QString::fromLatin1(kGenerationFailedText)).toStdString()));
         // What the run wrote before it failed, and the piece it failed at.
-        showResult(run->savedPieces(), RunEnd::Failed, {});
+        showResult(run->savedPieces(), RunRecord::End::Failed);
     }
     run.reset();  // the run has ended: this does not wait
     thumbnails_.clear();
     lockPage(false);
-    updateOverlayHole();
     if (FShadowFrame) {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         FShadowFrame->ShowShadowProgress(false, false, QString());
@@ -437,26 +419,13 @@ void CrossPreviewPage::finishRun() {
     emit runEnded();
 }
 
-void CrossPreviewPage::showResult(const GenerationResult& result, RunEnd end,
-                                  const std::string& resultText) {
-    end_ = end;
-    resultText_ = resultText;
-    result_ = result;
-    resultWritten_ = result.written;
-    resultTotal_ = result.total;
-    failedFile_.clear();
-    const OpenedDesign* opened = context_.session().design();
-    if (end == RunEnd::Failed && result.total > 0 && opened != nullptr &&
-        result.pieces.size() < static_cast<std::size_t>(result.total)) {
-        // Pieces are saved in order: the first one not saved is the one that failed.
-        const int failed = static_cast<int>(result.pieces.size());
-        const std::string pattern =
-            PieceFileName(StripExtension(opened->path.string()), failed, result.total);
-        failedFile_ = QString::fromStdString(
-            FileNamePart(GetPieceFileNames(pattern, ActualStitchFileFormat).stitchFile));
-    }
-    pieces_->setTotalText(translated(QStringLiteral("Total")));
-    pieces_->setResult(result, thumbnails_);
+void CrossPreviewPage::showResult(const GenerationResult& result, RunRecord::End end) {
+    record_.end = end;
+    record_.result = result;
+    record_.failedFile = end == RunRecord::End::Failed ? FailedPieceFileName(record_) : QString();
+    ResultView* view = ui_->ResultView;
+    view->retranslate(numberLocale());
+    view->showRecord(record_, thumbnails_);
     showResultLabel();
     if (!hasResult()) {
         showFinalSize();
@@ -467,94 +436,62 @@ void CrossPreviewPage::showResult(const GenerationResult& result, RunEnd end,
         if (piece.written) rects.push_back(piece.rect);
     ui_->ImagePieceMap->setPieces(std::move(rects), result.total > 1);
     ui_->ImagePieceMap->show();
-    ui_->LayoutPesResultView->show();
+    view->show();
     if (!resultLaidOut_) {
         // The first result divides the page: picture and map above, the tables below, the
         // pieces wider than the threads. Later ones keep what the user made of it.
         resultLaidOut_ = true;
         const int height = ui_->SplitterGeneration->height();
-        const int width = ui_->SplitterGeneration->width();
         ui_->SplitterGeneration->setSizes({height * 4 / 9, height * 5 / 9});
-        ui_->LayoutPesResultView->setSizes({width * 3 / 5, width * 2 / 5});
+        view->divide(ui_->SplitterGeneration->width());
     }
     ui_->btnOpenFolder->setEnabled(true);
-    ui_->btnWorksheet->setEnabled(!worksheetJob_.valid());
+    ui_->btnWorksheet->setEnabled(worksheetJob_ == nullptr);
     // The last piece written: its picture is the one drawn last.
-    selectPiece(pieces_->pieceAt(pieces_->pieceCount() - 1)->rect.index);
+    selectPiece(view->lastPiece()->rect.index);
 }
 
 void CrossPreviewPage::showResultLabel() {
-    QString text = QStringLiteral("-");
-    if (end_ == RunEnd::Completed && !resultText_.empty()) {
-        // "12 file(s) saved: ", the summary name, and for PES and JEF the document line.
-        QStringList lines = QString::fromStdString(resultText_).split(QLatin1Char('\n'));
-        const QString saved = QStringLiteral("file(s) saved");
-        lines[0].replace(saved, translated(saved));
-        for (qsizetype i = 2; i < lines.size(); ++i) lines[i] = translated(lines[i]);
-        if (!result_.worksheet.empty())
-            lines << QString::fromStdString(FileNamePart(result_.worksheet));
-        text = lines.join(QLatin1Char('\n'));
-    } else if (end_ != RunEnd::Completed && resultTotal_ > 0) {
-        text = translated(QString::fromLatin1(kPiecesWrittenText))
-                   .arg(resultWritten_)
-                   .arg(resultTotal_);
-        if (!failedFile_.isEmpty())
-            text += QLatin1Char('\n') +
-                    translated(QString::fromLatin1(kPieceFailedText)).arg(failedFile_);
-    }
-    ui_->lbPesResult->setText(text);
+    ui_->lbPesResult->setText(
+        RunSummaryText(record_, [this](const QString& text) { return translated(text); }));
 }
 
 void CrossPreviewPage::clearResult() {
-    end_ = RunEnd::Completed;
-    resultText_.clear();
-    resultWritten_ = 0;
-    resultTotal_ = 0;
-    failedFile_.clear();
-    selected_ = -1;
-    pieces_->clear();
-    threads_->setPiece(nullptr);
+    record_.end = RunRecord::End::Completed;
+    record_.result = GenerationResult{};
+    record_.failedFile.clear();
+    ui_->ResultView->clear();
     ui_->ImagePieceMap->clearPieces();
     ui_->ImagePieceMap->hide();
-    ui_->LayoutPesResultView->hide();
+    ui_->ResultView->hide();
     ui_->btnOpenFolder->setEnabled(false);
     ui_->btnWorksheet->setEnabled(false);
-    result_ = GenerationResult{};
     ui_->lbPesResult->setText(QStringLiteral("-"));
 }
 
 void CrossPreviewPage::showFinalSize() {
-    const int row = pieces_->rowOfPiece(selected_);
-    if (const PieceReport* piece = pieces_->pieceAt(row)) {
-        ui_->lbFinalStitchFileSize->setText(SizeText(piece->numbers.size));
+    const int selected = ui_->ResultView->selectedPiece();
+    const PieceReport* piece =
+        selected < 0 ? nullptr : ui_->ResultView->pieceAt(piecesModel()->rowOfPiece(selected));
+    if (piece != nullptr) {
+        ui_->lbFinalStitchFileSize->setText(SizeText(piece->numbers.size, numberLocale()));
     } else if (prepared_ && designWidth_ > 0) {
         // Before a run: the whole design at the cross size.
-        ui_->lbFinalStitchFileSize->setText(SizeText(DesignExtentMm(
-            designWidth_, designHeight_, UsedCrossSize_, ui_->cbRotateLeft90->isChecked())));
+        ui_->lbFinalStitchFileSize->setText(
+            SizeText(DesignExtentMm(designWidth_, designHeight_, UsedCrossSize_,
+                                    ui_->cbRotateLeft90->isChecked()),
+                     numberLocale()));
     } else {
         ui_->lbFinalStitchFileSize->setText(QStringLiteral("-"));
     }
 }
 
 void CrossPreviewPage::selectPiece(int k) {
-    const int row = pieces_->rowOfPiece(k);
-    const PieceReport* piece = pieces_->pieceAt(row);
+    const bool changed = k != ui_->ResultView->selectedPiece();
+    const PieceReport* piece = ui_->ResultView->selectPiece(k);
     if (piece == nullptr) return;
-    const bool changed = k != selected_;
-    selected_ = k;
     ui_->ImagePieceMap->setSelectedPiece(k);
-    if (ui_->GridPieces->currentIndex().row() != row) {
-        ui_->GridPieces->setCurrentIndex(pieces_->index(row, PieceTableModel::FileColumn));
-        ui_->GridPieces->scrollTo(pieces_->index(row, 0));
-    }
     if (!changed) return;
-    // Formats of the design's own colours match no machine chart: no difference to show.
-    const bool machineMatched = GetStitchFormat(resultFormat_).chart != ThreadTable::Design;
-    threads_->setPiece(piece, machineMatched);
-    // The stitcher's threads only when a chart made the result.
-    ui_->GridPieceThreads->setColumnHidden(PieceThreadsModel::OwnColumn, !resultChart_);
-    ui_->GridPieceThreads->setColumnHidden(PieceThreadsModel::MatchColumn, !machineMatched);
-    showThreadsHead();
     showFinalSize();
     // The piece's picture: the last one is still in memory, the others are read from their
     // preview files (half size); a piece without one shows its background.
@@ -574,105 +511,65 @@ void CrossPreviewPage::selectPiece(int k) {
     }
 }
 
-void CrossPreviewPage::pieceRowChanged() {
-    const PieceReport* piece = pieces_->pieceAt(ui_->GridPieces->currentIndex().row());
-    if (piece != nullptr) selectPiece(piece->rect.index);
-}
-
 void CrossPreviewPage::retranslateResult() {
-    pieces_->setTotalText(translated(QStringLiteral("Total")));
-    threads_->setPoorMatchText(translated(QStringLiteral("no close thread")));
+    ui_->ResultView->retranslate(numberLocale());
     showResultLabel();
-    showThreadsHead();
-}
-
-void CrossPreviewPage::showThreadsHead() {
-    const PieceReport* piece = pieces_->pieceAt(pieces_->rowOfPiece(selected_));
-    if (piece == nullptr) return;
-    // The caption may be cut where the page is narrow: its tool tip holds it whole.
-    const QString text = translated(QString::fromLatin1(kThreadsOfText))
-                             .arg(QString::fromStdString(FileNamePart(piece->stitchFile)));
-    ui_->lbPieceThreadsHead->setText(text);
-    ui_->lbPieceThreadsHead->setToolTip(text);
+    showFinalSize();
 }
 
 void CrossPreviewPage::settingsApplied() {
-    if (!run_ && hasResult() && !SameFileSettings(resultSettings_, context_.settings())) {
+    if (!run_ && hasResult() && !SameFileSettings(record_.settings, context_.settings())) {
         clearResult();
         showFinalSize();
     }
 }
 
 void CrossPreviewPage::btnOpenFolderClick() {
-    const PieceReport* piece = pieces_->pieceAt(0);
+    const PieceReport* piece = ui_->ResultView->pieceAt(0);
     if (piece == nullptr) return;
-    const QString folder = QFileInfo(QString::fromStdString(piece->stitchFile)).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        showMessage(translated(QStringLiteral("No program could open \"%1\".")).arg(folder));
+    const QString folder = QDir::toNativeSeparators(
+        QFileInfo(QString::fromStdString(piece->stitchFile)).absolutePath());
+    OpenWithDesktop(folder, this, [this, folder](bool opened) {
+        if (!opened)
+            showNotOpened(translated(QString::fromLatin1(kNotOpenedText)).arg(folder), folder);
+    });
 }
 
 void CrossPreviewPage::btnWorksheetClick() {
     const OpenedDesign* opened = context_.session().design();
-    if (opened == nullptr || !hasResult() || worksheetJob_.valid()) return;
-    // Drawn on another thread from copies of what made the result; the page opens the file
-    // once it is written.
-    struct Job {
-        cscFile design;
-        TStitch model;
-        TSettingsCore settings;
-        GenerationResult result;
-        std::string designPath;
-        TStitchFileFormat format;
-        bool rotateLeft;
-        double crossSize;
-        JefDateTime date;
-        WorksheetTexts texts;
-        std::optional<ThreadChart> chart;
-    };
-    // The settings that made the result, on the paper chosen now.
-    TSettingsCore settings = resultSettings_;
+    if (opened == nullptr || !hasResult() || worksheetJob_) return;
+    // Written on another thread from copies of what made the result, with the settings of the
+    // run on the paper chosen now; the page opens the file once it is written.
+    TSettingsCore settings = record_.settings;
     settings.FPaperSize = context_.settings().FPaperSize;
-    auto job = std::make_shared<const Job>(
-        Job{opened->design, opened->model, settings, result_, opened->path.string(), resultFormat_,
-            resultRotateLeft_, resultCrossSize_, resultDate_,
-            TranslateWorksheetTexts(context_.translation().Translator()), resultChart_});
+    worksheetJob_ = std::make_unique<WorksheetJob>(
+        record_.request(opened->design, opened->model, settings), record_.result,
+        TranslateWorksheetTexts(context_.translation().Translator()));
+    // The button is disabled while the worksheet is written: the keyboard waits on the page
+    // meanwhile (not on whatever control comes next) and goes back to the button.
+    if (ui_->btnWorksheet->hasFocus()) setFocus(Qt::OtherFocusReason);
     ui_->btnWorksheet->setEnabled(false);
-    worksheetJob_ = std::async(std::launch::async, [this, job] {
-        QString path, failure;
-        try {
-            const GenerationRequest request{job->design,
-                                            job->model,
-                                            job->settings,
-                                            job->format,
-                                            job->rotateLeft,
-                                            job->crossSize,
-                                            job->designPath,
-                                            "",
-                                            job->date,
-                                            false,
-                                            true,
-                                            job->chart ? &*job->chart : nullptr};
-            path = QString::fromStdString(WriteWorksheet(request, job->result, job->texts));
-        } catch (const LoomgateError& e) {
-            failure = QString::fromStdString(e.what());
-        } catch (const std::bad_alloc&) {
-            failure = QString::fromLatin1(kWorksheetOutOfMemoryText);
-        }
-        QMetaObject::invokeMethod(
-            this, [this, path, failure] { worksheetWritten(path, failure); }, Qt::QueuedConnection);
+    worksheetJob_->start(this, [this](const QString& path, const QString& failure) {
+        worksheetWritten(path, failure);
     });
 }
 
 void CrossPreviewPage::worksheetWritten(const QString& path, const QString& failure) {
-    if (worksheetJob_.valid()) worksheetJob_.get();
+    worksheetJob_.reset();
     ui_->btnWorksheet->setEnabled(hasResult());
+    if (hasFocus() && ui_->btnWorksheet->isEnabled())
+        ui_->btnWorksheet->setFocus(Qt::OtherFocusReason);
     if (!failure.isEmpty()) {
         showMessage(translated(QString::fromLatin1(kWorksheetFailedText)) + QStringLiteral("\r\n") +
                     failure);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        showMessage(translated(QStringLiteral("No program could open \"%1\".")).arg(path));
+    const QString shown = QDir::toNativeSeparators(path);
+    OpenWithDesktop(path, this, [this, shown](bool opened) {
+        if (!opened)
+            showNotOpened(translated(QString::fromLatin1(kWorksheetNotOpenedText)).arg(shown),
+                          shown);
+    });
 }
 
 }  // namespace loomgate

@@ -1,10 +1,12 @@
-#include "app/models/piece_table_model.h"
+#include "app/generation/piece_table_model.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyle>
 
 #include <algorithm>
@@ -19,12 +21,6 @@ namespace {
 
 constexpr int kSwatchSize = 16;
 constexpr int kCellPadding = 4;
-
-QString SizeText(const PlanSize& size) {
-    // Always "." as the separator, as the size label shows it.
-    return QString::number(size.width, 'f', 1) + QStringLiteral(" x ") +
-           QString::number(size.height, 'f', 1);
-}
 
 QString Joined(std::initializer_list<const std::string*> parts, const QString& separator) {
     QStringList texts;
@@ -52,8 +48,19 @@ QString OwnThreadText(const OwnThread& thread) {
     return Joined({&thread.brand, &thread.number, &thread.name}, QStringLiteral(" "));
 }
 
-QString DeltaEText(double deltaE, const QString& poorText) {
-    QString text = QString::number(deltaE, 'f', 1);
+QString SizeText(const PlanSize& size, const QLocale& locale) {
+    return locale.toString(size.width, 'f', 1) + QStringLiteral(" x ") +
+           locale.toString(size.height, 'f', 1);
+}
+
+QLocale NumberLocale(const QString& langCode) {
+    QLocale locale = langCode.isEmpty() ? QLocale::c() : QLocale(langCode);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString DeltaEText(double deltaE, const QString& poorText, const QLocale& locale) {
+    QString text = locale.toString(deltaE, 'f', 1);
     if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" \u2013 ") + poorText;
     return text;
 }
@@ -83,6 +90,13 @@ void PieceTableModel::clear() {
     rows_.clear();
     thumbnails_.clear();
     endResetModel();
+}
+
+void PieceTableModel::setLocale(const QLocale& locale) {
+    locale_ = locale;
+    if (!rows_.empty())
+        emit dataChanged(index(0, SizeColumn), index(rowCount() - 1, SizeColumn),
+                         {Qt::DisplayRole});
 }
 
 void PieceTableModel::setTotalText(const QString& text) {
@@ -163,7 +177,7 @@ QVariant PieceTableModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::ToolTipRole) return QString::fromStdString(piece->stitchFile);
             return {};
         case SizeColumn:
-            if (role == Qt::DisplayRole) return SizeText(piece->numbers.size);
+            if (role == Qt::DisplayRole) return SizeText(piece->numbers.size, locale_);
             if (role == ValueRole)
                 return QVariant::fromValue(
                     QSizeF(piece->numbers.size.width, piece->numbers.size.height));
@@ -193,6 +207,11 @@ void PieceThreadsModel::setPiece(const PieceReport* piece, bool machineMatches) 
     blocks_ = piece ? piece->numbers.blocks : std::vector<BlockNumbers>{};
     machineMatches_ = machineMatches;
     endResetModel();
+}
+
+void PieceThreadsModel::setLocale(const QLocale& locale) {
+    locale_ = locale;
+    if (!blocks_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void PieceThreadsModel::setPoorMatchText(const QString& text) {
@@ -225,7 +244,8 @@ QVariant PieceThreadsModel::data(const QModelIndex& index, int role) const {
             return {};
         case MatchColumn:
             if (!machineMatches_) return {};
-            if (role == Qt::DisplayRole) return DeltaEText(color.machineDeltaE, poorMatchText_);
+            if (role == Qt::DisplayRole)
+                return DeltaEText(color.machineDeltaE, poorMatchText_, locale_);
             if (role == ValueRole) return color.machineDeltaE;
             // Left-aligned: the number stays in sight when a mark widens the column.
             return {};
@@ -238,7 +258,7 @@ QVariant PieceThreadsModel::data(const QModelIndex& index, int role) const {
             const OwnThread& own = *color.ownThread;
             if (role == Qt::DisplayRole)
                 return OwnThreadText(own) + QStringLiteral(" (\u0394E00 ") +
-                       DeltaEText(own.deltaE, poorMatchText_) + QStringLiteral(")");
+                       DeltaEText(own.deltaE, poorMatchText_, locale_) + QStringLiteral(")");
             if (role == ValueRole) return own.deltaE;
             if (role == SwatchRole) return QColor::fromRgb(own.color & 0xFFFFFFu);
             return {};
@@ -302,6 +322,31 @@ QSize ResultCellDelegate::sizeHint(const QStyleOptionViewItem& option,
     }
     if (index.data(SwatchRole).isValid()) size.rwidth() += kSwatchSize + 2 * kCellPadding;
     return size;
+}
+
+bool ResultCellDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.canConvert<QImage>()) return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return false;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    int room = option.rect.width() - 2 * kCellPadding;
+    if (index.data(SwatchRole).isValid()) room -= kSwatchSize + 2 * kCellPadding;
+    return QFontMetrics(cell.font).horizontalAdvance(text) > room;
+}
+
+bool ResultCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (isCut(option, index)) {
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void SetUpResultTable(QTableView* table, QAbstractItemModel* model, QStyledItemDelegate* delegate,
