@@ -365,6 +365,30 @@ TEST_F(WorksheetTest, SameRunGivesTheSameBytes) {
     unsetenv("TZ");
 }
 
+// The date written into the document's information moves the cross-reference table's offsets:
+// qpdf (which, unlike poppler, does not rebuild a broken table) finds the written worksheets
+// sound, on either paper and in another language.
+TEST_F(WorksheetTest, WrittenWorksheetPassesQpdfCheck) {
+    if (std::system("command -v qpdf >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "qpdf is not installed (Debian package qpdf)";
+    const fs::path design = WriteFourPieceDesign();
+    std::ofstream(dir_ / "de.cfg") << R"({"languageCode":"de","machineFrameSizeX":40.0,)"
+                                   << R"("machineFrameSizeY":40.0})";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--config", "hoop.cfg"},
+        {"--config", "de.cfg", "--paper", "letter", "--rotate-left", "--frame"}};
+    for (const std::vector<std::string>& options : runs) {
+        SCOPED_TRACE(options[1]);
+        std::vector<std::string> args = {"-q", "--worksheet", "--cross-size", "2"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(design.string());
+        ASSERT_EQ(Run(args).status, 0);
+        const std::string check = Tool("qpdf --check quad_Worksheet.pdf");
+        EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos)
+            << check;
+    }
+}
+
 // A worksheet that cannot be written is reported and fails the call; the pieces stay.
 TEST_F(WorksheetTest, FailureToWriteLeavesThePieces) {
     const fs::path tiny = WriteTinyDesign("tiny.csd");

@@ -522,6 +522,12 @@ std::string WorksheetFileName(const GenerationRequest& request) {
     return OutputBase(request) + "_Worksheet.pdf";
 }
 
+void CheckNotTheDesignFile(const std::string& name, const std::string& designPath) {
+    const std::filesystem::path design = PathFromText(designPath);
+    if (IsDesignFile(PathFromText(name), design, NormalForm(design)))
+        throw GenerationError(std::string(kOutputIsDesignText) + " \"" + name + "\" itself");
+}
+
 std::vector<SewnThread> ThreadsInSewingOrder(const GenerationResult& result) {
     std::vector<SewnThread> threads;
     for (const PieceReport& piece : result.pieces) {

@@ -229,4 +229,10 @@ PieceFileNames GetPieceFileNames(const std::string& patternName, TStitchFileForm
 // "NAME_Worksheet.pdf" in the run's output folder (the design's own when none is given).
 std::string WorksheetFileName(const GenerationRequest& request);
 
+// The check every file the run writes passes first: throws GenerationError
+// (kOutputIsDesignText) when writing `name` would replace the design file `designPath` itself
+// (the same file where both exist, or the same path in normal form; a symbolic link at `name`
+// is replaced, not followed).
+void CheckNotTheDesignFile(const std::string& name, const std::string& designPath);
+
 }  // namespace loomgate

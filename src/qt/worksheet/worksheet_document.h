@@ -1,0 +1,113 @@
+// The drawing of one worksheet, page by page, shared by the files that draw its parts: the
+// overview and the piece pages (worksheet_pages.cpp) and the placement templates
+// (template_layout.cpp). Only the worksheet's own sources include this.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "qt/worksheet/page_canvas.h"
+#include "qt/worksheet/worksheet.h"
+
+namespace loomgate::worksheet_drawing {
+
+// A length as printed: "12.5" (one decimal unless said otherwise).
+QString Mm(double value, int decimals = 1);
+QString Duration(double seconds);
+QString FromUtf8(const std::string& text);
+// The non-empty parts, separated by spaces.
+QString Joined(std::initializer_list<const std::string*> parts);
+// The colour of the stitcher's own thread, none without a chart.
+std::optional<QColor> OwnSwatch(const TStitchColorInfo& c);
+// A difference as the tables show it: "3.2", and "12.3 *" above kPoorMatchDeltaE (the note
+// under the table says what the mark means).
+QString DeltaEText(double deltaE);
+QColor Opaque(TAlphaColor color);
+// "B" for row 1, "AA" for row 26.
+QString RowName(int row);
+
+class Document {
+  public:
+    Document(const GenerationRequest& request, const GenerationResult& result,
+             const WorksheetTexts& texts, QPdfWriter& writer);
+
+    // Every page: the overview, the piece pages, the templates.
+    void draw();
+
+  private:
+    QString t(const char* base) const {
+        const QString text = QString::fromUtf8(base);
+        return texts_.value(text, text);
+    }
+
+    void newPage() {
+        if (pageStarted_) writer_.newPage();
+        pageStarted_ = true;
+    }
+
+    double designWidthMm() const { return request_.design.width * cross_; }
+    double designHeightMm() const { return request_.design.height * cross_; }
+
+    QString matchingText() const;
+    // The stitcher's own thread: "brand number name"; empty without a chart.
+    static QString ownText(const TStitchColorInfo& c);
+    // The machine's difference is shown for the formats whose threads were matched to a
+    // machine chart (PES, PEC, JEF), not for those of the design's own colours.
+    bool machineMatched() const;
+    // Under a table with a poor match: what its mark means.
+    double poorMatchNote(double y, bool any);
+    QString hoopText() const;
+    QString pieceName(const PieceReport& piece) const;
+    // A list of "label: value" lines from `y`; returns the y below them.
+    double facts(double x, double y, double labelW, double valueW,
+                 const std::vector<std::pair<QString, QString>>& rows, double points = 9);
+    // A table with its heading from `y`, continued on new pages as needed; returns the y below.
+    double table(double y, const QString& heading, const std::vector<Column>& columns,
+                 const std::vector<std::vector<Cell>>& rows);
+    // The design picture, or the part of it that piece `rect` covers, fitted into the box.
+    // Returns the rectangle it was drawn in (millimetres).
+    QRectF picture(const QRectF& box, const std::optional<PieceRect>& piece = std::nullopt);
+
+    // worksheet_pages.cpp
+    void overview();
+    const PieceReport* pieceAt(std::int32_t x, std::int32_t y) const;
+    QString neighbours(const PieceRect& r) const;
+    void piecePage(const PieceReport& piece);
+
+    // template_layout.cpp
+    // The templates: the design's area (with room for the cutting frames) cut into tiles of the
+    // area below the band of each page.
+    void templates();
+    void templateHeader(const QString& name, int row, int col, int number, int count, double x0,
+                        double y0, double w, double h);
+    // Where another page joins: the tile's side dashed, corner marks and the other page's name.
+    void joinMarks(double x, double y, double w, double h, const QString& top, const QString& right,
+                   const QString& bottom, const QString& left);
+    // One piece in design millimetres (the painter maps them onto the tile).
+    void templatePiece(const PieceReport& piece);
+
+    const GenerationRequest& request_;
+    const GenerationResult& result_;
+    const WorksheetTexts& texts_;
+    QPdfWriter& writer_;
+    QPainter painter_;
+    Canvas canvas_;
+    const double cross_;
+    double pageW_ = 0;
+    double pageH_ = 0;
+    double contentW_ = 0;
+    double frameDistance_ = 0;
+    QImage picture_;
+    int pictureCell_ = 2;
+    bool pageStarted_ = false;
+};
+
+}  // namespace loomgate::worksheet_drawing
