@@ -239,7 +239,7 @@ TEST_F(WorksheetTest, PagesAndPaper) {
     }
 }
 
-// At 300 dpi the scale bar is 100 mm long and the pieces' crosshairs are as far apart as the
+// At 300 dpi both scale bars are 100 mm long and the pieces' crosshairs are as far apart as the
 // pieces' centres (40 mm side by side, 40 * sqrt(2) mm across).
 TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     const fs::path design = WriteFourPieceDesign();
@@ -248,17 +248,28 @@ TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     ASSERT_EQ(Run(args).status, 0);
     const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
 
-    int longest = 0;
+    // Both scale bars: across the page and down it (a printer's stretch along the paper feed).
+    int across = 0, down = 0;
     for (int y = 0; y < page.height; ++y) {
-        int first = -1, last = -1;
-        for (int x = 0; x < page.width; ++x) {
-            if (!Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) continue;
-            if (first < 0) first = x;
-            last = x;
+        for (int x = 0, run = 0; x < page.width; ++x) {
+            run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
+            across = std::max(across, run);
         }
-        if (first >= 0) longest = std::max(longest, last - first + 1);
     }
-    EXPECT_NEAR(longest * kMmPerPixel, 100.0, 0.3);
+    for (int x = 0; x < page.width; ++x) {
+        for (int y = 0, run = 0; y < page.height; ++y) {
+            run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
+            down = std::max(down, run);
+        }
+    }
+    EXPECT_NEAR(across * kMmPerPixel, 100.0, 0.3);
+    EXPECT_NEAR(down * kMmPerPixel, 100.0, 0.3);
+    // The words ask for both, and the document asks the viewer not to scale it when printing.
+    EXPECT_NE(Text(dir_ / "quad_Worksheet.pdf", 6, 6).find("both red bars must measure 100 mm"),
+              std::string::npos);
+    EXPECT_NE(
+        Slurp(dir_ / "quad_Worksheet.pdf").find("/ViewerPreferences << /PrintScaling /None >>"),
+        std::string::npos);
 
     std::vector<Point> centres = Clusters(page, Blue);
     ASSERT_EQ(centres.size(), 4u);

@@ -33,19 +33,15 @@ QByteArray WorksheetMetadata(const QString& title, const JefDateTime& d) {
         .toUtf8();
 }
 
-QByteArray WithCreationDate(QByteArray pdf, const JefDateTime& d) {
-    static const QByteArray key = QByteArrayLiteral("/CreationDate (");
-    const qsizetype at = pdf.indexOf(key);
-    const qsizetype end = at < 0 ? -1 : pdf.indexOf(')', at + key.size());
-    if (end < 0) return pdf;
-    const qsizetype start = at + key.size();
-    const QStringList p = DateParts(d);
-    const QByteArray date =
-        QStringLiteral("D:%1%2%3%4%5%6").arg(p[0], p[1], p[2], p[3], p[4], p[5]).toLatin1();
-    const qsizetype delta = date.size() - (end - start);
-    pdf.replace(start, end - start, date);
+namespace {
+
+// `pdf` with `length` bytes at `start` replaced by `bytes`; the offsets of the cross-reference
+// table ("xref", "0 N", then N entries of 20 bytes: "oooooooooo ggggg n \n") behind `start` and
+// "startxref" are moved by the change in length.
+QByteArray Replaced(QByteArray pdf, qsizetype start, qsizetype length, const QByteArray& bytes) {
+    const qsizetype delta = bytes.size() - length;
+    pdf.replace(start, length, bytes);
     if (delta == 0) return pdf;
-    // "xref", "0 N", then N entries of 20 bytes: "oooooooooo ggggg n \n".
     const qsizetype xref = pdf.lastIndexOf(QByteArrayLiteral("\nxref\n"));
     const qsizetype firstLine = xref < 0 ? -1 : pdf.indexOf('\n', xref + 6);
     if (firstLine < 0) return pdf;
@@ -67,6 +63,28 @@ QByteArray WithCreationDate(QByteArray pdf, const JefDateTime& d) {
         pdf.replace(numberAt, number.size(), QByteArray::number(number.toLongLong() + delta));
     }
     return pdf;
+}
+
+}  // namespace
+
+QByteArray WithCreationDate(QByteArray pdf, const JefDateTime& d) {
+    static const QByteArray key = QByteArrayLiteral("/CreationDate (");
+    const qsizetype at = pdf.indexOf(key);
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf(')', at + key.size());
+    if (end < 0) return pdf;
+    const qsizetype start = at + key.size();
+    const QStringList p = DateParts(d);
+    const QByteArray date =
+        QStringLiteral("D:%1%2%3%4%5%6").arg(p[0], p[1], p[2], p[3], p[4], p[5]).toLatin1();
+    return Replaced(std::move(pdf), start, end - start, date);
+}
+
+QByteArray WithPrintAtActualSize(QByteArray pdf) {
+    static const QByteArray key = QByteArrayLiteral("/Type /Catalog\n");
+    const qsizetype at = pdf.indexOf(key);
+    if (at < 0 || pdf.indexOf("/ViewerPreferences") >= 0) return pdf;
+    return Replaced(std::move(pdf), at + key.size(), 0,
+                    QByteArrayLiteral("/ViewerPreferences << /PrintScaling /None >>\n"));
 }
 
 }  // namespace loomgate

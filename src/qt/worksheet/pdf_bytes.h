@@ -1,6 +1,6 @@
-// The bytes of the worksheet's PDF that Qt's writer would take from the clock: the XMP metadata
-// and the creation date in the document's information, both set to the run's date so that the
-// same run gives the same file.
+// The bytes of the worksheet's PDF that Qt's writer does not make as we need them: the XMP
+// metadata and the creation date in the document's information (set to the run's date instead
+// of the clock's, so that the same run gives the same file) and the print-scaling preference.
 #pragma once
 
 #include <QByteArray>
@@ -23,5 +23,10 @@ QByteArray WorksheetMetadata(const QString& title, const JefDateTime& d);
 // it and "startxref" are moved by the change in length. A PDF without /CreationDate is returned
 // as it is.
 QByteArray WithCreationDate(QByteArray pdf, const JefDateTime& d);
+
+// The catalogue with /ViewerPreferences << /PrintScaling /None >>: a viewer's print dialog then
+// starts at actual size instead of fitting the page to the paper (the placement templates are at
+// full size). The table's offsets are moved as above.
+QByteArray WithPrintAtActualSize(QByteArray pdf);
 
 }  // namespace loomgate

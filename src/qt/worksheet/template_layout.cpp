@@ -73,11 +73,24 @@ void Document::templateHeader(const QString& name, int row, int col, int number,
                      .arg(Mm(x0), Mm(x0 + w), Mm(y0), Mm(y0 + h)),
                  8);
     canvas_.text(x, y + 12, contentW_, 5,
-                 t("Print at 100 %, not fit to page: the bar must measure 100 mm"), 8, true);
-    // The scale bar: solid, exactly 100 mm, its ends marked by its own edges.
+                 t("Print at actual size (100 %, not fit to page): both red bars must measure "
+                   "100 mm"),
+                 8, true);
+    // The scale bars: solid, exactly 100 mm, their ends marked by their own edges; across the
+    // page in the band and down the page in the left margin (beside the templates' area), so
+    // that a stretch along the paper feed shows as well as one across it.
     const double barY = y + 19;
-    canvas_.box(x, barY, kScaleBarLengthMm, 4, QColor::fromRgb(kScaleBarRgb), QColor(), 0);
+    const QColor red = QColor::fromRgb(kScaleBarRgb);
+    canvas_.box(x, barY, kScaleBarLengthMm, kScaleBarWidthMm, red, QColor(), 0);
     canvas_.text(x + kScaleBarLengthMm + 2, barY - 0.5, 30, 5, QStringLiteral("100 mm"), 8);
+    const double barX = x - kVerticalBarGapMm - kScaleBarWidthMm;
+    canvas_.box(barX, barY, kScaleBarWidthMm, kScaleBarLengthMm, red, QColor(), 0);
+    QPainter& p = canvas_.painter();
+    p.save();
+    p.translate(Canvas::at(barX + kScaleBarWidthMm + 0.4, barY + kScaleBarLengthMm / 2 + 8));
+    p.rotate(-90);
+    canvas_.text(0, 0, 16, 3.2, QStringLiteral("100 mm"), 8);
+    p.restore();
     canvas_.line(x, y + kTemplateHeaderMm - 2, x + contentW_, y + kTemplateHeaderMm - 2, 0.2,
                  QColor(120, 120, 120));
 }

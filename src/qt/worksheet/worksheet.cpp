@@ -55,7 +55,7 @@ const char* const kTexts[] = {
     "Placement template",
     "Page %1 (row %2, column %3), %4 of %5",
     "From the design's top left corner: x %1 to %2 mm, y %3 to %4 mm",
-    "Print at 100 %, not fit to page: the bar must measure 100 mm",
+    "Print at actual size (100 %, not fit to page): both red bars must measure 100 mm",
     "Top of the hoop",
     "Join to page %1",
     "Thread matching",
@@ -104,7 +104,7 @@ QByteArray BuildWorksheet(const GenerationRequest& request, const GenerationResu
             WorksheetMetadata(title + QStringLiteral(": ") + name, request.jefDate));
         worksheet_drawing::Document(request, result, texts, writer).draw();
     }
-    return WithCreationDate(std::move(bytes), request.jefDate);
+    return WithPrintAtActualSize(WithCreationDate(std::move(bytes), request.jefDate));
 }
 
 std::string WriteWorksheet(const GenerationRequest& request, const GenerationResult& result,

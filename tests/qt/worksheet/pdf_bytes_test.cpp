@@ -21,7 +21,7 @@ namespace {
 // that the rewrite must move the offsets of the objects behind it and of the table.
 QByteArray MakePdf(const std::string& creationDate) {
     const std::vector<std::string> bodies = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<<\n/Type /Catalog\n/Pages 2 0 R\n>>",  // as Qt writes it
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R >>",
         "<< /Producer (Qt) /CreationDate (" + creationDate + ") >>",
@@ -58,6 +58,17 @@ void ExpectTableTrue(const QByteArray& pdf) {
     }
 }
 
+// qpdf, unlike poppler, does not rebuild a broken table: where it is installed, it must find
+// nothing wrong.
+void ExpectQpdfAccepts(const QByteArray& pdf) {
+    if (std::system("command -v qpdf >/dev/null 2>&1") != 0) return;
+    testsupport::TempFolder dir;
+    const std::filesystem::path file = dir.path() / "checked.pdf";
+    std::ofstream(file, std::ios::binary).write(pdf.constData(), pdf.size());
+    const std::string command = "qpdf --check '" + file.string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 struct DateCase {
     const char* name;
     const char* written;  // the date the PDF writer put in
@@ -76,14 +87,7 @@ TEST_P(CreationDate, RewriteKeepsTheCrossReferenceTableTrue) {
     EXPECT_EQ(after.size() - before.size(),
               qsizetype{16} - static_cast<qsizetype>(std::string(GetParam().written).size()));
     ExpectTableTrue(after);
-
-    if (std::system("command -v qpdf >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "qpdf is not installed: the table was checked by its offsets only";
-    testsupport::TempFolder dir;
-    const std::filesystem::path file = dir.path() / "dated.pdf";
-    std::ofstream(file, std::ios::binary).write(after.constData(), after.size());
-    const std::string command = "qpdf --check '" + file.string() + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    ExpectQpdfAccepts(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CreationDate,
@@ -97,6 +101,16 @@ TEST(CreationDate, NoDateLeavesTheBytes) {
     QByteArray pdf = MakePdf("D:2025");
     pdf.replace("/CreationDate", "/ModDate");
     EXPECT_EQ(WithCreationDate(pdf, JefDateTime{2026, 3, 4, 5, 6, 7}), pdf);
+}
+
+// The catalogue asks viewers to print at actual size, once, and the table stays true.
+TEST(PrintAtActualSize, CatalogueGetsThePreferenceOnce) {
+    const QByteArray before = WithCreationDate(MakePdf("D:2025"), JefDateTime{2026, 1, 2, 3, 4, 5});
+    const QByteArray after = WithPrintAtActualSize(before);
+    EXPECT_TRUE(after.contains("/Type /Catalog\n/ViewerPreferences << /PrintScaling /None >>\n"));
+    ExpectTableTrue(after);
+    ExpectQpdfAccepts(after);
+    EXPECT_EQ(WithPrintAtActualSize(after), after);
 }
 
 }  // namespace
