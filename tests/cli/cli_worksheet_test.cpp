@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "cli_fixture.h"
 
@@ -52,6 +54,31 @@ class WorksheetTest : public CliTest {
         if (first > 0) command += " -f " + std::to_string(first) + " -l " + std::to_string(last);
         const std::string text = Tool(command + " " + Quote(pdf.string()) + " -");
         return std::regex_replace(text, std::regex("[ \t]+"), " ");
+    }
+
+    // Every word of the document with its page (from 1) and box in millimetres, as pdftotext
+    // -bbox gives them.
+    struct Word {
+        int page = 0;
+        std::string text;
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    };
+    std::vector<Word> Words(const fs::path& pdf) {
+        const std::string xml = Tool("pdftotext -bbox " + Quote(pdf.string()) + " -");
+        static const std::regex word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        std::vector<Word> words;
+        int page = 0;
+        std::istringstream lines(xml);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("<page ") != std::string::npos) ++page;
+            std::smatch m;
+            if (!std::regex_search(line, m, word)) continue;
+            const double mm = 25.4 / 72;
+            words.push_back({page, m[5], std::stod(m[1]) * mm, std::stod(m[2]) * mm,
+                             std::stod(m[3]) * mm, std::stod(m[4]) * mm});
+        }
+        return words;
     }
 
     Raster Render(const fs::path& pdf, int page) {
@@ -398,6 +425,42 @@ TEST_F(WorksheetTest, WrittenWorksheetPassesQpdfCheck) {
         EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos)
             << check;
     }
+}
+
+// No text is smaller than 8 pt: pdftotext's box of a DejaVu Sans word is 1.17 times its size
+// tall. Where the overview's map is too small to number 100 pieces of 18 mm at 8 pt, a key of
+// the pieces' grid beside it numbers them all.
+TEST_F(WorksheetTest, EveryTextIsAtLeastEightPoints) {
+    cscFile d = testsupport::MakeEmptyDesign(120, 120, 10);
+    testsupport::AddColor(d, "310", "Black", 0x000000, 0);
+    testsupport::AddColor(d, "321", "Red", 0xC72B3B, 1);
+    testsupport::FillCells(d, 0, 0, 120, 120, 0);
+    testsupport::FillCells(d, 10, 10, 100, 50, 1);
+    testsupport::WriteDesignFile(dir_ / "many.csd", d);
+    const fs::path quad = WriteFourPieceDesign();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+        {{"--hoop", "20x20", "--cross-size", "1.5", "many.csd"}, "many_Worksheet.pdf"},
+        {{"--rotate-left", "--frame", "--frame-distance", "--config", "hoop.cfg", "--cross-size",
+          "2", quad.string()},
+         "quad_Worksheet.pdf"}};
+    for (const auto& [options, file] : runs) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> args = {"-q", "--worksheet"};
+        args.insert(args.end(), options.begin(), options.end());
+        ASSERT_EQ(Run(args).status, 0);
+        const std::vector<Word> words = Words(dir_ / file);
+        ASSERT_GT(words.size(), 100u);
+        for (const Word& w : words) {
+            EXPECT_GE((w.yMax - w.yMin) / 1.17 * 72 / 25.4, 7.95)
+                << "page " << w.page << ": \"" << w.text << "\"";
+        }
+    }
+    const std::string overview = Text(dir_ / "many_Worksheet.pdf", 1, 1);
+    EXPECT_NE(overview.find("Pieces 100\n"), std::string::npos) << overview;
+    std::set<std::string> numbers;
+    for (const Word& w : Words(dir_ / "many_Worksheet.pdf"))
+        if (w.page == 1 && w.yMax < 12 + 70 + 106) numbers.insert(w.text);
+    for (int k = 0; k < 100; ++k) EXPECT_TRUE(numbers.count(std::to_string(k))) << k;
 }
 
 // A worksheet that cannot be written is reported and fails the call; the pieces stay.

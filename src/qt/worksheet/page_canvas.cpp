@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QPen>
 
+#include <algorithm>
+
 namespace loomgate {
 
 namespace {
@@ -15,7 +17,7 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 void Canvas::text(double x, double y, double w, double h, const QString& text, double points,
                   bool bold, int align, QColor color) {
     QFont font(QString::fromLatin1(kFontFamily));
-    font.setPointSizeF(points);
+    font.setPointSizeF(std::max(points, kMinTextPoints));
     font.setBold(bold);
     // No ligatures: a reader copying "fl" or "fi" out of a file name gets those letters.
     font.setStyleStrategy(QFont::PreferNoShaping);

@@ -14,6 +14,8 @@ namespace loomgate {
 
 // Pixels per inch of the PDF's drawing; every length is given in millimetres and converted.
 inline constexpr int kWorksheetResolution = 600;
+// No text of the worksheet is smaller: Canvas::text draws a smaller size at this one.
+inline constexpr double kMinTextPoints = 8.0;
 
 class Canvas {
   public:
@@ -26,7 +28,7 @@ class Canvas {
     }
     QPainter& painter() { return p_; }
 
-    // Text in a box, elided at the right when it does not fit.
+    // Text in a box, elided at the right when it does not fit; at least kMinTextPoints.
     void text(double x, double y, double w, double h, const QString& text, double points,
               bool bold = false, int align = Qt::AlignLeft | Qt::AlignVCenter,
               QColor color = Qt::black);

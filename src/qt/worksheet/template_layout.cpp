@@ -85,12 +85,6 @@ void Document::templateHeader(const QString& name, int row, int col, int number,
     canvas_.text(x + kScaleBarLengthMm + 2, barY - 0.5, 30, 5, QStringLiteral("100 mm"), 8);
     const double barX = x - kVerticalBarGapMm - kScaleBarWidthMm;
     canvas_.box(barX, barY, kScaleBarWidthMm, kScaleBarLengthMm, red, QColor(), 0);
-    QPainter& p = canvas_.painter();
-    p.save();
-    p.translate(Canvas::at(barX + kScaleBarWidthMm + 0.4, barY + kScaleBarLengthMm / 2 + 8));
-    p.rotate(-90);
-    canvas_.text(0, 0, 16, 3.2, QStringLiteral("100 mm"), 8);
-    p.restore();
     canvas_.line(x, y + kTemplateHeaderMm - 2, x + contentW_, y + kTemplateHeaderMm - 2, 0.2,
                  QColor(120, 120, 120));
 }
@@ -102,7 +96,7 @@ void Document::joinMarks(double x, double y, double w, double h, const QString& 
                           double lx, double ly, int align) {
         if (page.isEmpty()) return;
         canvas_.line(x1, y1, x2, y2, 0.25, grey, Qt::DashLine);
-        canvas_.text(lx, ly, 60, 4, t("Join to page %1").arg(page), 7, false,
+        canvas_.text(lx, ly, 60, 4, t("Join to page %1").arg(page), 8, false,
                      align | Qt::AlignVCenter, grey);
     };
     mark(top, x, y, x + w, y, x + w / 2 - 30, y + 0.5, Qt::AlignHCenter);
@@ -168,16 +162,16 @@ void Document::templatePiece(const PieceReport& piece) {
     if (half > 12) {
         const QString top = t("Top of the hoop");
         if (request_.rotateLeft) {
-            canvas_.text(cx + start, cy - head - 5, length + 10, 4, top, 7);
+            canvas_.text(cx + start, cy - head - 5, length + 10, 4, top, 8);
         } else {
-            canvas_.text(cx + head + 1, cy - start - length, 40, 4, top, 7);
+            canvas_.text(cx + head + 1, cy - start - length, 40, 4, top, 8);
         }
     }
-    const double numberSize = std::clamp(half * 0.5, 3.0, 12.0);
+    const double numberSize = std::clamp(half * 0.5, kMinTextPoints / 2.2, 12.0);
     canvas_.text(cx + 3, cy + 3, numberSize * 4, numberSize * 1.6, QString::number(r.index),
                  numberSize * 2.2, true, Qt::AlignLeft | Qt::AlignTop, QColor(60, 60, 60));
     if (half > 12)
-        canvas_.text(cx + 3, cy + 3 + numberSize * 1.6, w / 2 - 4, 4, pieceName(piece), 7, false,
+        canvas_.text(cx + 3, cy + 3 + numberSize * 1.6, w / 2 - 4, 4, pieceName(piece), 8, false,
                      Qt::AlignLeft | Qt::AlignTop, QColor(60, 60, 60));
 }
 

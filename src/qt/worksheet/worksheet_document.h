@@ -78,6 +78,9 @@ class Document {
 
     // worksheet_pages.cpp
     void overview();
+    // The design's picture with the pieces' outlines from `y`, each numbered where all numbers
+    // fit at kMinTextPoints, else with a key of the pieces' grid; returns the y below.
+    double pieceMap(double y);
     const PieceReport* pieceAt(std::int32_t x, std::int32_t y) const;
     QString neighbours(const PieceRect& r) const;
     void piecePage(const PieceReport& piece);

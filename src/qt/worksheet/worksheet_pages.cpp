@@ -36,26 +36,7 @@ void Document::overview() {
                 request_.threadChart ? FromUtf8(request_.threadChart->name) : t("none")}});
     y += 3;
 
-    // The picture with the piece map.
-    const QRectF shown = picture(QRectF(x, y, contentW_, 100));
-    const double scale = shown.width() / designWidthMm();
-    for (const PieceReport& piece : result_.pieces) {
-        const PieceRect& r = piece.rect;
-        const double px = shown.x() + r.X * cross_ * scale;
-        const double py = shown.y() + r.Y * cross_ * scale;
-        const double pw = r.W * cross_ * scale;
-        const double ph = r.H * cross_ * scale;
-        canvas_.box(px, py, pw, ph, QColor(), Qt::black, 0.35);
-        const QString number = QString::number(r.index);
-        const double digits = 0.65 * number.size() + 0.6;
-        const double label = std::clamp(std::min(pw * 0.9 / digits, ph * 0.35), 1.5, 6.0);
-        const double labelW = label * digits;
-        canvas_.box(px + (pw - labelW) / 2, py + (ph - label) / 2, labelW, label,
-                    QColor(255, 255, 255, 220), QColor(), 0);
-        canvas_.text(px + (pw - labelW) / 2, py + (ph - label) / 2, labelW, label, number,
-                     label * 2.0, true, Qt::AlignCenter);
-    }
-    y = shown.bottom() + 6;
+    y = pieceMap(y);
 
     const SewingNumbers& n = result_.totals;
     y = facts(
@@ -127,6 +108,83 @@ void Document::overview() {
     }
     columns.push_back({t("Thread length"), length, Qt::AlignRight});
     poorMatchNote(table(y, t("Threads"), columns, rows), poor);
+}
+
+double Document::pieceMap(double y) {
+    constexpr double kMapH = 100;
+    constexpr double kGap = 6;
+    const double x = kWorksheetMarginMm;
+    // The pieces' grid: the columns and rows their corners start.
+    std::vector<std::int32_t> columns, rows;
+    for (const PieceReport& piece : result_.pieces) {
+        columns.push_back(piece.rect.X);
+        rows.push_back(piece.rect.Y);
+    }
+    for (std::vector<std::int32_t>* v : {&columns, &rows}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    const auto digits = [](int index) { return 0.65 * QString::number(index).size() + 0.6; };
+    // A number's box on the map: as large as the piece allows, up to 6 mm tall.
+    const auto label = [&](const PieceRect& r, double scale) {
+        return std::min(
+            {r.W * cross_ * scale * 0.9 / digits(r.index), r.H * cross_ * scale * 0.35, 6.0});
+    };
+    const auto scaleIn = [&](double w) {
+        return std::min(w / designWidthMm(), kMapH / designHeightMm());
+    };
+    bool numbered = true;
+    for (const PieceReport& piece : result_.pieces)
+        numbered &= label(piece.rect, scaleIn(contentW_)) * 2.0 >= kMinTextPoints;
+
+    // Where the numbers do not fit at a readable size: a key of the pieces' grid, one cell a
+    // piece with its number, beside the map (below it when there is no room beside).
+    int widest = 1;
+    for (const PieceReport& piece : result_.pieces)
+        widest = std::max(widest, static_cast<int>(QString::number(piece.rect.index).size()));
+    const double cellW = 2.5 + 1.9 * widest;
+    const double cellH = 5.0;
+    const double keyW = cellW * static_cast<double>(columns.size());
+    const double keyH = 6 + cellH * static_cast<double>(rows.size());
+    const bool beside =
+        !numbered && keyH <= kMapH &&
+        designWidthMm() * scaleIn(contentW_ - keyW - kGap) + keyW + kGap <= contentW_ + 1e-9;
+    const QRectF shown = picture(QRectF(x, y, beside ? contentW_ - keyW - kGap : contentW_, kMapH));
+    const double scale = shown.width() / designWidthMm();
+    for (const PieceReport& piece : result_.pieces) {
+        const PieceRect& r = piece.rect;
+        const double px = shown.x() + r.X * cross_ * scale;
+        const double py = shown.y() + r.Y * cross_ * scale;
+        const double pw = r.W * cross_ * scale;
+        const double ph = r.H * cross_ * scale;
+        canvas_.box(px, py, pw, ph, QColor(), Qt::black, 0.35);
+        if (!numbered) continue;
+        const QString number = QString::number(r.index);
+        const double size = label(r, scale);
+        const double labelW = size * digits(r.index);
+        canvas_.box(px + (pw - labelW) / 2, py + (ph - size) / 2, labelW, size,
+                    QColor(255, 255, 255, 220), QColor(), 0);
+        canvas_.text(px + (pw - labelW) / 2, py + (ph - size) / 2, labelW, size, number, size * 2.0,
+                     true, Qt::AlignCenter);
+    }
+    double bottom = shown.bottom();
+    if (!numbered) {
+        const double kx = beside ? shown.right() + kGap : x;
+        const double ky = beside ? y : bottom + 4;
+        canvas_.text(kx, ky, std::max(keyW, 30.0), 5, t("Pieces"), 9, true);
+        for (const PieceReport& piece : result_.pieces) {
+            const auto col = std::lower_bound(columns.begin(), columns.end(), piece.rect.X);
+            const auto row = std::lower_bound(rows.begin(), rows.end(), piece.rect.Y);
+            const double cx = kx + cellW * static_cast<double>(col - columns.begin());
+            const double cy = ky + 6 + cellH * static_cast<double>(row - rows.begin());
+            canvas_.box(cx, cy, cellW, cellH, QColor(), Qt::black, 0.2);
+            canvas_.text(cx, cy, cellW, cellH, QString::number(piece.rect.index), kMinTextPoints,
+                         piece.written, Qt::AlignCenter,
+                         piece.written ? QColor(Qt::black) : QColor(150, 150, 150));
+        }
+        bottom = std::max(bottom, ky + keyH);
+    }
+    return bottom + 6;
 }
 
 const PieceReport* Document::pieceAt(std::int32_t x, std::int32_t y) const {
