@@ -384,6 +384,14 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     EXPECT_NE(first.find("An Seite A2 anlegen"), std::string::npos) << first;
     EXPECT_NE(second.find("An Seite A1 anlegen"), std::string::npos) << second;
     EXPECT_NE(Text(dir_ / "wide_Worksheet.pdf", 1, 1).find("Arbeitsblatt"), std::string::npos);
+    // German numbers have a decimal comma: the cross size, sizes, lengths, differences and the
+    // templates' coordinates; English ones a point.
+    const std::string german = Text(dir_ / "wide_Worksheet.pdf");
+    EXPECT_NE(german.find("3,00 mm"), std::string::npos) << german;
+    EXPECT_NE(first.find("x 0,0 "), std::string::npos) << first;
+    EXPECT_FALSE(std::regex_search(german, std::regex(R"(\d\.\d)"))) << german;
+    EXPECT_TRUE(
+        std::regex_search(Text(dir_ / "tiny_Worksheet.pdf"), std::regex(R"(\d\.\d\d m\b)")));
 }
 
 // The same design and settings give the same bytes (the date is SOURCE_DATE_EPOCH's, which the

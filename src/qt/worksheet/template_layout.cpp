@@ -70,7 +70,7 @@ void Document::templateHeader(const QString& name, int row, int col, int number,
                  11, true);
     canvas_.text(x, y + 7, contentW_, 5,
                  t("From the design's top left corner: x %1 to %2 mm, y %3 to %4 mm")
-                     .arg(Mm(x0), Mm(x0 + w), Mm(y0), Mm(y0 + h)),
+                     .arg(decimal(x0), decimal(x0 + w), decimal(y0), decimal(y0 + h)),
                  8);
     canvas_.text(x, y + 12, contentW_, 5,
                  t("Print at actual size (100 %, not fit to page): both red bars must measure "

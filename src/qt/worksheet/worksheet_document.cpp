@@ -20,8 +20,6 @@ constexpr double kMaxPicturePixels = 4.0e6;
 
 }  // namespace
 
-QString Mm(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
 QString Duration(double seconds) { return QString::fromStdString(FormatDuration(seconds)); }
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -38,10 +36,11 @@ std::optional<QColor> OwnSwatch(const TStitchColorInfo& c) {
     return QColor::fromRgb(c.ownThread->color & 0xFFFFFFu);
 }
 
-QString DeltaEText(double deltaE) {
-    QString text = QString::number(deltaE, 'f', 1);
-    if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" *");
-    return text;
+QLocale NumberLocale(const std::string& languageCode) {
+    QLocale locale(QString::fromStdString(languageCode));
+    if (languageCode.empty() || locale.decimalPoint() == QStringLiteral(".")) locale = QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 QColor Opaque(TAlphaColor color) { return QColor::fromRgb(color & 0xFFFFFFu); }
@@ -60,7 +59,8 @@ Document::Document(const GenerationRequest& request, const GenerationResult& res
       writer_(writer),
       painter_(&writer),
       canvas_(painter_),
-      cross_(request.usedCrossSize) {
+      cross_(request.usedCrossSize),
+      locale_(NumberLocale(request.settings.FLanguageCode)) {
     const QSizeF page = writer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     pageW_ = page.width();
     pageH_ = page.height();
@@ -82,6 +82,16 @@ void Document::draw() {
         if (piece.written) piecePage(piece);
     templates();
     painter_.end();
+}
+
+QString Document::decimal(double value, int decimals) const {
+    return locale_.toString(value, 'f', decimals);
+}
+
+QString Document::deltaEText(double deltaE) const {
+    QString text = decimal(deltaE, 1);
+    if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" *");
+    return text;
 }
 
 QString Document::matchingText() const {
@@ -109,8 +119,8 @@ double Document::poorMatchNote(double y, bool any) {
 
 QString Document::hoopText() const {
     const auto& s = request_.settings;
-    QString text = Mm(s.FMachineFrameSizeX) + QStringLiteral(" x ") + Mm(s.FMachineFrameSizeY) +
-                   QStringLiteral(" mm");
+    QString text = decimal(s.FMachineFrameSizeX) + QStringLiteral(" x ") +
+                   decimal(s.FMachineFrameSizeY) + QStringLiteral(" mm");
     if (request_.rotateLeft) text += QStringLiteral(", ") + t("turned left");
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
@@ -19,17 +20,15 @@
 
 namespace loomgate::worksheet_drawing {
 
-// A length as printed: "12.5" (one decimal unless said otherwise).
-QString Mm(double value, int decimals = 1);
 QString Duration(double seconds);
 QString FromUtf8(const std::string& text);
 // The non-empty parts, separated by spaces.
 QString Joined(std::initializer_list<const std::string*> parts);
 // The colour of the stitcher's own thread, none without a chart.
 std::optional<QColor> OwnSwatch(const TStitchColorInfo& c);
-// A difference as the tables show it: "3.2", and "12.3 *" above kPoorMatchDeltaE (the note
-// under the table says what the mark means).
-QString DeltaEText(double deltaE);
+// The form of numbers in the language of `languageCode`: its decimal separator ("3,00" in
+// German), no group separators; "3.00" where the language has none of its own.
+QLocale NumberLocale(const std::string& languageCode);
 QColor Opaque(TAlphaColor color);
 // "B" for row 1, "AA" for row 26.
 QString RowName(int row);
@@ -56,6 +55,11 @@ class Document {
     double designWidthMm() const { return request_.design.width * cross_; }
     double designHeightMm() const { return request_.design.height * cross_; }
 
+    // A number as printed: "12.5" (one decimal unless said otherwise), "12,5" in German.
+    QString decimal(double value, int decimals = 1) const;
+    // A difference as the tables show it: "3.2", and "12.3 *" above kPoorMatchDeltaE (the note
+    // under the table says what the mark means).
+    QString deltaEText(double deltaE) const;
     QString matchingText() const;
     // The stitcher's own thread: "brand number name"; empty without a chart.
     static QString ownText(const TStitchColorInfo& c);
@@ -104,6 +108,7 @@ class Document {
     QPainter painter_;
     Canvas canvas_;
     const double cross_;
+    const QLocale locale_;
     double pageW_ = 0;
     double pageH_ = 0;
     double contentW_ = 0;

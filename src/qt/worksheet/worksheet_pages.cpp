@@ -29,7 +29,7 @@ void Document::overview() {
     y = facts(x, y, 42, contentW_ - 42,
               {{t("Design file"), QString::fromStdString(request_.designPath)},
                {t("Written"), date + QStringLiteral(", ") + format},
-               {t("Cross size"), Mm(cross_, 2) + QStringLiteral(" mm")},
+               {t("Cross size"), decimal(cross_, 2) + QStringLiteral(" mm")},
                {t("Hoop"), hoopText()},
                {t("Thread matching"), matchingText()},
                {t("Thread chart"),
@@ -41,7 +41,7 @@ void Document::overview() {
     const SewingNumbers& n = result_.totals;
     y = facts(
         x, y, 55, contentW_ - 55,
-        {{t("Size"), Mm(designWidthMm()) + QStringLiteral(" x ") + Mm(designHeightMm()) +
+        {{t("Size"), decimal(designWidthMm()) + QStringLiteral(" x ") + decimal(designHeightMm()) +
                          QStringLiteral(" mm")},
          {t("Pieces"), result_.written == result_.total
                            ? QString::number(result_.total)
@@ -80,15 +80,15 @@ void Document::overview() {
                                  {FromUtf8(c.Orig_ColorName)},
                                  {FromUtf8(MachineThreadText(c)), Opaque(c.Stitch_AColor)}};
         if (matched) {
-            row.push_back({DeltaEText(c.machineDeltaE)});
+            row.push_back({deltaEText(c.machineDeltaE)});
             poor |= c.machineDeltaE > kPoorMatchDeltaE;
         }
         if (own) {
             row.push_back({ownText(c), OwnSwatch(c)});
-            row.push_back({c.ownThread ? DeltaEText(c.ownThread->deltaE) : QString()});
+            row.push_back({c.ownThread ? deltaEText(c.ownThread->deltaE) : QString()});
             poor |= c.ownThread && c.ownThread->deltaE > kPoorMatchDeltaE;
         }
-        row.push_back({Mm(th.lengthMm / 1000, 2) + QStringLiteral(" m")});
+        row.push_back({decimal(th.lengthMm / 1000, 2) + QStringLiteral(" m")});
         rows.push_back(std::move(row));
     }
     constexpr double kDeltaW = 13;
@@ -225,10 +225,11 @@ void Document::piecePage(const PieceReport& piece) {
     const double labelW = 44;
     facts(fx, y, labelW, contentW_ - 80 - labelW,
           {{t("File"), pieceName(piece)},
-           {t("Size"),
-            Mm(n.size.width) + QStringLiteral(" x ") + Mm(n.size.height) + QStringLiteral(" mm")},
+           {t("Size"), decimal(n.size.width) + QStringLiteral(" x ") + decimal(n.size.height) +
+                           QStringLiteral(" mm")},
            {t("Hoop"), hoopText()},
-           {t("Centre"), QStringLiteral("x %1 mm, y %2 mm").arg(Mm(centre.x), Mm(centre.y))},
+           {t("Centre"),
+            QStringLiteral("x %1 mm, y %2 mm").arg(decimal(centre.x), decimal(centre.y))},
            {QString(), t("from the design's top left corner")},
            {t("Neighbours"), neighbours(r)},
            {t("Stitches"), QString::number(n.numbers.counts.stitches)},
@@ -246,14 +247,14 @@ void Document::piecePage(const PieceReport& piece) {
         std::vector<Cell> row = {{QString::number(block.block + 1)},
                                  {FromUtf8(MachineThreadText(c)), Opaque(c.Stitch_AColor)}};
         if (matched) {
-            row.push_back({DeltaEText(c.machineDeltaE)});
+            row.push_back({deltaEText(c.machineDeltaE)});
             poor |= c.machineDeltaE > kPoorMatchDeltaE;
         }
         row.push_back(
             {QStringLiteral("\u2192 ") + FromUtf8(DesignThreadText(c)), Opaque(c.Orig_AColor)});
         if (own) {
             row.push_back({ownText(c), OwnSwatch(c)});
-            row.push_back({c.ownThread ? DeltaEText(c.ownThread->deltaE) : QString()});
+            row.push_back({c.ownThread ? deltaEText(c.ownThread->deltaE) : QString()});
             poor |= c.ownThread && c.ownThread->deltaE > kPoorMatchDeltaE;
         }
         row.push_back({QString::number(block.numbers.counts.stitches)});
