@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "support/read_file.h"
+#include "support/stitch_decoders.h"
 
 namespace loomgate::clitest {
 namespace {
@@ -152,6 +154,9 @@ class WorksheetTest : public CliTest {
         return centres;
     }
 
+    // The outline of a piece's stitched area (kStitchedAreaRgb, 0x7000A0, and its smoothed
+    // edge); the faint design picture under the templates is far lighter.
+    static bool Purple(int r, int g, int b) { return g < 60 && b > 110 && r > 50 && r < b; }
     static bool Blue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }
     static bool Green(int r, int g, int b) { return g > 120 && r < 60 && b < 60; }
     static bool Red(int r, int g, int b) { return r > 200 && g < 60 && b < 60; }
@@ -321,6 +326,127 @@ TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     });
     EXPECT_NEAR(Distance(centres[0], centres[1]), 30.0, 0.3);
     EXPECT_NEAR(Distance(centres[0], centres[2]), 40.0, 0.3);
+}
+
+// The solid outline of each piece's stitched area is where its stitch file sews: read back from
+// the rendered template (the middle of the line on each side of the crosshair), it equals the
+// decoded file's extent (turned back for "Rotate Left") within 0.3 mm, the crosshair at its
+// middle. Piece 1 sewing only its left half has a half-wide outline.
+TEST_F(WorksheetTest, StitchedAreaOutlineIsTheStitchFilesExtent) {
+    for (const bool rotateLeft : {false, true}) {
+        SCOPED_TRACE(rotateLeft);
+        const fs::path design = WriteFourPieceDesign(true);
+        std::vector<std::string> args = {"--json", "--worksheet"};
+        if (rotateLeft) args.push_back("--rotate-left");
+        for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QJsonArray pieces =
+            QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["pieces"].toArray();
+        ASSERT_EQ(pieces.size(), 4);
+        const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
+        std::vector<Point> rings = Clusters(page, Blue);
+        ASSERT_EQ(rings.size(), 4u);
+        std::sort(rings.begin(), rings.end(), [](Point a, Point b) {
+            return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
+        });
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const auto file = testsupport::DecodePes(testsupport::ReadFileBytes(
+                pieces[k].toObject()["files"].toObject()["stitchFile"].toString().toStdString()));
+            std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+            bool first = true;
+            for (const testsupport::DecodedCommand& c : file.commands) {
+                if (c.op != testsupport::DecodedOp::Stitch && c.op != testsupport::DecodedOp::Jump)
+                    continue;
+                minX = first ? c.x : std::min(minX, c.x);
+                maxX = first ? c.x : std::max(maxX, c.x);
+                minY = first ? c.y : std::min(minY, c.y);
+                maxY = first ? c.y : std::max(maxY, c.y);
+                first = false;
+            }
+            const double fileW = (maxX - minX) / 10.0, fileH = (maxY - minY) / 10.0;
+            // From 3 mm beside the crosshair (clear of the lines through it) along a row and a
+            // column to the middle of the outline's line.
+            const int cx = static_cast<int>((rings[k].x + 3) / kMmPerPixel);
+            const int cy = static_cast<int>((rings[k].y + 3) / kMmPerPixel);
+            const auto edge = [&](int dx, int dy) {
+                int x = cx, y = cy;
+                while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
+                       !Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
+                    x += dx;
+                    y += dy;
+                }
+                int run = 0;
+                while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
+                       Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
+                    x += dx;
+                    y += dy;
+                    ++run;
+                }
+                EXPECT_GT(run, 0);
+                return ((dx ? x : y) - (dx + dy) * (run + 1) / 2.0 + 0.5) * kMmPerPixel;
+            };
+            const double left = edge(-1, 0), right = edge(1, 0);
+            const double top = edge(0, -1), bottom = edge(0, 1);
+            EXPECT_NEAR(right - left, rotateLeft ? fileH : fileW, 0.3);
+            EXPECT_NEAR(bottom - top, rotateLeft ? fileW : fileH, 0.3);
+            EXPECT_NEAR((left + right) / 2, rings[k].x, 0.3);
+            EXPECT_NEAR((top + bottom) / 2, rings[k].y, 0.3);
+            if (k == 1) {
+                EXPECT_LT(right - left, 25.0);
+            }
+        }
+    }
+}
+
+// The template's labels lie inside the page and clear of every piece's marks: no pixel of a
+// crosshair's ring, an arrow or a stitched area's outline inside any word's box; turned left,
+// framed, with a hoop that puts each crosshair near its cell's edge.
+TEST_F(WorksheetTest, TemplateLabelsStayInsideThePageAndOffTheMarks) {
+    const fs::path design = WriteFourPieceDesign(true);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--config", "hoop.cfg"},
+        {"--config", "hoop.cfg", "--rotate-left", "--frame"},
+        {"--hoop", "30x30"}};
+    for (const std::vector<std::string>& options : runs) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> args = {"-q", "--worksheet", "--cross-size", "2"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(design.string());
+        ASSERT_EQ(Run(args).status, 0);
+        const fs::path pdf = dir_ / "quad_Worksheet.pdf";
+        const int pages =
+            std::stoi(std::regex_replace(Tool("pdfinfo " + Quote(pdf.string())),
+                                         std::regex(R"([\s\S]*Pages: +(\d+)[\s\S]*)"), "$1"));
+        const std::vector<Word> words = Words(pdf);
+        int templatePages = 0;
+        for (int n = 1; n <= pages; ++n) {
+            const Raster page = Render(pdf, n);
+            const double pageW = page.width * kMmPerPixel, pageH = page.height * kMmPerPixel;
+            bool isTemplate = false;
+            for (const Word& w : words) {
+                if (w.page != n) continue;
+                isTemplate |= w.text == "template:";
+                EXPECT_GE(w.xMin, 0.0) << w.text;
+                EXPECT_GE(w.yMin, 0.0) << w.text;
+                EXPECT_LE(w.xMax, pageW) << w.text;
+                EXPECT_LE(w.yMax, pageH) << w.text;
+                int marked = 0;
+                for (int y = static_cast<int>(w.yMin / kMmPerPixel);
+                     y < static_cast<int>(w.yMax / kMmPerPixel) && y < page.height; ++y) {
+                    for (int x = static_cast<int>(w.xMin / kMmPerPixel);
+                         x < static_cast<int>(w.xMax / kMmPerPixel) && x < page.width; ++x) {
+                        const int r = page.at(x, y, 0), g = page.at(x, y, 1), b = page.at(x, y, 2);
+                        marked += Blue(r, g, b) || Green(r, g, b) || Purple(r, g, b);
+                    }
+                }
+                EXPECT_EQ(marked, 0) << "page " << n << ": \"" << w.text << "\"";
+            }
+            templatePages += isTemplate;
+        }
+        EXPECT_GE(templatePages, 1);
+    }
 }
 
 // The arrow points to the top of the hoop: up, and with "Rotate Left" to the design's right.

@@ -12,15 +12,25 @@ namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans";
 
-}  // namespace
-
-void Canvas::text(double x, double y, double w, double h, const QString& text, double points,
-                  bool bold, int align, QColor color) {
+QFont Font(double points, bool bold) {
     QFont font(QString::fromLatin1(kFontFamily));
     font.setPointSizeF(std::max(points, kMinTextPoints));
     font.setBold(bold);
     // No ligatures: a reader copying "fl" or "fi" out of a file name gets those letters.
     font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+}  // namespace
+
+double Canvas::textWidth(const QString& text, double points, bool bold) const {
+    return QFontMetricsF(Font(points, bold), p_.device()).horizontalAdvance(text) * 25.4 /
+           kWorksheetResolution;
+}
+
+void Canvas::text(double x, double y, double w, double h, const QString& text, double points,
+                  bool bold, int align, QColor color) {
+    const QFont font = Font(points, bold);
     p_.setFont(font);
     p_.setPen(color);
     const QString shown = QFontMetricsF(font, p_.device()).elidedText(text, Qt::ElideRight, px(w));

@@ -32,6 +32,8 @@ class Canvas {
     void text(double x, double y, double w, double h, const QString& text, double points,
               bool bold = false, int align = Qt::AlignLeft | Qt::AlignVCenter,
               QColor color = Qt::black);
+    // The width of a text in millimetres.
+    double textWidth(const QString& text, double points, bool bold) const;
     void line(double x1, double y1, double x2, double y2, double widthMm, QColor color,
               Qt::PenStyle style = Qt::SolidLine);
     void box(double x, double y, double w, double h, QColor fill, QColor edge = Qt::black,

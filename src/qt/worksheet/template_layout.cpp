@@ -1,13 +1,16 @@
 // The placement templates at full size: the design's area cut into tiles of a page each, with
-// the title band and the 100 mm scale bar, join marks where pages meet, and per piece its
-// outline, cutting-frame lines, centre crosshair, the arrow to the top of the hoop, its number
-// and file.
+// the title band and the 100 mm scale bars, join marks where pages meet, the design faint, and
+// per piece its cell (light), the area its stitch file covers (solid), cutting-frame lines,
+// the crosshair at the hoop's centre, the arrow to the top of the hoop, its number and file,
+// placed inside the piece and the page, clear of every piece's marks.
 #include "qt/worksheet/worksheet_document.h"
 
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace loomgate::worksheet_drawing {
 
@@ -43,8 +46,33 @@ void Document::templates() {
             p.save();
             p.setClipRect(Canvas::rect(tx, ty, w, h));
             p.translate(Canvas::px(tx - x0), Canvas::px(ty - y0));
-            for (const PieceReport& piece : result_.pieces)
-                if (piece.written) templatePiece(piece);
+            // The design itself, faint, so that a hooping lines up with what is sewn already.
+            p.setOpacity(kTemplatePictureOpacity);
+            p.drawImage(Canvas::rect(0, 0, designWidthMm(), designHeightMm()), picture_);
+            p.setOpacity(1);
+            std::vector<PieceMarks> marks;
+            std::vector<QRectF> obstacles;
+            for (const PieceReport& piece : result_.pieces) {
+                marks.push_back(pieceMarks(piece));
+                if (!piece.written) continue;
+                templatePiece(piece, marks.back());
+                const PieceMarks& m = marks.back();
+                const double line = kStitchedAreaLineMm;
+                obstacles.push_back(m.arrow.boundingRect());
+                obstacles.push_back(QRectF(m.centre - QPointF(2.5, 2.5), QSizeF(5, 5)));
+                obstacles.push_back(QRectF(m.sewn.left() - line, m.sewn.top() - line,
+                                           m.sewn.width() + 2 * line, 2 * line));
+                obstacles.push_back(QRectF(m.sewn.left() - line, m.sewn.bottom() - line,
+                                           m.sewn.width() + 2 * line, 2 * line));
+                obstacles.push_back(QRectF(m.sewn.left() - line, m.sewn.top() - line, 2 * line,
+                                           m.sewn.height() + 2 * line));
+                obstacles.push_back(QRectF(m.sewn.right() - line, m.sewn.top() - line, 2 * line,
+                                           m.sewn.height() + 2 * line));
+            }
+            const QRectF window(x0, y0, w, h);
+            for (std::size_t i = 0; i < result_.pieces.size(); ++i)
+                if (result_.pieces[i].written)
+                    templateLabels(result_.pieces[i], marks[i], window, obstacles);
             p.restore();
 
             const auto page = [&](int r, int c) { return RowName(r) + QString::number(c + 1); };
@@ -110,41 +138,25 @@ void Document::joinMarks(double x, double y, double w, double h, const QString& 
     }
 }
 
-void Document::templatePiece(const PieceReport& piece) {
+Document::PieceMarks Document::pieceMarks(const PieceReport& piece) const {
     const PieceRect& r = piece.rect;
-    const double x = r.X * cross_;
-    const double y = r.Y * cross_;
-    const double w = r.W * cross_;
-    const double h = r.H * cross_;
-    canvas_.box(x, y, w, h, QColor(), Qt::black, 0.35);
-    if (request_.settings.FAddFrameAround && result_.total > 1) {
-        const double d = frameDistance_;
-        const QColor frame(110, 110, 110);
-        const double l = x - d, t = y - d, rr = x + w + d, b = y + h + d;
-        if (r.neighbors.contains(nsTop)) canvas_.line(l, t, rr, t, 0.3, frame, Qt::DashDotLine);
-        if (r.neighbors.contains(nsRight)) canvas_.line(rr, t, rr, b, 0.3, frame, Qt::DashDotLine);
-        if (r.neighbors.contains(nsBottom)) canvas_.line(l, b, rr, b, 0.3, frame, Qt::DashDotLine);
-        if (r.neighbors.contains(nsLeft)) canvas_.line(l, t, l, b, 0.3, frame, Qt::DashDotLine);
-    }
+    PieceMarks m;
+    m.cell = QRectF(r.X * cross_, r.Y * cross_, r.W * cross_, r.H * cross_);
+    const DesignRectMm sewn = StitchedArea(piece, cross_, request_.rotateLeft);
+    m.sewn = QRectF(sewn.x, sewn.y, sewn.width, sewn.height);
     const DesignPointMm centre = HoopCentre(piece, cross_, request_.rotateLeft);
-    const double cx = centre.x;
-    const double cy = centre.y;
-    const double half = std::min(w, h) / 2;
-    const double arm = std::clamp(half - 1, 2.0, 12.0);
-    canvas_.line(cx - arm, cy, cx + arm, cy, 0.2, Qt::black);
-    canvas_.line(cx, cy - arm, cx, cy + arm, 0.2, Qt::black);
-    QPainter& p = canvas_.painter();
-    p.setPen(QPen(QColor::fromRgb(kTemplateCentreRgb), Canvas::px(0.5)));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(Canvas::at(cx, cy), Canvas::px(2), Canvas::px(2));
+    m.centre = QPointF(centre.x, centre.y);
+    const double half = std::min(m.cell.width(), m.cell.height()) / 2;
+    m.arm = std::clamp(std::min(m.sewn.width(), m.sewn.height()) / 2 - 1, 2.0, 12.0);
 
     // The arrow to the top of the hoop: up, or to the design's right when the piece is sewn
-    // turned left (its right side is then at the top of the hoop).
+    // turned left (its right side is then at the top of the hoop); it ends inside the cell.
+    const double room =
+        request_.rotateLeft ? m.cell.right() - m.centre.x() - 1 : m.centre.y() - m.cell.top() - 1;
     const double start = std::min(5.0, half * 0.3);
-    const double length = std::clamp(half * 0.6, 3.0, 20.0);
+    const double length = std::clamp(std::min(half * 0.6, room - start), 3.0, 20.0);
     const double head = std::min(4.0, length * 0.4);
     const double shaft = head * 0.35;
-    QPolygonF arrow;
     for (const auto& [along, across] : {std::pair{start, -shaft},
                                         {start + length - head, -shaft},
                                         {start + length - head, -head},
@@ -152,27 +164,126 @@ void Document::templatePiece(const PieceReport& piece) {
                                         {start + length - head, head},
                                         {start + length - head, shaft},
                                         {start, shaft}}) {
-        arrow << (request_.rotateLeft ? Canvas::at(cx + along, cy + across)
-                                      : Canvas::at(cx + across, cy - along));
+        m.arrow << (request_.rotateLeft ? m.centre + QPointF(along, across)
+                                        : m.centre + QPointF(across, -along));
     }
+    return m;
+}
+
+void Document::templatePiece(const PieceReport& piece, const PieceMarks& m) {
+    const PieceRect& r = piece.rect;
+    // The piece's cell, light; the area its stitch file covers, solid.
+    canvas_.box(m.cell.x(), m.cell.y(), m.cell.width(), m.cell.height(), QColor(),
+                QColor(170, 170, 170), 0.25);
+    if (request_.settings.FAddFrameAround && result_.total > 1) {
+        const double d = frameDistance_;
+        const QColor frame(110, 110, 110);
+        const double l = m.cell.left() - d, t = m.cell.top() - d;
+        const double rr = m.cell.right() + d, b = m.cell.bottom() + d;
+        if (r.neighbors.contains(nsTop)) canvas_.line(l, t, rr, t, 0.3, frame, Qt::DashDotLine);
+        if (r.neighbors.contains(nsRight)) canvas_.line(rr, t, rr, b, 0.3, frame, Qt::DashDotLine);
+        if (r.neighbors.contains(nsBottom)) canvas_.line(l, b, rr, b, 0.3, frame, Qt::DashDotLine);
+        if (r.neighbors.contains(nsLeft)) canvas_.line(l, t, l, b, 0.3, frame, Qt::DashDotLine);
+    }
+    canvas_.box(m.sewn.x(), m.sewn.y(), m.sewn.width(), m.sewn.height(), QColor(),
+                QColor::fromRgb(kStitchedAreaRgb), kStitchedAreaLineMm);
+    const double cx = m.centre.x();
+    const double cy = m.centre.y();
+    canvas_.line(cx - m.arm, cy, cx + m.arm, cy, 0.2, Qt::black);
+    canvas_.line(cx, cy - m.arm, cx, cy + m.arm, 0.2, Qt::black);
+    QPainter& p = canvas_.painter();
+    p.setPen(QPen(QColor::fromRgb(kTemplateCentreRgb), Canvas::px(0.5)));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(Canvas::at(cx, cy), Canvas::px(2), Canvas::px(2));
+    QPolygonF arrow;
+    for (const QPointF& point : m.arrow) arrow << Canvas::at(point.x(), point.y());
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(kTemplateArrowRgb));
     p.drawPolygon(arrow);
     p.setBrush(Qt::NoBrush);
-    if (half > 12) {
-        const QString top = t("Top of the hoop");
-        if (request_.rotateLeft) {
-            canvas_.text(cx + start, cy - head - 5, length + 10, 4, top, 8);
-        } else {
-            canvas_.text(cx + head + 1, cy - start - length, 40, 4, top, 8);
+}
+
+namespace {
+
+// The first box of `size` at one of `corners` (its top-left corner) that lies inside `room`
+// and clear of every obstacle.
+std::optional<QRectF> Place(const std::vector<QPointF>& corners, QSizeF size, const QRectF& room,
+                            const std::vector<QRectF>& obstacles) {
+    for (const QPointF& corner : corners) {
+        const QRectF box(corner, size);
+        if (!room.contains(box)) continue;
+        if (std::none_of(obstacles.begin(), obstacles.end(),
+                         [&](const QRectF& o) { return o.intersects(box); }))
+            return box;
+    }
+    return std::nullopt;
+}
+
+// The height of a line of text of `points`, in millimetres.
+double LineMm(double points) { return points * 25.4 / 72 * 1.25; }
+
+}  // namespace
+
+void Document::templateLabels(const PieceReport& piece, const PieceMarks& m, const QRectF& window,
+                              const std::vector<QRectF>& marks) {
+    // Labels go on the page that shows the crosshair, inside the piece's cell and that page.
+    const QRectF room = m.cell.intersected(window.adjusted(1, 1, -1, -1));
+    if (!room.contains(m.centre)) return;
+    std::vector<QRectF> obstacles = marks;
+    const QColor grey(60, 60, 60);
+    const double cx = m.centre.x();
+    const double cy = m.centre.y();
+
+    // "Top of the hoop" beside the arrow's head.
+    const QRectF arrow = m.arrow.boundingRect();
+    const QString top = t("Top of the hoop");
+    const QSizeF topSize(canvas_.textWidth(top, kMinTextPoints, false) + 0.5,
+                         LineMm(kMinTextPoints));
+    const double topW = topSize.width();
+    const double topH = topSize.height();
+    const std::vector<QPointF> topCorners =
+        request_.rotateLeft
+            ? std::vector<QPointF>{{arrow.left(), arrow.top() - topH - 0.5},
+                                   {arrow.right() - topW, arrow.top() - topH - 0.5},
+                                   {arrow.left(), arrow.bottom() + 0.5},
+                                   {arrow.right() - topW, arrow.bottom() + 0.5}}
+            : std::vector<QPointF>{{arrow.right() + 1, arrow.top()},
+                                   {arrow.left() - 1 - topW, arrow.top()},
+                                   {arrow.right() + 1, arrow.bottom() - topH},
+                                   {arrow.left() - 1 - topW, arrow.bottom() - topH}};
+    if (const auto box = Place(topCorners, topSize, room, obstacles)) {
+        canvas_.text(box->x(), box->y(), box->width(), box->height(), top, kMinTextPoints);
+        obstacles.push_back(*box);
+    }
+
+    // The number, large where the piece is, and the file's name under it; at a corner of the
+    // crosshair that is free, smaller, or the number alone.
+    const QString number = QString::number(piece.rect.index);
+    const QString name = pieceName(piece);
+    const double half = std::min(m.cell.width(), m.cell.height()) / 2;
+    const double preferred = std::clamp(half * 1.1, kMinTextPoints, 26.0);
+    for (const double points : {preferred, kMinTextPoints}) {
+        for (const bool withName : {true, false}) {
+            const double numberW = canvas_.textWidth(number, points, true) + 0.5;
+            const double nameW =
+                withName ? canvas_.textWidth(name, kMinTextPoints, false) + 0.5 : 0;
+            const QSizeF size(std::max(numberW, nameW),
+                              LineMm(points) + (withName ? LineMm(kMinTextPoints) : 0));
+            const double gap = 2.8;
+            const auto box = Place({{cx + gap, cy + gap},
+                                    {cx - gap - size.width(), cy + gap},
+                                    {cx + gap, cy - gap - size.height()},
+                                    {cx - gap - size.width(), cy - gap - size.height()}},
+                                   size, room, obstacles);
+            if (!box) continue;
+            canvas_.text(box->x(), box->y(), numberW, LineMm(points), number, points, true,
+                         Qt::AlignLeft | Qt::AlignTop, grey);
+            if (withName)
+                canvas_.text(box->x(), box->y() + LineMm(points), nameW, LineMm(kMinTextPoints),
+                             name, kMinTextPoints, false, Qt::AlignLeft | Qt::AlignTop, grey);
+            return;
         }
     }
-    const double numberSize = std::clamp(half * 0.5, kMinTextPoints / 2.2, 12.0);
-    canvas_.text(cx + 3, cy + 3, numberSize * 4, numberSize * 1.6, QString::number(r.index),
-                 numberSize * 2.2, true, Qt::AlignLeft | Qt::AlignTop, QColor(60, 60, 60));
-    if (half > 12)
-        canvas_.text(cx + 3, cy + 3 + numberSize * 1.6, w / 2 - 4, 4, pieceName(piece), 8, false,
-                     Qt::AlignLeft | Qt::AlignTop, QColor(60, 60, 60));
 }
 
 }  // namespace loomgate::worksheet_drawing

@@ -32,6 +32,11 @@ inline constexpr double kTemplateHeaderMm = 28.0;
 inline constexpr unsigned kScaleBarRgb = 0xFF0000;
 inline constexpr unsigned kTemplateCentreRgb = 0x0000FF;
 inline constexpr unsigned kTemplateArrowRgb = 0x00A000;
+// The outline of the area each piece's stitch file covers; the design picture under the
+// templates is drawn at this opacity (so light that none of its pixels has a colour above).
+inline constexpr unsigned kStitchedAreaRgb = 0x7000A0;
+inline constexpr double kStitchedAreaLineMm = 0.35;
+inline constexpr double kTemplatePictureOpacity = 0.25;
 inline constexpr double kScaleBarLengthMm = 100.0;
 inline constexpr double kScaleBarWidthMm = 4.0;
 inline constexpr double kVerticalBarGapMm = 4.0;

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
@@ -98,8 +100,21 @@ class Document {
     // Where another page joins: the tile's side dashed, corner marks and the other page's name.
     void joinMarks(double x, double y, double w, double h, const QString& top, const QString& right,
                    const QString& bottom, const QString& left);
-    // One piece in design millimetres (the painter maps them onto the tile).
-    void templatePiece(const PieceReport& piece);
+    // A piece's marks on the templates, in design millimetres.
+    struct PieceMarks {
+        QRectF cell;      // the piece's cells
+        QRectF sewn;      // the area its stitch file covers
+        QPointF centre;   // under the hoop's centre
+        double arm = 0;   // the crosshair's arms
+        QPolygonF arrow;  // to the top of the hoop
+    };
+    PieceMarks pieceMarks(const PieceReport& piece) const;
+    // One piece's marks in design millimetres (the painter maps them onto the tile).
+    void templatePiece(const PieceReport& piece, const PieceMarks& marks);
+    // Its labels, on the page showing design millimetres `window` that has its crosshair:
+    // inside the piece and the page, clear of `obstacles` (every piece's marks).
+    void templateLabels(const PieceReport& piece, const PieceMarks& marks, const QRectF& window,
+                        const std::vector<QRectF>& obstacles);
 
     const GenerationRequest& request_;
     const GenerationResult& result_;
