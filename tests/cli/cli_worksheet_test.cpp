@@ -157,6 +157,7 @@ class WorksheetTest : public CliTest {
     // The outline of a piece's stitched area (kStitchedAreaRgb, 0x7000A0, and its smoothed
     // edge); the faint design picture under the templates is far lighter.
     static bool Purple(int r, int g, int b) { return g < 60 && b > 110 && r > 50 && r < b; }
+    static bool Orange(int r, int g, int b) { return r > 180 && g > 80 && g < 150 && b < 60; }
     static bool Blue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }
     static bool Green(int r, int g, int b) { return g > 120 && r < 60 && b < 60; }
     static bool Red(int r, int g, int b) { return r > 200 && g < 60 && b < 60; }
@@ -183,7 +184,7 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
     EXPECT_NE(all.find("Color changes " + std::to_string(total["colorChanges"].toInt())),
               std::string::npos);
     EXPECT_NE(all.find("Pieces 4\n"), std::string::npos);
-    EXPECT_EQ(all.find("Join to page"), std::string::npos);  // the templates fit one page
+    EXPECT_EQ(all.find("Overlaps page"), std::string::npos);  // the templates fit one page
     for (const QJsonValue& t : run["threads"].toArray()) {
         const QJsonObject design = t.toObject()["designThread"].toObject();
         const QJsonObject machine = t.toObject()["machineThread"].toObject();
@@ -313,7 +314,7 @@ TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     EXPECT_NEAR(Distance(centres[0], centres[3]), 40.0 * std::sqrt(2.0), 0.3);
     // Piece 0's centre: 20 mm into the design, which begins at the templates' area.
     EXPECT_NEAR(centres[0].x, 12.0 + 20.0, 0.3);
-    EXPECT_NEAR(centres[0].y, 12.0 + 28.0 + 20.0, 0.3);
+    EXPECT_NEAR(centres[0].y, 12.0 + 33.0 + 20.0, 0.3);
 
     // The crosshair marks the middle of what the piece sews, which the machine centres in the
     // hoop: piece 1 sewing only its left half has it 10 mm to the left.
@@ -488,7 +489,7 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     EXPECT_NE(Tool("pdfinfo tiny_Worksheet.pdf").find("Pages:           3\n"), std::string::npos);
     const std::string one = Text(dir_ / "tiny_Worksheet.pdf");
     EXPECT_NE(one.find("Page A1 (row A, column 1), 1 of 1"), std::string::npos) << one;
-    EXPECT_EQ(one.find("Join to page"), std::string::npos);
+    EXPECT_EQ(one.find("Overlaps page"), std::string::npos);
 
     cscFile wide = testsupport::MakeEmptyDesign(100, 10, 10);
     testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
@@ -507,8 +508,8 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     EXPECT_NE(first.find("Platzierungsvorlage: Seite A1 (Zeile A, Spalte 1), 1 von 2"),
               std::string::npos)
         << first;
-    EXPECT_NE(first.find("An Seite A2 anlegen"), std::string::npos) << first;
-    EXPECT_NE(second.find("An Seite A1 anlegen"), std::string::npos) << second;
+    EXPECT_NE(first.find("Überlappt Seite A2 (rechts)"), std::string::npos) << first;
+    EXPECT_NE(second.find("Überlappt Seite A1 (links)"), std::string::npos) << second;
     EXPECT_NE(Text(dir_ / "wide_Worksheet.pdf", 1, 1).find("Arbeitsblatt"), std::string::npos);
     // German numbers have a decimal comma: the cross size, sizes, lengths, differences and the
     // templates' coordinates; English ones a point.
@@ -518,6 +519,43 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     EXPECT_FALSE(std::regex_search(german, std::regex(R"(\d\.\d)"))) << german;
     EXPECT_TRUE(
         std::regex_search(Text(dir_ / "tiny_Worksheet.pdf"), std::regex(R"(\d\.\d\d m\b)")));
+}
+
+// Neighbouring template pages overlap by a 10 mm strip whose alignment marks lie at the same
+// design coordinates on both pages (each page's header says which part of the design it shows).
+TEST_F(WorksheetTest, OverlapStripsLineUp) {
+    cscFile wide = testsupport::MakeEmptyDesign(100, 10, 10);
+    testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
+    testsupport::FillCells(wide, 0, 0, 100, 10, 0);
+    testsupport::WriteDesignFile(dir_ / "wide.csd", wide);
+    ASSERT_EQ(Run({"-q", "--worksheet", "--cross-size", "3", "wide.csd"}).status, 0);
+    const fs::path pdf = dir_ / "wide_Worksheet.pdf";
+    std::vector<std::vector<Point>> marks;
+    std::vector<double> lefts;
+    for (const int page : {5, 6}) {
+        SCOPED_TRACE(page);
+        std::smatch m;
+        const std::string text = Text(pdf, page, page);
+        ASSERT_TRUE(std::regex_search(
+            text, m, std::regex(R"(x (-?[\d.]+) to ([\d.]+) mm, y (-?[\d.]+) to)")))
+            << text;
+        lefts.push_back(std::stod(m[1]));
+        const double x0 = std::stod(m[1]), y0 = std::stod(m[3]);
+        std::vector<Point> found;
+        for (const Point& c : Clusters(Render(pdf, page), Orange))
+            found.push_back({c.x - 12.0 + x0, c.y - 12.0 - 33.0 + y0});  // design millimetres
+        std::sort(found.begin(), found.end(), [](Point a, Point b) { return a.y < b.y; });
+        marks.push_back(found);
+    }
+    EXPECT_NEAR(lefts[1], 186.0 - 10.0,
+                0.05);  // the second page begins 10 mm before the first ends
+    ASSERT_GE(marks[0].size(), 1u);
+    ASSERT_EQ(marks[0].size(), marks[1].size());
+    for (std::size_t k = 0; k < marks[0].size(); ++k) {
+        EXPECT_NEAR(marks[0][k].x, marks[1][k].x, 0.3);
+        EXPECT_NEAR(marks[0][k].y, marks[1][k].y, 0.3);
+        EXPECT_NEAR(marks[0][k].x, 181.0, 0.3);  // the middle of the strip
+    }
 }
 
 // The same design and settings give the same bytes (the date is SOURCE_DATE_EPOCH's, which the

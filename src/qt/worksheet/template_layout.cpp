@@ -17,30 +17,45 @@ namespace loomgate::worksheet_drawing {
 void Document::templates() {
     const double tileW = contentW_;
     const double tileH = pageH_ - 2 * kWorksheetMarginMm - kTemplateHeaderMm;
-    const auto count = [](double extent, double tile) {
-        return std::max(1, static_cast<int>(std::ceil(extent / tile - 1e-9)));
+    // Neighbouring pages overlap by a strip: a page shows a tile, the next one begins a strip's
+    // width before its end.
+    const double stepW = tileW - kTemplateOverlapMm;
+    const double stepH = tileH - kTemplateOverlapMm;
+    const auto count = [](double extent, double tile, double step) {
+        if (extent <= tile + 1e-9) return 1;
+        return 1 + static_cast<int>(std::ceil((extent - tile) / step - 1e-9));
     };
     // The cutting frames' lines reach past the design's edge by their distance; room is
     // left for that only when it takes no more pages (else their ends are cut off).
     double d = frameDistance_;
-    if (count(designWidthMm() + 2 * d, tileW) > count(designWidthMm(), tileW) ||
-        count(designHeightMm() + 2 * d, tileH) > count(designHeightMm(), tileH))
+    if (count(designWidthMm() + 2 * d, tileW, stepW) > count(designWidthMm(), tileW, stepW) ||
+        count(designHeightMm() + 2 * d, tileH, stepH) > count(designHeightMm(), tileH, stepH))
         d = 0;
     const double extentW = designWidthMm() + 2 * d;
     const double extentH = designHeightMm() + 2 * d;
-    const int cols = count(extentW, tileW);
-    const int rows = count(extentH, tileH);
+    const int cols = count(extentW, tileW, stepW);
+    const int rows = count(extentH, tileH, stepH);
     const double tx = kWorksheetMarginMm;
     const double ty = kWorksheetMarginMm + kTemplateHeaderMm;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             newPage();
             const QString name = RowName(row) + QString::number(col + 1);
-            const double x0 = col * tileW - d;  // design millimetres at the tile's left
-            const double y0 = row * tileH - d;
-            const double w = std::min(tileW, extentW - col * tileW);
-            const double h = std::min(tileH, extentH - row * tileH);
-            templateHeader(name, row, col, row * cols + col + 1, rows * cols, x0, y0, w, h);
+            const double x0 = col * stepW - d;  // design millimetres at the tile's left
+            const double y0 = row * stepH - d;
+            const double w = std::min(tileW, extentW - col * stepW);
+            const double h = std::min(tileH, extentH - row * stepH);
+            const auto page = [&](int r, int c) { return RowName(r) + QString::number(c + 1); };
+            QStringList overlaps;
+            const std::pair<bool, std::pair<const char*, QString>> sides[] = {
+                {row > 0, {"above", row > 0 ? page(row - 1, col) : QString()}},
+                {col + 1 < cols, {"right", col + 1 < cols ? page(row, col + 1) : QString()}},
+                {row + 1 < rows, {"below", row + 1 < rows ? page(row + 1, col) : QString()}},
+                {col > 0, {"left", col > 0 ? page(row, col - 1) : QString()}}};
+            for (const auto& [has, side] : sides)
+                if (has) overlaps << t("Overlaps page %1 (%2)").arg(side.second, t(side.first));
+            templateHeader(name, row, col, row * cols + col + 1, rows * cols, x0, y0, w, h,
+                           overlaps);
 
             QPainter& p = canvas_.painter();
             p.save();
@@ -70,22 +85,22 @@ void Document::templates() {
                                            m.sewn.height() + 2 * line));
             }
             const QRectF window(x0, y0, w, h);
+            const double ov = kTemplateOverlapMm;
+            if (col > 0) overlapStrip(QRectF(x0, y0, ov, h), true, obstacles);
+            if (col + 1 < cols) overlapStrip(QRectF(x0 + w - ov, y0, ov, h), true, obstacles);
+            if (row > 0) overlapStrip(QRectF(x0, y0, w, ov), false, obstacles);
+            if (row + 1 < rows) overlapStrip(QRectF(x0, y0 + h - ov, w, ov), false, obstacles);
             for (std::size_t i = 0; i < result_.pieces.size(); ++i)
                 if (result_.pieces[i].written)
                     templateLabels(result_.pieces[i], marks[i], window, obstacles);
             p.restore();
-
-            const auto page = [&](int r, int c) { return RowName(r) + QString::number(c + 1); };
-            joinMarks(tx, ty, w, h, row > 0 ? page(row - 1, col) : QString(),
-                      col + 1 < cols ? page(row, col + 1) : QString(),
-                      row + 1 < rows ? page(row + 1, col) : QString(),
-                      col > 0 ? page(row, col - 1) : QString());
         }
     }
 }
 
 void Document::templateHeader(const QString& name, int row, int col, int number, int count,
-                              double x0, double y0, double w, double h) {
+                              double x0, double y0, double w, double h,
+                              const QStringList& overlaps) {
     const double x = kWorksheetMarginMm;
     const double y = kWorksheetMarginMm;
     canvas_.text(x, y, contentW_, 6,
@@ -100,14 +115,20 @@ void Document::templateHeader(const QString& name, int row, int col, int number,
                  t("From the design's top left corner: x %1 to %2 mm, y %3 to %4 mm")
                      .arg(decimal(x0), decimal(x0 + w), decimal(y0), decimal(y0 + h)),
                  8);
-    canvas_.text(x, y + 12, contentW_, 5,
+    if (!overlaps.isEmpty()) {
+        canvas_.text(x, y + 12, contentW_, 5,
+                     overlaps.join(QStringLiteral(", ")) + QStringLiteral(": ") +
+                         t("lay the orange marks of the grey strips on each other"),
+                     8);
+    }
+    canvas_.text(x, y + 17, contentW_, 5,
                  t("Print at actual size (100 %, not fit to page): both red bars must measure "
                    "100 mm"),
                  8, true);
     // The scale bars: solid, exactly 100 mm, their ends marked by their own edges; across the
     // page in the band and down the page in the left margin (beside the templates' area), so
     // that a stretch along the paper feed shows as well as one across it.
-    const double barY = y + 19;
+    const double barY = y + 24;
     const QColor red = QColor::fromRgb(kScaleBarRgb);
     canvas_.box(x, barY, kScaleBarLengthMm, kScaleBarWidthMm, red, QColor(), 0);
     canvas_.text(x + kScaleBarLengthMm + 2, barY - 0.5, 30, 5, QStringLiteral("100 mm"), 8);
@@ -117,24 +138,26 @@ void Document::templateHeader(const QString& name, int row, int col, int number,
                  QColor(120, 120, 120));
 }
 
-void Document::joinMarks(double x, double y, double w, double h, const QString& top,
-                         const QString& right, const QString& bottom, const QString& left) {
-    const QColor grey(90, 90, 90);
-    const auto mark = [&](const QString& page, double x1, double y1, double x2, double y2,
-                          double lx, double ly, int align) {
-        if (page.isEmpty()) return;
-        canvas_.line(x1, y1, x2, y2, 0.25, grey, Qt::DashLine);
-        canvas_.text(lx, ly, 60, 4, t("Join to page %1").arg(page), 8, false,
-                     align | Qt::AlignVCenter, grey);
-    };
-    mark(top, x, y, x + w, y, x + w / 2 - 30, y + 0.5, Qt::AlignHCenter);
-    mark(bottom, x, y + h, x + w, y + h, x + w / 2 - 30, y + h - 4.5, Qt::AlignHCenter);
-    mark(left, x, y, x, y + h, x + 1, y + h / 2 - 2, Qt::AlignLeft);
-    mark(right, x + w, y, x + w, y + h, x + w - 61, y + h / 2 - 2, Qt::AlignRight);
-    if (top.isEmpty() && right.isEmpty() && bottom.isEmpty() && left.isEmpty()) return;
-    for (const auto& [cx, cy] : {std::pair{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}) {
-        canvas_.line(cx - 4, cy, cx + 4, cy, 0.25, Qt::black);
-        canvas_.line(cx, cy - 4, cx, cy + 4, 0.25, Qt::black);
+void Document::overlapStrip(const QRectF& strip, bool vertical, std::vector<QRectF>& obstacles) {
+    canvas_.box(strip.x(), strip.y(), strip.width(), strip.height(), QColor(0, 0, 0, 22), QColor(),
+                0);
+    // Marks along the strip's middle at design coordinates both pages share (the pages of a
+    // row have the same rows of the design, those of a column the same columns).
+    const double along = vertical ? strip.height() : strip.width();
+    const int marks = std::max(1, static_cast<int>(along / kAlignmentMarkSpacingMm));
+    const double first = (along - (marks - 1) * kAlignmentMarkSpacingMm) / 2;
+    const QColor orange = QColor::fromRgb(kAlignmentMarkRgb);
+    QPainter& p = canvas_.painter();
+    for (int k = 0; k < marks; ++k) {
+        const double a = first + k * kAlignmentMarkSpacingMm;
+        const QPointF c = vertical ? QPointF(strip.center().x(), strip.top() + a)
+                                   : QPointF(strip.left() + a, strip.center().y());
+        canvas_.line(c.x() - 4, c.y(), c.x() + 4, c.y(), 0.3, orange);
+        canvas_.line(c.x(), c.y() - 4, c.x(), c.y() + 4, 0.3, orange);
+        p.setPen(QPen(orange, Canvas::px(0.3)));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(Canvas::at(c.x(), c.y()), Canvas::px(2.5), Canvas::px(2.5));
+        obstacles.push_back(QRectF(c - QPointF(4.2, 4.2), QSizeF(8.4, 8.4)));
     }
 }
 

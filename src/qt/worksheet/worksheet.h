@@ -23,7 +23,13 @@ namespace loomgate {
 // scale bar), in millimetres. A template page shows the design from its top-left corner
 // (less the cutting-frame distance) in the area below the band, inside the margins.
 inline constexpr double kWorksheetMarginMm = 12.0;
-inline constexpr double kTemplateHeaderMm = 28.0;
+inline constexpr double kTemplateHeaderMm = 33.0;
+// Neighbouring template pages overlap by a strip this wide, with alignment marks of
+// kAlignmentMarkRgb every kAlignmentMarkSpacingMm along it at the same design coordinates on
+// both pages: one page is laid over the other, marks on marks, instead of being cut exactly.
+inline constexpr double kTemplateOverlapMm = 10.0;
+inline constexpr double kAlignmentMarkSpacingMm = 50.0;
+inline constexpr unsigned kAlignmentMarkRgb = 0xE07000;
 // The scale bars: two solid bars of this colour, 100 mm long and kScaleBarWidthMm wide, at the
 // top left of every template page: one across the page in the band above the templates, one
 // down the page in the left margin, kVerticalBarGapMm left of the templates' area. The crosshair of

@@ -12,6 +12,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -96,10 +97,10 @@ class Document {
     // area below the band of each page.
     void templates();
     void templateHeader(const QString& name, int row, int col, int number, int count, double x0,
-                        double y0, double w, double h);
-    // Where another page joins: the tile's side dashed, corner marks and the other page's name.
-    void joinMarks(double x, double y, double w, double h, const QString& top, const QString& right,
-                   const QString& bottom, const QString& left);
+                        double y0, double w, double h, const QStringList& overlaps);
+    // A strip the next page overlaps, shaded, with alignment marks along its middle (added to
+    // `obstacles`); `vertical` for a strip along the page's left or right side.
+    void overlapStrip(const QRectF& strip, bool vertical, std::vector<QRectF>& obstacles);
     // A piece's marks on the templates, in design millimetres.
     struct PieceMarks {
         QRectF cell;      // the piece's cells
