@@ -269,11 +269,13 @@ void Document::templateLabels(const PieceReport& piece, const PieceMarks& m, con
             ? std::vector<QPointF>{{arrow.left(), arrow.top() - topH - 0.5},
                                    {arrow.right() - topW, arrow.top() - topH - 0.5},
                                    {arrow.left(), arrow.bottom() + 0.5},
-                                   {arrow.right() - topW, arrow.bottom() + 0.5}}
+                                   {arrow.right() - topW, arrow.bottom() + 0.5},
+                                   {arrow.right() + 1, arrow.center().y() - topH / 2}}
             : std::vector<QPointF>{{arrow.right() + 1, arrow.top()},
                                    {arrow.left() - 1 - topW, arrow.top()},
                                    {arrow.right() + 1, arrow.bottom() - topH},
-                                   {arrow.left() - 1 - topW, arrow.bottom() - topH}};
+                                   {arrow.left() - 1 - topW, arrow.bottom() - topH},
+                                   {arrow.center().x() - topW / 2, arrow.top() - topH - 0.5}};
     if (const auto box = Place(topCorners, topSize, room, obstacles)) {
         canvas_.text(box->x(), box->y(), box->width(), box->height(), top, kMinTextPoints);
         obstacles.push_back(*box);
