@@ -29,9 +29,11 @@ void RunGeneration(benchmark::State& state, TStitchFileFormat format, Options op
     std::filesystem::create_directories(out);
     int pieces = 0;
     for (auto _ : state) {
-        const GenerationRequest request{
-            large.design, large.model,   settings, format, false, 3.0, (out / "large.csd").string(),
-            "",           JefDateTime{}, false};
+        const GenerationRequest request{.design = large.design,
+                                        .model = large.model,
+                                        .settings = settings,
+                                        .format = format,
+                                        .designPath = (out / "large.csd").string()};
         const GenerationResult result = GenerateStitchFiles(request, GenerationHooks{});
         pieces = result.written;
         benchmark::DoNotOptimize(pieces);

@@ -56,16 +56,10 @@ void RunWithPreviews(benchmark::State& state, MakeDesign make) {
     ResetPeakMemory();
     GenerationResult result;
     for (auto _ : state) {
-        const GenerationRequest request{counted.design,
-                                        counted.model,
-                                        settings,
-                                        sffPES,
-                                        false,
-                                        3.0,
-                                        (out / "large.csd").string(),
-                                        "",
-                                        JefDateTime{},
-                                        false};
+        const GenerationRequest request{.design = counted.design,
+                                        .model = counted.model,
+                                        .settings = settings,
+                                        .designPath = (out / "large.csd").string()};
         result = GenerationRunner::Run(request, GenerationRunner::Events{}, true);
         benchmark::DoNotOptimize(result.written);
     }

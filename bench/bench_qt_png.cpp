@@ -40,16 +40,10 @@ const QImage& DrawnHalfPreview() {
         events.previewFinished = [&preview](int k, const QImage& picture) {
             if (k == 0) preview = picture.copy();
         };
-        const GenerationRequest request{counted.design,
-                                        counted.model,
-                                        settings,
-                                        sffPES,
-                                        false,
-                                        3.0,
-                                        (out / "small.csd").string(),
-                                        "",
-                                        JefDateTime{},
-                                        false};
+        const GenerationRequest request{.design = counted.design,
+                                        .model = counted.model,
+                                        .settings = settings,
+                                        .designPath = (out / "small.csd").string()};
         GenerationRunner::Run(request, events, true);
         std::filesystem::remove_all(out);
         QImage fitted;

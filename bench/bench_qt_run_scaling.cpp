@@ -46,16 +46,10 @@ void RunScaling(benchmark::State& state) {
     int pieces = 0;
     double runSeconds = 0, copySeconds = 0;
     for (auto _ : state) {
-        const GenerationRequest request{design.design,
-                                        design.model,
-                                        settings,
-                                        sffPES,
-                                        false,
-                                        3.0,
-                                        (out / "scaling.csd").string(),
-                                        "",
-                                        JefDateTime{},
-                                        false};
+        const GenerationRequest request{.design = design.design,
+                                        .model = design.model,
+                                        .settings = settings,
+                                        .designPath = (out / "scaling.csd").string()};
         const Clock::time_point start = Clock::now();
         const GenerationResult result =
             GenerationRunner::Run(request, GenerationRunner::Events{}, false);

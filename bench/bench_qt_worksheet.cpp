@@ -33,17 +33,12 @@ struct Shared {
     GenerationResult result;
 
     GenerationRequest request(bool worksheet) const {
-        return GenerationRequest{design.design,
-                                 design.model,
-                                 settings,
-                                 sffPES,
-                                 false,
-                                 3.0,
-                                 (out / "large.csd").string(),
-                                 "",
-                                 JefDateTime{2026, 12, 13, 10, 0, 0},
-                                 false,
-                                 worksheet};
+        return GenerationRequest{.design = design.design,
+                                 .model = design.model,
+                                 .settings = settings,
+                                 .designPath = (out / "large.csd").string(),
+                                 .jefDate = JefDateTime{2026, 12, 13, 10, 0, 0},
+                                 .worksheet = worksheet};
     }
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <ostream>
+#include <string>
 
 #include "cli/commands.h"
 #include "core/run/generation_run.h"
@@ -147,25 +149,33 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
     // What the reading of another program's pattern left out ("12 beads are added by hand").
     for (const std::string& note : opened.notes) err << note << '\n';
 
-    const GenerationRequest request{opened.design,
-                                    opened.model,
-                                    settings,
-                                    options.format.value_or(sffPES),
-                                    options.rotateLeft,
-                                    crossSize,
-                                    opened.path.string(),
-                                    options.outputDir.value_or(""),
-                                    JefDateTimeForWriting(),
-                                    options.dumpPlan,
-                                    options.worksheet,
-                                    threadChart};
+    const GenerationRequest request{.design = opened.design,
+                                    .model = opened.model,
+                                    .settings = settings,
+                                    .format = options.format.value_or(sffPES),
+                                    .rotateLeft = options.rotateLeft,
+                                    .usedCrossSize = crossSize,
+                                    .designPath = opened.path.string(),
+                                    .outputDir = options.outputDir.value_or(""),
+                                    .jefDate = JefDateTimeForWriting(),
+                                    .dumpPlan = options.dumpPlan,
+                                    .worksheet = options.worksheet,
+                                    .threadChart = threadChart};
 
     GenerationRunner::Events events;
     GenerationHooks& hooks = events.hooks;
-    events.note = [&err](const std::string& note) { err << note << '\n'; };
+    // Notes come from the run's thread, the pieces saved from the saver's: one line at a time.
+    std::mutex errMutex;
+    const auto say = [&err, &errMutex](const std::string& line) {
+        const std::lock_guard lock(errMutex);
+        err << line;
+    };
+    events.note = [&say](const std::string& note) { say(note + '\n'); };
     if (!options.quiet) {
-        hooks.pieceStarted = [&err](int k, int total) {
-            if (total > 1) err << "Piece " << (k + 1) << " of " << total << '\n';
+        // "Piece k of N" once k pieces are on disk.
+        events.piecesSaved = [&say](int saved, int total) {
+            if (total > 1)
+                say("Piece " + std::to_string(saved) + " of " + std::to_string(total) + '\n');
         };
     }
     hooks.stopRequested = [&stop] { return stop.stopRequested(); };

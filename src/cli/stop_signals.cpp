@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
+#include <string>
 
 namespace loomgate::cli {
 
@@ -27,6 +29,8 @@ void StopSignals::Watch() {
         if (got <= 0 || byte == 0) return;
         if (++received == 1) {
             stopRequested_ = true;
+            // After the flag: a piece saved after this line was being written when it came.
+            std::cerr << std::string(kStoppingText) + '\n' << std::flush;
             continue;
         }
         // The second signal: nothing half-written stays behind, and nothing new starts.

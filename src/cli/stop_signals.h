@@ -1,5 +1,5 @@
 // Stopping loomgate-cli from outside: SIGINT, SIGTERM and SIGHUP ask the run to stop after the
-// current piece; a second one stops the program at once, after removing the temporary files
+// piece being written; a second one stops the program at once, after removing the temporary files
 // being written. The handler only writes the signal's number into a pipe; a watcher thread
 // reads it and does the rest.
 #pragma once
@@ -14,6 +14,10 @@ namespace loomgate::cli {
 
 // The exit status of a stopped program, whichever of the three signals stopped it.
 inline constexpr int kExitStopped = 130;
+// Said on stderr when the first signal comes: the piece being written is finished, pieces
+// planned ahead are dropped, no further design starts.
+inline constexpr const char* kStoppingText =
+    "Stopping after the piece being written (a second signal stops at once)";
 
 class StopSignals {
   public:

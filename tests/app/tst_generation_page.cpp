@@ -212,15 +212,14 @@ class TestGenerationPage : public QObject {
     // library makes it, writing into `folder`.
     GenerationRequest LibraryRequest(TStitchFileFormat format, const QString& folder) {
         AppContext& context = fixture_->window().context();
-        return GenerationRequest{context.session().design()->design,
-                                 context.session().design()->model,
-                                 context.settings(),
-                                 format,
-                                 false,
-                                 Page()->UsedCrossSize(),
-                                 context.session().design()->path.string(),
-                                 folder.toStdString(),
-                                 JefDateTimeForWriting()};
+        return GenerationRequest{.design = context.session().design()->design,
+                                 .model = context.session().design()->model,
+                                 .settings = context.settings(),
+                                 .format = format,
+                                 .usedCrossSize = Page()->UsedCrossSize(),
+                                 .designPath = context.session().design()->path.string(),
+                                 .outputDir = folder.toStdString(),
+                                 .jefDate = JefDateTimeForWriting()};
     }
     // The pieces the result table lists, by number, and whether the result view shows.
     QList<int> ListedPieces() {
@@ -550,9 +549,14 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
     OpenWith(StripedDesign(100, 100, 5));
     PreparePage();
     Gate second;
-    Page()->setRunWatch(HoldAtPiece(1, second));
+    GenerationRunner::Events watch = HoldAtPiece(1, second);
+    std::atomic<bool> firstSaved{false};
+    watch.hooks.pieceSaved = [&firstSaved](const PieceReport&) { firstSaved = true; };
+    Page()->setRunWatch(watch);
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(second.Reached(), 60000);
+    // Stop while piece 0 is on disk and piece 1, not begun writing, is held.
+    QTRY_VERIFY_WITH_TIMEOUT(firstSaved.load(), 60000);
     // The overlay dims the window but not "Stop".
     TframeShadow* overlay = fixture_->window().shadowFrame();
     auto* stop = fixture_->Find<QPushButton>("btnCreatePesInterrupt");
@@ -565,14 +569,15 @@ void TestGenerationPage::stopDuringSecondOfSixPieces() {
 
     VerifyIdle();
     QVERIFY(overlay->mask().isEmpty());
-    // The result says what the run left and lists exactly those pieces.
-    QCOMPARE(text("lbPesResult"), QStringLiteral("2 of 6 pieces written"));
-    QCOMPARE(ListedPieces(), (QList<int>{0, 1}));
+    // The result says what the run left and lists exactly those pieces: piece 1, only in memory
+    // when Stop came, was dropped.
+    QCOMPARE(text("lbPesResult"), QStringLiteral("1 of 6 pieces written"));
+    QCOMPARE(ListedPieces(), (QList<int>{0}));
     QVERIFY(messages_.isEmpty());
     for (int k = 0; k < 6; ++k) {
-        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1.pes").arg(k))), k < 2);
-        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1_pes.txt").arg(k))), k < 2);
-        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1_Preview.png").arg(k))), k < 2);
+        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1.pes").arg(k))), k < 1);
+        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1_pes.txt").arg(k))), k < 1);
+        QCOMPARE(QFile::exists(Out(QStringLiteral("rose_%1_Preview.png").arg(k))), k < 1);
     }
 }
 
@@ -604,8 +609,9 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     end.Open();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 60000);
     QVERIFY(!Page()->isRunning());
-    // The piece under way was finished, no other was begun, and no temporary file is left.
-    QVERIFY(QFile::exists(Out(QStringLiteral("rose_0.pes"))));
+    // No piece had begun writing when the window was closed: none is written, and no temporary
+    // file is left.
+    QVERIFY(!QFile::exists(Out(QStringLiteral("rose_0.pes"))));
     QVERIFY(!QFile::exists(Out(QStringLiteral("rose_1.pes"))));
     QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral(".lg*")}, QDir::Files | QDir::Hidden),
              QStringList());

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
+#include <string>
 
 #include "cli/cli_fixture.h"
 
@@ -387,6 +389,49 @@ TEST_F(CliTest, SignalsStopAfterTheCurrentPieceAndASecondOneAtOnce) {
         }
         EXPECT_LT(complete, 400u);
         EXPECT_EQ(Entries(dir_ / "out").size(), 1 + 3 * complete);  // the design and the pieces
+    }
+}
+
+// The first signal while many pieces are planned ahead and wait to be saved: after the line that
+// says the signal came, at most the piece being written is still saved, and the files on disk
+// are exactly the pieces the program reported ("Piece k of N" once k pieces are on disk).
+TEST_F(CliTest, FirstSignalWritesAtMostThePieceBeingWritten) {
+    const cscFile d = TwoHalves(120);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(dir_ / "out");
+        fs::create_directories(dir_ / "out");
+        testsupport::WriteDesignFile(dir_ / "out" / "big.csd", d);
+        const Result r = RunAndSignal(
+            dir_ / "out", {"--hoop", "20x20", "--cross-size", "3", "big.csd"}, {signal});
+        EXPECT_EQ(r.status, 130) << r.err;
+        std::istringstream lines(r.err);
+        std::size_t reported = 0;
+        std::size_t afterSignal = 0;
+        bool signalled = false;
+        std::size_t stoppedAfter = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (std::regex_match(line, match, std::regex(R"(Piece (\d+) of 400)"))) {
+                EXPECT_EQ(std::stoul(match[1]), reported + 1) << "pieces reported in order";
+                ++reported;
+                if (signalled) ++afterSignal;
+            } else if (line ==
+                       "Stopping after the piece being written (a second signal stops at "
+                       "once)") {
+                signalled = true;
+            } else if (std::regex_match(line, match,
+                                        std::regex(R"(Stopped after piece (\d+) of 400)"))) {
+                stoppedAfter = std::stoul(match[1]);
+            }
+        }
+        EXPECT_TRUE(signalled) << r.err;
+        EXPECT_LE(afterSignal, 1u) << r.err;
+        EXPECT_GE(reported, 2u);
+        EXPECT_LT(reported, 400u);
+        EXPECT_EQ(stoppedAfter, reported);
+        EXPECT_EQ(CompletePieces(dir_ / "out", "big", 400), reported);
+        EXPECT_EQ(Entries(dir_ / "out").size(), 1 + 3 * reported);  // nothing temporary either
     }
 }
 

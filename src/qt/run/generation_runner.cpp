@@ -302,18 +302,18 @@ namespace {
 GenerationRequest RequestOn(const GenerationRequest& request, const cscFile& design,
                             const TStitch& model, const TSettingsCore& settings,
                             const std::optional<ThreadChart>& threadChart) {
-    return GenerationRequest{design,
-                             model,
-                             settings,
-                             request.format,
-                             request.rotateLeft,
-                             request.usedCrossSize,
-                             request.designPath,
-                             request.outputDir,
-                             request.jefDate,
-                             request.dumpPlan,
-                             request.worksheet,
-                             threadChart ? &*threadChart : nullptr};
+    return GenerationRequest{.design = design,
+                             .model = model,
+                             .settings = settings,
+                             .format = request.format,
+                             .rotateLeft = request.rotateLeft,
+                             .usedCrossSize = request.usedCrossSize,
+                             .designPath = request.designPath,
+                             .outputDir = request.outputDir,
+                             .jefDate = request.jefDate,
+                             .dumpPlan = request.dumpPlan,
+                             .worksheet = request.worksheet,
+                             .threadChart = threadChart ? &*threadChart : nullptr};
 }
 }  // namespace
 
@@ -410,17 +410,28 @@ GenerationResult GenerationRunner::generate() {
         pictures.started(k, total, started);
     };
     hooks.pieceSaved = [this, saved = events_.hooks.pieceSaved](const PieceReport& report) {
+        int count = 0;
+        int total = 0;
         {
             std::lock_guard lock(mutex_);
             AddPieceReport(saved_, report);
+            count = static_cast<int>(saved_.pieces.size());
+            total = saved_.total;
         }
         if (saved) saved(report);
+        if (events_.piecesSaved) events_.piecesSaved(count, total);
+    };
+    hooks.pieceFailed = [this, failed = events_.hooks.pieceFailed](const std::string& file) {
+        {
+            std::lock_guard lock(mutex_);
+            saved_.failedPieceFile = file;
+        }
+        if (failed) failed(file);
     };
     hooks.stopRequested = [&, asked = events_.hooks.stopRequested] {
         return stop_.load() || (asked && asked());
     };
     hooks.preview = nullptr;
-    hooks.takePreview = nullptr;
     hooks.writePreview = nullptr;
     hooks.previewAhead = nullptr;
     if (drawPreviews_) {

@@ -28,7 +28,7 @@
 namespace loomgate {
 
 // With glibc: fixes the size from which memory blocks are mapped of their own (and given back
-// to the system when freed) at 1 MiB, instead of letting it grow to the largest block freed;
+// to the system when freed) at 4 MiB, instead of letting it grow to the largest block freed;
 // otherwise the pictures and buffers of a run stay behind in fragments of the threads' heaps.
 // Process-wide; programs call it first thing, GenerationRunner::start calls it too.
 void KeepLargeBlocksMapped();
@@ -38,7 +38,12 @@ class GenerationRunner {
     // Reports of the run, all called on the run's threads (never the caller's): queue them to
     // the window's thread. The hooks' preview members are the runner's own and are ignored.
     struct Events {
-        GenerationHooks hooks;  // pieceStarted, progress, stopRequested
+        GenerationHooks hooks;  // pieceStarted, progress, stopRequested, pieceSaved, pieceFailed
+        // Once a piece is saved (after hooks.pieceSaved, on the thread that saved it, in piece
+        // order): how many pieces are saved now (on disk; a piece that sews nothing counts once
+        // the old files of its names are gone) and the run's total: "File k of N" as the disk
+        // has it. After a stop at most the piece being written is still told.
+        std::function<void(int saved, int total)> piecesSaved;
         // Piece k's full-size preview picture, once drawn, at the piece's turn (its files are
         // written after). Pieces are drawn ahead, two or more at once, each into a picture of
         // its own: with this set, the full pictures are kept until their turn.
@@ -70,14 +75,16 @@ class GenerationRunner {
 
     // Starts the run on the global thread pool (once); calls KeepLargeBlocksMapped.
     void start();
-    // The run ends after the piece under way, as if stopRequested had said so. Any thread.
+    // The run ends as if stopRequested had said so: the piece being written is finished, no
+    // other is begun. Any thread.
     void requestStop();
     bool isFinished() const;
     void wait() const;
     // Waits for the end of the run, then returns its result or throws what the run threw.
     GenerationResult result();
     // The pieces saved so far, in order, as a result (total, count and totals of those): of a
-    // failed run, the pieces written before the failure.
+    // failed run, the pieces written before the failure and, when it failed at a piece, that
+    // piece's stitch file (failedPieceFile).
     GenerationResult savedPieces() const;
 
     // start(), wait(), result(). When the request asks for the worksheet, it is written after

@@ -503,15 +503,14 @@ TEST_P(EndToEnd, EveryCellComesBackAsACross) {
         settings.FMachineFrameSizeY = 50.0;
     }
     GenerationHooks hooks;
-    const GenerationRequest request{design_,
-                                    model_,
-                                    settings,
-                                    c.format,
-                                    c.rotateLeft,
-                                    c.crossSize,
-                                    (dir_ / "seeded.csd").string(),
-                                    "",
-                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationRequest request{.design = design_,
+                                    .model = model_,
+                                    .settings = settings,
+                                    .format = c.format,
+                                    .rotateLeft = c.rotateLeft,
+                                    .usedCrossSize = c.crossSize,
+                                    .designPath = (dir_ / "seeded.csd").string(),
+                                    .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     ASSERT_EQ(result.pieces.size(), static_cast<std::size_t>(result.total));
     // 20 x 30 cells in a 40 x 50 mm hoop (50 x 40 turned); a frame a quarter inch outside the
@@ -666,15 +665,13 @@ TEST_P(EndToEndSpecialStitches, CrossesColorsAndLimitsHold) {
     settings.FMachineFrameSizeX = 40.0;
     settings.FMachineFrameSizeY = 50.0;
     GenerationHooks hooks;
-    const GenerationRequest request{design,
-                                    model,
-                                    settings,
-                                    c.format,
-                                    c.rotateLeft,
-                                    3.0,
-                                    (dir_ / "seeded.csd").string(),
-                                    "",
-                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationRequest request{.design = design,
+                                    .model = model,
+                                    .settings = settings,
+                                    .format = c.format,
+                                    .rotateLeft = c.rotateLeft,
+                                    .designPath = (dir_ / "seeded.csd").string(),
+                                    .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     ASSERT_GT(result.written, 1);
 
@@ -805,15 +802,13 @@ TEST_P(FramedSparsePieces, AllWithinHalfTheHoopOfTheStart) {
     settings.FMachineFrameSizeX = 80.0;
     settings.FMachineFrameSizeY = 80.0;
     GenerationHooks hooks;
-    const GenerationRequest request{design,
-                                    model,
-                                    settings,
-                                    format,
-                                    rotateLeft,
-                                    3.0,
-                                    (tempFolder_.path() / "sparse.csd").string(),
-                                    "",
-                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationRequest request{.design = design,
+                                    .model = model,
+                                    .settings = settings,
+                                    .format = format,
+                                    .rotateLeft = rotateLeft,
+                                    .designPath = (tempFolder_.path() / "sparse.csd").string(),
+                                    .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     ASSERT_EQ(result.written, 4);
     for (const PieceReport& piece : result.pieces) {

@@ -88,15 +88,13 @@ class SameAsPes : public ::testing::Test {
                          const std::string& folder, bool rotateLeft) {
         const fs::path dir = temp_.path() / folder;
         fs::create_directories(dir);
-        const GenerationRequest request{d.design,
-                                        d.model,
-                                        settings_,
-                                        format,
-                                        rotateLeft,
-                                        3.0,
-                                        (dir / "design.csd").string(),
-                                        "",
-                                        JefDateTime{2026, 1, 2, 3, 4, 5}};
+        const GenerationRequest request{.design = d.design,
+                                        .model = d.model,
+                                        .settings = settings_,
+                                        .format = format,
+                                        .rotateLeft = rotateLeft,
+                                        .designPath = (dir / "design.csd").string(),
+                                        .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
         return GenerateStitchFiles(request, GenerationHooks{});
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <cmath>
 #include <filesystem>
@@ -59,32 +60,38 @@ std::string ReadText(const fs::path& p) {
     return {bytes.begin(), bytes.end()};
 }
 
-// Saves each piece only when the next one is queued (or at the end): the latest a saver may
-// save, one piece behind the planning, in one thread so that the order is fixed.
+// Saves each piece only when `behind` more are queued (or at the end): one behind is the latest
+// the saver of a run may save (two behind: one being written, one waiting, as the runner's), in
+// one thread so that the order is fixed.
 class OneBehindSaver : public PieceSaver {
   public:
+    explicit OneBehindSaver(std::size_t behind = 1) : behind_(behind) {}
     void Queue(std::function<void()> save) override {
-        RunWaiting();
-        waiting_ = std::move(save);
+        waiting_.push_back(std::move(save));
+        while (waiting_.size() > behind_) RunFirst();
     }
-    void Wait() override { RunWaiting(); }
+    void Wait() override {
+        while (!waiting_.empty()) RunFirst();
+        if (failure_) std::rethrow_exception(failure_);
+    }
     int saved = 0;
 
   private:
-    void RunWaiting() {
+    void RunFirst() {
         if (failure_) std::rethrow_exception(failure_);
-        if (!waiting_) return;
-        std::function<void()> save = std::move(waiting_);
-        waiting_ = nullptr;
+        std::function<void()> save = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
         try {
             save();
             ++saved;
         } catch (...) {
             failure_ = std::current_exception();
+            waiting_.clear();  // nothing after a failure is saved
             throw;
         }
     }
-    std::function<void()> waiting_;
+    std::size_t behind_;
+    std::vector<std::function<void()>> waiting_;
     std::exception_ptr failure_;
 };
 
@@ -99,16 +106,16 @@ class GenerationRun : public ::testing::Test {
   protected:
     GenerationResult Run(const Job& job, TStitchFileFormat format, bool rotateLeft = false,
                          double crossSize = 3.0, const std::string& outputDir = "") {
-        GenerationRequest request{job.design,
-                                  job.model,
-                                  job.settings,
-                                  format,
-                                  rotateLeft,
-                                  crossSize,
-                                  PathText(dir_ / PathFromText(designName)),
-                                  outputDir,
-                                  JefDateTime{2026, 12, 11, 9, 30, 5},
-                                  dumpPlan};
+        GenerationRequest request{.design = job.design,
+                                  .model = job.model,
+                                  .settings = job.settings,
+                                  .format = format,
+                                  .rotateLeft = rotateLeft,
+                                  .usedCrossSize = crossSize,
+                                  .designPath = PathText(dir_ / PathFromText(designName)),
+                                  .outputDir = outputDir,
+                                  .jefDate = JefDateTime{2026, 12, 11, 9, 30, 5},
+                                  .dumpPlan = dumpPlan};
         GenerationHooks hooks;
         hooks.preview = preview;
         if (withPreview) {
@@ -126,10 +133,10 @@ class GenerationRun : public ::testing::Test {
         hooks.pieceSaved = [this](const PieceReport& piece) {
             const std::lock_guard lock(threadsMutex_);
             saved.push_back(piece.rect.index);
+            if (piece.rect.index == stopAfterSaved) stop = true;
         };
-        hooks.stopRequested = [this] {
-            return stopAfterFirst || (stopAfter >= 0 && started.back().first >= stopAfter);
-        };
+        hooks.pieceFailed = [this](const std::string& stitchFile) { failedFile = stitchFile; };
+        hooks.stopRequested = [this] { return stop.load(); };
         if (log) {
             hooks.progress = [this](int percent) {
                 log->push_back("progress " + std::to_string(percent));
@@ -176,12 +183,13 @@ class GenerationRun : public ::testing::Test {
     PreviewSink* preview = nullptr;
     int previews = 0;  // pictures asked for
     std::vector<std::pair<int, int>> started;
-    std::vector<int> saved;  // the pieces told as saved, in the order told
-    bool stopAfterFirst = false;
+    std::vector<int> saved;   // the pieces told as saved, in the order told
+    std::string failedFile;   // told by a run that failed at a piece
     bool saveBehind = false;  // pieces saved one behind the planning
     OneBehindSaver saver;
-    int stopAfter = -1;  // stop once this piece has started
-    int planAhead = 0;   // > 0: pieces planned this many at once, each job on a thread of its own
+    int stopAfterSaved = -1;  // stop once this piece is saved
+    std::atomic<bool> stop{false};
+    int planAhead = 0;  // > 0: pieces planned this many at once, each job on a thread of its own
     // With planAhead: the pictures drawn ahead.
     std::function<std::unique_ptr<AheadPreview>(int k, PreviewPoint start)> previewAhead;
     std::vector<std::string>* log = nullptr;  // pieces started and progress, in order
@@ -411,7 +419,7 @@ TEST_F(GenerationRun, FrenchKnotsAloneSewOnlyWithSpecialStitchesOn) {
 }
 
 TEST_F(GenerationRun, StopAfterTheFirstPieceEndsTheRun) {
-    stopAfterFirst = true;
+    stopAfterSaved = 0;
     const Job job(MakeTwoColorDesign(100, 100));
     const GenerationResult result = Run(job, sffPES);
     EXPECT_TRUE(result.stopped);
@@ -882,6 +890,7 @@ TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
     EXPECT_EQ(saver.saved, 1);
     EXPECT_EQ(Files(dir_),
               (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
+    EXPECT_EQ(failedFile, Path("rose_1.pes"));
     preview = nullptr;
 
     // Piece 0 cannot be saved: the run fails with that, and piece 1, planned meanwhile, is not
@@ -894,13 +903,16 @@ TEST_F(GenerationRun, SavingBehindThePlanningKeepsTheOutcome) {
     EXPECT_EQ(saver.saved, 0);
     EXPECT_EQ(started.back().first, 1);
     EXPECT_TRUE(Files(dir_).empty());
+    // The saving of the first piece failed while the second was planned: the first is named.
+    EXPECT_EQ(failedFile, Path("rose_0.pes"));
     failPreview = false;
 
-    // A stop after the first piece: it is saved, nothing else.
+    // A stop once the first piece is saved, while the second waits to be saved: the second is
+    // dropped.
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     saver = OneBehindSaver();
-    stopAfterFirst = true;
+    stopAfterSaved = 0;
     EXPECT_TRUE(Run(job, sffPES).stopped);
     EXPECT_EQ(Files(dir_),
               (std::vector<std::string>{"rose_0.pes", "rose_0_Preview.png", "rose_0_pes.txt"}));
@@ -1148,9 +1160,10 @@ TEST_F(GenerationRun, DrawingAheadKeepsEveryFileAndDrawingCall) {
     previewAhead = nullptr;
 }
 
-// A stop while later pieces are being planned: the pieces up to the one under way are saved,
-// whole, and nothing after them; a failure of piece 3 (its picture) keeps pieces 0 to 2 and
-// writes nothing of piece 3 or after it.
+// A stop asked for once piece k is saved, while later pieces are planned ahead and wait to be
+// saved (one or two behind): pieces 0 to k are saved, whole, and nothing of a later piece, which
+// was only in memory; the result lists exactly the pieces on disk. A failure of piece 3 (its
+// picture) keeps pieces 0 to 2 and writes nothing of piece 3 or after it.
 TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
     const Job job(MakeBorderDesign());
     auto prefix = [](int pieces) {
@@ -1164,22 +1177,32 @@ TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
     };
     planAhead = 3;
     saveBehind = true;
-    for (const int stopAt : {0, 2, 4}) {
-        SCOPED_TRACE(stopAt);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        started.clear();
-        saver = OneBehindSaver();
-        stopAfter = stopAt;
-        const GenerationResult result = Run(job, sffPES);
-        EXPECT_TRUE(result.stopped);
-        EXPECT_EQ(result.written, stopAt + 1);
-        EXPECT_EQ(Files(dir_), prefix(stopAt + 1));  // no temporary file either
-        EXPECT_EQ(started.back().first, stopAt);
-        EXPECT_EQ(saved, FirstPieces(stopAt + 1));
-        saved.clear();
+    for (const std::size_t behind : {1u, 2u}) {
+        for (const int stopAt : {0, 2, 4}) {
+            SCOPED_TRACE(std::to_string(behind) + " behind, stop after " + std::to_string(stopAt));
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            started.clear();
+            saved.clear();
+            saver = OneBehindSaver(behind);
+            stop = false;
+            stopAfterSaved = stopAt;
+            const GenerationResult result = Run(job, sffPES);
+            EXPECT_TRUE(result.stopped);
+            EXPECT_EQ(result.resultText, "");
+            EXPECT_EQ(result.written, stopAt + 1);
+            EXPECT_EQ(Files(dir_), prefix(stopAt + 1));  // no temporary file either
+            EXPECT_EQ(saved, FirstPieces(stopAt + 1));
+            ASSERT_EQ(result.pieces.size(), static_cast<std::size_t>(stopAt + 1));
+            for (const PieceReport& piece : result.pieces)
+                EXPECT_TRUE(fs::exists(PathFromText(piece.stitchFile))) << piece.stitchFile;
+            // The run went on to the pieces that were waiting, and no further.
+            EXPECT_EQ(started.back().first, std::min(stopAt + static_cast<int>(behind), 5));
+        }
     }
-    stopAfter = -1;
+    stopAfterSaved = -1;
+    stop = false;
+    saved.clear();
 
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -1193,6 +1216,7 @@ TEST_F(GenerationRun, PlanningAheadStopsAndFailsAfterAContiguousPrefix) {
     EXPECT_EQ(Files(dir_), prefix(3));
     EXPECT_EQ(started.back().first, 3);
     EXPECT_EQ(saved, FirstPieces(3));
+    EXPECT_EQ(failedFile, Path("rose_3.pes"));
 
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -43,15 +43,12 @@ std::vector<std::vector<std::uint8_t>> StitchFiles(Loaded& loaded, TStitchFileFo
     settings.FMachineFrameSizeX = 40.0;
     settings.FMachineFrameSizeY = 50.0;
     GenerationHooks hooks;
-    const GenerationRequest request{loaded.design,
-                                    loaded.model,
-                                    settings,
-                                    format,
-                                    false,
-                                    3.0,
-                                    (folder / "rose.design").string(),
-                                    "",
-                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationRequest request{.design = loaded.design,
+                                    .model = loaded.model,
+                                    .settings = settings,
+                                    .format = format,
+                                    .designPath = (folder / "rose.design").string(),
+                                    .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     std::vector<std::vector<std::uint8_t>> files;
     for (const auto& piece : result.pieces) files.push_back(ReadBytes(piece.stitchFile));

@@ -91,15 +91,15 @@ TEST_P(PartStitches, AreSewnOnTheirLegsOnceAndWithTheirCrosses) {
     settings.FMachineFrameSizeX = 100.0;
     settings.FMachineFrameSizeY = 100.0;
     GenerationHooks hooks;
-    const GenerationRequest request{design,
-                                    model,
-                                    settings,
-                                    sffVP3,
-                                    GetParam().rotateLeft,
-                                    4.0,  // 1 mm per sub-unit: 10 tenths
+    const GenerationRequest request{.design = design,
+                                    .model = model,
+                                    .settings = settings,
+                                    .format = sffVP3,
+                                    .rotateLeft = GetParam().rotateLeft,
+                                    .usedCrossSize = 4.0,
+                                    .designPath =  // 1 mm per sub-unit: 10 tenths
                                     (tempFolder_.path() / "parts.design").string(),
-                                    "",
-                                    JefDateTime{2026, 1, 2, 3, 4, 5}};
+                                    .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, hooks);
     ASSERT_EQ(result.pieces.size(), 1u);
     const testsupport::DecodedStitchFile file =

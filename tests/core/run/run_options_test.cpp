@@ -43,16 +43,12 @@ class RunOptions : public ::testing::Test {
     }
 
     GenerationResult Run(TStitchFileFormat format, const std::string& name) {
-        const GenerationRequest request{design_.design,
-                                        design_.model,
-                                        settings,
-                                        format,
-                                        false,
-                                        3.0,
-                                        (dir_ / (name + ".csd")).string(),
-                                        "",
-                                        JefDateTime{2026, 12, 11, 9, 30, 5},
-                                        false};
+        const GenerationRequest request{.design = design_.design,
+                                        .model = design_.model,
+                                        .settings = settings,
+                                        .format = format,
+                                        .designPath = (dir_ / (name + ".csd")).string(),
+                                        .jefDate = JefDateTime{2026, 12, 11, 9, 30, 5}};
         return GenerateStitchFiles(request, GenerationHooks{});
     }
 
@@ -216,16 +212,11 @@ TEST(UnchangedFiles, LargeDesignWithTheOptionsOffAtAnySpeed) {
             testsupport::TempFolder folder("loomgate_unchanged");
             TSettingsCore settings;
             settings.FMachineSpeed = speed;
-            const GenerationRequest request{large.design,
-                                            large.model,
-                                            settings,
-                                            c.format,
-                                            false,
-                                            3.0,
-                                            (folder.path() / "large.csd").string(),
-                                            "",
-                                            JefDateTime{},
-                                            false};
+            const GenerationRequest request{.design = large.design,
+                                            .model = large.model,
+                                            .settings = settings,
+                                            .format = c.format,
+                                            .designPath = (folder.path() / "large.csd").string()};
             ASSERT_EQ(GenerateStitchFiles(request, GenerationHooks{}).written, 108);
             std::vector<fs::path> files;
             for (const auto& e : fs::directory_iterator(folder.path())) files.push_back(e.path());
@@ -252,16 +243,12 @@ TEST(NeedleDrops, EveryStitchOfTheLargeDesignIsLaid) {
             testsupport::TempFolder folder("loomgate_drops");
             TSettingsCore settings;
             settings.FAddFrameAround = framedAndTurned;
-            const GenerationRequest request{large.design,
-                                            large.model,
-                                            settings,
-                                            format,
-                                            framedAndTurned,
-                                            3.0,
-                                            (folder.path() / "large.csd").string(),
-                                            "",
-                                            JefDateTime{},
-                                            false};
+            const GenerationRequest request{.design = large.design,
+                                            .model = large.model,
+                                            .settings = settings,
+                                            .format = format,
+                                            .rotateLeft = framedAndTurned,
+                                            .designPath = (folder.path() / "large.csd").string()};
             const GenerationResult result = GenerateStitchFiles(request, GenerationHooks{});
             EXPECT_GE(result.written, 108);
             std::size_t unlaid = 0;

@@ -15,9 +15,14 @@ TEST(RunSummaryJson, ExactDocument) {
     TSettingsCore settings;
     settings.FThreadMatching = ThreadMatching::Perceptual;
     const ThreadChart chart{"Isacord", {{"Isacord", "0015", "White", 0xFFFFFFFFu}}};
-    const GenerationRequest request{
-        design, model,         settings, sffJEF, true,  2.5, "/d/r\xC3\xB6se.csd",
-        "",     JefDateTime{}, false,    false,  &chart};
+    const GenerationRequest request{.design = design,
+                                    .model = model,
+                                    .settings = settings,
+                                    .format = sffJEF,
+                                    .rotateLeft = true,
+                                    .usedCrossSize = 2.5,
+                                    .designPath = "/d/r\xC3\xB6se.csd",
+                                    .threadChart = &chart};
     GenerationResult result;
     result.total = 2;
     result.written = 1;

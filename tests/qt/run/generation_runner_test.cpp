@@ -45,15 +45,11 @@ struct Job : testsupport::CountedDesign {
 class GenerationRunnerTest : public ::testing::Test {
   protected:
     GenerationRequest Request(const Job& job) const {
-        return GenerationRequest{job.design,
-                                 job.model,
-                                 job.settings,
-                                 sffPES,
-                                 false,
-                                 3.0,
-                                 (dir_ / "rose.csd").string(),
-                                 "",
-                                 JefDateTime{2026, 12, 11, 9, 30, 5}};
+        return GenerationRequest{.design = job.design,
+                                 .model = job.model,
+                                 .settings = job.settings,
+                                 .designPath = (dir_ / "rose.csd").string(),
+                                 .jefDate = JefDateTime{2026, 12, 11, 9, 30, 5}};
     }
 
     testsupport::TempFolder temp_{"loomgate_runner"};
@@ -191,14 +187,18 @@ TEST_F(GenerationRunnerTest, WithoutPreviewsNoPictureIsDrawnOrSaved) {
     EXPECT_FALSE(drawn);
 }
 
-// A stop asked for while the second of six pieces is made ends the run after that piece.
-TEST_F(GenerationRunnerTest, StopRequestEndsTheRunAfterThePieceUnderWay) {
+// A stop asked for once the second of six pieces is saved, while the pieces after it are planned
+// and drawn ahead and wait to be saved: they are dropped, and the run ends with exactly the two
+// pieces on disk, counted as saved in order.
+TEST_F(GenerationRunnerTest, StopRequestEndsTheRunAfterThePieceBeingWritten) {
     const Job job(testsupport::MakeTwoColorDesign(100, 100));
     GenerationRunner* running = nullptr;
     GenerationRunner::Events events;
-    events.hooks.pieceStarted = [&](int k, int) {
-        if (k == 1) running->requestStop();
+    events.hooks.pieceSaved = [&](const PieceReport& piece) {
+        if (piece.rect.index == 1) running->requestStop();
     };
+    std::vector<std::pair<int, int>> counted;
+    events.piecesSaved = [&](int saved, int total) { counted.emplace_back(saved, total); };
     GenerationRunner runner(Request(job), events, true);
     running = &runner;
     runner.start();
@@ -206,8 +206,14 @@ TEST_F(GenerationRunnerTest, StopRequestEndsTheRunAfterThePieceUnderWay) {
     EXPECT_TRUE(runner.isFinished());
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.pieces.size(), 2u);
+    EXPECT_EQ(counted, (std::vector<std::pair<int, int>>{{1, 6}, {2, 6}}));
     EXPECT_TRUE(fs::exists(dir_ / "rose_1_Preview.png"));
-    EXPECT_FALSE(fs::exists(dir_ / "rose_2.pes"));
+    for (int k = 2; k < 6; ++k) {
+        for (const char* end : {".pes", "_pes.txt", "_Preview.png"})
+            EXPECT_FALSE(fs::exists(dir_ / ("rose_" + std::to_string(k) + end))) << k << end;
+    }
+    EXPECT_EQ(runner.savedPieces().written, 2);
 }
 
 // The runner works on its own copies: the design, colour table and settings the request named
@@ -290,7 +296,8 @@ TEST_F(GenerationRunnerTest, AFailedRunIsRethrownByResult) {
 }
 
 // A run that fails at piece 3 of 6 (a folder where its stitch file goes): the pieces written
-// before it, with their count and totals, are still there after the failure.
+// before it, with their count and totals, are still there after the failure, and the failed
+// piece's stitch file is named.
 TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
     const Job job(testsupport::MakeTwoColorDesign(100, 100));
     fs::create_directories(dir_ / "rose_3.pes");
@@ -315,6 +322,7 @@ TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
     }
     EXPECT_EQ(saved.totals.counts, sum.counts);
     EXPECT_GT(saved.totals.counts.stitches, 0);
+    EXPECT_EQ(saved.failedPieceFile, (dir_ / "rose_3.pes").string());
 }
 
 // While a piece is drawn the picture drawn so far is handed out (here after every run of
