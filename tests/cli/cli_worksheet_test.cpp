@@ -7,8 +7,12 @@
 
 #include <cmath>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "cli_fixture.h"
+#include "support/read_file.h"
+#include "support/stitch_decoders.h"
 
 namespace loomgate::clitest {
 namespace {
@@ -52,6 +56,31 @@ class WorksheetTest : public CliTest {
         if (first > 0) command += " -f " + std::to_string(first) + " -l " + std::to_string(last);
         const std::string text = Tool(command + " " + Quote(pdf.string()) + " -");
         return std::regex_replace(text, std::regex("[ \t]+"), " ");
+    }
+
+    // Every word of the document with its page (from 1) and box in millimetres, as pdftotext
+    // -bbox gives them.
+    struct Word {
+        int page = 0;
+        std::string text;
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    };
+    std::vector<Word> Words(const fs::path& pdf) {
+        const std::string xml = Tool("pdftotext -bbox " + Quote(pdf.string()) + " -");
+        static const std::regex word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        std::vector<Word> words;
+        int page = 0;
+        std::istringstream lines(xml);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("<page ") != std::string::npos) ++page;
+            std::smatch m;
+            if (!std::regex_search(line, m, word)) continue;
+            const double mm = 25.4 / 72;
+            words.push_back({page, m[5], std::stod(m[1]) * mm, std::stod(m[2]) * mm,
+                             std::stod(m[3]) * mm, std::stod(m[4]) * mm});
+        }
+        return words;
     }
 
     Raster Render(const fs::path& pdf, int page) {
@@ -125,6 +154,10 @@ class WorksheetTest : public CliTest {
         return centres;
     }
 
+    // The outline of a piece's stitched area (kStitchedAreaRgb, 0x7000A0, and its smoothed
+    // edge); the faint design picture under the templates is far lighter.
+    static bool Purple(int r, int g, int b) { return g < 60 && b > 110 && r > 50 && r < b; }
+    static bool Orange(int r, int g, int b) { return r > 180 && g > 80 && g < 150 && b < 60; }
     static bool Blue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }
     static bool Green(int r, int g, int b) { return g > 120 && r < 60 && b < 60; }
     static bool Red(int r, int g, int b) { return r > 200 && g < 60 && b < 60; }
@@ -151,7 +184,7 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
     EXPECT_NE(all.find("Color changes " + std::to_string(total["colorChanges"].toInt())),
               std::string::npos);
     EXPECT_NE(all.find("Pieces 4\n"), std::string::npos);
-    EXPECT_EQ(all.find("Join to page"), std::string::npos);  // the templates fit one page
+    EXPECT_EQ(all.find("Overlaps page"), std::string::npos);  // the templates fit one page
     for (const QJsonValue& t : run["threads"].toArray()) {
         const QJsonObject design = t.toObject()["designThread"].toObject();
         const QJsonObject machine = t.toObject()["machineThread"].toObject();
@@ -239,7 +272,7 @@ TEST_F(WorksheetTest, PagesAndPaper) {
     }
 }
 
-// At 300 dpi the scale bar is 100 mm long and the pieces' crosshairs are as far apart as the
+// At 300 dpi both scale bars are 100 mm long and the pieces' crosshairs are as far apart as the
 // pieces' centres (40 mm side by side, 40 * sqrt(2) mm across).
 TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     const fs::path design = WriteFourPieceDesign();
@@ -248,17 +281,28 @@ TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     ASSERT_EQ(Run(args).status, 0);
     const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
 
-    int longest = 0;
+    // Both scale bars: across the page and down it (a printer's stretch along the paper feed).
+    int across = 0, down = 0;
     for (int y = 0; y < page.height; ++y) {
-        int first = -1, last = -1;
-        for (int x = 0; x < page.width; ++x) {
-            if (!Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) continue;
-            if (first < 0) first = x;
-            last = x;
+        for (int x = 0, run = 0; x < page.width; ++x) {
+            run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
+            across = std::max(across, run);
         }
-        if (first >= 0) longest = std::max(longest, last - first + 1);
     }
-    EXPECT_NEAR(longest * kMmPerPixel, 100.0, 0.3);
+    for (int x = 0; x < page.width; ++x) {
+        for (int y = 0, run = 0; y < page.height; ++y) {
+            run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
+            down = std::max(down, run);
+        }
+    }
+    EXPECT_NEAR(across * kMmPerPixel, 100.0, 0.3);
+    EXPECT_NEAR(down * kMmPerPixel, 100.0, 0.3);
+    // The words ask for both, and the document asks the viewer not to scale it when printing.
+    EXPECT_NE(Text(dir_ / "quad_Worksheet.pdf", 6, 6).find("both red bars must measure 100 mm"),
+              std::string::npos);
+    EXPECT_NE(
+        Slurp(dir_ / "quad_Worksheet.pdf").find("/ViewerPreferences << /PrintScaling /None >>"),
+        std::string::npos);
 
     std::vector<Point> centres = Clusters(page, Blue);
     ASSERT_EQ(centres.size(), 4u);
@@ -270,7 +314,7 @@ TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     EXPECT_NEAR(Distance(centres[0], centres[3]), 40.0 * std::sqrt(2.0), 0.3);
     // Piece 0's centre: 20 mm into the design, which begins at the templates' area.
     EXPECT_NEAR(centres[0].x, 12.0 + 20.0, 0.3);
-    EXPECT_NEAR(centres[0].y, 12.0 + 28.0 + 20.0, 0.3);
+    EXPECT_NEAR(centres[0].y, 12.0 + 33.0 + 20.0, 0.3);
 
     // The crosshair marks the middle of what the piece sews, which the machine centres in the
     // hoop: piece 1 sewing only its left half has it 10 mm to the left.
@@ -283,6 +327,127 @@ TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
     });
     EXPECT_NEAR(Distance(centres[0], centres[1]), 30.0, 0.3);
     EXPECT_NEAR(Distance(centres[0], centres[2]), 40.0, 0.3);
+}
+
+// The solid outline of each piece's stitched area is where its stitch file sews: read back from
+// the rendered template (the middle of the line on each side of the crosshair), it equals the
+// decoded file's extent (turned back for "Rotate Left") within 0.3 mm, the crosshair at its
+// middle. Piece 1 sewing only its left half has a half-wide outline.
+TEST_F(WorksheetTest, StitchedAreaOutlineIsTheStitchFilesExtent) {
+    for (const bool rotateLeft : {false, true}) {
+        SCOPED_TRACE(rotateLeft);
+        const fs::path design = WriteFourPieceDesign(true);
+        std::vector<std::string> args = {"--json", "--worksheet"};
+        if (rotateLeft) args.push_back("--rotate-left");
+        for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QJsonArray pieces =
+            QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["pieces"].toArray();
+        ASSERT_EQ(pieces.size(), 4);
+        const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
+        std::vector<Point> rings = Clusters(page, Blue);
+        ASSERT_EQ(rings.size(), 4u);
+        std::sort(rings.begin(), rings.end(), [](Point a, Point b) {
+            return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
+        });
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const auto file = testsupport::DecodePes(testsupport::ReadFileBytes(
+                pieces[k].toObject()["files"].toObject()["stitchFile"].toString().toStdString()));
+            std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+            bool first = true;
+            for (const testsupport::DecodedCommand& c : file.commands) {
+                if (c.op != testsupport::DecodedOp::Stitch && c.op != testsupport::DecodedOp::Jump)
+                    continue;
+                minX = first ? c.x : std::min(minX, c.x);
+                maxX = first ? c.x : std::max(maxX, c.x);
+                minY = first ? c.y : std::min(minY, c.y);
+                maxY = first ? c.y : std::max(maxY, c.y);
+                first = false;
+            }
+            const double fileW = (maxX - minX) / 10.0, fileH = (maxY - minY) / 10.0;
+            // From 3 mm beside the crosshair (clear of the lines through it) along a row and a
+            // column to the middle of the outline's line.
+            const int cx = static_cast<int>((rings[k].x + 3) / kMmPerPixel);
+            const int cy = static_cast<int>((rings[k].y + 3) / kMmPerPixel);
+            const auto edge = [&](int dx, int dy) {
+                int x = cx, y = cy;
+                while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
+                       !Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
+                    x += dx;
+                    y += dy;
+                }
+                int run = 0;
+                while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
+                       Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
+                    x += dx;
+                    y += dy;
+                    ++run;
+                }
+                EXPECT_GT(run, 0);
+                return ((dx ? x : y) - (dx + dy) * (run + 1) / 2.0 + 0.5) * kMmPerPixel;
+            };
+            const double left = edge(-1, 0), right = edge(1, 0);
+            const double top = edge(0, -1), bottom = edge(0, 1);
+            EXPECT_NEAR(right - left, rotateLeft ? fileH : fileW, 0.3);
+            EXPECT_NEAR(bottom - top, rotateLeft ? fileW : fileH, 0.3);
+            EXPECT_NEAR((left + right) / 2, rings[k].x, 0.3);
+            EXPECT_NEAR((top + bottom) / 2, rings[k].y, 0.3);
+            if (k == 1) {
+                EXPECT_LT(right - left, 25.0);
+            }
+        }
+    }
+}
+
+// The template's labels lie inside the page and clear of every piece's marks: no pixel of a
+// crosshair's ring, an arrow or a stitched area's outline inside any word's box; turned left,
+// framed, with a hoop that puts each crosshair near its cell's edge.
+TEST_F(WorksheetTest, TemplateLabelsStayInsideThePageAndOffTheMarks) {
+    const fs::path design = WriteFourPieceDesign(true);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--config", "hoop.cfg"},
+        {"--config", "hoop.cfg", "--rotate-left", "--frame"},
+        {"--hoop", "30x30"}};
+    for (const std::vector<std::string>& options : runs) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> args = {"-q", "--worksheet", "--cross-size", "2"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(design.string());
+        ASSERT_EQ(Run(args).status, 0);
+        const fs::path pdf = dir_ / "quad_Worksheet.pdf";
+        const int pages =
+            std::stoi(std::regex_replace(Tool("pdfinfo " + Quote(pdf.string())),
+                                         std::regex(R"([\s\S]*Pages: +(\d+)[\s\S]*)"), "$1"));
+        const std::vector<Word> words = Words(pdf);
+        int templatePages = 0;
+        for (int n = 1; n <= pages; ++n) {
+            const Raster page = Render(pdf, n);
+            const double pageW = page.width * kMmPerPixel, pageH = page.height * kMmPerPixel;
+            bool isTemplate = false;
+            for (const Word& w : words) {
+                if (w.page != n) continue;
+                isTemplate |= w.text == "template:";
+                EXPECT_GE(w.xMin, 0.0) << w.text;
+                EXPECT_GE(w.yMin, 0.0) << w.text;
+                EXPECT_LE(w.xMax, pageW) << w.text;
+                EXPECT_LE(w.yMax, pageH) << w.text;
+                int marked = 0;
+                for (int y = static_cast<int>(w.yMin / kMmPerPixel);
+                     y < static_cast<int>(w.yMax / kMmPerPixel) && y < page.height; ++y) {
+                    for (int x = static_cast<int>(w.xMin / kMmPerPixel);
+                         x < static_cast<int>(w.xMax / kMmPerPixel) && x < page.width; ++x) {
+                        const int r = page.at(x, y, 0), g = page.at(x, y, 1), b = page.at(x, y, 2);
+                        marked += Blue(r, g, b) || Green(r, g, b) || Purple(r, g, b);
+                    }
+                }
+                EXPECT_EQ(marked, 0) << "page " << n << ": \"" << w.text << "\"";
+            }
+            templatePages += isTemplate;
+        }
+        EXPECT_GE(templatePages, 1);
+    }
 }
 
 // The arrow points to the top of the hoop: up, and with "Rotate Left" to the design's right.
@@ -324,7 +489,7 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     EXPECT_NE(Tool("pdfinfo tiny_Worksheet.pdf").find("Pages:           3\n"), std::string::npos);
     const std::string one = Text(dir_ / "tiny_Worksheet.pdf");
     EXPECT_NE(one.find("Page A1 (row A, column 1), 1 of 1"), std::string::npos) << one;
-    EXPECT_EQ(one.find("Join to page"), std::string::npos);
+    EXPECT_EQ(one.find("Overlaps page"), std::string::npos);
 
     cscFile wide = testsupport::MakeEmptyDesign(100, 10, 10);
     testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
@@ -343,9 +508,54 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     EXPECT_NE(first.find("Platzierungsvorlage: Seite A1 (Zeile A, Spalte 1), 1 von 2"),
               std::string::npos)
         << first;
-    EXPECT_NE(first.find("An Seite A2 anlegen"), std::string::npos) << first;
-    EXPECT_NE(second.find("An Seite A1 anlegen"), std::string::npos) << second;
+    EXPECT_NE(first.find("Überlappt Seite A2 (rechts)"), std::string::npos) << first;
+    EXPECT_NE(second.find("Überlappt Seite A1 (links)"), std::string::npos) << second;
     EXPECT_NE(Text(dir_ / "wide_Worksheet.pdf", 1, 1).find("Arbeitsblatt"), std::string::npos);
+    // German numbers have a decimal comma: the cross size, sizes, lengths, differences and the
+    // templates' coordinates; English ones a point.
+    const std::string german = Text(dir_ / "wide_Worksheet.pdf");
+    EXPECT_NE(german.find("3,00 mm"), std::string::npos) << german;
+    EXPECT_NE(first.find("x 0,0 "), std::string::npos) << first;
+    EXPECT_FALSE(std::regex_search(german, std::regex(R"(\d\.\d)"))) << german;
+    EXPECT_TRUE(
+        std::regex_search(Text(dir_ / "tiny_Worksheet.pdf"), std::regex(R"(\d\.\d\d m\b)")));
+}
+
+// Neighbouring template pages overlap by a 10 mm strip whose alignment marks lie at the same
+// design coordinates on both pages (each page's header says which part of the design it shows).
+TEST_F(WorksheetTest, OverlapStripsLineUp) {
+    cscFile wide = testsupport::MakeEmptyDesign(100, 10, 10);
+    testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
+    testsupport::FillCells(wide, 0, 0, 100, 10, 0);
+    testsupport::WriteDesignFile(dir_ / "wide.csd", wide);
+    ASSERT_EQ(Run({"-q", "--worksheet", "--cross-size", "3", "wide.csd"}).status, 0);
+    const fs::path pdf = dir_ / "wide_Worksheet.pdf";
+    std::vector<std::vector<Point>> marks;
+    std::vector<double> lefts;
+    for (const int page : {5, 6}) {
+        SCOPED_TRACE(page);
+        std::smatch m;
+        const std::string text = Text(pdf, page, page);
+        ASSERT_TRUE(std::regex_search(
+            text, m, std::regex(R"(x (-?[\d.]+) to ([\d.]+) mm, y (-?[\d.]+) to)")))
+            << text;
+        lefts.push_back(std::stod(m[1]));
+        const double x0 = std::stod(m[1]), y0 = std::stod(m[3]);
+        std::vector<Point> found;
+        for (const Point& c : Clusters(Render(pdf, page), Orange))
+            found.push_back({c.x - 12.0 + x0, c.y - 12.0 - 33.0 + y0});  // design millimetres
+        std::sort(found.begin(), found.end(), [](Point a, Point b) { return a.y < b.y; });
+        marks.push_back(found);
+    }
+    EXPECT_NEAR(lefts[1], 186.0 - 10.0,
+                0.05);  // the second page begins 10 mm before the first ends
+    ASSERT_GE(marks[0].size(), 1u);
+    ASSERT_EQ(marks[0].size(), marks[1].size());
+    for (std::size_t k = 0; k < marks[0].size(); ++k) {
+        EXPECT_NEAR(marks[0][k].x, marks[1][k].x, 0.3);
+        EXPECT_NEAR(marks[0][k].y, marks[1][k].y, 0.3);
+        EXPECT_NEAR(marks[0][k].x, 181.0, 0.3);  // the middle of the strip
+    }
 }
 
 // The same design and settings give the same bytes (the date is SOURCE_DATE_EPOCH's, which the
@@ -363,6 +573,66 @@ TEST_F(WorksheetTest, SameRunGivesTheSameBytes) {
         EXPECT_TRUE(Slurp(dir_ / "tiny_Worksheet.pdf") == first);
     }
     unsetenv("TZ");
+}
+
+// The date written into the document's information moves the cross-reference table's offsets:
+// qpdf (which, unlike poppler, does not rebuild a broken table) finds the written worksheets
+// sound, on either paper and in another language.
+TEST_F(WorksheetTest, WrittenWorksheetPassesQpdfCheck) {
+    if (std::system("command -v qpdf >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "qpdf is not installed (Debian package qpdf)";
+    const fs::path design = WriteFourPieceDesign();
+    std::ofstream(dir_ / "de.cfg") << R"({"languageCode":"de","machineFrameSizeX":40.0,)"
+                                   << R"("machineFrameSizeY":40.0})";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--config", "hoop.cfg"},
+        {"--config", "de.cfg", "--paper", "letter", "--rotate-left", "--frame"}};
+    for (const std::vector<std::string>& options : runs) {
+        SCOPED_TRACE(options[1]);
+        std::vector<std::string> args = {"-q", "--worksheet", "--cross-size", "2"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(design.string());
+        ASSERT_EQ(Run(args).status, 0);
+        const std::string check = Tool("qpdf --check quad_Worksheet.pdf");
+        EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos)
+            << check;
+    }
+}
+
+// No text is smaller than 8 pt: pdftotext's box of a DejaVu Sans word is 1.17 times its size
+// tall. Where the overview's map is too small to number 100 pieces of 18 mm at 8 pt, a key of
+// the pieces' grid beside it numbers them all.
+TEST_F(WorksheetTest, EveryTextIsAtLeastEightPoints) {
+    cscFile d = testsupport::MakeEmptyDesign(120, 120, 10);
+    testsupport::AddColor(d, "310", "Black", 0x000000, 0);
+    testsupport::AddColor(d, "321", "Red", 0xC72B3B, 1);
+    testsupport::FillCells(d, 0, 0, 120, 120, 0);
+    testsupport::FillCells(d, 10, 10, 100, 50, 1);
+    testsupport::WriteDesignFile(dir_ / "many.csd", d);
+    const fs::path quad = WriteFourPieceDesign();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+        {{"--hoop", "20x20", "--cross-size", "1.5", "many.csd"}, "many_Worksheet.pdf"},
+        {{"--rotate-left", "--frame", "--frame-distance", "--config", "hoop.cfg", "--cross-size",
+          "2", quad.string()},
+         "quad_Worksheet.pdf"}};
+    for (const auto& [options, file] : runs) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> args = {"-q", "--worksheet"};
+        args.insert(args.end(), options.begin(), options.end());
+        ASSERT_EQ(Run(args).status, 0);
+        const std::vector<Word> words = Words(dir_ / file);
+        ASSERT_GT(words.size(), 100u);
+        for (const Word& w : words) {
+            EXPECT_GE((w.yMax - w.yMin) / 1.17 * 72 / 25.4, 7.95)
+                << "page " << w.page << ": \"" << w.text << "\"";
+        }
+    }
+    const std::string overview = Text(dir_ / "many_Worksheet.pdf", 1, 1);
+    EXPECT_NE(overview.find("Pieces 100\n"), std::string::npos) << overview;
+    std::set<std::string> numbers;
+    for (const Word& w : Words(dir_ / "many_Worksheet.pdf"))
+        if (w.page == 1 && w.yMax < 12 + 70 + 106) numbers.insert(w.text);
+    for (int k = 0; k < 100; ++k) EXPECT_TRUE(numbers.count(std::to_string(k))) << k;
 }
 
 // A worksheet that cannot be written is reported and fails the call; the pieces stay.

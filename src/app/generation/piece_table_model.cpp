@@ -35,10 +35,6 @@ QVariant NumberAlignment() {
 
 }  // namespace
 
-QString MachineThreadText(const TStitchColorInfo& color) {
-    return Joined({&color.Stitch_ThreadNo, &color.Stitch_ColorName}, QStringLiteral(" "));
-}
-
 QString LoadThreadText(const TStitchColorInfo& color) {
     const std::string brand = ThreadBrandText(color);
     return Joined({&brand, &color.Orig_OrderNumber, &color.Orig_ColorName}, QStringLiteral(", "));
@@ -239,7 +235,8 @@ QVariant PieceThreadsModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::TextAlignmentRole) return NumberAlignment();
             return {};
         case MachineColumn:
-            if (role == Qt::DisplayRole || role == ValueRole) return MachineThreadText(color);
+            if (role == Qt::DisplayRole || role == ValueRole)
+                return QString::fromStdString(MachineThreadText(color));
             if (role == SwatchRole) return QColor::fromRgb(color.Stitch_AColor & 0xFFFFFFu);
             return {};
         case MatchColumn:

@@ -113,10 +113,9 @@ class PieceThreadsModel : public HeaderedTableModel {
     QLocale locale_ = QLocale::c();
 };
 
-// The texts of a thread: the machine's colour ("number name") and the thread to load ("brand,
+// The texts of a thread (the machine's colour is MachineThreadText): the thread to load ("brand,
 // number, name", the brand as the colour translation document writes it), the stitcher's own
 // thread ("brand number name").
-QString MachineThreadText(const TStitchColorInfo& color);
 QString LoadThreadText(const TStitchColorInfo& color);
 QString OwnThreadText(const OwnThread& thread);
 // A difference as shown: "3.2", and above kPoorMatchDeltaE "14.1 – " and `poorText` after it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 
 #include "core/util/atomic_file.h"
 #include "core/util/file_names.h"
@@ -30,6 +31,17 @@ std::string ThreadToLoadText(const TStitchColorInfo& c) {
     return text;
 }
 
+// The non-empty parts, separated by spaces.
+std::string Spaced(std::initializer_list<const std::string*> parts) {
+    std::string text;
+    for (const std::string* part : parts) {
+        if (part->empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += *part;
+    }
+    return text;
+}
+
 std::string EntryLine(int number, const TStitchColorInfo& c, TStitchFileFormat format) {
     std::string line = std::to_string(number) + ". ";
     if (GetStitchFormat(format).chart == ThreadTable::Brother) {
@@ -53,6 +65,14 @@ std::string ThreadBrandText(const TStitchColorInfo& color) {
     const std::string series = LowerAscii(color.Orig_PaletteSeries);
     if (series == "standard" || series == "std") return color.Orig_PaletteName;
     return color.Orig_PaletteName + "-" + color.Orig_PaletteSeries;
+}
+
+std::string MachineThreadText(const TStitchColorInfo& color) {
+    return Spaced({&color.Stitch_ThreadNo, &color.Stitch_ColorName});
+}
+
+std::string DesignThreadText(const TStitchColorInfo& color) {
+    return Spaced({&color.Orig_PaletteName, &color.Orig_OrderNumber, &color.Orig_ColorName});
 }
 
 std::string BuildColorTranslationDoc(const std::string& stitchFileName,

@@ -22,6 +22,12 @@ std::string BuildColorTranslationDoc(const std::string& stitchFileName,
 // (any letter case), else palette name, "-" and series.
 std::string ThreadBrandText(const TStitchColorInfo& color);
 
+// The thread the machine shows for a colour, "number name", and the design's thread to load,
+// "palette number name" (the parts that are empty left out), as the window and the worksheet
+// show them.
+std::string MachineThreadText(const TStitchColorInfo& color);
+std::string DesignThreadText(const TStitchColorInfo& color);
+
 // Builds the document and saves it as `docFileName` in one step, replacing an existing file.
 // File-system failures reach the caller as FileSaveError.
 void WriteColorTranslationDoc(const std::string& docFileName, const std::string& stitchFileName,

@@ -24,6 +24,13 @@ DesignPointMm HoopCentre(const PieceReport& piece, double usedCrossSize, bool ro
             (piece.rect.Y + y / SubUnitsPerCell) * usedCrossSize};
 }
 
+DesignRectMm StitchedArea(const PieceReport& piece, double usedCrossSize, bool rotateLeft) {
+    const DesignPointMm centre = HoopCentre(piece, usedCrossSize, rotateLeft);
+    const double w = rotateLeft ? piece.numbers.size.height : piece.numbers.size.width;
+    const double h = rotateLeft ? piece.numbers.size.width : piece.numbers.size.height;
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
+}
+
 std::vector<SewnThread> ThreadsInSewingOrder(const GenerationResult& result) {
     std::vector<SewnThread> threads;
     for (const PieceReport& piece : result.pieces) {

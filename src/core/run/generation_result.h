@@ -36,6 +36,18 @@ struct DesignPointMm {
 // orientation when the piece is sewn turned left.
 DesignPointMm HoopCentre(const PieceReport& piece, double usedCrossSize, bool rotateLeft);
 
+// A rectangle of the design in millimetres from its top-left corner.
+struct DesignRectMm {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// Where the machine sews the piece: its stitch file's extent (numbers.size) around HoopCentre,
+// in the design's orientation (width and height swapped when the piece is sewn turned left).
+DesignRectMm StitchedArea(const PieceReport& piece, double usedCrossSize, bool rotateLeft);
+
 struct GenerationResult {
     int total = 0;    // pieces of the split
     int written = 0;  // pieces whose files were written

@@ -79,6 +79,12 @@ void CheckOutputName(const std::string& name, bool written, std::size_t nameMax,
 
 }  // namespace
 
+void CheckNotTheDesignFile(const std::string& name, const std::string& designPath) {
+    const std::filesystem::path design = PathFromText(designPath);
+    if (IsDesignFile(PathFromText(name), design, NormalForm(design)))
+        throw GenerationError(std::string(kOutputIsDesignText) + " \"" + name + "\" itself");
+}
+
 bool HasColorDoc(TStitchFileFormat format) {
     return GetStitchFormat(format).colorDoc != ColorDoc::None;
 }

@@ -43,6 +43,12 @@ bool HasColorDoc(TStitchFileFormat format);
 void CheckOutputNames(const GenerationRequest& request, bool writesPreviews,
                       const std::vector<PieceFileNames>& all);
 
+// The check every file the run writes passes first: throws GenerationError
+// (kOutputIsDesignText) when writing `name` would replace the design file `designPath` itself
+// (the same file where both exist, or the same path in normal form; a symbolic link at `name`
+// is replaced, not followed).
+void CheckNotTheDesignFile(const std::string& name, const std::string& designPath);
+
 // Creates the request's output folder with its parents (none for the design's own folder);
 // throws GenerationError when it cannot.
 void CreateOutputFolder(const GenerationRequest& request);

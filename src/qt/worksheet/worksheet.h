@@ -2,7 +2,8 @@
 // piece map, totals, threads), one page per piece (its preview, file, size, hoop, centre,
 // neighbours and thread sequence) and the placement templates at full size (each piece's
 // outline, centre crosshair, an arrow to the top of the hoop, its number and cutting-frame
-// line), tiled over as many pages as needed with join marks and a 100 mm scale bar.
+// line), tiled over as many pages as needed with join marks and two 100 mm scale bars. The PDF
+// asks viewers to print it at actual size.
 #pragma once
 
 #include <QByteArray>
@@ -22,15 +23,29 @@ namespace loomgate {
 // scale bar), in millimetres. A template page shows the design from its top-left corner
 // (less the cutting-frame distance) in the area below the band, inside the margins.
 inline constexpr double kWorksheetMarginMm = 12.0;
-inline constexpr double kTemplateHeaderMm = 28.0;
-// The scale bar: a solid bar of this colour, 100 mm long, at the top left of every template
-// page. The crosshair of each piece's centre has a ring of kTemplateCentreRgb around it, the
-// arrow to the top of the hoop is filled with kTemplateArrowRgb; nothing else on a template
-// page has these colours.
+inline constexpr double kTemplateHeaderMm = 33.0;
+// Neighbouring template pages overlap by a strip this wide, with alignment marks of
+// kAlignmentMarkRgb every kAlignmentMarkSpacingMm along it at the same design coordinates on
+// both pages: one page is laid over the other, marks on marks, instead of being cut exactly.
+inline constexpr double kTemplateOverlapMm = 10.0;
+inline constexpr double kAlignmentMarkSpacingMm = 50.0;
+inline constexpr unsigned kAlignmentMarkRgb = 0xE07000;
+// The scale bars: two solid bars of this colour, 100 mm long and kScaleBarWidthMm wide, at the
+// top left of every template page: one across the page in the band above the templates, one
+// down the page in the left margin, kVerticalBarGapMm left of the templates' area. The crosshair of
+// each piece's centre has a ring of kTemplateCentreRgb around it, the arrow to the top of the hoop
+// is filled with kTemplateArrowRgb; nothing else on a template page has these colours.
 inline constexpr unsigned kScaleBarRgb = 0xFF0000;
 inline constexpr unsigned kTemplateCentreRgb = 0x0000FF;
 inline constexpr unsigned kTemplateArrowRgb = 0x00A000;
+// The outline of the area each piece's stitch file covers; the design picture under the
+// templates is drawn at this opacity (so light that none of its pixels has a colour above).
+inline constexpr unsigned kStitchedAreaRgb = 0x7000A0;
+inline constexpr double kStitchedAreaLineMm = 0.35;
+inline constexpr double kTemplatePictureOpacity = 0.25;
 inline constexpr double kScaleBarLengthMm = 100.0;
+inline constexpr double kScaleBarWidthMm = 4.0;
+inline constexpr double kVerticalBarGapMm = 4.0;
 
 // The start of the message of a worksheet that could not be written (the reason follows).
 inline constexpr const char* kWorksheetFailedText = "Cannot write the worksheet";

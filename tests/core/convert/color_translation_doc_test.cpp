@@ -147,6 +147,24 @@ TEST(ThreadBrandText, StandardSeriesPrintsTheBrandAlone) {
     }
 }
 
+// The machine's thread "number name" and the design's "palette number name", as the window and
+// the worksheet show them: empty parts leave no stray blank.
+TEST(ThreadTexts, EmptyPartsAreLeftOut) {
+    const struct {
+        TStitchColorInfo color;
+        const char* machine;
+        const char* design;
+    } rows[] = {
+        {Entry(1, "2000", "Black", "DMC", "std", "310", "Black"), "2000 Black", "DMC 310 Black"},
+        {Entry(1, "", "Black", "", "", "310", ""), "Black", "310"},
+        {Entry(1, "2000", "", "DMC", "", "", "Light Coral"), "2000", "DMC Light Coral"},
+        {Entry(1, "", "", "", "", "", ""), "", ""}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(MachineThreadText(row.color), row.machine);
+        EXPECT_EQ(DesignThreadText(row.color), row.design);
+    }
+}
+
 class ColorTranslationDocFile : public ::testing::Test {
   protected:
     static std::string Read(const std::filesystem::path& p) {
