@@ -66,7 +66,7 @@ void RunWithPreviews(benchmark::State& state, MakeDesign make) {
                                         "",
                                         JefDateTime{},
                                         false};
-        result = GenerationRunner::Run(request, GenerationRunner::Events{}, true);
+        result = GenerationRunner::run(request, GenerationRunner::Events{}, true);
         benchmark::DoNotOptimize(result.written);
     }
     const double runMiB = StatusMiB("VmHWM") - before;

@@ -50,7 +50,7 @@ const QImage& DrawnHalfPreview() {
                                         "",
                                         JefDateTime{},
                                         false};
-        GenerationRunner::Run(request, events, true);
+        GenerationRunner::run(request, events, true);
         std::filesystem::remove_all(out);
         QImage fitted;
         FitPicture(preview.width() / 2, preview.height() / 2, preview, fitted);

@@ -9,7 +9,7 @@ namespace loomgate::cli {
 
 StopSignals::StopSignals(TemporaryFiles& temporaryFiles) : temporaryFiles_(temporaryFiles) {
     // Without a pipe the signals keep their default handling.
-    if (pipe_.readFd() >= 0) watcher_ = std::thread([this] { Watch(); });
+    if (pipe_.readFd() >= 0) watcher_ = std::thread([this] { watch(); });
 }
 
 StopSignals::~StopSignals() {
@@ -18,7 +18,7 @@ StopSignals::~StopSignals() {
     watcher_.join();
 }
 
-void StopSignals::Watch() {
+void StopSignals::watch() {
     int received = 0;
     while (true) {
         unsigned char byte = 0;
@@ -30,7 +30,7 @@ void StopSignals::Watch() {
             continue;
         }
         // The second signal: nothing half-written stays behind, and nothing new starts.
-        const auto held = temporaryFiles_.RemoveAll();
+        const auto held = temporaryFiles_.removeAll();
         std::_Exit(kExitStopped);
     }
 }

@@ -82,7 +82,7 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
         QAction* action = moreFormats->addAction(QStringLiteral("Create ") + name);
         action->setObjectName(QStringLiteral("actGenerateStitchPlan") + name);
         connect(action, &QAction::triggered, this,
-                [this, format = row.format] { GenerateStitchFile(format); });
+                [this, format = row.format] { generateStitchFile(format); });
     }
     ui_->btnGenerateMoreFormats->setMenu(moreFormats);
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
@@ -253,7 +253,7 @@ void CrossPreviewPage::btnGenerateStitchPlanVP3Click() {
     GenerateStitchMain();
 }
 
-void CrossPreviewPage::GenerateStitchFile(TStitchFileFormat format) {
+void CrossPreviewPage::generateStitchFile(TStitchFileFormat format) {
     ActualStitchFileFormat = format;
     GenerateStitchMain();
 }
@@ -311,7 +311,7 @@ void CrossPreviewPage::GenerateStitchMain() {
     resultDate_ = request.jefDate;
     GenerationRunner::Events events = watch_;
     if (request.worksheet)
-        events.worksheetTexts = TranslateWorksheetTexts(context_.translation().Translator());
+        events.worksheetTexts = TranslateWorksheetTexts(context_.translation().translator());
     run_ = std::make_unique<WindowGeneration>(request, events);
     WindowGeneration* run = run_.get();
     stoppingForClose_ = false;
@@ -336,7 +336,7 @@ void CrossPreviewPage::GenerateStitchMain() {
     connect(run, &WindowGeneration::finished, this, &CrossPreviewPage::finishRun);
 
     if (FShadowFrame) {
-        FShadowFrame->ShowShadowProgress(true, true, translated(QString::fromUtf8(kPreparingText)));
+        FShadowFrame->showShadowProgress(true, true, translated(QString::fromUtf8(kPreparingText)));
         // The window keeps answering during the run: "Stop", the pane and the other pages
         // stay within reach under the overlay.
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -428,7 +428,7 @@ void CrossPreviewPage::finishRun() {
     updateOverlayHole();
     if (FShadowFrame) {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        FShadowFrame->ShowShadowProgress(false, false, QString());
+        FShadowFrame->showShadowProgress(false, false, QString());
     }
     // The keyboard stays where the run was started: on its create button (the overlay, which
     // held the focus during the run, is gone).
@@ -635,7 +635,7 @@ void CrossPreviewPage::btnWorksheetClick() {
     auto job = std::make_shared<const Job>(
         Job{opened->design, opened->model, settings, result_, opened->path.string(), resultFormat_,
             resultRotateLeft_, resultCrossSize_, resultDate_,
-            TranslateWorksheetTexts(context_.translation().Translator()), resultChart_});
+            TranslateWorksheetTexts(context_.translation().translator()), resultChart_});
     ui_->btnWorksheet->setEnabled(false);
     worksheetJob_ = std::async(std::launch::async, [this, job] {
         QString path, failure;

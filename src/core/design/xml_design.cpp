@@ -278,8 +278,8 @@ std::filesystem::path PlaceXmlDesign(const XmlDesign& design, const std::filesys
                 throw FileSaveError(CannotSaveMessage(candidate, ec));
             if (status.type() == std::filesystem::file_type::not_found) {
                 StagedFile staged(candidate, temporaryFiles);
-                staged.Write(design.bytes.data(), design.bytes.size());
-                if (staged.CommitNew()) return candidate;
+                staged.write(design.bytes.data(), design.bytes.size());
+                if (staged.commitNew()) return candidate;
                 // Something appeared at the name meanwhile: look at it like any other.
             }
             if (std::filesystem::is_regular_file(std::filesystem::symlink_status(candidate, ec)) &&

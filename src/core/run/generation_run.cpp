@@ -72,7 +72,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     auto stage = [&](const std::string& target, const void* data, std::size_t size) {
         staged.push_back(
             std::make_unique<StagedFile>(PathFromText(target), temporaryFiles, &temporaryNames));
-        staged.back()->Write(data, size);
+        staged.back()->write(data, size);
         staged.back()->Finish();
     };
     stage(names.stitchFile, stitchBytes.data(), stitchBytes.size());
@@ -90,7 +90,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     if (writePreview) {
         staged.push_back(std::make_unique<StagedFile>(PathFromText(names.preview), temporaryFiles,
                                                       &temporaryNames));
-        if (writePreview(staged.back()->Sink())) {
+        if (writePreview(staged.back()->sink())) {
             staged.back()->Finish();
         } else {
             staged.pop_back();  // removes the temporary file
@@ -112,8 +112,8 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
         }
     }
     std::unique_lock<std::recursive_mutex> hold;
-    if (temporaryFiles) hold = temporaryFiles->Hold();
-    for (const auto& file : staged) file->Commit();
+    if (temporaryFiles) hold = temporaryFiles->hold();
+    for (const auto& file : staged) file->commit();
     if (!HasColorDoc(request.format)) RemoveIfPresent(names.colorDoc);
     if (noPreview) RemoveIfPresent(names.preview);
 }
@@ -258,7 +258,7 @@ struct RunMatches {
 void PlanPiece(const GenerationRequest& request, const CropIndex& cropIndex,
                const RunMatches& matches, const PieceRect& rect, std::int32_t machineSpeed,
                PreviewSink* preview, std::function<void(int percent)> progress, PlannedPiece& out) {
-    const cscFile piece = cropIndex.Crop(rect.X, rect.Y, rect.W, rect.H);
+    const cscFile piece = cropIndex.crop(rect.X, rect.Y, rect.W, rect.H);
     if (preview) {
         preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
                                      request.model.BackGroundColor);
@@ -309,8 +309,8 @@ class PiecesAhead {
 
     // Piece k, once planned (and drawn); the pieces after it up to the bound are started on the
     // way.
-    PlannedPiece Take(std::size_t k) {
-        while (started_ < slots_.size() && started_ < k + ahead_) Start(started_++);
+    PlannedPiece take(std::size_t k) {
+        while (started_ < slots_.size() && started_ < k + ahead_) start(started_++);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return slots_[k].done; });
         PlannedPiece piece = std::move(slots_[k].piece);
@@ -325,13 +325,13 @@ class PiecesAhead {
         bool done = false;
     };
 
-    void Start(std::size_t k) {
+    void start(std::size_t k) {
         {
             std::lock_guard lock(mutex_);
             ++running_;
         }
         try {
-            startJob_([this, k] { PlanOne(k); });
+            startJob_([this, k] { planOne(k); });
         } catch (...) {
             std::lock_guard lock(mutex_);
             --running_;
@@ -339,7 +339,7 @@ class PiecesAhead {
         }
     }
 
-    void PlanOne(std::size_t k) {
+    void planOne(std::size_t k) {
         PlannedPiece piece;
         bool skip = false;
         {
@@ -364,7 +364,7 @@ class PiecesAhead {
                 const std::size_t from = chained_;
                 while (chained_ < slots_.size() && slots_[chained_].planned) {
                     starts_[chained_ + 1] =
-                        slots_[chained_].piece.recording.LastPoint().value_or(starts_[chained_]);
+                        slots_[chained_].piece.recording.lastPoint().value_or(starts_[chained_]);
                     ++chained_;
                 }
                 for (std::size_t i = from; i < chained_; ++i) {
@@ -386,16 +386,16 @@ class PiecesAhead {
         }
         for (std::size_t i : ready) {
             try {
-                startJob_([this, i] { DrawOne(i); });
+                startJob_([this, i] { drawOne(i); });
             } catch (...) {
-                DrawOne(i);
+                drawOne(i);
             }
         }
-        if (drawNow) DrawOne(k);
+        if (drawNow) drawOne(k);
     }
 
     // Draws piece k (planned, its start known) and marks it done.
-    void DrawOne(std::size_t k) {
+    void drawOne(std::size_t k) {
         bool skip = false;
         {
             std::lock_guard lock(mutex_);
@@ -567,7 +567,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
     // order, and the run ends only once the pieces before the end were saved.
     auto save = [&hooks](std::function<void()> job) {
         if (hooks.saver) {
-            hooks.saver->Queue(std::move(job));
+            hooks.saver->queue(std::move(job));
         } else {
             job();
         }
@@ -586,8 +586,8 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 piece.drawFailure = TrapGenerationFailure([&] {
                     piece.drawn = hooks.previewAhead(static_cast<int>(k), start);
                     if (!piece.drawn) return;
-                    piece.recording.Draw(*piece.drawn, piece.drawnCalls);
-                    piece.drawn->DrawingEnded();
+                    piece.recording.draw(*piece.drawn, piece.drawnCalls);
+                    piece.drawn->drawingEnded();
                 });
                 if (piece.drawFailure.empty()) {
                     piece.drawnCalls = std::numeric_limits<std::size_t>::max();
@@ -604,7 +604,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 PlanPiece(request, cropIndex, matches, split.pieces[k], result.machineSpeed,
                           records ? &recording : nullptr,
                           hooks.progress ? std::function<void(int)>(
-                                               [&recording](int p) { recording.Progress(p); })
+                                               [&recording](int p) { recording.progress(p); })
                                          : nullptr,
                           out);
             },
@@ -615,14 +615,14 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             if (hooks.pieceStarted) hooks.pieceStarted(rect.index, result.total);
             PlannedPiece planned;
             if (ahead) {
-                planned = ahead->Take(static_cast<std::size_t>(rect.index));
+                planned = ahead->take(static_cast<std::size_t>(rect.index));
                 // Told now as the plan told it: a failure of the picture or the progress bar
                 // is the plan's failure, as it would have been while planning. A piece drawn
                 // ahead tells the progress up to where its drawing failed, if it did.
                 const bool drawnAhead = planned.drawn || !planned.drawFailure.empty();
-                if (planned.drawn) planned.drawn->TurnBegins();
+                if (planned.drawn) planned.drawn->turnBegins();
                 const std::string told = TrapGenerationFailure([&] {
-                    planned.recording.Replay(drawnAhead ? nullptr : hooks.preview, hooks.progress,
+                    planned.recording.replay(drawnAhead ? nullptr : hooks.preview, hooks.progress,
                                              planned.drawnCalls);
                 });
                 if (!told.empty()) throw GenerationError(told);
@@ -647,7 +647,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.written = plan->sewsDesign;
             report.start = plan->start;
             if (plan->sewsDesign) {
-                PreviewWriter writePreview = planned.drawn       ? planned.drawn->Take()
+                PreviewWriter writePreview = planned.drawn       ? planned.drawn->take()
                                              : hooks.takePreview ? hooks.takePreview()
                                                                  : hooks.writePreview;
                 save([plan, &names, &request, writePreview = std::move(writePreview),
@@ -665,17 +665,17 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             AddPieceReport(result, report);
 
             if (hooks.stopRequested && hooks.stopRequested()) {
-                if (hooks.saver) hooks.saver->Wait();
+                if (hooks.saver) hooks.saver->wait();
                 result.stopped = true;
                 return result;
             }
         }
-        if (hooks.saver) hooks.saver->Wait();
+        if (hooks.saver) hooks.saver->wait();
     } catch (...) {
         // The pieces before the failing one are still saved; a failure in saving them came
         // first and is the one passed on.
         const std::exception_ptr failure = std::current_exception();
-        if (hooks.saver) hooks.saver->Wait();
+        if (hooks.saver) hooks.saver->wait();
         std::rethrow_exception(failure);
     }
     result.resultText = ResultText(result.written, base, result.total, request.format);
