@@ -103,6 +103,14 @@ StampRuns RecoloredStampRuns(const StampRuns& mask, QRgb color);
 // outside the target is left out.
 void BlendStamp(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp);
 
+// The instructions the blit uses: Best is AVX2 for groups of eight where the processor has it,
+// else SSE2 where the build targets it (every x86-64 build), else plain C++. Only the tests ask
+// for Sse2 or Scalar, so that every path runs, on the same input, on a processor with AVX2 too;
+// all of them give the same bytes. Also makes MakeStampRuns choose groups as on a processor
+// without AVX2. Not meant to change while another thread blits.
+enum class BlitPath { Best, Sse2, Scalar };
+void SetBlitPathForTests(BlitPath path);
+
 // The same on a picture in Format_ARGB32_Premultiplied or Format_RGB32 (others are left
 // alone). The picture is detached first (QImage::bits()): while a QPainter paints on it, use
 // the BlitTarget form with the painter's own pixels instead.
