@@ -14,6 +14,14 @@
 // A stamp is described once (StampRuns): its translucent pixels in groups that are blended, its
 // runs of opaque pixels in groups that are copied; transparent pixels are skipped and cost
 // nothing.
+//
+// Measured (bench_qt_stamp_blit, docs/performance.md): 108 ns a ring stamp against 286 ns with
+// drawImage, 157 ns against 454 ns a line stamp; the run with previews of the large benchmark
+// design takes 0.87 times the CPU. The pixels are the raster engine's by this arithmetic alone,
+// on every processor and whichever libraries Qt was built with; the AVX2, SSE2 and plain paths
+// give the same bytes (the tests run all of them, see SetBlitPathForTests). What it assumes of
+// Qt is that QPainter::drawImage still blends with the raster engine's BYTE_MUL rounding, which
+// the tests check against drawImage itself.
 #pragma once
 
 #include <QImage>
