@@ -4,6 +4,7 @@
 # the headers of src/ they include, one clang-tidy per core at a time, with the compile commands
 # of the build in ${BUILD_DIR:-build} (configured first when it has none). The names of
 # tools/naming/naming-exceptions.txt (the design's own) are let through.
+# With arguments, checks only those sources (paths of src/*.cpp) and the headers they include.
 # Exits non-zero and lists each drifted name once (file, line, kind, name).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,12 +19,16 @@ cmake --build "$build_dir" -j"$(nproc)" --target loomgate_app_autogen loomgate_q
 
 start=$SECONDS
 out=$(mktemp)
+log=$build_dir/check-naming.log
 trap 'rm -f "$out"' EXIT
-# Only the sources the build compiles (src/web is built by emscripten alone).
-git ls-files 'src/*.cpp' | grep -v '^src/web/' |
-    xargs -P"$(nproc)" -n4 clang-tidy -p "$build_dir" --quiet \
+# Only the sources the build compiles (src/web is built by emscripten alone). clang-tidy's own
+# status is not used (it also fails on a source it cannot compile, which the build reports);
+# its messages go to the log.
+{ if [ $# -gt 0 ]; then printf '%s\n' "$@"; else git ls-files 'src/*.cpp'; fi; } |
+    { grep -v '^src/web/' || true; } |
+    { xargs -P"$(nproc)" -n4 clang-tidy -p "$build_dir" --quiet \
         --config-file=tools/naming/clang-tidy.yaml --header-filter="^$root/src/" \
-        --extra-arg=-Wno-unknown-warning-option 2>/dev/null |
+        --extra-arg=-Wno-unknown-warning-option 2>"$log" || true; } |
     { grep -E "^$root/src/.*\[readability-identifier-naming\]" || true; } >"$out"
 
 # "FILE:LINE:COL: warning: invalid case style for KIND 'NAME' [...]" -> NAME<TAB>FILE:LINE KIND

@@ -109,8 +109,8 @@ void ForEach(std::size_t size, const std::vector<std::uint32_t>* only, Use use) 
 }
 
 // The crop, looking at every element of the source, or only at the candidates.
-cscFile crop(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
-             const CropIndex* index) {
+cscFile CropDesign(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
+                   std::int32_t H, const CropIndex* index) {
     if (W < 0 || H < 0) throw std::invalid_argument("CropCsc: negative piece size");
     const CropRect rect{2 * std::int64_t{X}, 2 * std::int64_t{Y}, 2 * (std::int64_t{X} + W),
                         2 * (std::int64_t{Y} + H)};
@@ -174,7 +174,7 @@ constexpr std::int64_t kSquare = 32;
 
 cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
                 std::int32_t H) {
-    return crop(source, X, Y, W, H, nullptr);
+    return CropDesign(source, X, Y, W, H, nullptr);
 }
 
 // A segment is kept only when one of its ends lies in the piece's closed rectangle (CutSegment),
@@ -260,7 +260,7 @@ CropIndex::Candidates CropIndex::candidatesNear(std::int64_t x1, std::int64_t y1
 }
 
 cscFile CropIndex::crop(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) const {
-    return loomgate::crop(source_, X, Y, W, H, this);
+    return loomgate::CropDesign(source_, X, Y, W, H, this);
 }
 
 cscFile CloneCsc(const cscFile& source) {
