@@ -14,7 +14,7 @@ StopSignals::StopSignals(TemporaryFiles& temporaryFiles) : temporaryFiles_(tempo
 
 StopSignals::~StopSignals() {
     if (!watcher_.joinable()) return;
-    pipe_.Write(0);  // the watcher's end
+    pipe_.write(0);  // the watcher's end
     watcher_.join();
 }
 

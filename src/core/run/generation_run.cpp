@@ -73,7 +73,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
         staged.push_back(
             std::make_unique<StagedFile>(PathFromText(target), temporaryFiles, &temporaryNames));
         staged.back()->write(data, size);
-        staged.back()->Finish();
+        staged.back()->finish();
     };
     stage(names.stitchFile, stitchBytes.data(), stitchBytes.size());
     if (format.writeThreadFile) {
@@ -91,7 +91,7 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
         staged.push_back(std::make_unique<StagedFile>(PathFromText(names.preview), temporaryFiles,
                                                       &temporaryNames));
         if (writePreview(staged.back()->sink())) {
-            staged.back()->Finish();
+            staged.back()->finish();
         } else {
             staged.pop_back();  // removes the temporary file
             noPreview = true;

@@ -166,7 +166,7 @@ void StagedFile::write(const void* data, std::size_t size) {
     if (size > 0 && std::fwrite(data, 1, size, file_) != size) failWith(LastError());
 }
 
-void StagedFile::Finish(bool sync) {
+void StagedFile::finish(bool sync) {
     if (!file_) return;
     errno = 0;
     std::error_code flushError;
@@ -187,7 +187,7 @@ void StagedFile::Finish(bool sync) {
 }
 
 void StagedFile::commit(bool sync) {
-    Finish(sync);
+    finish(sync);
     std::error_code ec;
     {
         const auto lock = lockRegistry();
@@ -205,7 +205,7 @@ void StagedFile::commit(bool sync) {
 }
 
 bool StagedFile::commitNew() {
-    Finish();
+    finish();
     std::error_code ec;
     bool placed = false;
     {

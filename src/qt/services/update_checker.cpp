@@ -135,7 +135,7 @@ void TUpdateChecker::timerFired() {
     // A program run checks at most once.
     FTimer.stop();
     if (!UpdateCheckDue(settings_.FUpdateCheckerLastDateTimeChecked, now_())) {
-        Finish(Outcome::Skipped);
+        finish(Outcome::Skipped);
         return;
     }
     network_ = new QNetworkAccessManager(this);
@@ -177,23 +177,23 @@ void TUpdateChecker::replyFinished(QNetworkReply* reply) {
     }
     if (reply->error() != QNetworkReply::NoError || tooLong_) {
         body_.clear();
-        Finish(Outcome::Failed);
+        finish(Outcome::Failed);
         return;
     }
     TProgramRelease published;
     const QByteArray document = std::exchange(body_, QByteArray());
     if (!ParseUpdateDocument(document, published)) {
-        Finish(Outcome::Failed);
+        finish(Outcome::Failed);
         return;
     }
     if (!IsNewerVersion(published, options_.runningMajor, options_.runningMinor,
                         options_.runningRelease)) {
-        Finish(Outcome::UpToDate);
+        finish(Outcome::UpToDate);
         return;
     }
     announcementOpen_ = true;
     emit newVersionAvailable(NewVersionMessage(published, translate_));
-    Finish(Outcome::Announced);
+    finish(Outcome::Announced);
 }
 
 void TUpdateChecker::announcementClosed() {
@@ -202,6 +202,6 @@ void TUpdateChecker::announcementClosed() {
     settings_.FUpdateCheckerLastDateTimeChecked = now_();
 }
 
-void TUpdateChecker::Finish(Outcome outcome) { emit checkFinished(outcome); }
+void TUpdateChecker::finish(Outcome outcome) { emit checkFinished(outcome); }
 
 }  // namespace loomgate

@@ -113,7 +113,7 @@ class TUpdateChecker : public QObject {
     // Takes what has arrived into body_; an answer longer than kMaxUpdateDocumentBytes is
     // aborted.
     void readBody(QNetworkReply* reply);
-    void Finish(Outcome outcome);
+    void finish(Outcome outcome);
 
     TSettingsCore& settings_;
     TextTranslator translate_;

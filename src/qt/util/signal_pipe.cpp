@@ -14,7 +14,7 @@ namespace loomgate {
 
 SignalPipe::SignalPipe() = default;
 SignalPipe::~SignalPipe() = default;
-void SignalPipe::Write(unsigned char) const {}
+void SignalPipe::write(unsigned char) const {}
 
 #else
 
@@ -61,7 +61,7 @@ SignalPipe::~SignalPipe() {
     ::close(fds_[1]);
 }
 
-void SignalPipe::Write(unsigned char byte) const {
+void SignalPipe::write(unsigned char byte) const {
     if (fds_[1] < 0) return;
     while (::write(fds_[1], &byte, 1) < 0 && errno == EINTR) {}
 }
