@@ -84,7 +84,6 @@ class StagedFile {
     // Flushes and closes the temporary file; with `sync` its bytes are put on the disk first.
     // Throws FileSaveError.
     void finish(bool sync = false);
-    void FlushNow();
     // Finishes and renames the temporary file onto the target, replacing what is there. With
     // `sync` the bytes are on the disk before the rename and the rename is on the disk after it,
     // so that a crash of the system leaves the old file or the whole new one.
