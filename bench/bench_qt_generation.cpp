@@ -60,7 +60,7 @@ void RunWithPreviews(benchmark::State& state, MakeDesign make) {
                                         .model = counted.model,
                                         .settings = settings,
                                         .designPath = (out / "large.csd").string()};
-        result = GenerationRunner::Run(request, GenerationRunner::Events{}, true);
+        result = GenerationRunner::run(request, GenerationRunner::Events{}, true);
         benchmark::DoNotOptimize(result.written);
     }
     const double runMiB = StatusMiB("VmHWM") - before;

@@ -44,7 +44,7 @@ const QImage& DrawnHalfPreview() {
                                         .model = counted.model,
                                         .settings = settings,
                                         .designPath = (out / "small.csd").string()};
-        GenerationRunner::Run(request, events, true);
+        GenerationRunner::run(request, events, true);
         std::filesystem::remove_all(out);
         QImage fitted;
         FitPicture(preview.width() / 2, preview.height() / 2, preview, fitted);

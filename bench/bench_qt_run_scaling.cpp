@@ -52,7 +52,7 @@ void RunScaling(benchmark::State& state) {
                                         .designPath = (out / "scaling.csd").string()};
         const Clock::time_point start = Clock::now();
         const GenerationResult result =
-            GenerationRunner::Run(request, GenerationRunner::Events{}, false);
+            GenerationRunner::run(request, GenerationRunner::Events{}, false);
         const double seconds = SecondsSince(start);
         state.SetIterationTime(seconds);
         runSeconds += seconds;

@@ -57,7 +57,7 @@ void RunWithoutWorksheet(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpu = std::clock();
-        data.result = GenerationRunner::Run(data.request(false), GenerationRunner::Events{}, true);
+        data.result = GenerationRunner::run(data.request(false), GenerationRunner::Events{}, true);
         data.runSeconds = Seconds(start);
         data.runCpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
     }
@@ -73,7 +73,7 @@ void RunWithWorksheet(benchmark::State& state) {
     Shared& data = Data();
     GenerationResult result;
     for (auto _ : state) {
-        result = GenerationRunner::Run(data.request(true), GenerationRunner::Events{}, true);
+        result = GenerationRunner::run(data.request(true), GenerationRunner::Events{}, true);
     }
     if (!result.worksheetFailure.empty()) state.SkipWithError(result.worksheetFailure.c_str());
     std::error_code ec;

@@ -35,7 +35,7 @@ void AppContext::removeRecentDesign(int index) {
 }
 
 QString AppContext::loadSettings() {
-    SettingsLoadResult loaded = store_.load(CurrentLocalDateTime(), translation_.Translator());
+    SettingsLoadResult loaded = store_.load(CurrentLocalDateTime(), translation_.translator());
     settings_ = std::move(loaded.settings);
     switch (loaded.status) {
         case SettingsLoadStatus::FolderError:
@@ -52,8 +52,8 @@ QString AppContext::loadSettings() {
     settingsUsable_ = true;
     // A file that could not be used and not be copied either stays exactly as it is until the
     // user agrees to replace it.
-    if (loaded.leftAsItIs) keeper_->StartHoldingFile();
-    else keeper_->Start();
+    if (loaded.leftAsItIs) keeper_->startHoldingFile();
+    else keeper_->start();
     return {};
 }
 

@@ -36,10 +36,10 @@ class AppContext {
     const QString& settingsNotice() const { return settingsNotice_; }
     // The settings changed: "Config.cfg" is written shortly after (see SettingsKeeper for a
     // file that could not be used and is held).
-    void settingsChanged(SettingsChange change) { keeper_->Changed(change); }
+    void settingsChanged(SettingsChange change) { keeper_->changed(change); }
     // Writes the settings to "Config.cfg" now (merged with what the file holds). Returns
     // whether it succeeded; the keeper has the reason of a failure.
-    bool saveSettings() { return keeper_->SaveNow(true); }
+    bool saveSettings() { return keeper_->saveNow(true); }
     SettingsKeeper& settingsKeeper() { return *keeper_; }
     // Whether the settings came from the folders (a failed start-up writes nothing back).
     bool settingsUsable() const { return settingsUsable_; }

@@ -30,7 +30,7 @@ DeviceTether::DeviceTether(AppContext& context, QWidget* window, const DeviceLin
 
 bool DeviceTether::CheckTetherConnected() const {
     return link_->managerEnabled() && link_->profileEnabled() &&
-           !link_->PairedManagers().isEmpty() && !link_->RemoteProfiles().isEmpty();
+           !link_->pairedManagers().isEmpty() && !link_->remoteProfiles().isEmpty();
 }
 
 void DeviceTether::actSendFileTetherExecute() {
@@ -41,17 +41,17 @@ void DeviceTether::actSendFileTetherExecute() {
     link_->setProfileEnabled(true);
     link_->setManagerEnabled(true);
     if (CheckTetherConnected()) {
-        sendFileToProfile(link_->RemoteProfiles().first());
+        sendFileToProfile(link_->remoteProfiles().first());
         return;
     }
-    link_->AutoConnect();
+    link_->autoConnect();
 }
 
 void DeviceTether::TetheringManager1EndAutoConnect() {
-    if (link_->RemoteManagers().isEmpty() || link_->RemoteProfiles().isEmpty()) {
+    if (link_->remoteManagers().isEmpty() || link_->remoteProfiles().isEmpty()) {
         message("No connection to Mobile Device");
     } else if (context_.session().isLoaded()) {
-        sendFileToProfile(link_->RemoteProfiles().first());
+        sendFileToProfile(link_->remoteProfiles().first());
     } else {
         message("No Design loaded");
     }
@@ -65,7 +65,7 @@ void DeviceTether::sendFileToProfile(const QString& profile) {
         return;
     }
     const QByteArray content = file.readAll();
-    link_->SendStream(profile, QString::fromLatin1(kResourcePrefix) + QFileInfo(path).fileName(),
+    link_->sendStream(profile, QString::fromLatin1(kResourcePrefix) + QFileInfo(path).fileName(),
                       content);
 }
 
@@ -74,10 +74,10 @@ void DeviceTether::streamSent(bool ok) {
 }
 
 void DeviceTether::shutdown() {
-    const QStringList profiles = link_->RemoteProfiles();
-    for (qsizetype i = profiles.size() - 1; i >= 0; --i) link_->DisconnectProfile(profiles[i]);
-    const QStringList managers = link_->PairedManagers();
-    for (qsizetype i = managers.size() - 1; i >= 0; --i) link_->UnpairManager(managers[i]);
+    const QStringList profiles = link_->remoteProfiles();
+    for (qsizetype i = profiles.size() - 1; i >= 0; --i) link_->disconnectProfile(profiles[i]);
+    const QStringList managers = link_->pairedManagers();
+    for (qsizetype i = managers.size() - 1; i >= 0; --i) link_->unpairManager(managers[i]);
     link_->setProfileEnabled(false);
     link_->setManagerEnabled(false);
 }

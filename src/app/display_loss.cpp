@@ -36,7 +36,7 @@ bool SaysDisplayLost(QtMsgType type, const QString& message) {
 
 void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (previousHandler != nullptr) previousHandler(type, context, message);
-    if (watching.load() && SaysDisplayLost(type, message)) DisplayLossGuard::DisplayLost();
+    if (watching.load() && SaysDisplayLost(type, message)) DisplayLossGuard::displayLost();
 }
 
 #if defined(LOOMGATE_WATCH_XLIB)
@@ -45,7 +45,7 @@ Display* XlibDisplay() {
     return x11 ? x11->display() : nullptr;
 }
 
-void HandleXlibIoErrorExit(Display*, void*) { DisplayLossGuard::DisplayLost(); }
+void HandleXlibIoErrorExit(Display*, void*) { DisplayLossGuard::displayLost(); }
 #endif
 
 [[noreturn]] void EndProcess() {
@@ -77,7 +77,7 @@ DisplayLossGuard::~DisplayLossGuard() {
     rescue = nullptr;
 }
 
-void DisplayLossGuard::DisplayLost() {
+void DisplayLossGuard::displayLost() {
     static std::atomic<bool> entered{false};
     static std::atomic<std::thread::id> rescuing{};
     if (entered.exchange(true)) {

@@ -32,7 +32,7 @@ class DisplayLossGuard {
     // The display has gone: runs the rescue and ends the process with kDisplayLostExitStatus.
     // A second thread that gets here meanwhile waits for that end; the rescue's own thread
     // getting here again ends the process at once.
-    [[noreturn]] static void DisplayLost();
+    [[noreturn]] static void displayLost();
 };
 
 }  // namespace loomgate

@@ -186,7 +186,7 @@ void TFMain::FormCreate() {
             &TFMain::askToReplaceSettingsFile);
     // A session that ends (logging out) asks the program to save its data first.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-            [this] { context_->settingsKeeper().SaveNow(); });
+            [this] { context_->settingsKeeper().saveNow(); });
 
     TabSettings->fillSettings();
     // The entries whose design files are gone are dropped now; the rows are built once the
@@ -230,7 +230,7 @@ void TFMain::applyLanguageAtStart() {
         // The languages before the broken file stay on offer.
         qWarning().noquote() << e.what();
         ctx.LangCodes.clear();
-        for (const TLanguageInfo& info : translation.Languages()) ctx.LangCodes << info.Code;
+        for (const TLanguageInfo& info : translation.languages()) ctx.LangCodes << info.Code;
     }
     ctx.setLanguage(language);
     ctx.settings().FLanguageCode = language.toStdString();
@@ -295,7 +295,7 @@ void TFMain::askToReplaceSettingsFile(const QString& file) {
     QString question = context_->tr(QString::fromLatin1(kReplaceSettingsFileText));
     question.replace(QStringLiteral("%s"), QDir::toNativeSeparators(file));
     AskYesNoLater(this, question, QStringLiteral("ReplaceSettingsQuestion"),
-                  [this](bool yes) { context_->settingsKeeper().ReplaceAnswered(yes); });
+                  [this](bool yes) { context_->settingsKeeper().replaceAnswered(yes); });
 }
 
 void TFMain::endForLostDisplay() {
@@ -381,7 +381,7 @@ void TFMain::markCurrentPaneButton() {
 void TFMain::sbHelpClick() {
     const TTranslationManager& translation = context_->translation();
     OpenViewUrl(GetHelpUrlWeb(GetCurrentLanguage(translation)), false, this,
-                translation.Translator());
+                translation.translator());
 }
 
 void TFMain::actOpenDesignExecute() {
@@ -457,7 +457,7 @@ void TFMain::updateFooter() {
         return;
     }
     QString text = DesignFooterText(QFileInfo(session.path()).fileName(), session.design()->design,
-                                    context_->translation().Translator());
+                                    context_->translation().translator());
     if (!session.thumbnailProblem().isEmpty())
         text += QStringLiteral(" - ") + context_->tr(QString::fromLatin1(kNoThumbnailText)) +
                 QLatin1Char(' ') + session.thumbnailProblem();

@@ -115,7 +115,7 @@ void TframeShadow::arrange() {
                                  inner - kSideMargin * 4, kBarHeight);
 }
 
-void TframeShadow::ShowShadowProgress(bool isVisible, bool isProgressVisible, const QString& info) {
+void TframeShadow::showShadowProgress(bool isVisible, bool isProgressVisible, const QString& info) {
     setVisible(isVisible);
     if (isVisible) {
         raise();

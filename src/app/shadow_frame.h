@@ -20,7 +20,7 @@ class TframeShadow : public QWidget {
 
     // Visibility, the text, whether the bar shows; the bar goes back to 0 and the text band
     // shows only with a text.
-    void ShowShadowProgress(bool isVisible, bool isProgressVisible, const QString& info);
+    void showShadowProgress(bool isVisible, bool isProgressVisible, const QString& info);
     // The bar (unless `percent` is -1) and the text (unless `info` is empty).
     void SetShadowProgress(float percent, const QString& info);
     // The operation's button (the generation's "Stop"), taken in by the overlay: it lies in the

@@ -160,7 +160,7 @@ void FillLanguageListView(TTranslationManager& manager, QListWidget* view, const
         auto* item = new QListWidgetItem(GetOwnLanguageName(langCode), view);
         const QImage flag = GetLanguageFlag(manager, langCode);
         if (!flag.isNull()) item->setIcon(QIcon(QPixmap::fromImage(flag)));
-        item->setData(LangCodeRole, langCode);
+        item->setData(kLangCodeRole, langCode);
     }
     if (code.isEmpty()) {
         for (const char* preferred : {"en", "de"}) {

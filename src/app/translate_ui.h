@@ -18,7 +18,7 @@ class QWidget;
 namespace loomgate {
 
 // The item data role that holds a language row's code (the row's "LangCode").
-inline constexpr int LangCodeRole = Qt::UserRole + 1;
+inline constexpr int kLangCodeRole = Qt::UserRole + 1;
 
 // A widget whose dynamic property of this name is true shows data in its "text" (a language's
 // own name): TranslateUI leaves that text as it is.
@@ -63,7 +63,7 @@ QList<UIText> CollectUITextPlaces(QWidget* form);
 QStringList CollectUITexts(QWidget* form);
 
 // Fills `view` with one row per code: text GetOwnLanguageName(code), icon its flag (none when the
-// language has no flag), data LangCodeRole = the code. An empty `code` becomes "en" when it is
+// language has no flag), data kLangCodeRole = the code. An empty `code` becomes "en" when it is
 // among `codes` (letter case ignored), else "de" likewise, else the first code. Then makes
 // `code` the current language of `manager` and selects its row (exact match) or the first row.
 void FillLanguageListView(TTranslationManager& manager, QListWidget* view, const QStringList& codes,

@@ -12,7 +12,7 @@ UpdateAnnouncer::UpdateAnnouncer(AppContext& context, QWidget* window,
                                  const UpdateCheckOptions& options)
     : QObject(window), context_(context), window_(window) {
     context_.updateChecker = std::make_unique<TUpdateChecker>(
-        context_.settings(), context.translation().Translator(), &CurrentLocalDateTime, options);
+        context_.settings(), context.translation().translator(), &CurrentLocalDateTime, options);
     connect(context_.updateChecker.get(), &TUpdateChecker::newVersionAvailable, this,
             &UpdateAnnouncer::announce);
 }
@@ -21,7 +21,7 @@ void UpdateAnnouncer::announce(const QString& message) {
     QPointer<TUpdateChecker> checker = context_.updateChecker.get();
     ShowMessage(window_, message, QStringLiteral("UpdateMessage"), [this, checker] {
         if (!checker) return;
-        checker->AnnouncementClosed();
+        checker->announcementClosed();
         context_.settingsChanged(SettingsChange::Other);
     });
 }

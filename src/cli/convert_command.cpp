@@ -184,7 +184,7 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
         // In the language of the settings, as the window would write it.
         TTranslationManager translation;
         translation.SetLanguageCode(QString::fromStdString(settings.FLanguageCode));
-        events.worksheetTexts = TranslateWorksheetTexts(translation.Translator());
+        events.worksheetTexts = TranslateWorksheetTexts(translation.translator());
     }
     Conversion conversion;
     if (stop.stopRequested()) {
@@ -193,8 +193,8 @@ Conversion ConvertDesign(const CliOptions& options, const TSettingsCore& setting
         return conversion;
     }
 
-    conversion.result = GenerationRunner::Run(request, events, !options.noPreview);
-    conversion.run = RunDescription::Of(request);
+    conversion.result = GenerationRunner::run(request, events, !options.noPreview);
+    conversion.run = RunDescription::of(request);
     const GenerationResult& result = conversion.result;
 
     if (options.json) {

@@ -11,16 +11,16 @@ namespace loomgate::cli {
 
 StopSignals::StopSignals(TemporaryFiles& temporaryFiles) : temporaryFiles_(temporaryFiles) {
     // Without a pipe the signals keep their default handling.
-    if (pipe_.readFd() >= 0) watcher_ = std::thread([this] { Watch(); });
+    if (pipe_.readFd() >= 0) watcher_ = std::thread([this] { watch(); });
 }
 
 StopSignals::~StopSignals() {
     if (!watcher_.joinable()) return;
-    pipe_.Write(0);  // the watcher's end
+    pipe_.write(0);  // the watcher's end
     watcher_.join();
 }
 
-void StopSignals::Watch() {
+void StopSignals::watch() {
     int received = 0;
     while (true) {
         unsigned char byte = 0;
@@ -34,7 +34,7 @@ void StopSignals::Watch() {
             continue;
         }
         // The second signal: nothing half-written stays behind, and nothing new starts.
-        const auto held = temporaryFiles_.RemoveAll();
+        const auto held = temporaryFiles_.removeAll();
         std::_Exit(kExitStopped);
     }
 }

@@ -29,7 +29,7 @@ class StopSignals {
     bool stopRequested() const { return stopRequested_.load(); }
 
   private:
-    void Watch();
+    void watch();
 
     TemporaryFiles& temporaryFiles_;
     std::atomic<bool> stopRequested_{false};

@@ -154,8 +154,8 @@ void TestDeviceLink::sendingTwicePairsOnce() {
     QVERIFY(peer.streams[0].content == bytes);
     QVERIFY(w.link().managerEnabled());
     QVERIFY(w.link().profileEnabled());
-    QCOMPARE(w.link().PairedManagers(), QStringList{"TM_Android"});
-    QCOMPARE(w.link().RemoteProfiles(), QStringList{"TP_Android"});
+    QCOMPARE(w.link().pairedManagers(), QStringList{"TM_Android"});
+    QCOMPARE(w.link().remoteProfiles(), QStringList{"TP_Android"});
     QVERIFY(w.window->deviceTether().CheckTetherConnected());
 
     w.Send();
@@ -246,8 +246,8 @@ void TestDeviceLink::shutdownOrderWhenTheWindowCloses() {
     QCOMPARE(second.pairRequests.size(), 1);
 
     DeviceLink& link = w.link();
-    const QStringList profiles = link.RemoteProfiles();
-    const QStringList managers = link.PairedManagers();
+    const QStringList profiles = link.remoteProfiles();
+    const QStringList managers = link.pairedManagers();
     QCOMPARE(profiles.size(), 2);
     QCOMPARE(managers.size(), 2);
     // The file went to the first remote profile.

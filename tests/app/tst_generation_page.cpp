@@ -120,7 +120,7 @@ class Gate {
   public:
     ~Gate() { Open(); }
     // Makes the run wait when it reaches the point; returns right away on the window's thread.
-    void Wait() {
+    void wait() {
         reached_.store(true);
         if (!open_.load()) passed_.acquire();
     }
@@ -139,7 +139,7 @@ class Gate {
 GenerationRunner::Events HoldAtPiece(int piece, Gate& gate) {
     GenerationRunner::Events watch;
     watch.hooks.pieceStarted = [piece, &gate](int k, int) {
-        if (k == piece) gate.Wait();
+        if (k == piece) gate.wait();
     };
     return watch;
 }
@@ -567,7 +567,7 @@ void TestGenerationPage::runWritesFilesAndResult() {
     const qsizetype pieces =
         files.filter(QRegularExpression(QStringLiteral("\\.(pes|jef|vp3|dst|exp|xxx|pec)$")))
             .size();
-    QCOMPARE(GenerationRunner::Run(request, {}, true).written, int(pieces));
+    QCOMPARE(GenerationRunner::run(request, {}, true).written, int(pieces));
     for (const QString& name : files) {
         if (name.endsWith(QLatin1String(".jef"))) continue;
         QFile ours(Out(name));
@@ -640,7 +640,7 @@ void TestGenerationPage::closingDuringRunStopsThenCloses() {
     Gate first;
     Gate end;
     GenerationRunner::Events watch = HoldAtPiece(0, first);
-    watch.finished = [&end] { end.Wait(); };
+    watch.finished = [&end] { end.wait(); };
     Page()->setRunWatch(watch);
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(first.Reached(), 60000);
@@ -816,7 +816,7 @@ void TestGenerationPage::windowAnswersWhileAPieceIsPlanned() {
     std::atomic<int> progressReports{0};
     GenerationRunner::Events watch;
     watch.hooks.progress = [&](int) {
-        if (++progressReports == 8) planning.Wait();
+        if (++progressReports == 8) planning.wait();
     };
     watch.previewInterval = std::chrono::milliseconds(0);  // every run of stitches
     Page()->setRunWatch(watch);
@@ -935,7 +935,7 @@ void TestGenerationPage::resultShowsTheRunsOwnNumbers() {
     QTemporaryDir library;
     QVERIFY(library.isValid());
     const GenerationRequest request = LibraryRequest(sffPES, library.path());
-    const GenerationResult own = GenerationRunner::Run(request, {}, true);
+    const GenerationResult own = GenerationRunner::run(request, {}, true);
     const QJsonObject summary =
         QJsonDocument::fromJson(QByteArray::fromStdString(RunSummaryJson(request, own))).object();
     const QJsonArray pieces = summary[QStringLiteral("pieces")].toArray();

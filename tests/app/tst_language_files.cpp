@@ -41,8 +41,8 @@ bool StaysAsItIs(const QString& text) {
 QStringList Missing(const TTranslationManager& manager, const QStringList& texts) {
     QStringList missing;
     for (const QString& text : texts) {
-        const QString base = TTranslationManager::LookupKey(text);
-        if (!StaysAsItIs(base) && !manager.HasEntry(base) && !missing.contains(base))
+        const QString base = TTranslationManager::lookupKey(text);
+        if (!StaysAsItIs(base) && !manager.hasEntry(base) && !missing.contains(base))
             missing.append(base);
     }
     return missing;
@@ -78,7 +78,7 @@ void TestLanguageFiles::everyWindowTextHasATranslation() {
     TFMain& window = fixture_.Open();
     TTranslationManager manager;
     manager.SetLanguageCode(code);
-    QVERIFY(manager.DictionarySize() > 0);
+    QVERIFY(manager.dictionarySize() > 0);
     const QStringList missing = Missing(manager, CollectUITexts(&window));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no %1 entry for: \"%2\"")
                                                .arg(code, missing.join(QStringLiteral("\", \"")))));

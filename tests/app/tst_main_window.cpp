@@ -36,7 +36,7 @@ QString CurrentPage(TFMain& window) { return window.pages()->currentWidget()->ob
 // Selects the language row holding `code`; false when there is none.
 bool SelectLanguage(QListWidget* list, const QString& code) {
     for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->data(LangCodeRole).toString() == code) {
+        if (list->item(row)->data(kLangCodeRole).toString() == code) {
             list->setCurrentRow(row);
             return true;
         }

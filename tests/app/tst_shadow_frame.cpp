@@ -73,9 +73,9 @@ void TestShadowFrame::followsTheWindowSize() {
     QFETCH(bool, shown);
     TFMain& window = fixture_->window();
     const QString text = QStringLiteral("File 12");
-    shadow_->ShowShadowProgress(shown, true, text);
+    shadow_->showShadowProgress(shown, true, text);
     window.resize(size);
-    shadow_->ShowShadowProgress(true, true, text);
+    shadow_->showShadowProgress(true, true, text);
     QCOMPARE(window.size(), size);
     QCOMPARE(shadow_->geometry(), window.rect());
     QCOMPARE(fixture_->Find<QWidget>("rectShadow")->geometry(), shadow_->rect());
@@ -104,7 +104,7 @@ void TestShadowFrame::followsTheWindowSize() {
 
 void TestShadowFrame::showWithoutTextOrBar() {
     bar()->setValue(55);
-    shadow_->ShowShadowProgress(true, false, QString());
+    shadow_->showShadowProgress(true, false, QString());
     QVERIFY(shadow_->isVisible());
     QVERIFY(band()->isHidden());
     QVERIFY(barFrame()->isHidden());
@@ -116,7 +116,7 @@ void TestShadowFrame::showWithoutTextOrBar() {
 }
 
 void TestShadowFrame::showWithTextAndBar() {
-    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 0"));
+    shadow_->showShadowProgress(true, true, QStringLiteral("File 0"));
     QVERIFY(band()->isVisible());
     QVERIFY(barFrame()->isVisible());
     QCOMPARE(info()->text(), QStringLiteral("File 0"));
@@ -140,7 +140,7 @@ void TestShadowFrame::setShadowProgress() {
     QFETCH(QString, text);
     QFETCH(int, barAfter);
     QFETCH(QString, textAfter);
-    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 1"));
+    shadow_->showShadowProgress(true, true, QStringLiteral("File 1"));
     shadow_->SetShadowProgress(30, QString());
     shadow_->SetShadowProgress(percent, text);
     QCOMPARE(bar()->value(), barAfter);
@@ -148,9 +148,9 @@ void TestShadowFrame::setShadowProgress() {
 }
 
 void TestShadowFrame::hide() {
-    shadow_->ShowShadowProgress(true, true, QStringLiteral("File 1"));
+    shadow_->showShadowProgress(true, true, QStringLiteral("File 1"));
     shadow_->SetShadowProgress(80, QString());
-    shadow_->ShowShadowProgress(false, false, QString());
+    shadow_->showShadowProgress(false, false, QString());
     QVERIFY(shadow_->isHidden());
     QCOMPARE(bar()->value(), 0);
     QCOMPARE(info()->text(), QString());

@@ -315,7 +315,7 @@ void TestTranslateUi::fillLanguageListView() {
     QCOMPARE(view.currentRow(), row);
     for (int i = 0; i < codes.size(); ++i) {
         QCOMPARE(view.item(i)->text(), GetOwnLanguageName(codes[i]));
-        QCOMPARE(view.item(i)->data(LangCodeRole).toString(), codes[i]);
+        QCOMPARE(view.item(i)->data(kLangCodeRole).toString(), codes[i]);
         QCOMPARE(view.item(i)->icon().isNull(), codes[i] != QStringLiteral("de"));
     }
     // The dictionary follows the chosen code.
@@ -329,7 +329,7 @@ void TestTranslateUi::languagesBesideTheProgramComeFirst() {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Languages");
     QCOMPARE(DefaultLanguagesDir(), beside);
     TTranslationManager manager;
-    QCOMPARE(manager.LanguagesDir(), beside);
+    QCOMPARE(manager.languagesDir(), beside);
     QCOMPARE(GetAvailableLanguages(manager), (QStringList{"de", "en", "fr"}));
 }
 
@@ -368,7 +368,7 @@ void TestTranslateUi::languagesFolderToListView() {
     FillLanguageListView(manager, &view, found, QString());
     QCOMPARE(view.count(), codes.size());
     QCOMPARE(GetCurrentLanguage(manager), current);
-    QCOMPARE(view.currentItem() ? view.currentItem()->data(LangCodeRole).toString() : QString(),
+    QCOMPARE(view.currentItem() ? view.currentItem()->data(kLangCodeRole).toString() : QString(),
              current);
     QCOMPARE(TranslateStr(manager, "Settings"), settings);
 }

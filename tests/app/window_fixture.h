@@ -72,7 +72,7 @@ class WindowFixture {
 inline bool ChooseLanguage(TFMain& window, const QString& code) {
     auto* list = window.findChild<QListWidget*>(QStringLiteral("ListViewLanguage"));
     for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->data(LangCodeRole).toString() != code) continue;
+        if (list->item(row)->data(kLangCodeRole).toString() != code) continue;
         list->setCurrentRow(row);
         window.findChild<QAbstractButton*>(QStringLiteral("sbLanguageOk"))->click();
         return true;

@@ -70,7 +70,7 @@ CrossPreviewPage::CrossPreviewPage(AppContext& context, QWidget* parent)
         QAction* action = moreFormats->addAction(QStringLiteral("Create ") + name);
         action->setObjectName(QStringLiteral("actGenerateStitchPlan") + name);
         connect(action, &QAction::triggered, this,
-                [this, format = row.format] { GenerateStitchFile(format); });
+                [this, format = row.format] { generateStitchFile(format); });
     }
     ui_->btnGenerateMoreFormats->setMenu(moreFormats);
     connect(ui_->btnCreatePesInterrupt, &QAbstractButton::clicked, this,
@@ -259,7 +259,7 @@ void CrossPreviewPage::btnGenerateStitchPlanVP3Click() {
     GenerateStitchMain();
 }
 
-void CrossPreviewPage::GenerateStitchFile(TStitchFileFormat format) {
+void CrossPreviewPage::generateStitchFile(TStitchFileFormat format) {
     ActualStitchFileFormat = format;
     GenerateStitchMain();
 }
@@ -312,7 +312,7 @@ void CrossPreviewPage::GenerateStitchMain() {
         record_.request(opened->design, opened->model, context_.settings());
     GenerationRunner::Events events = watch_;
     if (request.worksheet)
-        events.worksheetTexts = TranslateWorksheetTexts(context_.translation().Translator());
+        events.worksheetTexts = TranslateWorksheetTexts(context_.translation().translator());
     run_ = std::make_unique<WindowGeneration>(request, events);
     WindowGeneration* run = run_.get();
     stoppingForClose_ = false;
@@ -344,7 +344,7 @@ void CrossPreviewPage::GenerateStitchMain() {
     connect(run, &WindowGeneration::finished, this, &CrossPreviewPage::finishRun);
 
     if (FShadowFrame) {
-        FShadowFrame->ShowShadowProgress(true, true, translated(QString::fromUtf8(kPreparingText)));
+        FShadowFrame->showShadowProgress(true, true, translated(QString::fromUtf8(kPreparingText)));
         // The window keeps answering during the run: the pane and the other pages stay within
         // reach under the overlay, "Stop" above it.
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -410,7 +410,7 @@ void CrossPreviewPage::finishRun() {
     lockPage(false);
     if (FShadowFrame) {
         FShadowFrame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        FShadowFrame->ShowShadowProgress(false, false, QString());
+        FShadowFrame->showShadowProgress(false, false, QString());
     }
     // The keyboard stays where the run was started: on its create button (the overlay, which
     // held the focus during the run, is gone).
@@ -544,7 +544,7 @@ void CrossPreviewPage::btnWorksheetClick() {
     settings.FPaperSize = context_.settings().FPaperSize;
     worksheetJob_ = std::make_unique<WorksheetJob>(
         record_.request(opened->design, opened->model, settings), record_.result,
-        TranslateWorksheetTexts(context_.translation().Translator()));
+        TranslateWorksheetTexts(context_.translation().translator()));
     // The button is disabled while the worksheet is written: the keyboard waits on the page
     // meanwhile (not on whatever control comes next) and goes back to the button.
     if (ui_->btnWorksheet->hasFocus()) setFocus(Qt::OtherFocusReason);

@@ -86,7 +86,7 @@ class CrossPreviewPage : public QWidget {
     void btnGenerateStitchPlanJEFClick();
     void btnGenerateStitchPlanVP3Click();
     // "More formats": its menu's entries, one per format without a button of its own.
-    void GenerateStitchFile(TStitchFileFormat format);
+    void generateStitchFile(TStitchFileFormat format);
     // Locks the page and starts a run of ActualStitchFileFormat; the page is unlocked when it
     // ends, in every case. Nothing happens unless the page was prepared for the loaded design.
     void GenerateStitchMain();

@@ -26,7 +26,7 @@ void LanguagePage::fillLanguages(const QStringList& codes, const QString& code) 
 QString LanguagePage::selectedLangCode() const {
     const QList<QListWidgetItem*> selected = ui_->ListViewLanguage->selectedItems();
     if (selected.isEmpty()) return {};
-    return selected.first()->data(LangCodeRole).toString();
+    return selected.first()->data(kLangCodeRole).toString();
 }
 
 void LanguagePage::sbLanguageOkClick() {

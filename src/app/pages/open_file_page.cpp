@@ -43,7 +43,7 @@ OpenFilePage::OpenFilePage(AppContext& context, QWidget* parent)
       context_(context),
       ui_(std::make_unique<Ui::OpenFilePage>()),
       model_(new RecentDesignsModel(context.settings(), context.thumbnailsDir(),
-                                    context.translation().Translator(), this)) {
+                                    context.translation().translator(), this)) {
     ui_->setupUi(this);
     QListView* list = ui_->ListBoxRecentFiles;
     list->setModel(model_);

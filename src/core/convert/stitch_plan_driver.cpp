@@ -32,17 +32,17 @@ class PlanBuilder {
           regions_(ctx.design, ctx.model, ctx.rotateLeft),
           total_(2 * ctx.model.fUsedColors) {}
 
-    void Build() {
+    void build() {
         if (ctx_.preview) ctx_.preview->ClearStitchPreview(ctx_.model.BackGroundColor);
-        result_.plan.reserve(result_.plan.size() + ExpectedLines());
-        for (const auto& [col, info] : ctx_.model.Colors) CellsAndSpecialStitches(col, info);
-        for (const auto& [col, info] : ctx_.model.Colors) BackStitches(col, info);
+        result_.plan.reserve(result_.plan.size() + expectedLines());
+        for (const auto& [col, info] : ctx_.model.Colors) cellsAndSpecialStitches(col, info);
+        for (const auto& [col, info] : ctx_.model.Colors) backStitches(col, info);
     }
 
   private:
     // About the number of plan lines the design needs (a cross is four stitches and a share
     // of its run's jump), so the plan grows without copying.
-    std::size_t ExpectedLines() const {
+    std::size_t expectedLines() const {
         std::size_t lines = 0;
         for (const auto& [col, info] : ctx_.model.Colors) {
             const ColorElementCounts::Counts& c = counts_.of(col);
@@ -56,14 +56,14 @@ class PlanBuilder {
         return lines;
     }
 
-    void BeginBlock(TAlphaColor col, const TColorInfo& info) {
+    void beginBlock(TAlphaColor col, const TColorInfo& info) {
         result_.StitchColorsFinallyUsed.push_back(
             MakeStitchColorInfo(col, info, ctx_.format, ctx_.ColorReplaceList));
         if (!first_) AddColorChange(result_.plan);
         first_ = false;
     }
 
-    void CellsAndSpecialStitches(TAlphaColor col, const TColorInfo& info) {
+    void cellsAndSpecialStitches(TAlphaColor col, const TColorInfo& info) {
         const ColorElementCounts::Counts& counts = counts_.of(col);
         const std::int32_t crosses = counts.crosses;
         const std::int32_t quarters = counts.quarters;
@@ -72,18 +72,18 @@ class PlanBuilder {
             counts.frenchKnots < 1) {
             return;
         }
-        BeginBlock(col, info);
-        if (crosses > 0 || quarters > 0 || parts > 0) Cells(col, parts > 0);
+        beginBlock(col, info);
+        if (crosses > 0 || quarters > 0 || parts > 0) cells(col, parts > 0);
         if (ctx_.settings.FWriteBackStitches) {
-            SpecialStitches(col, PlanHint::Rhode, true, AddRhodeEdges);
-            SpecialStitches(col, PlanHint::FrenchKnot, false, AddFrenchKnotEdges);
+            specialStitches(col, PlanHint::Rhode, true, AddRhodeEdges);
+            specialStitches(col, PlanHint::FrenchKnot, false, AddFrenchKnotEdges);
         }
-        Advance();
+        advance();
     }
 
     // The regions of the colour's turned cross and quarter grids, from the piece's colour
     // lists rather than two full grids per colour; half and three-quarter stitches join them.
-    void Cells(TAlphaColor col, bool withParts) {
+    void cells(TAlphaColor col, bool withParts) {
         const std::vector<GridRegion> crossRegions = regions_.regions(col, true);
         const std::vector<GridRegion> quarterRegions = regions_.regions(col, false);
         AddHint(result_.plan, PlanHint::Stitch);
@@ -100,11 +100,11 @@ class PlanBuilder {
         AddHint(result_.plan, PlanHint::None);
     }
 
-    void BackStitches(TAlphaColor col, const TColorInfo& info) {
+    void backStitches(TAlphaColor col, const TColorInfo& info) {
         if (counts_.of(col).backStitches < 1) return;
-        BeginBlock(col, info);
-        SpecialStitches(col, PlanHint::BackStitch, true, AddBackStitchEdges);
-        Advance();
+        beginBlock(col, info);
+        specialStitches(col, PlanHint::BackStitch, true, AddBackStitchEdges);
+        advance();
     }
 
     // One kind of special stitch of a color as one graph on the half-cell lattice (halfCells)
@@ -112,7 +112,7 @@ class PlanBuilder {
     // knots write nothing when they add no edge; back stitches always write their hints.
     using AddSpecialEdges = std::int32_t (*)(const cscFile&, const TStitch&, TAlphaColor, bool,
                                              StitchGraph&);
-    void SpecialStitches(TAlphaColor col, PlanHint hint, bool halfCells, AddSpecialEdges add) {
+    void specialStitches(TAlphaColor col, PlanHint hint, bool halfCells, AddSpecialEdges add) {
         StitchGraph graph(SpecialStitchStride(ctx_.design, ctx_.rotateLeft, halfCells));
         const std::int32_t added = add(ctx_.design, ctx_.model, col, ctx_.rotateLeft, graph);
         if (added < 1 && hint != PlanHint::BackStitch) return;
@@ -122,7 +122,7 @@ class PlanBuilder {
     }
 
     // One colour block done. Without used colours there is no fraction to show.
-    void Advance() {
+    void advance() {
         ++done_;
         if (total_ <= 0 || !ctx_.progress) return;
         ctx_.progress(static_cast<int>(std::floor((1.0 / total_) * done_ * 100)));
@@ -184,7 +184,7 @@ std::string TrapGenerationFailure(const std::function<void()>& step) {
 
 GeneratedStitchPlan GenerateStitchPlan(const StitchPlanContext& ctx) {
     GeneratedStitchPlan generated;
-    generated.failure = Trap(kGeneratingFailedPrefix, [&] { PlanBuilder(ctx, generated).Build(); });
+    generated.failure = Trap(kGeneratingFailedPrefix, [&] { PlanBuilder(ctx, generated).build(); });
     generated.ok = generated.failure.empty();
     return generated;
 }

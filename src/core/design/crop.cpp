@@ -19,11 +19,12 @@ Where Classify(const TPoint& p, const CropRect& r) {
     return onVertical || onHorizontal ? Where::Border : Where::Outside;
 }
 
-// The point where the segment from P (inside) to Q (outside) leaves the rectangle; the left,
+// The point where the segment from `inside` to `outside` leaves the rectangle; the left,
 // right, top and bottom sides are tried in this order.
-std::optional<TPoint> CrossingPoint(const TPoint& P, const TPoint& Q, const CropRect& r) {
-    const double px = P.X, py = P.Y;
-    const double dx = static_cast<double>(Q.X) - px, dy = static_cast<double>(Q.Y) - py;
+std::optional<TPoint> CrossingPoint(const TPoint& inside, const TPoint& outside,
+                                    const CropRect& r) {
+    const double px = inside.X, py = inside.Y;
+    const double dx = static_cast<double>(outside.X) - px, dy = static_cast<double>(outside.Y) - py;
     auto across = [&](double side, double from, double delta) { return (side - from) / delta; };
     auto vertical = [&](std::int64_t x) -> std::optional<TPoint> {
         const double t = across(static_cast<double>(x), px, dx);
@@ -40,10 +41,10 @@ std::optional<TPoint> CrossingPoint(const TPoint& P, const TPoint& Q, const Crop
         return TPoint{static_cast<std::int32_t>(RoundHalfEven(x)), static_cast<std::int32_t>(y)};
     };
     std::optional<TPoint> c;
-    if (Q.X < r.x1 && dx != 0) c = vertical(r.x1);
-    if (!c && Q.X > r.x2 && dx != 0) c = vertical(r.x2);
-    if (!c && Q.Y < r.y1 && dy != 0) c = horizontal(r.y1);
-    if (!c && Q.Y > r.y2 && dy != 0) c = horizontal(r.y2);
+    if (outside.X < r.x1 && dx != 0) c = vertical(r.x1);
+    if (!c && outside.X > r.x2 && dx != 0) c = vertical(r.x2);
+    if (!c && outside.Y < r.y1 && dy != 0) c = horizontal(r.y1);
+    if (!c && outside.Y > r.y2 && dy != 0) c = horizontal(r.y2);
     return c;
 }
 
@@ -108,13 +109,13 @@ void ForEach(std::size_t size, const std::vector<std::uint32_t>* only, Use use) 
 }
 
 // The crop, looking at every element of the source, or only at the candidates.
-cscFile Crop(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
-             const CropIndex* index) {
+cscFile CropDesign(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
+                   std::int32_t H, const CropIndex* index) {
     if (W < 0 || H < 0) throw std::invalid_argument("CropCsc: negative piece size");
     const CropRect rect{2 * std::int64_t{X}, 2 * std::int64_t{Y}, 2 * (std::int64_t{X} + W),
                         2 * (std::int64_t{Y} + H)};
     CropIndex::Candidates candidates;
-    if (index) candidates = index->Near(rect.x1, rect.y1, rect.x2, rect.y2);
+    if (index) candidates = index->candidatesNear(rect.x1, rect.y1, rect.x2, rect.y2);
     cscFile piece;
     piece.width = W;
     piece.height = H;
@@ -173,7 +174,7 @@ constexpr std::int64_t kSquare = 32;
 
 cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int32_t W,
                 std::int32_t H) {
-    return Crop(source, X, Y, W, H, nullptr);
+    return CropDesign(source, X, Y, W, H, nullptr);
 }
 
 // A segment is kept only when one of its ends lies in the piece's closed rectangle (CutSegment),
@@ -183,13 +184,13 @@ cscFile CropCsc(const cscFile& source, std::int32_t X, std::int32_t Y, std::int3
 CropIndex::CropIndex(const cscFile& source) : source_(source) {
     columns_ = std::max<std::int64_t>(1, (2 * std::int64_t{source.width}) / kSquare + 1);
     rows_ = std::max<std::int64_t>(1, (2 * std::int64_t{source.height}) / kSquare + 1);
-    knots_ = Sort(source.frenchKnots.size(),
-                  [&](std::size_t i, auto add) { add(source.frenchKnots[i].Center); });
-    backStitches_ = Sort(source.BackStitches.size(), [&](std::size_t i, auto add) {
+    knots_ = sortIntoSquares(source.frenchKnots.size(),
+                             [&](std::size_t i, auto add) { add(source.frenchKnots[i].Center); });
+    backStitches_ = sortIntoSquares(source.BackStitches.size(), [&](std::size_t i, auto add) {
         add(source.BackStitches[i].FromPoint);
         add(source.BackStitches[i].ToPoint);
     });
-    rhodes_ = Sort(source.Rhodes.size(), [&](std::size_t i, auto add) {
+    rhodes_ = sortIntoSquares(source.Rhodes.size(), [&](std::size_t i, auto add) {
         for (const TBackStitch& segment : source.Rhodes[i].stitches) {
             add(segment.FromPoint);
             add(segment.ToPoint);
@@ -197,12 +198,12 @@ CropIndex::CropIndex(const cscFile& source) : source_(source) {
     });
 }
 
-std::int64_t CropIndex::Square(std::int64_t v, std::int64_t squares) const {
+std::int64_t CropIndex::square(std::int64_t v, std::int64_t squares) const {
     return std::clamp<std::int64_t>(v < 0 ? -1 : v / kSquare, 0, squares - 1);
 }
 
 template <class PointsOf>
-CropIndex::Buckets CropIndex::Sort(std::size_t count, PointsOf pointsOf) const {
+CropIndex::Buckets CropIndex::sortIntoSquares(std::size_t count, PointsOf pointsOf) const {
     Buckets buckets;
     const std::size_t squares = static_cast<std::size_t>(columns_ * rows_);
     // Each element once per square, however many of its points lie there: the last element
@@ -210,7 +211,7 @@ CropIndex::Buckets CropIndex::Sort(std::size_t count, PointsOf pointsOf) const {
     std::vector<std::uint32_t> last(squares, UINT32_MAX);
     std::vector<std::uint32_t> counts(squares + 1, 0);
     auto squareOf = [&](const TPoint& p) {
-        return static_cast<std::size_t>(Square(p.Y, rows_) * columns_ + Square(p.X, columns_));
+        return static_cast<std::size_t>(square(p.Y, rows_) * columns_ + square(p.X, columns_));
     };
     for (std::size_t i = 0; i < count; ++i) {
         pointsOf(i, [&](const TPoint& p) {
@@ -235,10 +236,10 @@ CropIndex::Buckets CropIndex::Sort(std::size_t count, PointsOf pointsOf) const {
     return buckets;
 }
 
-void CropIndex::Collect(const Buckets& buckets, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+void CropIndex::collect(const Buckets& buckets, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                         std::int64_t y2, std::vector<std::uint32_t>& out) const {
-    for (std::int64_t row = Square(y1, rows_); row <= Square(y2, rows_); ++row) {
-        for (std::int64_t column = Square(x1, columns_); column <= Square(x2, columns_); ++column) {
+    for (std::int64_t row = square(y1, rows_); row <= square(y2, rows_); ++row) {
+        for (std::int64_t column = square(x1, columns_); column <= square(x2, columns_); ++column) {
             const std::size_t s = static_cast<std::size_t>(row * columns_ + column);
             out.insert(out.end(), buckets.entries.begin() + buckets.start[s],
                        buckets.entries.begin() + buckets.start[s + 1]);
@@ -249,17 +250,17 @@ void CropIndex::Collect(const Buckets& buckets, std::int64_t x1, std::int64_t y1
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-CropIndex::Candidates CropIndex::Near(std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                                      std::int64_t y2) const {
+CropIndex::Candidates CropIndex::candidatesNear(std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                                                std::int64_t y2) const {
     Candidates candidates;
-    Collect(knots_, x1, y1, x2, y2, candidates.knots);
-    Collect(backStitches_, x1, y1, x2, y2, candidates.backStitches);
-    Collect(rhodes_, x1, y1, x2, y2, candidates.rhodes);
+    collect(knots_, x1, y1, x2, y2, candidates.knots);
+    collect(backStitches_, x1, y1, x2, y2, candidates.backStitches);
+    collect(rhodes_, x1, y1, x2, y2, candidates.rhodes);
     return candidates;
 }
 
-cscFile CropIndex::Crop(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) const {
-    return loomgate::Crop(source_, X, Y, W, H, this);
+cscFile CropIndex::crop(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) const {
+    return loomgate::CropDesign(source_, X, Y, W, H, this);
 }
 
 cscFile CloneCsc(const cscFile& source) {

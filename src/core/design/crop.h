@@ -27,7 +27,7 @@ class CropIndex {
     explicit CropIndex(const cscFile& source);
 
     // The same design as CropCsc(source, X, Y, W, H), lists in the same order.
-    cscFile Crop(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) const;
+    cscFile crop(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) const;
 
     // Positions in the source's lists of the elements with a point (a segment end, a knot's
     // centre) in the closed rectangle of the half-cell lattice, ascending; others may be among
@@ -35,7 +35,8 @@ class CropIndex {
     struct Candidates {
         std::vector<std::uint32_t> knots, backStitches, rhodes;
     };
-    Candidates Near(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const;
+    Candidates candidatesNear(std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                              std::int64_t y2) const;
 
   private:
     // One kind of element: for each square the positions of the elements with a point in it.
@@ -43,10 +44,10 @@ class CropIndex {
         std::vector<std::uint32_t> start;  // square s holds entries[start[s] .. start[s + 1])
         std::vector<std::uint32_t> entries;
     };
-    std::int64_t Square(std::int64_t v, std::int64_t squares) const;
+    std::int64_t square(std::int64_t v, std::int64_t squares) const;
     template <class PointsOf>
-    Buckets Sort(std::size_t count, PointsOf pointsOf) const;
-    void Collect(const Buckets& buckets, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+    Buckets sortIntoSquares(std::size_t count, PointsOf pointsOf) const;
+    void collect(const Buckets& buckets, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                  std::int64_t y2, std::vector<std::uint32_t>& out) const;
 
     const cscFile& source_;

@@ -1,16 +1,21 @@
 #include "core/design/design_formats.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace loomgate {
 
 DesignFormat DesignFormatOf(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+    return DesignFormatOfExtension(path.extension().string());
+}
+
+DesignFormat DesignFormatOfExtension(std::string_view extension) {
+    std::string lower(extension);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     });
     for (const DesignExtension& known : kDesignExtensions) {
-        if (known.extension == extension) return known.format;
+        if (known.extension == lower) return known.format;
     }
     return DesignFormat::None;
 }
@@ -23,6 +28,19 @@ std::string DesignFilePatterns() {
         patterns += known.extension;
     }
     return patterns;
+}
+
+std::string DesignExtensionsText(DesignFormat format) {
+    std::vector<std::string_view> extensions;
+    for (const DesignExtension& known : kDesignExtensions) {
+        if (known.format == format) extensions.push_back(known.extension);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        if (i > 0) text += i + 1 == extensions.size() ? " or " : ", ";
+        text += extensions[i];
+    }
+    return text;
 }
 
 }  // namespace loomgate

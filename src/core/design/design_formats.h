@@ -36,6 +36,9 @@ inline constexpr std::array<DesignExtension, 9> kDesignExtensions = {{
 // The kind of design file the path names by its extension (any letter case); None for others.
 DesignFormat DesignFormatOf(const std::filesystem::path& path);
 
+// The kind of design file of an extension with its dot (any letter case); None for others.
+DesignFormat DesignFormatOfExtension(std::string_view extension);
+
 // Whether the path's extension is one a design is opened from.
 inline bool IsDesignFileName(const std::filesystem::path& path) {
     return DesignFormatOf(path) != DesignFormat::None;
@@ -43,5 +46,8 @@ inline bool IsDesignFileName(const std::filesystem::path& path) {
 
 // "*.csd *.pad *.csc *.cscp *.xml *.oxs *.png *.gif *.bmp": the patterns of an open dialog.
 std::string DesignFilePatterns();
+
+// The extensions of one format as a message names them: ".csd, .pad, .csc or .cscp".
+std::string DesignExtensionsText(DesignFormat format);
 
 }  // namespace loomgate

@@ -156,7 +156,7 @@ class DesignFileReader {
                 c.colorSeries = string();
                 c.colorType = in_.u16();
                 c.symbolCode = in_.u16();
-                c.symbolFont = NormalisedSymbolFont(string());
+                c.symbolFont = normalisedSymbolFont(string());
                 c.symbolFontCharSet = in_.u16();
                 c.symbolWeight = in_.u16();
                 c.symbolColor = kOpaque | color();
@@ -166,7 +166,7 @@ class DesignFileReader {
         }
     }
 
-    static std::string NormalisedSymbolFont(std::string font) {
+    static std::string normalisedSymbolFont(std::string font) {
         if (font == "KestrunArtSymbols200" || font == "Arial") return font;
         return "Verdana";
     }

@@ -297,17 +297,17 @@ class OxsReader {
             ++notes_.invalidStitches;
             return std::nullopt;
         }
-        return TPoint{Clamped(std::floor(*x)), Clamped(std::floor(*y))};
+        return TPoint{clamped(std::floor(*x)), clamped(std::floor(*y))};
     }
 
     // A point of the half-cell lattice, the nearest one to the given (counted when moved).
     TPoint halfPoint(double x, double y) {
         const double hx = std::round(2 * x), hy = std::round(2 * y);
         if (std::fabs(hx - 2 * x) > 1e-6 || std::fabs(hy - 2 * y) > 1e-6) ++notes_.movedPoints;
-        return TPoint{Clamped(hx), Clamped(hy)};
+        return TPoint{clamped(hx), clamped(hy)};
     }
 
-    static std::int32_t Clamped(double v) {
+    static std::int32_t clamped(double v) {
         return static_cast<std::int32_t>(std::fmax(-1e9, std::fmin(1e9, v)));
     }
 
@@ -454,7 +454,7 @@ class OxsReader {
                 // A petite fills the quarter of the cell it lies in; with petit="false" it is a
                 // quarter stitch, half a half stitch: from the quarter's outer corner to the
                 // cell's centre.
-                const TPoint q{Clamped(std::floor(2 * *x)), Clamped(std::floor(2 * *y))};
+                const TPoint q{clamped(std::floor(2 * *x)), clamped(std::floor(2 * *y))};
                 if (!insideCells(design, {q.X >> 1, q.Y >> 1})) continue;
                 if (Boolean(object, "petit").value_or(true)) {
                     design.QuarterStitchesPixels.set(q.X, q.Y, *k);
@@ -467,14 +467,14 @@ class OxsReader {
                 }
             } else if (kind == "tent") {
                 const std::optional<std::int32_t> direction = WholeNumber(object, "direction");
-                const TPoint at{Clamped(std::floor(*x)), Clamped(std::floor(*y))};
+                const TPoint at{clamped(std::floor(*x)), clamped(std::floor(*y))};
                 if (!direction || (*direction != 1 && *direction != 2)) {
                     ++notes_.invalidStitches;
                 } else if (insideCells(design, at)) {
                     halfStitch(design, at, *direction == 2, *k);
                 }
             } else if (kind == "fullcross" && *x == std::floor(*x) && *y == std::floor(*y)) {
-                const TPoint at{Clamped(*x), Clamped(*y)};
+                const TPoint at{clamped(*x), clamped(*y)};
                 if (insideCells(design, at)) design.Pixels.set(at.X, at.Y, *k);
             } else {
                 ++notes_.unsupportedObjects;

@@ -185,13 +185,6 @@ WrappedDesign ReadDocument(std::span<const std::uint8_t> bytes) {
     return design;
 }
 
-bool IsDesignExtension(std::string extension) {
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".csd" || extension == ".pad" || extension == ".csc" ||
-           extension == ".cscp";
-}
-
 // The name the design is written under: only the last part of `fileName` (folders of both
 // kinds, "..", drive letters dropped), `suffix` inserted before the extension.
 void NameOf(const std::string& fileName, const std::string& suffix, XmlDesign& design) {
@@ -202,9 +195,9 @@ void NameOf(const std::string& fileName, const std::string& suffix, XmlDesign& d
         name = name.substr(colon + 1);
     const auto dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    if (!IsDesignExtension(extension))
-        Fail("Invalid XML: The file name \"" + fileName +
-             "\" is not the name of a design file (.csd, .pad, .csc or .cscp).");
+    if (DesignFormatOfExtension(extension) != DesignFormat::DesignFile)
+        Fail("Invalid XML: The file name \"" + fileName + "\" is not the name of a design file (" +
+             DesignExtensionsText(DesignFormat::DesignFile) + ").");
     design.stem = name.substr(0, dot) + suffix;
     design.extension = extension;
 }
@@ -285,8 +278,8 @@ std::filesystem::path PlaceXmlDesign(const XmlDesign& design, const std::filesys
                 throw FileSaveError(CannotSaveMessage(candidate, ec));
             if (status.type() == std::filesystem::file_type::not_found) {
                 StagedFile staged(candidate, temporaryFiles);
-                staged.Write(design.bytes.data(), design.bytes.size());
-                if (staged.CommitNew()) return candidate;
+                staged.write(design.bytes.data(), design.bytes.size());
+                if (staged.commitNew()) return candidate;
                 // Something appeared at the name meanwhile: look at it like any other.
             }
             if (std::filesystem::is_regular_file(std::filesystem::symlink_status(candidate, ec)) &&

@@ -16,21 +16,21 @@ class TNeighborSides {
     constexpr TNeighborSides(std::initializer_list<TNeighborSide> sides) {
         for (auto side : sides) include(side);
     }
-    static constexpr TNeighborSides FromBits(std::uint8_t bits) {
+    static constexpr TNeighborSides fromBits(std::uint8_t bits) {
         TNeighborSides sides;
         sides.bits_ = static_cast<std::uint8_t>(bits & 0x0F);
         return sides;
     }
 
-    static constexpr std::uint8_t Bit(TNeighborSide side) {
+    static constexpr std::uint8_t bit(TNeighborSide side) {
         return static_cast<std::uint8_t>(1u << static_cast<unsigned>(side));
     }
-    constexpr bool contains(TNeighborSide side) const { return (bits_ & Bit(side)) != 0; }
+    constexpr bool contains(TNeighborSide side) const { return (bits_ & bit(side)) != 0; }
     constexpr void include(TNeighborSide side) {
-        bits_ = static_cast<std::uint8_t>(bits_ | Bit(side));
+        bits_ = static_cast<std::uint8_t>(bits_ | bit(side));
     }
     constexpr void exclude(TNeighborSide side) {
-        bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(side));
+        bits_ = static_cast<std::uint8_t>(bits_ & ~bit(side));
     }
     constexpr bool empty() const { return bits_ == 0; }
     constexpr std::uint8_t bits() const { return bits_; }

@@ -21,12 +21,12 @@ void PreviewRecording::PreviewMarkStart(TAlphaColor color) {
 void PreviewRecording::PreviewMarkEnd(TAlphaColor color) {
     calls_.push_back({Kind::MarkEnd, false, 0, 0, color});
 }
-void PreviewRecording::RequestRepaint() { calls_.push_back({Kind::Repaint, false, 0, 0, 0}); }
-void PreviewRecording::Progress(int percent) {
+void PreviewRecording::requestRepaint() { calls_.push_back({Kind::Repaint, false, 0, 0, 0}); }
+void PreviewRecording::progress(int percent) {
     calls_.push_back({Kind::Progress, false, percent, 0, 0});
 }
 
-void PreviewRecording::Replay(PreviewSink* sink, const std::function<void(int percent)>& progress,
+void PreviewRecording::replay(PreviewSink* sink, const std::function<void(int percent)>& progress,
                               std::size_t end) const {
     end = std::min(end, calls_.size());
     for (std::size_t i = 0; i < end; ++i) {
@@ -35,24 +35,24 @@ void PreviewRecording::Replay(PreviewSink* sink, const std::function<void(int pe
             if (progress) progress(c.x);
             continue;
         }
-        if (sink) Make(*sink, c);
+        if (sink) make(*sink, c);
     }
 }
 
-void PreviewRecording::Draw(PreviewSink& sink, std::size_t& made) const {
+void PreviewRecording::draw(PreviewSink& sink, std::size_t& made) const {
     for (made = 0; made < calls_.size(); ++made) {
-        if (calls_[made].kind != Kind::Progress) Make(sink, calls_[made]);
+        if (calls_[made].kind != Kind::Progress) make(sink, calls_[made]);
     }
 }
 
-std::optional<PreviewPoint> PreviewRecording::LastPoint() const {
+std::optional<PreviewPoint> PreviewRecording::lastPoint() const {
     for (auto c = calls_.rbegin(); c != calls_.rend(); ++c) {
         if (c->kind == Kind::Jump || c->kind == Kind::Stitch) return PreviewPoint{c->x, c->y};
     }
     return std::nullopt;
 }
 
-void PreviewRecording::Make(PreviewSink& sink, const Call& c) {
+void PreviewRecording::make(PreviewSink& sink, const Call& c) {
     switch (c.kind) {
         case Kind::SetSize: sink.ImagePreviewSetSize(c.x, c.y, c.flag, c.color); break;
         case Kind::Clear: sink.ClearStitchPreview(c.color); break;
@@ -60,7 +60,7 @@ void PreviewRecording::Make(PreviewSink& sink, const Call& c) {
         case Kind::Stitch: sink.PreviewStitch(c.x, c.y, c.color); break;
         case Kind::MarkStart: sink.PreviewMarkStart(c.color); break;
         case Kind::MarkEnd: sink.PreviewMarkEnd(c.color); break;
-        case Kind::Repaint: sink.RequestRepaint(); break;
+        case Kind::Repaint: sink.requestRepaint(); break;
         case Kind::Progress: break;
     }
 }

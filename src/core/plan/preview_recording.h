@@ -22,19 +22,19 @@ class PreviewRecording final : public PreviewSink {
     void PreviewStitch(int x, int y, TAlphaColor color) override;
     void PreviewMarkStart(TAlphaColor color) override;
     void PreviewMarkEnd(TAlphaColor color) override;
-    void RequestRepaint() override;
+    void requestRepaint() override;
     // A report of the progress bar, between the drawing calls.
-    void Progress(int percent);
+    void progress(int percent);
 
     // Makes the calls before `end` again, in the order they came: drawing calls to `sink` (when
     // not null), progress to `progress` (when not empty).
-    void Replay(PreviewSink* sink, const std::function<void(int percent)>& progress,
+    void replay(PreviewSink* sink, const std::function<void(int percent)>& progress,
                 std::size_t end = std::numeric_limits<std::size_t>::max()) const;
     // Makes the drawing calls again into `sink`; `made` counts the calls passed, so that after a
     // failure it is the index of the call that failed.
-    void Draw(PreviewSink& sink, std::size_t& made) const;
+    void draw(PreviewSink& sink, std::size_t& made) const;
     // The point of the last jump or stitch; empty when there is none.
-    std::optional<PreviewPoint> LastPoint() const;
+    std::optional<PreviewPoint> lastPoint() const;
     bool empty() const { return calls_.empty(); }
 
   private:
@@ -55,7 +55,7 @@ class PreviewRecording final : public PreviewSink {
         std::int32_t y;  // Jump, Stitch, SetSize: height
         TAlphaColor color;
     };
-    static void Make(PreviewSink& sink, const Call& c);
+    static void make(PreviewSink& sink, const Call& c);
     std::vector<Call> calls_;
 };
 

@@ -33,7 +33,7 @@ class PreviewSink {
 
     // Asks the window to show the picture as drawn so far (RouteCrossRegions asks before it
     // starts).
-    virtual void RequestRepaint() {}
+    virtual void requestRepaint() {}
 };
 
 }  // namespace loomgate

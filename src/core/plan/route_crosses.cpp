@@ -54,7 +54,7 @@ void AddRegionEdges(const GridRegion& region, StitchGraph& graph, bool full) {
 
 std::size_t RouteCrossRegions(RoutingContext& ctx, const std::vector<GridRegion>& crossRegions,
                               const std::vector<GridRegion>& quarterRegions, TAlphaColor color) {
-    if (ctx.preview) ctx.preview->RequestRepaint();
+    if (ctx.preview) ctx.preview->requestRepaint();
     StitchGraph graph(CrossGraphStride(crossRegions, quarterRegions));
     for (const auto& region : crossRegions) AddRegionEdges(region, graph, true);
     for (const auto& region : quarterRegions) AddRegionEdges(region, graph, false);

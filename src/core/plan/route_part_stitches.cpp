@@ -218,7 +218,7 @@ std::size_t RouteCrossAndPartStitches(RoutingContext& ctx,
                                       const std::vector<GridRegion>& quarterRegions,
                                       const std::vector<TPartStitch>& parts, std::int32_t width,
                                       std::int32_t height, bool rotateLeft, TAlphaColor color) {
-    if (ctx.preview) ctx.preview->RequestRepaint();
+    if (ctx.preview) ctx.preview->requestRepaint();
     const std::int64_t stride = SubUnitsPerCell * std::int64_t{rotateLeft ? width : height} + 1;
     PartRouter router(ctx, stride, color);
     StitchGraph& graph = router.graph();

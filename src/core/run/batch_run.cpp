@@ -2,7 +2,7 @@
 
 namespace loomgate {
 
-RunDescription RunDescription::Of(const GenerationRequest& request) {
+RunDescription RunDescription::of(const GenerationRequest& request) {
     return {request.designPath,
             request.format,
             request.usedCrossSize,

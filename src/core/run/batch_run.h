@@ -19,7 +19,7 @@ struct RunDescription {
     ThreadMatching threadMatching = ThreadMatching::Document;
     std::string threadChart = {};  // the name of the stitcher's chart; empty: none
 
-    static RunDescription Of(const GenerationRequest& request);
+    static RunDescription of(const GenerationRequest& request);
 };
 
 enum class DesignOutcome { Converted, Failed, Stopped, NotStarted };

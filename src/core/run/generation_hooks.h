@@ -25,9 +25,9 @@ class PieceSaver {
     virtual ~PieceSaver() = default;
     // Queues the saving of the next piece. Throws the failure of an earlier saving, after which
     // nothing queued runs any more (that piece and the later ones are not written).
-    virtual void Queue(std::function<void()> save) = 0;
+    virtual void queue(std::function<void()> save) = 0;
     // Returns once every queued saving has run; throws the failure of one that failed.
-    virtual void Wait() = 0;
+    virtual void wait() = 0;
 };
 
 // A piece's preview drawn ahead of its turn into a picture of its own (GenerationHooks::
@@ -35,13 +35,13 @@ class PieceSaver {
 class AheadPreview : public PreviewSink {
   public:
     // On the same job, once every drawing call of the piece was made without failing.
-    virtual void DrawingEnded() {}
+    virtual void drawingEnded() {}
     // On the run's thread when the piece's turn comes (after its pieceStarted, before its
     // progress is told), for a piece drawn without failing.
-    virtual void TurnBegins() {}
+    virtual void turnBegins() {}
     // On the run's thread at the piece's turn (pieces in order), for a piece that sews something:
     // the writer of its preview file.
-    virtual PreviewWriter Take() = 0;
+    virtual PreviewWriter take() = 0;
 };
 
 // How the run reaches its surroundings. Every member may be left empty.
@@ -63,7 +63,7 @@ struct GenerationHooks {
     // before it is planned, into the sink this returns for piece k (called on that job; may
     // return null: then the piece is drawn into `preview` in its turn). The piece's first drawing
     // call starts from `start`, the last point of the pieces before it ((0, 0) when none drew).
-    // At its turn the piece's AheadPreview::Take gives its preview writer; `preview` and
+    // At its turn the piece's AheadPreview::take gives its preview writer; `preview` and
     // `writePreview` are not used for it. At most planAhead pieces are planned or drawn at once.
     std::function<std::unique_ptr<AheadPreview>(int k, PreviewPoint start)> previewAhead;
     std::function<void(int k, int total)> pieceStarted;

@@ -32,7 +32,7 @@ struct RunMatches {
 void PlanPiece(const GenerationRequest& request, const CropIndex& cropIndex,
                const RunMatches& matches, const PieceRect& rect, std::int32_t machineSpeed,
                PreviewSink* preview, std::function<void(int percent)> progress, PlannedPiece& out) {
-    const cscFile piece = cropIndex.Crop(rect.X, rect.Y, rect.W, rect.H);
+    const cscFile piece = cropIndex.crop(rect.X, rect.Y, rect.W, rect.H);
     if (preview) {
         preview->ImagePreviewSetSize(rect.W, rect.H, request.rotateLeft,
                                      request.model.BackGroundColor);
@@ -124,7 +124,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             if (hooks.pieceSaved) hooks.pieceSaved(report);
         };
         if (hooks.saver) {
-            hooks.saver->Queue(std::move(job));
+            hooks.saver->queue(std::move(job));
         } else {
             job();
         }
@@ -141,8 +141,8 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 piece.drawFailure = TrapGenerationFailure([&] {
                     piece.drawn = hooks.previewAhead(static_cast<int>(k), start);
                     if (!piece.drawn) return;
-                    piece.recording.Draw(*piece.drawn, piece.drawnCalls);
-                    piece.drawn->DrawingEnded();
+                    piece.recording.draw(*piece.drawn, piece.drawnCalls);
+                    piece.drawn->drawingEnded();
                 });
                 if (piece.drawFailure.empty()) {
                     piece.drawnCalls = std::numeric_limits<std::size_t>::max();
@@ -159,7 +159,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                 PlanPiece(request, cropIndex, matches, split.pieces[k], result.machineSpeed,
                           records ? &recording : nullptr,
                           hooks.progress ? std::function<void(int)>(
-                                               [&recording](int p) { recording.Progress(p); })
+                                               [&recording](int p) { recording.progress(p); })
                                          : nullptr,
                           out);
             },
@@ -171,14 +171,14 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             if (hooks.pieceStarted) hooks.pieceStarted(rect.index, result.total);
             PlannedPiece planned;
             if (ahead) {
-                planned = ahead->Take(static_cast<std::size_t>(rect.index));
+                planned = ahead->take(static_cast<std::size_t>(rect.index));
                 // Told now as the plan told it: a failure of the picture or the progress bar
                 // is the plan's failure, as it would have been while planning. A piece drawn
                 // ahead tells the progress up to where its drawing failed, if it did.
                 const bool drawnAhead = planned.drawn || !planned.drawFailure.empty();
-                if (planned.drawn) planned.drawn->TurnBegins();
+                if (planned.drawn) planned.drawn->turnBegins();
                 const std::string told = TrapGenerationFailure([&] {
-                    planned.recording.Replay(drawnAhead ? nullptr : hooks.preview, hooks.progress,
+                    planned.recording.replay(drawnAhead ? nullptr : hooks.preview, hooks.progress,
                                              planned.drawnCalls);
                 });
                 if (!told.empty()) throw GenerationError(told);
@@ -204,7 +204,7 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             report.start = plan->start;
             if (plan->sewsDesign) {
                 PreviewWriter writePreview =
-                    planned.drawn ? planned.drawn->Take() : hooks.writePreview;
+                    planned.drawn ? planned.drawn->take() : hooks.writePreview;
                 save(
                     [plan, &names, &request, writePreview = std::move(writePreview),
                      temporaryFiles = hooks.temporaryFiles, &temporaryNames] {
@@ -219,14 +219,14 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
             }
         }
         if (stopping) ahead.reset();  // the pieces ahead not begun are not planned
-        if (hooks.saver) hooks.saver->Wait();
+        if (hooks.saver) hooks.saver->wait();
     } catch (...) {
         // The pieces before the failing one are still saved; a failure in saving them came
         // first and is the one passed on.
         std::exception_ptr failure = std::current_exception();
         if (hooks.saver) {
             try {
-                hooks.saver->Wait();
+                hooks.saver->wait();
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -48,8 +48,8 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     auto stage = [&](const std::string& target, const void* data, std::size_t size) {
         staged.push_back(
             std::make_unique<StagedFile>(PathFromText(target), temporaryFiles, &temporaryNames));
-        staged.back()->Write(data, size);
-        staged.back()->Finish();
+        staged.back()->write(data, size);
+        staged.back()->finish();
     };
     stage(names.stitchFile, stitchBytes.data(), stitchBytes.size());
     if (format.writeThreadFile) {
@@ -66,8 +66,8 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
     if (writePreview) {
         staged.push_back(std::make_unique<StagedFile>(PathFromText(names.preview), temporaryFiles,
                                                       &temporaryNames));
-        if (writePreview(staged.back()->Sink())) {
-            staged.back()->Finish();
+        if (writePreview(staged.back()->sink())) {
+            staged.back()->finish();
         } else {
             staged.pop_back();  // removes the temporary file
             noPreview = true;
@@ -88,8 +88,8 @@ void SaveStitchPlan(const StitchPlanResult& plan, const PieceFileNames& names,
         }
     }
     std::unique_lock<std::recursive_mutex> hold;
-    if (temporaryFiles) hold = temporaryFiles->Hold();
-    for (const auto& file : staged) file->Commit();
+    if (temporaryFiles) hold = temporaryFiles->hold();
+    for (const auto& file : staged) file->commit();
     if (!HasColorDoc(request.format)) RemoveIfPresent(names.colorDoc);
     if (noPreview) RemoveIfPresent(names.preview);
 }

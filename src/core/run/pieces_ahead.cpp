@@ -20,8 +20,8 @@ PiecesAhead::~PiecesAhead() {
     changed_.wait(lock, [this] { return running_ == 0; });
 }
 
-PlannedPiece PiecesAhead::Take(std::size_t k) {
-    while (started_ < slots_.size() && started_ < k + ahead_) Start(started_++);
+PlannedPiece PiecesAhead::take(std::size_t k) {
+    while (started_ < slots_.size() && started_ < k + ahead_) start(started_++);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return slots_[k].done; });
     PlannedPiece piece = std::move(slots_[k].piece);
@@ -29,13 +29,13 @@ PlannedPiece PiecesAhead::Take(std::size_t k) {
     return piece;
 }
 
-void PiecesAhead::Start(std::size_t k) {
+void PiecesAhead::start(std::size_t k) {
     {
         std::lock_guard lock(mutex_);
         ++running_;
     }
     try {
-        startJob_([this, k] { PlanOne(k); });
+        startJob_([this, k] { planOne(k); });
     } catch (...) {
         std::lock_guard lock(mutex_);
         --running_;
@@ -43,7 +43,7 @@ void PiecesAhead::Start(std::size_t k) {
     }
 }
 
-void PiecesAhead::PlanOne(std::size_t k) {
+void PiecesAhead::planOne(std::size_t k) {
     PlannedPiece piece;
     bool skip = false;
     {
@@ -68,7 +68,7 @@ void PiecesAhead::PlanOne(std::size_t k) {
             const std::size_t from = chained_;
             while (chained_ < slots_.size() && slots_[chained_].planned) {
                 starts_[chained_ + 1] =
-                    slots_[chained_].piece.recording.LastPoint().value_or(starts_[chained_]);
+                    slots_[chained_].piece.recording.lastPoint().value_or(starts_[chained_]);
                 ++chained_;
             }
             for (std::size_t i = from; i < chained_; ++i) {
@@ -90,15 +90,15 @@ void PiecesAhead::PlanOne(std::size_t k) {
     }
     for (std::size_t i : ready) {
         try {
-            startJob_([this, i] { DrawOne(i); });
+            startJob_([this, i] { drawOne(i); });
         } catch (...) {
-            DrawOne(i);
+            drawOne(i);
         }
     }
-    if (drawNow) DrawOne(k);
+    if (drawNow) drawOne(k);
 }
 
-void PiecesAhead::DrawOne(std::size_t k) {
+void PiecesAhead::drawOne(std::size_t k) {
     bool skip = false;
     {
         std::lock_guard lock(mutex_);

@@ -54,7 +54,7 @@ class PiecesAhead {
 
     // Piece k, once planned (and drawn); the pieces after it up to the bound are started on the
     // way.
-    PlannedPiece Take(std::size_t k);
+    PlannedPiece take(std::size_t k);
 
   private:
     struct Slot {
@@ -63,10 +63,10 @@ class PiecesAhead {
         bool done = false;
     };
 
-    void Start(std::size_t k);
-    void PlanOne(std::size_t k);
+    void start(std::size_t k);
+    void planOne(std::size_t k);
     // Draws piece k (planned, its start known) and marks it done.
-    void DrawOne(std::size_t k);
+    void drawOne(std::size_t k);
 
     const std::function<void(std::function<void()>)>& startJob_;
     const std::size_t ahead_;

@@ -203,7 +203,7 @@ void WriteRun(JsonOut& j, std::string_view key, const RunDescription& run,
 
 std::string RunSummaryJson(const GenerationRequest& request, const GenerationResult& result) {
     JsonOut j;
-    WriteRun(j, {}, RunDescription::Of(request), result);
+    WriteRun(j, {}, RunDescription::of(request), result);
     return j.finish();
 }
 

@@ -72,18 +72,18 @@ int DaysInMonth(int y, int m) {
 class IsoCursor {
   public:
     explicit IsoCursor(std::string_view text) : text_(text) {}
-    bool AtEnd() const { return pos_ == text_.size(); }
-    char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
-    bool Accept(char c) {
-        if (Peek() != c) return false;
+    bool atEnd() const { return pos_ == text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    bool accept(char c) {
+        if (peek() != c) return false;
         ++pos_;
         return true;
     }
     // Exactly `count` decimal digits.
-    bool Digits(int count, int& out) {
+    bool digits(int count, int& out) {
         out = 0;
         for (int i = 0; i < count; ++i) {
-            const char c = Peek();
+            const char c = peek();
             if (c < '0' || c > '9') return false;
             out = out * 10 + (c - '0');
             ++pos_;
@@ -91,11 +91,11 @@ class IsoCursor {
         return true;
     }
     // One or more digits of a decimal fraction, as milliseconds (rounded, halves to even).
-    bool FractionMs(double& ms) {
+    bool fractionMs(double& ms) {
         double scale = 100.0;
         ms = 0.0;
         bool any = false;
-        for (char c = Peek(); c >= '0' && c <= '9'; c = Peek()) {
+        for (char c = peek(); c >= '0' && c <= '9'; c = peek()) {
             ms += (c - '0') * scale;
             scale /= 10.0;
             any = true;
@@ -162,37 +162,37 @@ std::optional<TDateTime> ParseIsoDateTime(std::string_view text) {
     IsoCursor in(text);
     CalendarDateTime f;
     f.hour = f.minute = f.second = f.millisecond = 0;
-    if (!in.Digits(4, f.year) || !in.Accept('-') || !in.Digits(2, f.month) || !in.Accept('-') ||
-        !in.Digits(2, f.day))
+    if (!in.digits(4, f.year) || !in.accept('-') || !in.digits(2, f.month) || !in.accept('-') ||
+        !in.digits(2, f.day))
         return std::nullopt;
     double fractionMs = 0.0;
     long long offsetMinutes = 0;
-    if (!in.AtEnd()) {
-        if (!in.Accept('T') && !in.Accept('t') && !in.Accept(' ')) return std::nullopt;
-        if (!in.Digits(2, f.hour) || !in.Accept(':') || !in.Digits(2, f.minute))
+    if (!in.atEnd()) {
+        if (!in.accept('T') && !in.accept('t') && !in.accept(' ')) return std::nullopt;
+        if (!in.digits(2, f.hour) || !in.accept(':') || !in.digits(2, f.minute))
             return std::nullopt;
-        if (in.Accept(':')) {
-            if (!in.Digits(2, f.second)) return std::nullopt;
-            if ((in.Accept('.') || in.Accept(',')) && !in.FractionMs(fractionMs))
+        if (in.accept(':')) {
+            if (!in.digits(2, f.second)) return std::nullopt;
+            if ((in.accept('.') || in.accept(',')) && !in.fractionMs(fractionMs))
                 return std::nullopt;
         }
-        if (in.Accept('Z') || in.Accept('z')) {
+        if (in.accept('Z') || in.accept('z')) {
             // the value as written
-        } else if (in.Peek() == '+' || in.Peek() == '-') {
-            const int sign = in.Peek() == '-' ? -1 : 1;
-            in.Accept(in.Peek());
+        } else if (in.peek() == '+' || in.peek() == '-') {
+            const int sign = in.peek() == '-' ? -1 : 1;
+            in.accept(in.peek());
             int oh = 0;
             int om = 0;
-            if (!in.Digits(2, oh)) return std::nullopt;
-            if (in.Accept(':')) {
-                if (!in.Digits(2, om)) return std::nullopt;
-            } else if (!in.AtEnd() && !in.Digits(2, om)) {
+            if (!in.digits(2, oh)) return std::nullopt;
+            if (in.accept(':')) {
+                if (!in.digits(2, om)) return std::nullopt;
+            } else if (!in.atEnd() && !in.digits(2, om)) {
                 return std::nullopt;
             }
             if (oh > 23 || om > 59) return std::nullopt;
             offsetMinutes = sign * (oh * 60LL + om);
         }
-        if (!in.AtEnd()) return std::nullopt;
+        if (!in.atEnd()) return std::nullopt;
     }
     if (!IsValidCalendarDateTime(f)) return std::nullopt;
     long long linear = DaysSinceDateTimeEpoch(f.year, f.month, f.day) * kMsPerDay +

@@ -87,44 +87,44 @@ void AppendUnit(std::string& out, char16_t unit) {
 // Builds the object one member at a time: "key":value separated by commas.
 class ObjectWriter {
   public:
-    std::string Finish() { return std::move(text_) + "}"; }
+    std::string finish() { return std::move(text_) + "}"; }
 
-    void String(SettingsKey key, const std::string& value) {
-        Key(key);
+    void string(SettingsKey key, const std::string& value) {
+        writeKey(key);
         AppendJsonString(text_, value);
     }
-    void Bool(SettingsKey key, bool value) {
-        Key(key);
+    void boolean(SettingsKey key, bool value) {
+        writeKey(key);
         text_ += value ? "true" : "false";
     }
-    void Double(SettingsKey key, double value) {
-        Key(key);
+    void number(SettingsKey key, double value) {
+        writeKey(key);
         text_ += FormatSettingsDouble(value);
     }
-    void Integer(SettingsKey key, std::int32_t value) {
-        Key(key);
+    void integer(SettingsKey key, std::int32_t value) {
+        writeKey(key);
         text_ += std::to_string(value);
     }
-    void Strings(SettingsKey key, const std::vector<std::string>& values) {
-        Array(key, values, [this](const std::string& v) { AppendJsonString(text_, v); });
+    void strings(SettingsKey key, const std::vector<std::string>& values) {
+        array(key, values, [this](const std::string& v) { AppendJsonString(text_, v); });
     }
-    void Doubles(SettingsKey key, const std::vector<double>& values) {
-        Array(key, values, [this](double v) { text_ += FormatSettingsDouble(v); });
+    void numbers(SettingsKey key, const std::vector<double>& values) {
+        array(key, values, [this](double v) { text_ += FormatSettingsDouble(v); });
     }
-    void Integers(SettingsKey key, const std::vector<std::int32_t>& values) {
-        Array(key, values, [this](std::int32_t v) { text_ += std::to_string(v); });
+    void integers(SettingsKey key, const std::vector<std::int32_t>& values) {
+        array(key, values, [this](std::int32_t v) { text_ += std::to_string(v); });
     }
 
   private:
-    void Key(SettingsKey key) {
+    void writeKey(SettingsKey key) {
         text_ += first_ ? "" : ",";
         first_ = false;
         AppendJsonString(text_, std::string(SettingsKeyName(key)));
         text_ += ':';
     }
     template <typename T, typename Emit>
-    void Array(SettingsKey key, const std::vector<T>& values, Emit emit) {
-        Key(key);
+    void array(SettingsKey key, const std::vector<T>& values, Emit emit) {
+        writeKey(key);
         text_ += '[';
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) text_ += ',';
@@ -188,39 +188,39 @@ std::string FormatSettingsDouble(double value) {
 std::string WriteSettingsText(const TSettingsCore& s) {
     using K = SettingsKey;
     ObjectWriter w;
-    w.String(K::LanguageCode, s.FLanguageCode);
-    w.Double(K::ThreadThik, s.FThreadThik);
-    w.Double(K::WidthofCrosses, s.FWidthofCrosses);
-    w.Double(K::HeightofCrosses, s.FHeightofCrosses);
-    w.Bool(K::WriteBackStitches, s.FWriteBackStitches);
-    w.Bool(K::StitchLikeCross, s.FStitchLikeCross);
-    w.Bool(K::BackStitchesAtEnd, s.FBackStitchesAtEnd);
-    w.String(K::StyleLook, s.FStyleLook);
-    w.Bool(K::SmallColorTable, s.FSmallColorTable);
-    w.Bool(K::AddFrameAround, s.FAddFrameAround);
-    w.Bool(K::AddFrameDistance, s.FAddFrameDistance);
-    w.Double(K::MachineFrameSizeX, s.FMachineFrameSizeX);
-    w.Double(K::MachineFrameSizeY, s.FMachineFrameSizeY);
-    w.Double(K::MaxStitchLengthGen, s.FMaxStitchLengthGen);
-    w.Double(K::MaxStitchLengthRho, s.FMaxStitchLengthRho);
-    w.Strings(K::RecentFiles, s.FRecentFiles);
-    w.Strings(K::RecentThumbs, s.FRecentThumbs);
-    w.Doubles(K::RecentSaveDates, s.FRecentSaveDates);
-    w.Strings(K::RecentTitles, s.FRecentTitles);
-    w.Integers(K::RecentColors, s.FRecentColors);
-    w.Integers(K::RecentXSizes, s.FRecentXSizes);
-    w.Integers(K::RecentYSizes, s.FRecentYSizes);
-    w.Doubles(K::RecentGridSizes, s.FRecentGridSizes);
-    w.String(K::UpdateCheckerLastDateTimeChecked,
+    w.string(K::LanguageCode, s.FLanguageCode);
+    w.number(K::ThreadThik, s.FThreadThik);
+    w.number(K::WidthofCrosses, s.FWidthofCrosses);
+    w.number(K::HeightofCrosses, s.FHeightofCrosses);
+    w.boolean(K::WriteBackStitches, s.FWriteBackStitches);
+    w.boolean(K::StitchLikeCross, s.FStitchLikeCross);
+    w.boolean(K::BackStitchesAtEnd, s.FBackStitchesAtEnd);
+    w.string(K::StyleLook, s.FStyleLook);
+    w.boolean(K::SmallColorTable, s.FSmallColorTable);
+    w.boolean(K::AddFrameAround, s.FAddFrameAround);
+    w.boolean(K::AddFrameDistance, s.FAddFrameDistance);
+    w.number(K::MachineFrameSizeX, s.FMachineFrameSizeX);
+    w.number(K::MachineFrameSizeY, s.FMachineFrameSizeY);
+    w.number(K::MaxStitchLengthGen, s.FMaxStitchLengthGen);
+    w.number(K::MaxStitchLengthRho, s.FMaxStitchLengthRho);
+    w.strings(K::RecentFiles, s.FRecentFiles);
+    w.strings(K::RecentThumbs, s.FRecentThumbs);
+    w.numbers(K::RecentSaveDates, s.FRecentSaveDates);
+    w.strings(K::RecentTitles, s.FRecentTitles);
+    w.integers(K::RecentColors, s.FRecentColors);
+    w.integers(K::RecentXSizes, s.FRecentXSizes);
+    w.integers(K::RecentYSizes, s.FRecentYSizes);
+    w.numbers(K::RecentGridSizes, s.FRecentGridSizes);
+    w.string(K::UpdateCheckerLastDateTimeChecked,
              FormatIsoDateTime(s.FUpdateCheckerLastDateTimeChecked));
-    w.Bool(K::PecThumbnails, s.FPecThumbnails);
-    w.Bool(K::TieStitches, s.FTieStitches);
-    w.Integer(K::MachineSpeed, s.FMachineSpeed);
-    w.String(K::PaperSize, PaperSizeName(s.FPaperSize));
-    w.Bool(K::WriteWorksheet, s.FWriteWorksheet);
-    w.String(K::ThreadMatching, ThreadMatchingName(s.FThreadMatching));
-    w.String(K::ThreadChart, s.FThreadChart);
-    return w.Finish();
+    w.boolean(K::PecThumbnails, s.FPecThumbnails);
+    w.boolean(K::TieStitches, s.FTieStitches);
+    w.integer(K::MachineSpeed, s.FMachineSpeed);
+    w.string(K::PaperSize, PaperSizeName(s.FPaperSize));
+    w.boolean(K::WriteWorksheet, s.FWriteWorksheet);
+    w.string(K::ThreadMatching, ThreadMatchingName(s.FThreadMatching));
+    w.string(K::ThreadChart, s.FThreadChart);
+    return w.finish();
 }
 
 }  // namespace loomgate

@@ -82,7 +82,7 @@ TemporaryNames::TemporaryNames() {
     engine_.seed(seed);
 }
 
-std::string TemporaryNames::Next() {
+std::string TemporaryNames::next() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
     std::string name = ".lg";
@@ -95,7 +95,7 @@ std::string CannotSaveMessage(const std::filesystem::path& target, const std::er
     return "Cannot save \"" + PathText(target) + "\": " + ec.message();
 }
 
-std::unique_lock<std::recursive_mutex> TemporaryFiles::RemoveAll() {
+std::unique_lock<std::recursive_mutex> TemporaryFiles::removeAll() {
     std::unique_lock<std::recursive_mutex> lock(mutex_);
     for (const auto& path : files_) {
         std::error_code ignored;
@@ -110,7 +110,7 @@ std::size_t TemporaryFiles::size() {
     return files_.size();
 }
 
-std::unique_lock<std::recursive_mutex> StagedFile::Lock() const {
+std::unique_lock<std::recursive_mutex> StagedFile::lockRegistry() const {
     if (!registry_) return {};
     return std::unique_lock<std::recursive_mutex>(registry_->mutex_);
 }
@@ -123,8 +123,8 @@ StagedFile::StagedFile(std::filesystem::path target, TemporaryFiles* registry,
     const std::filesystem::path folder = target_.parent_path();
     std::error_code ec = std::make_error_code(std::errc::file_exists);
     for (int n = 0; n < kTempNameAttempts && !file_; ++n) {
-        const std::filesystem::path candidate = folder / names->Next();
-        const auto lock = Lock();
+        const std::filesystem::path candidate = folder / names->next();
+        const auto lock = lockRegistry();
         errno = 0;
         file_ = OpenExclusive(candidate);
         if (file_) {
@@ -137,36 +137,36 @@ StagedFile::StagedFile(std::filesystem::path target, TemporaryFiles* registry,
     }
     if (!file_) {
         done_ = true;
-        FailWith(CreationError(ec, folder));
+        failWith(CreationError(ec, folder));
     }
 }
 
 StagedFile::~StagedFile() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    if (!done_) Discard();
+    if (!done_) discard();
 }
 
-void StagedFile::Discard() {
-    const auto lock = Lock();
+void StagedFile::discard() {
+    const auto lock = lockRegistry();
     std::error_code ignored;
     std::filesystem::remove(temp_, ignored);
     if (registry_) std::erase(registry_->files_, temp_);
     done_ = true;
 }
 
-void StagedFile::FailWith(std::error_code ec) const {
+void StagedFile::failWith(std::error_code ec) const {
     if (!ec) ec = std::make_error_code(std::errc::io_error);
     throw FileSaveError(CannotSaveMessage(target_, ec));
 }
 
-void StagedFile::Write(const void* data, std::size_t size) {
-    if (!file_) FailWith(std::make_error_code(std::errc::bad_file_descriptor));
+void StagedFile::write(const void* data, std::size_t size) {
+    if (!file_) failWith(std::make_error_code(std::errc::bad_file_descriptor));
     errno = 0;
-    if (size > 0 && std::fwrite(data, 1, size, file_) != size) FailWith(LastError());
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failWith(LastError());
 }
 
-void StagedFile::Finish(bool sync) {
+void StagedFile::finish(bool sync) {
     if (!file_) return;
     errno = 0;
     std::error_code flushError;
@@ -182,34 +182,34 @@ void StagedFile::Finish(bool sync) {
     const bool closed = std::fclose(file_) == 0;
     const std::error_code closeError = LastError();
     file_ = nullptr;
-    if (!flushed) FailWith(flushError);
-    if (!closed) FailWith(closeError);
+    if (!flushed) failWith(flushError);
+    if (!closed) failWith(closeError);
 }
 
-void StagedFile::Commit(bool sync) {
-    Finish(sync);
+void StagedFile::commit(bool sync) {
+    finish(sync);
     std::error_code ec;
     {
-        const auto lock = Lock();
+        const auto lock = lockRegistry();
         std::filesystem::rename(temp_, target_, ec);
         if (!ec) {
             if (registry_) std::erase(registry_->files_, temp_);
             done_ = true;
         }
     }
-    if (ec) FailWith(ec);
+    if (ec) failWith(ec);
     if (sync) {
         ec = SyncFolder(target_.parent_path());
-        if (ec) FailWith(ec);
+        if (ec) failWith(ec);
     }
 }
 
-bool StagedFile::CommitNew() {
-    Finish();
+bool StagedFile::commitNew() {
+    finish();
     std::error_code ec;
     bool placed = false;
     {
-        const auto lock = Lock();
+        const auto lock = lockRegistry();
         // A hard link never replaces anything; where the file system has none, a rename after
         // a last look is the best there is.
         std::filesystem::create_hard_link(temp_, target_, ec);
@@ -229,9 +229,9 @@ bool StagedFile::CommitNew() {
                 ec = std::make_error_code(std::errc::file_exists);
             }
         }
-        if (!done_) Discard();
+        if (!done_) discard();
     }
-    if (ec && ec != std::errc::file_exists) FailWith(ec);
+    if (ec && ec != std::errc::file_exists) failWith(ec);
     return placed;
 }
 
@@ -239,8 +239,8 @@ void SaveFileAtomically(const std::filesystem::path& target,
                         const std::function<void(const ByteSink&)>& produce,
                         TemporaryFiles* registry) {
     StagedFile staged(target, registry);
-    produce(staged.Sink());
-    staged.Commit();
+    produce(staged.sink());
+    staged.commit();
 }
 
 void SaveFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
@@ -251,8 +251,8 @@ void SaveFileAtomically(const std::filesystem::path& target, std::span<const std
 
 void SaveFileDurably(const std::filesystem::path& target, std::string_view text) {
     StagedFile staged(target);
-    staged.Write(text.data(), text.size());
-    staged.Commit(true);
+    staged.write(text.data(), text.size());
+    staged.commit(true);
 }
 
 void SaveFileAtomically(const std::filesystem::path& target, std::string_view text,

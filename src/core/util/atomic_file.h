@@ -34,7 +34,7 @@ class TemporaryNames {
   public:
     TemporaryNames();
     // ".lg" and eight letters or digits.
-    std::string Next();
+    std::string next();
 
   private:
     std::mutex mutex_;
@@ -47,10 +47,10 @@ class TemporaryFiles {
   public:
     // Removes every registered file and returns with the registry locked: no temporary file
     // is created, renamed or removed until the lock is released (or the process ends).
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> RemoveAll();
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> removeAll();
 
     // Locks the registry while a group of files is renamed into place.
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> Hold() {
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> hold() {
         return std::unique_lock<std::recursive_mutex>(mutex_);
     }
 
@@ -77,25 +77,25 @@ class StagedFile {
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& temporary() const { return temp_; }
 
-    void Write(const void* data, std::size_t size);
-    ByteSink Sink() {
-        return [this](const void* data, std::size_t size) { Write(data, size); };
+    void write(const void* data, std::size_t size);
+    ByteSink sink() {
+        return [this](const void* data, std::size_t size) { write(data, size); };
     }
     // Flushes and closes the temporary file; with `sync` its bytes are put on the disk first.
     // Throws FileSaveError.
-    void Finish(bool sync = false);
+    void finish(bool sync = false);
     // Finishes and renames the temporary file onto the target, replacing what is there. With
     // `sync` the bytes are on the disk before the rename and the rename is on the disk after it,
     // so that a crash of the system leaves the old file or the whole new one.
-    void Commit(bool sync = false);
+    void commit(bool sync = false);
     // Finishes and gives the temporary file the target's name only when nothing is there.
     // Returns false (and removes the temporary file) when something appeared at the target.
-    bool CommitNew();
+    bool commitNew();
 
   private:
-    [[noreturn]] void FailWith(std::error_code ec) const;
-    std::unique_lock<std::recursive_mutex> Lock() const;
-    void Discard();
+    [[noreturn]] void failWith(std::error_code ec) const;
+    std::unique_lock<std::recursive_mutex> lockRegistry() const;
+    void discard();
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
@@ -115,7 +115,7 @@ void SaveFileAtomically(const std::filesystem::path& target, std::span<const std
                         TemporaryFiles* registry = nullptr);
 void SaveFileAtomically(const std::filesystem::path& target, std::string_view text,
                         TemporaryFiles* registry = nullptr);
-// The same, synced to the disk (see StagedFile::Commit): for files whose loss would cost the
+// The same, synced to the disk (see StagedFile::commit): for files whose loss would cost the
 // user their work, such as the settings.
 void SaveFileDurably(const std::filesystem::path& target, std::string_view text);
 

@@ -64,11 +64,11 @@ class PictureScale {
         offsetX_ = ((kPecPictureWidth - 1) - spanX * scale_) / 2;
         offsetY_ = ((kPecPictureHeight - 1) - spanY * scale_) / 2;
     }
-    int x(double v) const { return kPecPictureLeft + Pixel(offsetX_ + (v - minX_) * scale_); }
-    int y(double v) const { return kPecPictureTop + Pixel(offsetY_ + (v - minY_) * scale_); }
+    int x(double v) const { return kPecPictureLeft + pixel(offsetX_ + (v - minX_) * scale_); }
+    int y(double v) const { return kPecPictureTop + pixel(offsetY_ + (v - minY_) * scale_); }
 
   private:
-    static int Pixel(double v) { return static_cast<int>(std::lround(v)); }
+    static int pixel(double v) { return static_cast<int>(std::lround(v)); }
     double minX_, minY_;
     double scale_ = 0, offsetX_ = 0, offsetY_ = 0;
 };

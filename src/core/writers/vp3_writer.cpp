@@ -43,7 +43,7 @@ class Block {
         at_ = w_.size();
         w_.u32be(0);
     }
-    void Close() { w_.patch32be(at_, static_cast<std::uint32_t>(w_.size() - at_ - 4)); }
+    void close() { w_.patch32be(at_, static_cast<std::uint32_t>(w_.size() - at_ - 4)); }
 
   private:
     ByteWriter& w_;
@@ -117,7 +117,7 @@ void WriteStitches(ByteWriter& w, const StitchPlan& plan, const StitchRecords& r
             w.u8(0x03);
         }
     }
-    block.Close();
+    block.close();
 }
 
 void WriteColorBlock(ByteWriter& w, const StitchPlan& plan, const StitchRecords& r,
@@ -136,7 +136,7 @@ void WriteColorBlock(ByteWriter& w, const StitchPlan& plan, const StitchRecords&
     w.i32be(static_cast<std::int32_t>(-(last.y - first.y) * 100));
     WriteStitches(w, plan, r, list, first);
     w.u8(0x00);
-    block.Close();
+    block.close();
 }
 
 void WriteDesignBlock(ByteWriter& w, const StitchPlan& plan, const StitchRecords& r,
@@ -167,7 +167,7 @@ void WriteDesignBlock(ByteWriter& w, const StitchPlan& plan, const StitchRecords
     for (std::size_t i = 0; i < lists.size(); ++i) {
         WriteColorBlock(w, plan, r, lists[i], i == 0, e, colors[i]);
     }
-    block.Close();
+    block.close();
 }
 
 }  // namespace

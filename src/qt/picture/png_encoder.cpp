@@ -212,7 +212,7 @@ class IdatWriter {
     IdatWriter(const IdatWriter&) = delete;
     IdatWriter& operator=(const IdatWriter&) = delete;
 
-    bool Init(int level, bool filtered) {
+    bool init(int level, bool filtered) {
         int windowBits = 15;
         if (deflatedSize_ <= 16384) {
             unsigned half = 1u << (windowBits - 1);
@@ -230,7 +230,7 @@ class IdatWriter {
 
     // One filtered row (flush Z_NO_FLUSH) or the end (no input, Z_FINISH), as libpng's
     // png_compress_IDAT feeds them; false on a zlib failure.
-    bool Deflate(const std::uint8_t* input, uInt size, int flush) {
+    bool deflateRow(const std::uint8_t* input, uInt size, int flush) {
         stream_.next_in = input;
         for (;;) {
             stream_.avail_in = size;
@@ -239,7 +239,7 @@ class IdatWriter {
             size += stream_.avail_in;
             stream_.avail_in = 0;
             if (stream_.avail_out == 0) {
-                PutIdat(kZBufferSize);
+                putIdat(kZBufferSize);
                 stream_.next_out = buffer_.data();
                 stream_.avail_out = kZBufferSize;
                 if (ret == Z_OK && flush != Z_NO_FLUSH) continue;
@@ -248,7 +248,7 @@ class IdatWriter {
                 if (size == 0) return flush != Z_FINISH;
             } else if (ret == Z_STREAM_END && flush == Z_FINISH) {
                 const uInt used = kZBufferSize - stream_.avail_out;
-                if (used > 0) PutIdat(used);
+                if (used > 0) putIdat(used);
                 return true;
             } else {
                 return false;
@@ -257,7 +257,7 @@ class IdatWriter {
     }
 
   private:
-    void PutIdat(uInt size) {
+    void putIdat(uInt size) {
         if (first_) NarrowDeclaredWindow(buffer_.data(), deflatedSize_);
         first_ = false;
         PutChunk(out_, "IDAT", buffer_.data(), size);
@@ -326,7 +326,7 @@ std::optional<QByteArray> EncodeRgbPng(const QImage& image, int level, int dotsP
     }
 
     IdatWriter idat(out, DeflatedSize(rowBytes, height));
-    if (!idat.Init(level, filtered)) return std::nullopt;
+    if (!idat.init(level, filtered)) return std::nullopt;
 
     // The row and the one above with zero padding around them; a row per filter, each behind
     // its filter byte.
@@ -358,11 +358,12 @@ std::optional<QByteArray> EncodeRgbPng(const QImage& image, int level, int dotsP
         } else {
             chosen = out4[best - 1] - 1;
         }
-        if (!idat.Deflate(chosen, static_cast<uInt>(rowBytes + 1), Z_NO_FLUSH)) return std::nullopt;
+        if (!idat.deflateRow(chosen, static_cast<uInt>(rowBytes + 1), Z_NO_FLUSH))
+            return std::nullopt;
         if (best == kNone) current[-1] = 0;
         std::swap(current, above);
     }
-    if (!idat.Deflate(nullptr, 0, Z_FINISH)) return std::nullopt;
+    if (!idat.deflateRow(nullptr, 0, Z_FINISH)) return std::nullopt;
     PutChunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -1,5 +1,12 @@
 // A PNG encoder for opaque 8-bit RGB pictures that gives exactly the bytes of Qt's PNG writer
-// (libpng 1.6 over zlib), several times faster.
+// (libpng 1.6 over zlib), in less time: 16.7 ms against 26.5 ms of CPU for a half-size preview
+// of 688 x 960 pixels (bench_qt_png, docs/performance.md); zlib's deflate, whose work is fixed
+// by the bytes, is about 85 % of what remains.
+//
+// Identical bytes need Qt built against the system's libpng and zlib (as Debian's Qt is), so
+// that its writer runs the same zlib this encoder links. Where Qt bundles its own (Qt's builds
+// for Windows and macOS), the pictures are the same but the bytes may differ
+// (docs/platforms.md).
 //
 // Qt's writer hands every row to libpng, which converts it (drops the fourth byte, swaps to
 // R, G, B), tries the five row filters one after the other and keeps the one whose filtered

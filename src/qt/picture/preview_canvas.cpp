@@ -128,7 +128,7 @@ const QImage& PreviewCanvas::image() const {
 
 void PreviewCanvas::drawShape(QPainter& painter, Shape shape, QPoint at, QPoint vector,
                               TAlphaColor color) const {
-    const QPointF centre = Pixel(at);
+    const QPointF centre = pixel(at);
     switch (shape) {
         case Shape::Ring:
             painter.setPen(RoundPen(color, stitchWidth(scale_)));
@@ -151,12 +151,12 @@ void PreviewCanvas::drawShape(QPainter& painter, Shape shape, QPoint at, QPoint 
         case Shape::LineMask:
             painter.setPen(RoundPen(color, stitchWidth(scale_)));
             if (shape == Shape::Line) painter.setOpacity(kStitchOpacity);
-            painter.drawLine(centre, Pixel(at + vector));
+            painter.drawLine(centre, pixel(at + vector));
             painter.setOpacity(1.0);
             break;
         case Shape::Jump:
             painter.setPen(jumpPen_);
-            painter.drawLine(centre, Pixel(at + vector));
+            painter.drawLine(centre, pixel(at + vector));
             break;
     }
 }

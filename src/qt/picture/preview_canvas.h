@@ -135,7 +135,7 @@ class PreviewCanvas {
     const Stamp* stampFor(Shape shape, QPoint at, QPoint vector, TAlphaColor color);
     // Draws the shape from its stamp where one applies, else directly.
     void put(Shape shape, QPoint at, QPoint vector, TAlphaColor color);
-    QPointF Pixel(QPoint p) const { return QPointF(p.x() * scale_, p.y() * scale_); }
+    QPointF pixel(QPoint p) const { return QPointF(p.x() * scale_, p.y() * scale_); }
 
     mutable QImage image_;
     mutable QPainter painter_;

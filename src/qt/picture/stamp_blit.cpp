@@ -1,6 +1,7 @@
 #include "qt/picture/stamp_blit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -90,6 +91,9 @@ inline std::uint32_t* PixelAt(uchar* origin, qsizetype bytesPerLine, Group g) {
     return reinterpret_cast<std::uint32_t*>(origin + g.y * bytesPerLine) + g.x;
 }
 
+// The instructions the blit may use: the best the processor has, unless a test asked for less.
+std::atomic<BlitPath> blitPath{BlitPath::Best};
+
 #ifdef LOOMGATE_X86_DISPATCH
 
 // Qt's own drawing (its fills and blends for processors with AVX2) can leave the upper halves of
@@ -105,7 +109,7 @@ void ClearUpperVectorsIfAvx() {
 
 bool HasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return avx2 && blitPath.load(std::memory_order_relaxed) == BlitPath::Best;
 }
 
 #else
@@ -180,21 +184,32 @@ __attribute__((target("avx2"))) void BlitInsideAvx2(uchar* origin, qsizetype byt
 
 #endif
 
-// The groups wholly inside the target.
-void BlitInside(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp) {
-    const qsizetype bytesPerLine = target.bytesPerLine;
-    uchar* const origin = target.bits + topLeft.y() * bytesPerLine + topLeft.x() * qsizetype{4};
-#ifdef LOOMGATE_X86_DISPATCH
-    if (stamp.blendWidth == 8 && HasAvx2()) {
-        BlitInsideAvx2(origin, bytesPerLine, stamp);
-        return;
+// The groups wholly inside the target, in plain C++.
+void BlitInsideScalar(uchar* origin, qsizetype bytesPerLine, const StampRuns& stamp) {
+    const Group* const copies = stamp.copies.data();
+    const QRgb* const copyPixels = stamp.copyPixels.data();
+    for (std::size_t i = 0; i < stamp.copies.size(); ++i) {
+        std::memcpy(PixelAt(origin, bytesPerLine, copies[i]), copyPixels + i * kGroup,
+                    sizeof(QRgb) * kGroup);
     }
-#endif
+    const Group* const blends = stamp.blends.data();
+    const QRgb* const blendPixels = stamp.blendPixels.data();
+    const auto w = static_cast<std::size_t>(stamp.blendWidth);
+    for (std::size_t i = 0; i < stamp.blends.size(); ++i) {
+        std::uint32_t* to = PixelAt(origin, bytesPerLine, blends[i]);
+        for (std::size_t k = 0; k < w; ++k) to[k] = SourceOver(blendPixels[i * w + k], to[k]);
+    }
+    BlendSingles(origin, bytesPerLine, stamp);
+}
+
+#ifdef __SSE2__
+
+// The same with SSE2.
+void BlitInsideSse2(uchar* origin, qsizetype bytesPerLine, const StampRuns& stamp) {
     const Group* const copies = stamp.copies.data();
     const std::size_t copyCount = stamp.copies.size();
     const Group* const blends = stamp.blends.data();
     const std::size_t blendCount = stamp.blends.size();
-#ifdef __SSE2__
     const auto* copyPixels = reinterpret_cast<const __m128i*>(stamp.copyPixels.data());
     for (std::size_t i = 0; i < copyCount; ++i) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(PixelAt(origin, bytesPerLine, copies[i])),
@@ -219,20 +234,28 @@ void BlitInside(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp
                                              _mm_loadu_si128(weights + i), _mm_loadu_si128(to)));
         }
     }
-#else
-    const QRgb* const copyPixels = stamp.copyPixels.data();
-    for (std::size_t i = 0; i < copyCount; ++i) {
-        std::memcpy(PixelAt(origin, bytesPerLine, copies[i]), copyPixels + i * kGroup,
-                    sizeof(QRgb) * kGroup);
-    }
-    const QRgb* const blendPixels = stamp.blendPixels.data();
-    const auto w = static_cast<std::size_t>(stamp.blendWidth);
-    for (std::size_t i = 0; i < blendCount; ++i) {
-        std::uint32_t* to = PixelAt(origin, bytesPerLine, blends[i]);
-        for (std::size_t k = 0; k < w; ++k) to[k] = SourceOver(blendPixels[i * w + k], to[k]);
+    BlendSingles(origin, bytesPerLine, stamp);
+}
+
+#endif
+
+// The groups wholly inside the target, with the best instructions allowed.
+void BlitInside(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp) {
+    const qsizetype bytesPerLine = target.bytesPerLine;
+    uchar* const origin = target.bits + topLeft.y() * bytesPerLine + topLeft.x() * qsizetype{4};
+#ifdef LOOMGATE_X86_DISPATCH
+    if (stamp.blendWidth == 8 && HasAvx2()) {
+        BlitInsideAvx2(origin, bytesPerLine, stamp);
+        return;
     }
 #endif
-    BlendSingles(origin, bytesPerLine, stamp);
+#ifdef __SSE2__
+    if (blitPath.load(std::memory_order_relaxed) != BlitPath::Scalar) {
+        BlitInsideSse2(origin, bytesPerLine, stamp);
+        return;
+    }
+#endif
+    BlitInsideScalar(origin, bytesPerLine, stamp);
 }
 
 // The same for a stamp partly outside the target, pixel by pixel (copying or blending as the
@@ -329,6 +352,8 @@ StampRuns MakeStampRuns(const QImage& stamp, int blendWidth) {
     out.blendWeights.shrink_to_fit();
     return out;
 }
+
+void SetBlitPathForTests(BlitPath path) { blitPath.store(path, std::memory_order_relaxed); }
 
 StampRuns RecoloredStampRuns(const StampRuns& mask, QRgb color) {
     StampRuns out = mask;

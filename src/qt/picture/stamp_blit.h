@@ -14,6 +14,14 @@
 // A stamp is described once (StampRuns): its translucent pixels in groups that are blended, its
 // runs of opaque pixels in groups that are copied; transparent pixels are skipped and cost
 // nothing.
+//
+// Measured (bench_qt_stamp_blit, docs/performance.md): 108 ns a ring stamp against 286 ns with
+// drawImage, 157 ns against 454 ns a line stamp; the run with previews of the large benchmark
+// design takes 0.87 times the CPU. The pixels are the raster engine's by this arithmetic alone,
+// on every processor and whichever libraries Qt was built with; the AVX2, SSE2 and plain paths
+// give the same bytes (the tests run all of them, see SetBlitPathForTests). What it assumes of
+// Qt is that QPainter::drawImage still blends with the raster engine's BYTE_MUL rounding, which
+// the tests check against drawImage itself.
 #pragma once
 
 #include <QImage>
@@ -102,6 +110,14 @@ StampRuns RecoloredStampRuns(const StampRuns& mask, QRgb color);
 // QPainter::drawImage(topLeft, stamp) with no transformation, clipping or opacity does; the part
 // outside the target is left out.
 void BlendStamp(const BlitTarget& target, QPoint topLeft, const StampRuns& stamp);
+
+// The instructions the blit uses: Best is AVX2 for groups of eight where the processor has it,
+// else SSE2 where the build targets it (every x86-64 build), else plain C++. Only the tests ask
+// for Sse2 or Scalar, so that every path runs, on the same input, on a processor with AVX2 too;
+// all of them give the same bytes. Also makes MakeStampRuns choose groups as on a processor
+// without AVX2. Not meant to change while another thread blits.
+enum class BlitPath { Best, Sse2, Scalar };
+void SetBlitPathForTests(BlitPath path);
 
 // The same on a picture in Format_ARGB32_Premultiplied or Format_RGB32 (others are left
 // alone). The picture is detached first (QImage::bits()): while a QPainter paints on it, use

@@ -21,7 +21,7 @@ void StitchPreview::ImagePreviewSetSize(int widthCells, int heightCells, bool ro
 
 void StitchPreview::ClearStitchPreview(TAlphaColor background) {
     canvas_.clear(Opaque(background));
-    RequestRepaint();
+    requestRepaint();
 }
 
 void StitchPreview::PreviewJump(int x, int y) {
@@ -38,7 +38,7 @@ void StitchPreview::PreviewMarkStart(TAlphaColor color) { canvas_.mark(last_, co
 
 void StitchPreview::PreviewMarkEnd(TAlphaColor color) { canvas_.mark(last_, color); }
 
-void StitchPreview::RequestRepaint() {
+void StitchPreview::requestRepaint() {
     if (repaint_) repaint_();
 }
 

@@ -18,7 +18,7 @@ class StitchPreview : public PreviewSink {
     static constexpr int PreviewJumpWidth = PreviewCanvas::kJumpWidth;
     static constexpr int PreviewDotRadius = PreviewCanvas::kDotRadius;
     static constexpr int PreviewRingRadius = PreviewCanvas::kRingRadius;
-    static constexpr QRgb PreviewJumpColor = PreviewCanvas::kJumpColor;
+    static constexpr QRgb kPreviewJumpColor = PreviewCanvas::kJumpColor;
 
     // Clears, resizes to widthCells x heightCells cells (swapped when rotateLeft), clears.
     // The picture gets PreviewScale pixels per sub-unit while it stays within
@@ -35,7 +35,7 @@ class StitchPreview : public PreviewSink {
     void PreviewStitch(int x, int y, TAlphaColor color) override;
     void PreviewMarkStart(TAlphaColor color) override;
     void PreviewMarkEnd(TAlphaColor color) override;
-    void RequestRepaint() override;
+    void requestRepaint() override;
 
     // Called whenever the picture should be shown again (the window repaints its image).
     void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }

@@ -117,9 +117,9 @@ class PiecePicture final : public AheadPreview {
         canvas_->PreviewMarkEnd(color);
         look();
     }
-    void RequestRepaint() override { canvas_->RequestRepaint(); }
+    void requestRepaint() override { canvas_->requestRepaint(); }
 
-    void DrawingEnded() override {
+    void drawingEnded() override {
         scale_ = canvas_->scale();
         if (scale_ != 0) {
             try {
@@ -135,13 +135,13 @@ class PiecePicture final : public AheadPreview {
             pictures_.release(std::move(canvas_));
     }
 
-    void TurnBegins() override {
+    void turnBegins() override {
         // A piece drawn before its turn: the window shows it as soon as it is named.
         if (pictures_.events().previewProgress && canvas_ && scale_ != 0)
             pictures_.show(k_, *canvas_);
     }
 
-    PreviewWriter Take() override {
+    PreviewWriter take() override {
         pictures_.ended(k_);
         const GenerationRunner::Events& events = pictures_.events();
         if (scale_ == 0) {
@@ -239,7 +239,7 @@ class PoolPieceSaver final : public PieceSaver {
         changed_.wait(lock, [this] { return exited_; });
     }
 
-    void Queue(std::function<void()> save) override {
+    void queue(std::function<void()> save) override {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return failure_ || !waiting_; });
         if (failure_) std::rethrow_exception(failure_);
@@ -247,7 +247,7 @@ class PoolPieceSaver final : public PieceSaver {
         changed_.notify_all();
     }
 
-    void Wait() override {
+    void wait() override {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return failure_ || (!waiting_ && !busy_); });
         if (failure_) std::rethrow_exception(failure_);
@@ -363,7 +363,7 @@ GenerationResult GenerationRunner::savedPieces() const {
     return saved_;
 }
 
-GenerationResult GenerationRunner::Run(const GenerationRequest& request, Events events,
+GenerationResult GenerationRunner::run(const GenerationRequest& request, Events events,
                                        bool drawPreviews) {
     GenerationRunner runner(request, std::move(events), drawPreviews);
     runner.start();

@@ -90,7 +90,7 @@ class GenerationRunner {
     // start(), wait(), result(). When the request asks for the worksheet, it is written after
     // the pieces of a run that was not stopped; a failure to write it leaves the pieces and is
     // told in the result's worksheetFailure.
-    static GenerationResult Run(const GenerationRequest& request, Events events, bool drawPreviews);
+    static GenerationResult run(const GenerationRequest& request, Events events, bool drawPreviews);
 
   private:
     class Task;

@@ -77,9 +77,9 @@ struct DeviceLink::Peer {
 DeviceLink::DeviceLink(DeviceLinkOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
     discoveryTimer_.setSingleShot(true);
-    connect(&discoveryTimer_, &QTimer::timeout, this, &DeviceLink::DiscoveryEnded);
+    connect(&discoveryTimer_, &QTimer::timeout, this, &DeviceLink::discoveryEnded);
     sendTimer_.setSingleShot(true);
-    connect(&sendTimer_, &QTimer::timeout, this, [this] { FinishSend(false); });
+    connect(&sendTimer_, &QTimer::timeout, this, [this] { finishSend(false); });
 }
 
 DeviceLink::~DeviceLink() {
@@ -91,7 +91,7 @@ DeviceLink::~DeviceLink() {
     }
 }
 
-void DeviceLink::AutoConnect() {
+void DeviceLink::autoConnect() {
     if (!managerEnabled_ || autoConnecting()) return;
     // Managers that are not paired are forgotten; a new discovery finds them again.
     std::erase_if(peers_, [](const std::unique_ptr<Peer>& peer) {
@@ -110,7 +110,7 @@ void DeviceLink::AutoConnect() {
 
     discovery_ = new QUdpSocket(this);
     discovery_->setProxy(QNetworkProxy::NoProxy);
-    connect(discovery_, &QUdpSocket::readyRead, this, &DeviceLink::ReadDiscoveryAnswers);
+    connect(discovery_, &QUdpSocket::readyRead, this, &DeviceLink::readDiscoveryAnswers);
     if (discovery_->bind(bindAddress, 0)) {
         const QByteArray request =
             Message({QString::fromLatin1(kLinkMagic), QStringLiteral("DISCOVER"), options_.group,
@@ -121,7 +121,7 @@ void DeviceLink::AutoConnect() {
     discoveryTimer_.start(options_.discoveryTimeMs);
 }
 
-void DeviceLink::ReadDiscoveryAnswers() {
+void DeviceLink::readDiscoveryAnswers() {
     while (discovery_ && discovery_->hasPendingDatagrams()) {
         QByteArray datagram(static_cast<qsizetype>(discovery_->pendingDatagramSize()), '\0');
         QHostAddress sender;
@@ -132,7 +132,7 @@ void DeviceLink::ReadDiscoveryAnswers() {
             continue;
         bool ok = false;
         const uint port = fields[5].toUInt(&ok);
-        if (!ok || port == 0 || port > 65535 || fields[3].isEmpty() || FindByManager(fields[3]))
+        if (!ok || port == 0 || port > 65535 || fields[3].isEmpty() || findByManager(fields[3]))
             continue;
         auto peer = std::make_unique<Peer>();
         peer->manager = fields[3];
@@ -146,16 +146,16 @@ void DeviceLink::setManagerEnabled(bool enabled) {
     managerEnabled_ = enabled;
     if (enabled || !autoConnecting()) return;
     discoveryTimer_.stop();
-    CloseDiscovery();
+    closeDiscovery();
     for (const auto& peer : peers_) {
         if (peer->state != Peer::State::Pairing) continue;
         peer->state = Peer::State::Lost;
-        DropSocket(*peer);
+        dropSocket(*peer);
     }
     pendingPairs_ = 0;
 }
 
-void DeviceLink::CloseDiscovery() {
+void DeviceLink::closeDiscovery() {
     if (!discovery_) return;
     discovery_->disconnect(this);
     discovery_->close();
@@ -163,10 +163,10 @@ void DeviceLink::CloseDiscovery() {
     discovery_ = nullptr;
 }
 
-void DeviceLink::DiscoveryEnded() {
+void DeviceLink::discoveryEnded() {
     // Answers already waiting still count; then nothing listens any more.
-    ReadDiscoveryAnswers();
-    CloseDiscovery();
+    readDiscoveryAnswers();
+    closeDiscovery();
     std::vector<Peer*> found;
     for (const auto& peer : peers_)
         if (peer->state == Peer::State::Found) found.push_back(peer.get());
@@ -175,10 +175,10 @@ void DeviceLink::DiscoveryEnded() {
         emit endAutoConnect();
         return;
     }
-    for (Peer* peer : found) Pair(*peer);
+    for (Peer* peer : found) pair(*peer);
 }
 
-void DeviceLink::Pair(Peer& peer) {
+void DeviceLink::pair(Peer& peer) {
     peer.state = Peer::State::Pairing;
     peer.socket = new QTcpSocket(this);
     peer.socket->setProxy(QNetworkProxy::NoProxy);
@@ -187,58 +187,58 @@ void DeviceLink::Pair(Peer& peer) {
         p->socket->write(LinkFrame(Message(
             {QStringLiteral("PAIR"), options_.group, options_.managerName, options_.profileName})));
     });
-    connect(peer.socket, &QTcpSocket::readyRead, this, [this, p] { ReadFrames(*p); });
-    connect(peer.socket, &QTcpSocket::disconnected, this, [this, p] { ConnectionLost(*p); });
-    connect(peer.socket, &QTcpSocket::errorOccurred, this, [this, p] { ConnectionLost(*p); });
+    connect(peer.socket, &QTcpSocket::readyRead, this, [this, p] { readFrames(*p); });
+    connect(peer.socket, &QTcpSocket::disconnected, this, [this, p] { connectionLost(*p); });
+    connect(peer.socket, &QTcpSocket::errorOccurred, this, [this, p] { connectionLost(*p); });
     QTimer::singleShot(options_.replyTimeoutMs, peer.socket, [this, p] {
-        if (p->state == Peer::State::Pairing) ConnectionLost(*p);
+        if (p->state == Peer::State::Pairing) connectionLost(*p);
     });
     peer.socket->connectToHost(peer.endpoint.address, peer.endpoint.port);
 }
 
-void DeviceLink::ReadFrames(Peer& peer) {
+void DeviceLink::readFrames(Peer& peer) {
     if (!peer.socket) return;
     peer.buffer += peer.socket->readAll();
     if (peer.buffer.size() >= 4 &&
         qFromBigEndian<quint32>(peer.buffer.constData()) > kMaxFrameLength) {
-        ConnectionLost(peer);
+        connectionLost(peer);
         return;
     }
     QByteArray payload;
-    while (peer.socket && TakeLinkFrame(peer.buffer, payload)) HandleMessage(peer, payload);
+    while (peer.socket && TakeLinkFrame(peer.buffer, payload)) handleMessage(peer, payload);
 }
 
-void DeviceLink::HandleMessage(Peer& peer, const QByteArray& payload) {
+void DeviceLink::handleMessage(Peer& peer, const QByteArray& payload) {
     const QStringList fields = Fields(payload);
     const QString& kind = fields[0];
     if (kind == QLatin1String("PAIRED") && fields.size() == 3 &&
         peer.state == Peer::State::Pairing) {
         peer.profile = fields[2];
         peer.profileConnected = true;
-        PairingEnded(peer, true);
+        pairingEnded(peer, true);
     } else if (kind == QLatin1String("RECEIVED") && sending_ == &peer) {
-        FinishSend(fields.size() == 2 && fields[1] == QString::number(sentBytes_));
+        finishSend(fields.size() == 2 && fields[1] == QString::number(sentBytes_));
     } else if (kind == QLatin1String("FAILED") && sending_ == &peer) {
-        FinishSend(false);
+        finishSend(false);
     }
 }
 
-void DeviceLink::PairingEnded(Peer& peer, bool paired) {
+void DeviceLink::pairingEnded(Peer& peer, bool paired) {
     peer.state = paired ? Peer::State::Paired : Peer::State::Lost;
     if (--pendingPairs_ == 0) emit endAutoConnect();
 }
 
-void DeviceLink::ConnectionLost(Peer& peer) {
+void DeviceLink::connectionLost(Peer& peer) {
     if (peer.state == Peer::State::Lost) return;
     const bool wasPairing = peer.state == Peer::State::Pairing;
     peer.state = Peer::State::Lost;
     peer.profileConnected = false;
-    DropSocket(peer);
-    if (sending_ == &peer) FinishSend(false);
+    dropSocket(peer);
+    if (sending_ == &peer) finishSend(false);
     if (wasPairing && --pendingPairs_ == 0) emit endAutoConnect();
 }
 
-void DeviceLink::DropSocket(Peer& peer) {
+void DeviceLink::dropSocket(Peer& peer) {
     if (!peer.socket) return;
     peer.socket->disconnect(this);
     peer.socket->abort();
@@ -246,9 +246,9 @@ void DeviceLink::DropSocket(Peer& peer) {
     peer.socket = nullptr;
 }
 
-void DeviceLink::SendStream(const QString& profile, const QString& name,
+void DeviceLink::sendStream(const QString& profile, const QString& name,
                             const QByteArray& content) {
-    Peer* peer = FindByProfile(profile);
+    Peer* peer = findByProfile(profile);
     if (sending_ || !peer || peer->state != Peer::State::Paired || !peer->profileConnected ||
         !peer->socket) {
         QTimer::singleShot(0, this, [this] { emit streamSent(false); });
@@ -261,15 +261,15 @@ void DeviceLink::SendStream(const QString& profile, const QString& name,
     sendTimer_.start(options_.replyTimeoutMs);
 }
 
-void DeviceLink::FinishSend(bool ok) {
+void DeviceLink::finishSend(bool ok) {
     if (!sending_) return;
     sending_ = nullptr;
     sendTimer_.stop();
     emit streamSent(ok);
 }
 
-void DeviceLink::DisconnectProfile(const QString& profile) {
-    Peer* peer = FindByProfile(profile);
+void DeviceLink::disconnectProfile(const QString& profile) {
+    Peer* peer = findByProfile(profile);
     if (!peer || !peer->profileConnected) return;
     peer->profileConnected = false;
     if (peer->socket) {
@@ -277,12 +277,12 @@ void DeviceLink::DisconnectProfile(const QString& profile) {
             LinkFrame(Message({QStringLiteral("DISCONNECT"), options_.profileName})));
         peer->socket->flush();
     }
-    if (sending_ == peer) FinishSend(false);
+    if (sending_ == peer) finishSend(false);
     emit profileDisconnected(profile);
 }
 
-void DeviceLink::UnpairManager(const QString& manager) {
-    Peer* peer = FindByManager(manager);
+void DeviceLink::unpairManager(const QString& manager) {
+    Peer* peer = findByManager(manager);
     if (!peer || peer->state != Peer::State::Paired) return;
     peer->state = Peer::State::Lost;
     peer->profileConnected = false;
@@ -294,24 +294,24 @@ void DeviceLink::UnpairManager(const QString& manager) {
         peer->socket->deleteLater();
         peer->socket = nullptr;
     }
-    if (sending_ == peer) FinishSend(false);
+    if (sending_ == peer) finishSend(false);
     emit managerUnpaired(manager);
 }
 
-QStringList DeviceLink::RemoteManagers() const {
+QStringList DeviceLink::remoteManagers() const {
     QStringList names;
     for (const auto& peer : peers_) names << peer->manager;
     return names;
 }
 
-QStringList DeviceLink::PairedManagers() const {
+QStringList DeviceLink::pairedManagers() const {
     QStringList names;
     for (const auto& peer : peers_)
         if (peer->state == Peer::State::Paired) names << peer->manager;
     return names;
 }
 
-QStringList DeviceLink::RemoteProfiles() const {
+QStringList DeviceLink::remoteProfiles() const {
     QStringList names;
     for (const auto& peer : peers_)
         if (peer->state == Peer::State::Paired && peer->profileConnected) names << peer->profile;
@@ -325,13 +325,13 @@ bool DeviceLink::socketsOpen() const {
     return false;
 }
 
-DeviceLink::Peer* DeviceLink::FindByManager(const QString& manager) {
+DeviceLink::Peer* DeviceLink::findByManager(const QString& manager) {
     for (const auto& peer : peers_)
         if (peer->manager == manager) return peer.get();
     return nullptr;
 }
 
-DeviceLink::Peer* DeviceLink::FindByProfile(const QString& profile) {
+DeviceLink::Peer* DeviceLink::findByProfile(const QString& profile) {
     for (const auto& peer : peers_)
         if (peer->profile == profile && peer->state != Peer::State::Lost) return peer.get();
     return nullptr;

@@ -90,22 +90,22 @@ class DeviceLink : public QObject {
 
     // Discovers peers of the group and pairs with each; ends with endAutoConnect(). Does
     // nothing while the manager is disabled or a discovery runs.
-    void AutoConnect();
+    void autoConnect();
     bool autoConnecting() const { return discovery_ != nullptr || pendingPairs_ > 0; }
 
     // The managers found by the last discovery, the paired ones, and the profiles of the
     // paired managers whose connection is up, each in the order they were found.
-    QStringList RemoteManagers() const;
-    QStringList PairedManagers() const;
-    QStringList RemoteProfiles() const;
+    QStringList remoteManagers() const;
+    QStringList pairedManagers() const;
+    QStringList remoteProfiles() const;
 
     // Sends `content` as the stream resource `name` to a remote profile; ends with
     // streamSent(ok). Only one send at a time: a second one while the first runs fails.
-    void SendStream(const QString& profile, const QString& name, const QByteArray& content);
+    void sendStream(const QString& profile, const QString& name, const QByteArray& content);
 
     // Ends the connection to a remote profile, and forgets a paired manager.
-    void DisconnectProfile(const QString& profile);
-    void UnpairManager(const QString& manager);
+    void disconnectProfile(const QString& profile);
+    void unpairManager(const QString& manager);
 
     // Whether any socket of the link is open (none before the first discovery).
     bool socketsOpen() const;
@@ -119,19 +119,19 @@ class DeviceLink : public QObject {
   private:
     struct Peer;
 
-    void CloseDiscovery();
-    void ReadDiscoveryAnswers();
-    void DiscoveryEnded();
-    void Pair(Peer& peer);
-    void ReadFrames(Peer& peer);
-    void HandleMessage(Peer& peer, const QByteArray& payload);
-    void PairingEnded(Peer& peer, bool paired);
-    void ConnectionLost(Peer& peer);
+    void closeDiscovery();
+    void readDiscoveryAnswers();
+    void discoveryEnded();
+    void pair(Peer& peer);
+    void readFrames(Peer& peer);
+    void handleMessage(Peer& peer, const QByteArray& payload);
+    void pairingEnded(Peer& peer, bool paired);
+    void connectionLost(Peer& peer);
     // Cuts the peer's connection at once, without telling the peer, and forgets its socket.
-    void DropSocket(Peer& peer);
-    void FinishSend(bool ok);
-    Peer* FindByManager(const QString& manager);
-    Peer* FindByProfile(const QString& profile);
+    void dropSocket(Peer& peer);
+    void finishSend(bool ok);
+    Peer* findByManager(const QString& manager);
+    Peer* findByProfile(const QString& profile);
 
     DeviceLinkOptions options_;
     bool managerEnabled_ = false;

@@ -125,17 +125,17 @@ TUpdateChecker::TUpdateChecker(TSettingsCore& settings, TextTranslator translate
       options_(std::move(options)) {
     FTimer.setSingleShot(true);
     FTimer.setInterval(options_.startDelayMs);
-    connect(&FTimer, &QTimer::timeout, this, &TUpdateChecker::TimerEvent);
+    connect(&FTimer, &QTimer::timeout, this, &TUpdateChecker::timerFired);
     FTimer.start();
 }
 
 TUpdateChecker::~TUpdateChecker() = default;
 
-void TUpdateChecker::TimerEvent() {
+void TUpdateChecker::timerFired() {
     // A program run checks at most once.
     FTimer.stop();
     if (!UpdateCheckDue(settings_.FUpdateCheckerLastDateTimeChecked, now_())) {
-        Finish(Outcome::Skipped);
+        finish(Outcome::Skipped);
         return;
     }
     network_ = new QNetworkAccessManager(this);
@@ -155,11 +155,11 @@ void TUpdateChecker::TimerEvent() {
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadBody(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { ReplyFinished(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readBody(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
 }
 
-void TUpdateChecker::ReadBody(QNetworkReply* reply) {
+void TUpdateChecker::readBody(QNetworkReply* reply) {
     if (tooLong_) return;
     body_ += reply->read(kMaxUpdateDocumentBytes + 1 - body_.size());
     if (body_.size() > kMaxUpdateDocumentBytes) {
@@ -169,7 +169,7 @@ void TUpdateChecker::ReadBody(QNetworkReply* reply) {
     }
 }
 
-void TUpdateChecker::ReplyFinished(QNetworkReply* reply) {
+void TUpdateChecker::replyFinished(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply->error() == QNetworkReply::NoError && !tooLong_) {
         body_ += reply->read(kMaxUpdateDocumentBytes + 1 - body_.size());
@@ -177,31 +177,31 @@ void TUpdateChecker::ReplyFinished(QNetworkReply* reply) {
     }
     if (reply->error() != QNetworkReply::NoError || tooLong_) {
         body_.clear();
-        Finish(Outcome::Failed);
+        finish(Outcome::Failed);
         return;
     }
     TProgramRelease published;
     const QByteArray document = std::exchange(body_, QByteArray());
     if (!ParseUpdateDocument(document, published)) {
-        Finish(Outcome::Failed);
+        finish(Outcome::Failed);
         return;
     }
     if (!IsNewerVersion(published, options_.runningMajor, options_.runningMinor,
                         options_.runningRelease)) {
-        Finish(Outcome::UpToDate);
+        finish(Outcome::UpToDate);
         return;
     }
     announcementOpen_ = true;
     emit newVersionAvailable(NewVersionMessage(published, translate_));
-    Finish(Outcome::Announced);
+    finish(Outcome::Announced);
 }
 
-void TUpdateChecker::AnnouncementClosed() {
+void TUpdateChecker::announcementClosed() {
     if (!announcementOpen_) return;
     announcementOpen_ = false;
     settings_.FUpdateCheckerLastDateTimeChecked = now_();
 }
 
-void TUpdateChecker::Finish(Outcome outcome) { emit checkFinished(outcome); }
+void TUpdateChecker::finish(Outcome outcome) { emit checkFinished(outcome); }
 
 }  // namespace loomgate

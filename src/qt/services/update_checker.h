@@ -98,22 +98,22 @@ class TUpdateChecker : public QObject {
 
     // The window calls this once the user has closed the announcement: only then is the date
     // stored, so the next check waits at least 7 days.
-    void AnnouncementClosed();
+    void announcementClosed();
 
   signals:
-    // A newer version exists; the window shows `message` and calls AnnouncementClosed() when
+    // A newer version exists; the window shows `message` and calls announcementClosed() when
     // the user has read it.
     void newVersionAvailable(const QString& message);
     // The check has ended, whichever way.
     void checkFinished(loomgate::TUpdateChecker::Outcome outcome);
 
   private:
-    void TimerEvent();
-    void ReplyFinished(QNetworkReply* reply);
+    void timerFired();
+    void replyFinished(QNetworkReply* reply);
     // Takes what has arrived into body_; an answer longer than kMaxUpdateDocumentBytes is
     // aborted.
-    void ReadBody(QNetworkReply* reply);
-    void Finish(Outcome outcome);
+    void readBody(QNetworkReply* reply);
+    void finish(Outcome outcome);
 
     TSettingsCore& settings_;
     TextTranslator translate_;

@@ -18,17 +18,17 @@ SettingsKeeper::~SettingsKeeper() {
     if (job_.valid()) job_.wait();
 }
 
-void SettingsKeeper::Start() {
+void SettingsKeeper::start() {
     base_ = settings_;
     started_ = true;
 }
 
-void SettingsKeeper::StartHoldingFile() {
-    Start();
+void SettingsKeeper::startHoldingFile() {
+    start();
     hold_ = Hold::Held;
 }
 
-void SettingsKeeper::Changed(SettingsChange change) {
+void SettingsKeeper::changed(SettingsChange change) {
     if (!started_) return;
     switch (hold_) {
         case Hold::None: timer_.start(); return;
@@ -42,7 +42,7 @@ void SettingsKeeper::Changed(SettingsChange change) {
     }
 }
 
-void SettingsKeeper::ReplaceAnswered(bool replace) {
+void SettingsKeeper::replaceAnswered(bool replace) {
     if (hold_ != Hold::Asking) return;
     hold_ = replace ? Hold::None : Hold::Declined;
     // What changed while the file was held is saved now.
@@ -94,7 +94,7 @@ void SettingsKeeper::finish(const Outcome& outcome) {
     if (first) emit saveFailed(lastFailure_);
 }
 
-bool SettingsKeeper::SaveNow(bool always) {
+bool SettingsKeeper::saveNow(bool always) {
     timer_.stop();
     again_ = false;
     if (job_.valid()) finish(job_.get());

@@ -49,7 +49,7 @@ class SettingsKeeper : public QObject {
     using Clock = std::function<TDateTime()>;
 
     // Keeps `settings` (owned by the caller, living longer than this object) in `store`'s file.
-    // Nothing is saved until Start() or StartHoldingFile().
+    // Nothing is saved until start() or startHoldingFile().
     SettingsKeeper(const SettingsStore& store, TSettingsCore& settings, Clock now,
                    QObject* parent = nullptr);
     // Waits for a save under way.
@@ -57,22 +57,22 @@ class SettingsKeeper : public QObject {
 
     // The settings now held were just read from the file (or are the defaults of a new one):
     // from now on changes are saved.
-    void Start();
+    void start();
     // The same for a file that could not be used (not whole, or not at all) and of which no
     // copy could be kept: the file is left exactly as it is. The first setting the user changes
     // asks, once, whether it may be replaced (replaceRequested); until the answer is yes,
     // nothing is written, not even at the end.
-    void StartHoldingFile();
+    void startHoldingFile();
     bool started() const { return started_; }
     // Whether the file is left as it is (no answer yet, or the answer was no).
     bool holdingFile() const { return hold_ != Hold::None; }
 
     // The settings changed: they are saved kSettingsSaveDelayMs from now; while the file is
     // held, a changed setting asks whether to replace it instead (once).
-    void Changed(SettingsChange change);
+    void changed(SettingsChange change);
     // The answer to replaceRequested: yes saves the settings now and from then on as they
     // change; no leaves the file as it is for as long as this program runs.
-    void ReplaceAnswered(bool replace);
+    void replaceAnswered(bool replace);
 
     // Whether a save is waiting for its time or under way.
     bool savePending() const { return timer_.isActive() || job_.valid(); }
@@ -83,7 +83,7 @@ class SettingsKeeper : public QObject {
     // changed since the last save, or always with `always` (the end of the program). Returns
     // whether the file holds what it should (the settings, or, while it is held, what it held);
     // a failure is reported with saveFailed().
-    bool SaveNow(bool always = false);
+    bool saveNow(bool always = false);
 
     // The message of the last save that failed, empty when the last save succeeded.
     const QString& lastFailure() const { return lastFailure_; }

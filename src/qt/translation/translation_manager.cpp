@@ -136,7 +136,7 @@ void TTranslationManager::SetLanguageCode(const QString& langCode) {
     currentLang_ = langCode;
 }
 
-QString TTranslationManager::LookupKey(const QString& text) {
+QString TTranslationManager::lookupKey(const QString& text) {
     QString key = text;
     if (key.size() >= 3 && key.endsWith(QLatin1String(kDots))) key.chop(3);
     if (!key.isEmpty() && key.endsWith(QLatin1Char(':'))) key.chop(1);
@@ -146,7 +146,7 @@ QString TTranslationManager::LookupKey(const QString& text) {
 QString TTranslationManager::TranslateText(const QString& original) const {
     // The key is a prefix of the text; what follows it (":", "...", ":..." or nothing) goes
     // back after the translation in the same order.
-    const QString key = LookupKey(original);
+    const QString key = lookupKey(original);
     return dictionary_.value(key, key) + original.sliced(key.size());
 }
 
@@ -181,7 +181,7 @@ QImage TTranslationManager::GetFlag(const QString& langCode) const {
     return {};
 }
 
-TextTranslator TTranslationManager::Translator() const {
+TextTranslator TTranslationManager::translator() const {
     return [this](const QString& text) { return TranslateText(text); };
 }
 

@@ -64,8 +64,8 @@ class TTranslationManager {
     // reading its files from `languagesDir`.
     explicit TTranslationManager(QString languagesDir = DefaultLanguagesDir());
 
-    const QString& LanguagesDir() const { return languagesDir_; }
-    void SetLanguagesDir(QString languagesDir) { languagesDir_ = std::move(languagesDir); }
+    const QString& languagesDir() const { return languagesDir_; }
+    void setLanguagesDir(QString languagesDir) { languagesDir_ = std::move(languagesDir); }
 
     // Replaces the dictionary by the members of a language file (a JSON object of base text ->
     // translation, UTF-8 with or without byte-order mark; a later duplicate wins). Throws
@@ -85,27 +85,27 @@ class TTranslationManager {
 
     // The text TranslateText looks up for `text`: without a trailing "..." and then without a
     // trailing ":". The rest of `text` after it is the part put back after the look-up.
-    static QString LookupKey(const QString& text);
+    static QString lookupKey(const QString& text);
 
     // The codes of the "*.json" files in the languages folder, sorted by name, and the list of
     // languages with their names and flags. Each file is loaded on trial; the first broken one
     // throws TranslationError "Failed to load JSON <path>: <reason>" (the languages before it
     // stay listed). A missing folder gives an empty list.
     QStringList CheckLoadAvailableLanguages();
-    const QList<TLanguageInfo>& Languages() const { return languages_; }
+    const QList<TLanguageInfo>& languages() const { return languages_; }
 
     // The flag of a listed language (code compared without regard to case); a null image when
     // the language has none or is not listed.
     QImage GetFlag(const QString& langCode) const;
 
     // Number of dictionary entries (for diagnostics and tests).
-    qsizetype DictionarySize() const { return dictionary_.size(); }
+    qsizetype dictionarySize() const { return dictionary_.size(); }
     // Whether the dictionary holds an entry for this exact base text.
-    bool HasEntry(const QString& baseText) const { return dictionary_.contains(baseText); }
+    bool hasEntry(const QString& baseText) const { return dictionary_.contains(baseText); }
 
     // A function that translates forward with this manager, for code that takes a translator
     // (the settings store's messages). The manager must outlive it.
-    TextTranslator Translator() const;
+    TextTranslator translator() const;
 
   private:
     QString languagesDir_;

@@ -14,7 +14,7 @@ namespace loomgate {
 
 SignalPipe::SignalPipe() = default;
 SignalPipe::~SignalPipe() = default;
-void SignalPipe::Write(unsigned char) const {}
+void SignalPipe::write(unsigned char) const {}
 
 #else
 
@@ -23,11 +23,11 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The write end of the pipe for the handler; -1 while no SignalPipe exists.
-volatile std::sig_atomic_t g_signalPipe = -1;
+volatile std::sig_atomic_t signalPipe = -1;
 
 extern "C" void OnEndSignal(int signal) {
     const int savedErrno = errno;
-    const int fd = g_signalPipe;
+    const int fd = signalPipe;
     if (fd >= 0) {
         const unsigned char byte = static_cast<unsigned char>(signal);
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
@@ -45,7 +45,7 @@ SignalPipe::SignalPipe() {
     for (int fd : fds_) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     // The handler never waits for a reader.
     ::fcntl(fds_[1], F_SETFL, ::fcntl(fds_[1], F_GETFL) | O_NONBLOCK);
-    g_signalPipe = fds_[1];
+    signalPipe = fds_[1];
     struct sigaction action = {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
@@ -56,12 +56,12 @@ SignalPipe::SignalPipe() {
 SignalPipe::~SignalPipe() {
     if (fds_[0] < 0) return;
     for (int signal : kSignals) std::signal(signal, SIG_DFL);
-    g_signalPipe = -1;
+    signalPipe = -1;
     ::close(fds_[0]);
     ::close(fds_[1]);
 }
 
-void SignalPipe::Write(unsigned char byte) const {
+void SignalPipe::write(unsigned char byte) const {
     if (fds_[1] < 0) return;
     while (::write(fds_[1], &byte, 1) < 0 && errno == EINTR) {}
 }

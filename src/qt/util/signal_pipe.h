@@ -18,7 +18,7 @@ class SignalPipe {
 
     int readFd() const { return fds_[0]; }
     // Writes `byte` into the pipe (a marker of the program's own, such as 0 for "stop watching").
-    void Write(unsigned char byte) const;
+    void write(unsigned char byte) const;
 
   private:
     int fds_[2] = {-1, -1};

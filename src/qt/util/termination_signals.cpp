@@ -16,7 +16,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     ::fcntl(pipe_.readFd(), F_SETFL, ::fcntl(pipe_.readFd(), F_GETFL) | O_NONBLOCK);
 #endif
     notifier_ = new QSocketNotifier(pipe_.readFd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Read);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
 }
 
 TerminationSignals::~TerminationSignals() {
@@ -24,7 +24,7 @@ TerminationSignals::~TerminationSignals() {
     delete notifier_;
 }
 
-void TerminationSignals::Read() {
+void TerminationSignals::readSignals() {
 #if !defined(_WIN32)
     unsigned char byte = 0;
     while (::read(pipe_.readFd(), &byte, 1) == 1) emit terminationRequested(byte);

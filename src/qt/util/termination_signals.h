@@ -26,7 +26,7 @@ class TerminationSignals : public QObject {
     void terminationRequested(int signal);
 
   private:
-    void Read();
+    void readSignals();
 
     SignalPipe pipe_;
     QSocketNotifier* notifier_ = nullptr;

@@ -292,11 +292,11 @@ int main(int argc, char* argv[]) {
             window.setPaneExpanded(true);
             ok &= Save(window, out, QStringLiteral("%1_%2_pane").arg(style.name, language), count);
             window.setPaneExpanded(false);
-            window.shadowFrame()->ShowShadowProgress(true, true, QStringLiteral("File 3"));
+            window.shadowFrame()->showShadowProgress(true, true, QStringLiteral("File 3"));
             window.shadowFrame()->SetShadowProgress(40, {});
             ok &=
                 Save(window, out, QStringLiteral("%1_%2_overlay").arg(style.name, language), count);
-            window.shadowFrame()->ShowShadowProgress(false, false, {});
+            window.shadowFrame()->showShadowProgress(false, false, {});
             // The open dialog on the designs' folder, and a message box.
             const auto save = [&](const QImage& picture, const char* what) {
                 const QString path = out.filePath(

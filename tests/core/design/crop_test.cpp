@@ -274,7 +274,7 @@ TEST_P(CropIndexTest, EveryPieceIsTheCropOfTheWholeLists) {
             const std::int32_t w = std::min(split.w, source.width - x);
             const std::int32_t h = std::min(split.h, source.height - y);
             const cscFile expected = CropCsc(source, x, y, w, h);
-            const cscFile piece = index.Crop(x, y, w, h);
+            const cscFile piece = index.crop(x, y, w, h);
             ASSERT_EQ(testsupport::DescribeDesignDifference(piece, expected), "")
                 << "piece at " << x << "," << y;
             knots += piece.frenchKnots.size();
@@ -313,12 +313,12 @@ TEST(CropIndex, RectanglesBeyondTheDesign) {
                                      {200, 200, 4, 4},   {10, 10, 0, 0},      {0, 0, 96, 0},
                                      {95, 71, 1, 1},     {-30, -30, 200, 200}};
     for (const auto& r : rects) {
-        EXPECT_EQ(testsupport::DescribeDesignDifference(index.Crop(r[0], r[1], r[2], r[3]),
+        EXPECT_EQ(testsupport::DescribeDesignDifference(index.crop(r[0], r[1], r[2], r[3]),
                                                         CropCsc(source, r[0], r[1], r[2], r[3])),
                   "")
             << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
     }
-    EXPECT_THROW(index.Crop(0, 0, -1, 3), std::invalid_argument);
+    EXPECT_THROW(index.crop(0, 0, -1, 3), std::invalid_argument);
 }
 
 TEST(CloneCsc, CopiesContentButNoOtherHeaderValue) {

@@ -241,7 +241,7 @@ TEST(NeighborSides, BitValues) {
     EXPECT_TRUE(sides.contains(nsBottom));
     EXPECT_FALSE(sides.contains(nsTop));
     sides.exclude(nsLeft);
-    EXPECT_EQ(sides, TNeighborSides::FromBits(8));
+    EXPECT_EQ(sides, TNeighborSides::fromBits(8));
     EXPECT_TRUE(TNeighborSides{}.empty());
 }
 

@@ -39,13 +39,13 @@ class Log : public PreviewSink {
 PreviewRecording OneRun() {
     PreviewRecording r;
     r.ImagePreviewSetSize(2, 3, false, 0);
-    r.Progress(10);
+    r.progress(10);
     r.PreviewJump(4, 5);
     r.PreviewMarkStart(1);
-    r.Progress(50);
+    r.progress(50);
     r.PreviewStitch(6, 7, 1);
     r.PreviewMarkEnd(1);
-    r.Progress(100);
+    r.progress(100);
     return r;
 }
 
@@ -55,33 +55,33 @@ TEST(PreviewRecording, ReplaysUpToACallDrawsAndKnowsItsLastPoint) {
     const PreviewRecording r = OneRun();
     Log all;
     std::vector<int> progress;
-    r.Replay(&all, [&](int p) { progress.push_back(p); });
+    r.replay(&all, [&](int p) { progress.push_back(p); });
     EXPECT_EQ(all.lines,
               (std::vector<std::string>{"size 2x3", "jump 4,5", "start", "stitch 6,7", "end"}));
     EXPECT_EQ(progress, (std::vector<int>{10, 50, 100}));
 
     progress.clear();
-    r.Replay(
+    r.replay(
         nullptr, [&](int p) { progress.push_back(p); }, 5);  // the calls before the stitch
     EXPECT_EQ(progress, (std::vector<int>{10, 50}));
 
     Log failing;
     failing.failAt = 3;  // the stitch, the sixth call
     std::size_t made = 0;
-    EXPECT_THROW(r.Draw(failing, made), std::runtime_error);
+    EXPECT_THROW(r.draw(failing, made), std::runtime_error);
     EXPECT_EQ(made, 5u);
     EXPECT_EQ(failing.lines, (std::vector<std::string>{"size 2x3", "jump 4,5", "start"}));
     Log drawn;
-    r.Draw(drawn, made);
+    r.draw(drawn, made);
     EXPECT_EQ(drawn.lines, all.lines);
     EXPECT_EQ(made, 8u);
 
-    EXPECT_EQ(r.LastPoint(), (PreviewPoint{6, 7}));
+    EXPECT_EQ(r.lastPoint(), (PreviewPoint{6, 7}));
     PreviewRecording sizedOnly;
     sizedOnly.ImagePreviewSetSize(2, 3, false, 0);
     sizedOnly.ClearStitchPreview(0);
-    sizedOnly.Progress(100);
-    EXPECT_EQ(sizedOnly.LastPoint(), std::nullopt);  // the piece after starts where this one did
+    sizedOnly.progress(100);
+    EXPECT_EQ(sizedOnly.lastPoint(), std::nullopt);  // the piece after starts where this one did
 }
 
 }  // namespace

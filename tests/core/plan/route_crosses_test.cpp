@@ -29,7 +29,7 @@ class RecordingSink : public PreviewSink {
     }
     void PreviewMarkStart(TAlphaColor c) override { calls.push_back("Start" + Color(c)); }
     void PreviewMarkEnd(TAlphaColor c) override { calls.push_back("End" + Color(c)); }
-    void RequestRepaint() override { calls.push_back("Repaint"); }
+    void requestRepaint() override { calls.push_back("Repaint"); }
 
   private:
     static std::string Point(const char* what, int x, int y) {

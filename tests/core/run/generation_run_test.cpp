@@ -66,11 +66,11 @@ std::string ReadText(const fs::path& p) {
 class OneBehindSaver : public PieceSaver {
   public:
     explicit OneBehindSaver(std::size_t behind = 1) : behind_(behind) {}
-    void Queue(std::function<void()> save) override {
+    void queue(std::function<void()> save) override {
         waiting_.push_back(std::move(save));
         while (waiting_.size() > behind_) RunFirst();
     }
-    void Wait() override {
+    void wait() override {
         while (!waiting_.empty()) RunFirst();
         if (failure_) std::rethrow_exception(failure_);
     }
@@ -943,7 +943,7 @@ class LoggingPreview : public PreviewSink {
     }
     void PreviewMarkStart(TAlphaColor color) override { Add("start " + std::to_string(color)); }
     void PreviewMarkEnd(TAlphaColor color) override { Add("end " + std::to_string(color)); }
-    void RequestRepaint() override { Add("repaint"); }
+    void requestRepaint() override { Add("repaint"); }
 
   private:
     void Add(std::string line) { log_.push_back(std::move(line)); }
@@ -973,10 +973,10 @@ class LoggedAhead : public AheadPreview {
     }
     void PreviewMarkStart(TAlphaColor color) override { logger_.PreviewMarkStart(color); }
     void PreviewMarkEnd(TAlphaColor color) override { logger_.PreviewMarkEnd(color); }
-    void RequestRepaint() override { logger_.RequestRepaint(); }
-    void DrawingEnded() override { calls_.push_back("ended"); }
-    void TurnBegins() override { reports_->push_back("turn"); }
-    PreviewWriter Take() override {
+    void requestRepaint() override { logger_.requestRepaint(); }
+    void drawingEnded() override { calls_.push_back("ended"); }
+    void turnBegins() override { reports_->push_back("turn"); }
+    PreviewWriter take() override {
         turns_.insert(turns_.end(), calls_.begin(), calls_.end());
         return [](const ByteSink& sink) {
             sink("png", 3);

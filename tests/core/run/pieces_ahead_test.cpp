@@ -21,7 +21,7 @@ namespace {
 // newest first, or the oldest first) on the test's thread, while another thread takes the pieces.
 class HeldJobs {
   public:
-    void Start(std::function<void()> job) {
+    void start(std::function<void()> job) {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
         changed_.notify_all();
@@ -74,7 +74,7 @@ struct AheadRun {
     void Go() {
         HeldJobs jobs;
         const std::function<void(std::function<void()>)> startJob =
-            [&jobs](std::function<void()> job) { jobs.Start(std::move(job)); };
+            [&jobs](std::function<void()> job) { jobs.start(std::move(job)); };
         std::atomic<std::size_t> taking{0};
         std::mutex startsMutex;
         starts.assign(count, PreviewPoint{-1, -1});
@@ -96,15 +96,15 @@ struct AheadRun {
                     if (failing && k == *failing) throw std::runtime_error("piece failed");
                     if (std::find(silent.begin(), silent.end(), k) != silent.end()) return;
                     out.recording.PreviewJump(static_cast<int>(k), static_cast<int>(10 * k));
-                    out.recording.Progress(static_cast<int>(k));
+                    out.recording.progress(static_cast<int>(k));
                 },
                 draw);
             for (std::size_t k = 0; k < count; ++k) {
                 taking = k;
-                PlannedPiece piece = pieces.Take(k);
+                PlannedPiece piece = pieces.take(k);
                 std::string line = std::to_string(k) + ":";
                 if (piece.failure) line += " failed";
-                piece.recording.Replay(nullptr, [&](int p) { line += " " + std::to_string(p); });
+                piece.recording.replay(nullptr, [&](int p) { line += " " + std::to_string(p); });
                 taken.push_back(line);
             }
             finished = true;

@@ -152,8 +152,8 @@ TEST_F(AtomicFile, TemporaryNamesAreShortUniqueAndBesideTheTarget) {
         EXPECT_TRUE(fs::is_regular_file(staged->temporary()));
     }
     EXPECT_NE(first.temporary(), second.temporary());
-    first.Write("1", 1);
-    first.Commit();
+    first.write("1", 1);
+    first.commit();
     EXPECT_EQ(Read(target), "1");
     EXPECT_EQ(Entries(dir_).size(), 2u);  // the target and the second, unfinished file
 }
@@ -165,7 +165,7 @@ TEST_F(AtomicFile, OneNameSourceForManyFiles) {
     TemporaryNames other;
     std::set<std::string> seen;
     for (int i = 0; i < 2000; ++i) {
-        const std::string name = names.Next();
+        const std::string name = names.next();
         ASSERT_EQ(name.size(), kTemporaryNameLength) << name;
         ASSERT_EQ(name.rfind(".lg", 0), 0u) << name;
         for (char c : name.substr(3)) {
@@ -173,14 +173,14 @@ TEST_F(AtomicFile, OneNameSourceForManyFiles) {
         }
         EXPECT_TRUE(seen.insert(name).second) << name;
     }
-    EXPECT_EQ(seen.count(other.Next()), 0u);
+    EXPECT_EQ(seen.count(other.next()), 0u);
     const fs::path target = dir_ / "piece.pes";
     StagedFile first(target, nullptr, &names);
     StagedFile second(target, nullptr, &names);
     EXPECT_NE(first.temporary(), second.temporary());
     EXPECT_EQ(seen.count(first.temporary().filename().string()), 0u);
-    first.Write("1", 1);
-    first.Commit();
+    first.write("1", 1);
+    first.commit();
     EXPECT_EQ(Read(target), "1");
 }
 
@@ -209,14 +209,14 @@ TEST_F(AtomicFile, CommitNewNeverReplacesWhatIsThere) {
     }
     for (const fs::path& target : targets) {
         StagedFile staged(target);
-        staged.Write("new", 3);
-        EXPECT_FALSE(staged.CommitNew()) << target;
+        staged.write("new", 3);
+        EXPECT_FALSE(staged.commitNew()) << target;
     }
     EXPECT_EQ(Read(taken), "other");
     EXPECT_EQ(fs::is_symlink(link), testsupport::kSymbolicLinks);
     StagedFile fresh(dir_ / "free.csd");
-    fresh.Write("new", 3);
-    EXPECT_TRUE(fresh.CommitNew());
+    fresh.write("new", 3);
+    EXPECT_TRUE(fresh.commitNew());
     EXPECT_EQ(Read(dir_ / "free.csd"), "new");
     const std::vector<std::string> expected =
         testsupport::kSymbolicLinks ? std::vector<std::string>{"free.csd", "link.csd", "taken.csd"}
@@ -228,13 +228,13 @@ TEST_F(AtomicFile, RegistryRemovesTheFilesInFlight) {
     TemporaryFiles registry;
     auto first = std::make_unique<StagedFile>(dir_ / "a.pes", &registry);
     auto second = std::make_unique<StagedFile>(dir_ / "b.pes", &registry);
-    first->Write("a", 1);
+    first->write("a", 1);
     EXPECT_EQ(registry.size(), 2u);
-    second->Write("b", 1);
-    second->Commit();
+    second->write("b", 1);
+    second->commit();
     EXPECT_EQ(registry.size(), 1u);
     {
-        const auto held = registry.RemoveAll();
+        const auto held = registry.removeAll();
 #if !defined(_WIN32)
         // Windows takes the name of a file away only once it is closed (below).
         EXPECT_EQ(Entries(dir_), std::vector<std::string>{"b.pes"});

@@ -29,6 +29,12 @@ TEST(DesignFormats, OneTableOfExtensions) {
     for (const char* other : {"a.pes", "a.oxs.txt", "oxs", "a.jpg"})
         EXPECT_FALSE(IsDesignFileName(other)) << other;
     EXPECT_EQ(DesignFilePatterns(), "*.csd *.pad *.csc *.cscp *.xml *.oxs *.png *.gif *.bmp");
+    EXPECT_EQ(DesignFormatOfExtension(".PaD"), DesignFormat::DesignFile);
+    EXPECT_EQ(DesignFormatOfExtension("csd"), DesignFormat::None);
+    EXPECT_EQ(DesignFormatOfExtension(""), DesignFormat::None);
+    EXPECT_EQ(DesignExtensionsText(DesignFormat::DesignFile), ".csd, .pad, .csc or .cscp");
+    EXPECT_EQ(DesignExtensionsText(DesignFormat::Oxs), ".oxs");
+    EXPECT_EQ(DesignExtensionsText(DesignFormat::PixelPicture), ".png, .gif or .bmp");
 }
 
 class OtherFormats : public ::testing::Test {

@@ -170,47 +170,61 @@ void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
 
 class StampBlitTest : public ::testing::TestWithParam<BlitCase> {};
 
-// The blit gives exactly drawImage's pixels, with blended groups of four (SSE2) and of eight
-// (AVX2 where the processor has it, else SSE2 twice): stamps laid over one another at places all
-// over the target, half outside it on every side and entirely outside it.
+// Asks the blit for one path, and gives it back its best on leaving.
+class BlitPathScope {
+  public:
+    explicit BlitPathScope(BlitPath path) { SetBlitPathForTests(path); }
+    ~BlitPathScope() { SetBlitPathForTests(BlitPath::Best); }
+    BlitPathScope(const BlitPathScope&) = delete;
+    BlitPathScope& operator=(const BlitPathScope&) = delete;
+};
+
+// The blit gives exactly drawImage's pixels on every path (the best the processor has: AVX2 for
+// groups of eight where it has it; SSE2; plain C++), with blended groups of four and of eight:
+// the same stamps laid over one another at the same places all over the target, half outside
+// it on every side and entirely outside it.
 TEST_P(StampBlitTest, SameAsDrawImage) {
     const BlitCase c = GetParam();
-    for (const int blendWidth : {4, 8}) {
-        SCOPED_TRACE("groups of " + std::to_string(blendWidth));
-        std::mt19937 random(20261213u);
-        const QSize targetSize(61, 47);
-        QImage blitted = MakeTarget(c.target, targetSize, random);
-        QImage drawn = blitted.copy();
-        const int w = c.stampSize.width();
-        const int h = c.stampSize.height();
-        std::uniform_int_distribution<int> left(-w - 2, targetSize.width() + 2);
-        std::uniform_int_distribution<int> top(-h - 2, targetSize.height() + 2);
-        for (int i = 0; i < 150; ++i) {
-            const QImage stamp = MakeStamp(c.stamp, c.stampSize, random);
-            const StampRuns runs = MakeStampRuns(stamp, blendWidth);
-            ASSERT_EQ(runs.size, stamp.size());
-            ASSERT_EQ(runs.blendWidth, blendWidth);
-            ExpectSoundGroups(stamp, runs);
-            QPoint at(left(random), top(random));
-            if (i % 3 == 0) {  // wholly inside where it fits
-                at = QPoint(std::clamp(at.x(), 0, std::max(0, targetSize.width() - w)),
-                            std::clamp(at.y(), 0, std::max(0, targetSize.height() - h)));
-            }
-            BlendStamp(blitted, at, runs);
-            QPainter painter(&drawn);
-            painter.drawImage(at, stamp);
-            painter.end();
-            for (int y = 0; y < targetSize.height(); ++y) {
-                const auto* got = reinterpret_cast<const QRgb*>(blitted.constScanLine(y));
-                const auto* want = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-                for (int x = 0; x < targetSize.width(); ++x) {
-                    ASSERT_EQ(Hex(got[x]), Hex(want[x]))
-                        << "pixel (" << x << ", " << y << ") after stamp " << i << " at (" << at.x()
-                        << ", " << at.y() << ")";
+    const std::pair<BlitPath, const char*> paths[] = {
+        {BlitPath::Best, "best"}, {BlitPath::Sse2, "SSE2"}, {BlitPath::Scalar, "plain C++"}};
+    for (const auto& [path, pathName] : paths)
+        for (const int blendWidth : {4, 8}) {
+            const BlitPathScope scope(path);
+            SCOPED_TRACE(std::string(pathName) + ", groups of " + std::to_string(blendWidth));
+            std::mt19937 random(20261213u);
+            const QSize targetSize(61, 47);
+            QImage blitted = MakeTarget(c.target, targetSize, random);
+            QImage drawn = blitted.copy();
+            const int w = c.stampSize.width();
+            const int h = c.stampSize.height();
+            std::uniform_int_distribution<int> left(-w - 2, targetSize.width() + 2);
+            std::uniform_int_distribution<int> top(-h - 2, targetSize.height() + 2);
+            for (int i = 0; i < 150; ++i) {
+                const QImage stamp = MakeStamp(c.stamp, c.stampSize, random);
+                const StampRuns runs = MakeStampRuns(stamp, blendWidth);
+                ASSERT_EQ(runs.size, stamp.size());
+                ASSERT_EQ(runs.blendWidth, blendWidth);
+                ExpectSoundGroups(stamp, runs);
+                QPoint at(left(random), top(random));
+                if (i % 3 == 0) {  // wholly inside where it fits
+                    at = QPoint(std::clamp(at.x(), 0, std::max(0, targetSize.width() - w)),
+                                std::clamp(at.y(), 0, std::max(0, targetSize.height() - h)));
+                }
+                BlendStamp(blitted, at, runs);
+                QPainter painter(&drawn);
+                painter.drawImage(at, stamp);
+                painter.end();
+                for (int y = 0; y < targetSize.height(); ++y) {
+                    const auto* got = reinterpret_cast<const QRgb*>(blitted.constScanLine(y));
+                    const auto* want = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+                    for (int x = 0; x < targetSize.width(); ++x) {
+                        ASSERT_EQ(Hex(got[x]), Hex(want[x]))
+                            << "pixel (" << x << ", " << y << ") after stamp " << i << " at ("
+                            << at.x() << ", " << at.y() << ")";
+                    }
                 }
             }
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

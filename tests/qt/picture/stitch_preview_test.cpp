@@ -249,7 +249,7 @@ TEST(PreviewCanvas, PensAndRadiiInProportionToTheScale) {
         canvas.mark(at, kThread);
         const QImage& image = canvas.image();
         ExpectPixel(image, 80, 80, kWhite);
-        // Pixel (82, 80) has its centre 2.5 pixels from the point: inside the dot of radius 4,
+        // pixel (82, 80) has its centre 2.5 pixels from the point: inside the dot of radius 4,
         // outside the dot of radius 2 (there the faint ring shows).
         if (scale == 8) {
             ExpectPixel(image, 82, 80, kWhite);

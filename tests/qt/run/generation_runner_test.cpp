@@ -75,7 +75,7 @@ TEST_F(GenerationRunnerTest, RunsOnAPoolThreadAndSavesEveryPiecesPreview) {
         std::lock_guard lock(mutex);
         previews[k] = preview;
     };
-    const GenerationResult result = GenerationRunner::Run(Request(job), events, true);
+    const GenerationResult result = GenerationRunner::run(Request(job), events, true);
 
     EXPECT_EQ(result.written, 6);
     EXPECT_EQ(onPool, std::vector<bool>(6, true));
@@ -140,7 +140,7 @@ TEST_F(GenerationRunnerTest, SavingWhileDrawingTheNextGivesTheFilesOfOnePieceAft
     fs::create_directories(other);
     GenerationRequest request = Request(job);
     request.designPath = (other / "rose.csd").string();
-    ASSERT_EQ(GenerationRunner::Run(request, {}, true).written, 6);
+    ASSERT_EQ(GenerationRunner::run(request, {}, true).written, 6);
 
     const std::map<std::string, QByteArray> expected = FilesOf(one);
     EXPECT_EQ(expected.size(), 18u);
@@ -170,7 +170,7 @@ TEST_F(GenerationRunnerTest, ReportsComeInTheOrderOfOnePieceAfterTheOther) {
         std::vector<std::string> planned;
         GenerationRunner::Events events;
         events.hooks = logging(planned);
-        EXPECT_EQ(GenerationRunner::Run(Request(job), events, previews).written, 6);
+        EXPECT_EQ(GenerationRunner::run(Request(job), events, previews).written, 6);
         EXPECT_EQ(planned, inTurn) << previews;
     }
 }
@@ -180,7 +180,7 @@ TEST_F(GenerationRunnerTest, WithoutPreviewsNoPictureIsDrawnOrSaved) {
     bool drawn = false;
     GenerationRunner::Events events;
     events.previewFinished = [&](int, const QImage&) { drawn = true; };
-    const GenerationResult result = GenerationRunner::Run(Request(job), events, false);
+    const GenerationResult result = GenerationRunner::run(Request(job), events, false);
     EXPECT_EQ(result.written, 1);
     EXPECT_TRUE(fs::exists(dir_ / "rose.pes"));
     EXPECT_FALSE(fs::exists(dir_ / "rose_Preview.png"));
@@ -220,7 +220,7 @@ TEST_F(GenerationRunnerTest, StopRequestEndsTheRunAfterThePieceBeingWritten) {
 // may be changed and dropped while the run goes, and the files are those of an undisturbed run.
 TEST_F(GenerationRunnerTest, RunsOnItsOwnCopiesOfTheRequest) {
     const Job undisturbed(testsupport::MakeTwoColorDesign(100, 100));
-    ASSERT_EQ(GenerationRunner::Run(Request(undisturbed), {}, false).written, 6);
+    ASSERT_EQ(GenerationRunner::run(Request(undisturbed), {}, false).written, 6);
     std::map<std::string, std::string> expected;
     for (int k = 0; k < 6; ++k) {
         const std::string name = "rose_" + std::to_string(k) + ".pes";
@@ -268,7 +268,7 @@ TEST_F(GenerationRunnerTest, PieceTooLargeForAPreviewIsSavedWithoutOneAndANote) 
     std::vector<std::string> notes;
     GenerationRunner::Events events;
     events.note = [&](const std::string& note) { notes.push_back(note); };
-    const GenerationResult result = GenerationRunner::Run(Request(job), events, true);
+    const GenerationResult result = GenerationRunner::run(Request(job), events, true);
     EXPECT_EQ(result.written, 1);
     EXPECT_TRUE(fs::exists(dir_ / "rose.pes"));
     EXPECT_FALSE(fs::exists(dir_ / "rose_Preview.png"));
@@ -332,7 +332,7 @@ TEST_F(GenerationRunnerTest, APieceThatFailsLeavesThePiecesSavedBeforeIt) {
 // started. Watching does not change what is drawn or written.
 TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileThePieceIsNamed) {
     const Job job(testsupport::MakeTwoColorDesign(100, 100));
-    const GenerationResult plain = GenerationRunner::Run(Request(job), {}, true);
+    const GenerationResult plain = GenerationRunner::run(Request(job), {}, true);
     const std::map<std::string, QByteArray> plainFiles = FilesOf(dir_);
     for (const auto& [name, bytes] : plainFiles) fs::remove(dir_ / name);
 
@@ -358,7 +358,7 @@ TEST_F(GenerationRunnerTest, PictureDrawnSoFarIsReportedWhileThePieceIsNamed) {
         finished[k] = picture.copy();
         piece = -1;
     };
-    const GenerationResult watched = GenerationRunner::Run(Request(job), events, true);
+    const GenerationResult watched = GenerationRunner::run(Request(job), events, true);
 
     EXPECT_EQ(watched.written, plain.written);
     EXPECT_EQ(outside, 0);
@@ -384,7 +384,7 @@ TEST_F(GenerationRunnerTest, NoPictureDrawnSoFarWithoutPreviews) {
     GenerationRunner::Events events;
     events.previewInterval = std::chrono::milliseconds(0);
     events.previewProgress = [&](const QImage&) { ++reports; };
-    EXPECT_EQ(GenerationRunner::Run(Request(job), events, false).written, 1);
+    EXPECT_EQ(GenerationRunner::run(Request(job), events, false).written, 1);
     EXPECT_EQ(reports, 0);
 }
 

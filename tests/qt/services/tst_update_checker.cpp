@@ -109,7 +109,7 @@ void TestUpdateChecker::versions() {
     // The date is stored only once the announcement has been closed.
     QCOMPARE(run.settings.FUpdateCheckerLastDateTimeChecked, kLongAgo);
     const TDateTime before = CurrentLocalDateTime();
-    run.checker->AnnouncementClosed();
+    run.checker->announcementClosed();
     const TDateTime after = CurrentLocalDateTime();
     QVERIFY(run.settings.FUpdateCheckerLastDateTimeChecked >= before);
     QVERIFY(run.settings.FUpdateCheckerLastDateTimeChecked <= after);

@@ -78,7 +78,7 @@ TEST(ShippedLanguages, EnglishIsTheBaseLanguageAndEveryLanguageHasItsFlag) {
     EXPECT_EQ(ReadAll(QDir(kSourceDir).filePath("en.json")).trimmed(), QByteArray("{}"));
     TTranslationManager manager(kBuildDir);
     EXPECT_EQ(manager.CheckLoadAvailableLanguages(), (QStringList{"de", "en", "fr"}));
-    for (const TLanguageInfo& language : manager.Languages()) {
+    for (const TLanguageInfo& language : manager.languages()) {
         EXPECT_EQ(language.Flag.size(), QSize(72, 48)) << language.Code.toStdString();
         // No transparent pixel left at the corners or the middle.
         for (const QPoint at : {QPoint(0, 0), QPoint(71, 47), QPoint(36, 24)})

@@ -94,7 +94,7 @@ struct LookupKeyCase {
 class LookupKeyTest : public testing::TestWithParam<LookupKeyCase> {};
 
 TEST_P(LookupKeyTest, TakesOffTrailingDotsThenATrailingColon) {
-    EXPECT_EQ(TTranslationManager::LookupKey(GetParam().text).toStdString(), GetParam().key);
+    EXPECT_EQ(TTranslationManager::lookupKey(GetParam().text).toStdString(), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,10 +128,10 @@ TEST_P(LoadLanguageFileErrorTest, RefusesTextThatIsNoJsonObjectAndEmptiesTheDict
     WriteAll(PathOf("xx.json"), GetParam().content);
     TTranslationManager manager(temp_.path());
     manager.LoadLanguageFile(PathOf("de.json"));
-    ASSERT_EQ(manager.DictionarySize(), 5);
+    ASSERT_EQ(manager.dictionarySize(), 5);
     EXPECT_THROW_MESSAGE(manager.LoadLanguageFile(PathOf("xx.json")), TranslationError,
                          "Invalid JSON format in language file.");
-    EXPECT_EQ(manager.DictionarySize(), 0);
+    EXPECT_EQ(manager.dictionarySize(), 0);
     EXPECT_EQ(manager.TranslateText("Settings"), "Settings");
 }
 
@@ -152,7 +152,7 @@ TEST_F(TranslationManagerTest, MissingFileOrFolderIsNotFound) {
     const QString missing = PathOf("it.json");
     EXPECT_THROW_MESSAGE(manager.LoadLanguageFile(missing), TranslationError,
                          "Language file not found: " + missing.toStdString());
-    EXPECT_EQ(manager.DictionarySize(), 0);
+    EXPECT_EQ(manager.dictionarySize(), 0);
     ASSERT_TRUE(QDir().mkpath(PathOf("folder.json")));
     EXPECT_THROW_MESSAGE(manager.LoadLanguageFile(PathOf("folder.json")), TranslationError,
                          "Language file not found: " + PathOf("folder.json").toStdString());
@@ -162,7 +162,7 @@ TEST_F(TranslationManagerTest, ByteOrderMarkIsAcceptedAndALaterDuplicateWins) {
     WriteAll(PathOf("de.json"), "\xEF\xBB\xBF{\"Exit\":\"Ende\",\"Exit\":\"Beenden\"}");
     TTranslationManager manager(temp_.path());
     manager.LoadLanguageFile(PathOf("de.json"));
-    EXPECT_EQ(manager.DictionarySize(), 1);
+    EXPECT_EQ(manager.dictionarySize(), 1);
     EXPECT_EQ(manager.TranslateText("Exit"), "Beenden");
 }
 
@@ -179,22 +179,22 @@ TEST_F(TranslationManagerTest, SetLanguageCodeLoadsTheFileOrFallsBackToTheBaseTe
 
     manager.SetLanguageCode("fr");  // broken: no error, base texts
     EXPECT_EQ(manager.GetLanguageCode(), "fr");
-    EXPECT_EQ(manager.DictionarySize(), 0);
+    EXPECT_EQ(manager.dictionarySize(), 0);
     EXPECT_EQ(manager.TranslateText("Settings"), "Settings");
 
     manager.SetLanguageCode("de");
     manager.SetLanguageCode("it");  // no file
     EXPECT_EQ(manager.GetLanguageCode(), "it");
-    EXPECT_EQ(manager.DictionarySize(), 0);
+    EXPECT_EQ(manager.dictionarySize(), 0);
 
     manager.SetLanguageCode("de");
     manager.SetLanguageCode("");
     EXPECT_EQ(manager.GetLanguageCode(), "");
-    EXPECT_EQ(manager.DictionarySize(), 0);
+    EXPECT_EQ(manager.dictionarySize(), 0);
 
-    EXPECT_EQ(manager.Translator()("Settings:"), "Settings:");
+    EXPECT_EQ(manager.translator()("Settings:"), "Settings:");
     manager.SetLanguageCode("de");
-    EXPECT_EQ(manager.Translator()("Settings:"), "Einstellungen:");
+    EXPECT_EQ(manager.translator()("Settings:"), "Einstellungen:");
     EXPECT_EQ(TranslateStr(manager, "Settings"), "Einstellungen");
     SetCurrentLanguage(manager, "fr");
     EXPECT_EQ(GetCurrentLanguage(manager), "fr");
@@ -208,7 +208,7 @@ TEST_F(TranslationManagerTest, MissingOrEmptyFolderHasNoLanguages) {
     ASSERT_TRUE(QDir().mkpath(PathOf("Languages")));
     TTranslationManager empty(PathOf("Languages"));
     EXPECT_EQ(GetAvailableLanguages(empty), QStringList());
-    EXPECT_TRUE(empty.Languages().isEmpty());
+    EXPECT_TRUE(empty.languages().isEmpty());
 }
 
 TEST_F(TranslationManagerTest, ListsTheJsonFilesByNameWithNamesAndFlags) {
@@ -224,10 +224,10 @@ TEST_F(TranslationManagerTest, ListsTheJsonFilesByNameWithNamesAndFlags) {
     manager.SetLanguageCode("de");
 
     EXPECT_EQ(manager.CheckLoadAvailableLanguages(), (QStringList{"de", "fr", "xx"}));
-    ASSERT_EQ(manager.Languages().size(), 3);
-    EXPECT_EQ(manager.Languages()[0].Name, "German");
-    EXPECT_EQ(manager.Languages()[1].Name, "French");
-    EXPECT_EQ(manager.Languages()[2].Name, "xx");
+    ASSERT_EQ(manager.languages().size(), 3);
+    EXPECT_EQ(manager.languages()[0].Name, "German");
+    EXPECT_EQ(manager.languages()[1].Name, "French");
+    EXPECT_EQ(manager.languages()[2].Name, "xx");
     EXPECT_EQ(manager.GetFlag("DE").width(), 30);
     EXPECT_EQ(manager.GetFlag("fr").pixel(0, 0), 0xFF0000FFu);
     EXPECT_TRUE(manager.GetFlag("xx").isNull());
@@ -239,7 +239,7 @@ TEST_F(TranslationManagerTest, ListsTheJsonFilesByNameWithNamesAndFlags) {
     // A second call rebuilds the list.
     ASSERT_TRUE(QFile::remove(PathOf("xx.json")));
     EXPECT_EQ(manager.CheckLoadAvailableLanguages(), (QStringList{"de", "fr"}));
-    EXPECT_EQ(manager.Languages().size(), 2);
+    EXPECT_EQ(manager.languages().size(), 2);
 }
 
 TEST_F(TranslationManagerTest, BrokenFileStopsTheListWithItsPathAndReason) {
@@ -250,8 +250,8 @@ TEST_F(TranslationManagerTest, BrokenFileStopsTheListWithItsPathAndReason) {
     EXPECT_THROW_MESSAGE(manager.CheckLoadAvailableLanguages(), TranslationError,
                          "Failed to load JSON " + PathOf("es.json").toStdString() +
                              ": Invalid JSON format in language file.");
-    ASSERT_EQ(manager.Languages().size(), 1);
-    EXPECT_EQ(manager.Languages()[0].Code, "de");
+    ASSERT_EQ(manager.languages().size(), 1);
+    EXPECT_EQ(manager.languages()[0].Code, "de");
 }
 
 // --- Language names --------------------------------------------------------------------------

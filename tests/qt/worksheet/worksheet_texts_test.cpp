@@ -16,9 +16,9 @@ TEST(WorksheetTexts, EveryTextIsTranslatedInEachLanguage) {
         SCOPED_TRACE(code);
         TTranslationManager manager(QStringLiteral(LOOMGATE_LANGUAGES_SOURCE_DIR));
         manager.SetLanguageCode(QString::fromLatin1(code));
-        const WorksheetTexts translated = TranslateWorksheetTexts(manager.Translator());
+        const WorksheetTexts translated = TranslateWorksheetTexts(manager.translator());
         for (const QString& text : texts) {
-            EXPECT_TRUE(manager.HasEntry(TTranslationManager::LookupKey(text)))
+            EXPECT_TRUE(manager.hasEntry(TTranslationManager::lookupKey(text)))
                 << text.toStdString();
         }
         EXPECT_NE(translated.value(QStringLiteral("Placement template")),
