@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +54,13 @@ struct VirtualScreen {
 
     void Start() {
         if (const char* wanted = std::getenv("LOOMGATE_X_SCREEN")) size = wanted;
+#if defined(__SANITIZE_ADDRESS__)
+        // The X keyboard library hands strndup a buffer without a terminating zero, which the
+        // sanitizer's strict string checks read past as soon as the application connects; the
+        // options are read before main, so the build with sanitizers leaves this test to the
+        // normal suite.
+        return;
+#endif
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             return;
@@ -60,6 +69,15 @@ struct VirtualScreen {
         pid = fork();
         if (pid == 0) {
             close(fds[0]);
+            // The server ends with the test, even one that aborts, and holds none of its output:
+            // a server left behind would keep the test runner waiting for the output's end.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int null = open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                dup2(null, STDIN_FILENO);
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
             const std::string fd = std::to_string(fds[1]);
             const std::string screen = size + "x24";
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
@@ -126,7 +144,8 @@ void TestGenerationOnX::Screenshot(const QString& name) {
 }
 
 void TestGenerationOnX::stopIsInReachAndEndsTheRun() {
-    if (gScreen.display.empty()) QSKIP("Xvfb or xdotool is not installed: no X server to test on");
+    if (gScreen.display.empty())
+        QSKIP("Xvfb or xdotool is not installed, or the build has sanitizers: no X server");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("rose.csd"));
@@ -212,7 +231,9 @@ int main(int argc, char** argv) {
         qputenv("DISPLAY", QByteArray::fromStdString(gScreen.display));
         qputenv("QT_QPA_PLATFORM", "xcb");
     } else {
-        std::fprintf(stderr, "Xvfb or xdotool is not installed: the test is skipped\n");
+        std::fprintf(stderr,
+                     "Xvfb or xdotool is not installed, or the build has sanitizers: the test "
+                     "is skipped\n");
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     int status = 0;
