@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "core/run/generation_run.h"
 #include "support/expect_throw.h"
@@ -21,7 +22,9 @@ TEST(CheckNotTheDesignFile, RefusesTheDesignByAnyNameOfIt) {
     const std::string design = (dir / "rose.csd").string();
     std::ofstream(design) << "design";
     fs::create_hard_link(design, dir / "hard.csd");
-    fs::create_symlink(design, dir / "link.csd");
+    // Windows makes symbolic links only with a privilege (and Wine not at all).
+    std::error_code noLink;
+    fs::create_symlink(design, dir / "link.csd", noLink);
 
     const struct {
         fs::path name;
@@ -36,6 +39,7 @@ TEST(CheckNotTheDesignFile, RefusesTheDesignByAnyNameOfIt) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name.string());
+        if (noLink && row.name.filename() == "link.csd") continue;
         if (row.refused) {
             EXPECT_THROW_MESSAGE(
                 CheckNotTheDesignFile(row.name.string(), design), GenerationError,
