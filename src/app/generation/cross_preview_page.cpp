@@ -24,6 +24,7 @@
 #include "core/writers/jef_date.h"
 #include "core/writers/stitch_formats.h"
 #include "qt/settings/thread_charts.h"
+#include "qt/translation/number_locale.h"
 #include "qt/worksheet/worksheet.h"
 #include "ui_cross_preview_page.h"
 

@@ -49,12 +49,6 @@ QString SizeText(const PlanSize& size, const QLocale& locale) {
            locale.toString(size.height, 'f', 1);
 }
 
-QLocale NumberLocale(const QString& langCode) {
-    QLocale locale = langCode.isEmpty() ? QLocale::c() : QLocale(langCode);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 QString DeltaEText(double deltaE, const QString& poorText, const QLocale& locale) {
     QString text = locale.toString(deltaE, 'f', 1);
     if (deltaE > kPoorMatchDeltaE) text += QStringLiteral(" \u2013 ") + poorText;

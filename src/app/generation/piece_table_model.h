@@ -122,8 +122,6 @@ QString OwnThreadText(const OwnThread& thread);
 QString DeltaEText(double deltaE, const QString& poorText, const QLocale& locale = QLocale::c());
 // A size in millimetres as shown: "129.0 x 180.0" (the decimal sign the locale's).
 QString SizeText(const PlanSize& size, const QLocale& locale);
-// The locale whose number form the window's language uses (no group separators).
-QLocale NumberLocale(const QString& langCode);
 
 // Paints the cells of both tables: a piece's picture centred in its cell with a thin frame, a
 // swatch (SwatchRole) with a frame before the cell's text, the rest as usual. A text cut to fit

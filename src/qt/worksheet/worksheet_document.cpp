@@ -10,6 +10,7 @@
 #include "core/util/file_names.h"
 #include "core/writers/stitch_formats.h"
 #include "qt/picture/design_picture.h"
+#include "qt/translation/number_locale.h"
 
 namespace loomgate::worksheet_drawing {
 
@@ -36,13 +37,6 @@ std::optional<QColor> OwnSwatch(const TStitchColorInfo& c) {
     return QColor::fromRgb(c.ownThread->color & 0xFFFFFFu);
 }
 
-QLocale NumberLocale(const std::string& languageCode) {
-    QLocale locale(QString::fromStdString(languageCode));
-    if (languageCode.empty() || locale.decimalPoint() == QStringLiteral(".")) locale = QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 QColor Opaque(TAlphaColor color) { return QColor::fromRgb(color & 0xFFFFFFu); }
 
 QString RowName(int row) {
@@ -60,7 +54,7 @@ Document::Document(const GenerationRequest& request, const GenerationResult& res
       painter_(&writer),
       canvas_(painter_),
       cross_(request.usedCrossSize),
-      locale_(NumberLocale(request.settings.FLanguageCode)) {
+      locale_(NumberLocale(QString::fromStdString(request.settings.FLanguageCode))) {
     const QSizeF page = writer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     pageW_ = page.width();
     pageH_ = page.height();

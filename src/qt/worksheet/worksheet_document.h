@@ -29,9 +29,6 @@ QString FromUtf8(const std::string& text);
 QString Joined(std::initializer_list<const std::string*> parts);
 // The colour of the stitcher's own thread, none without a chart.
 std::optional<QColor> OwnSwatch(const TStitchColorInfo& c);
-// The form of numbers in the language of `languageCode`: its decimal separator ("3,00" in
-// German), no group separators; "3.00" where the language has none of its own.
-QLocale NumberLocale(const std::string& languageCode);
 QColor Opaque(TAlphaColor color);
 // "B" for row 1, "AA" for row 26.
 QString RowName(int row);
