@@ -4,7 +4,8 @@ namespace loomgate {
 
 QLocale NumberLocale(const QString& languageCode) {
     QLocale locale(languageCode);
-    if (languageCode.isEmpty() || locale.decimalPoint() == QStringLiteral(".")) locale = QLocale::c();
+    if (languageCode.isEmpty() || locale.decimalPoint() == QStringLiteral("."))
+        locale = QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale;
 }
