@@ -42,6 +42,10 @@ enum class PaperSize { A4, Letter };
 // the differences is the smallest.
 enum class ThreadMatching { Document, Perceptual };
 
+// What the worksheet holds: everything (the overview, a sheet per piece and the placement
+// templates), everything but the templates, or the templates alone.
+enum class WorksheetPages { All, NoTemplates, TemplatesOnly };
+
 struct TSettingsCore {
     std::string FLanguageCode;
     double FThreadThik = 0.3;
@@ -79,6 +83,7 @@ struct TSettingsCore {
     // The stitcher's own thread chart: a file name in the settings folder's "Thread Charts";
     // empty: none.
     std::string FThreadChart;
+    WorksheetPages FWorksheetPages = WorksheetPages::All;
 
     TSettingsCore() = default;
     // The defaults, with the update-check date set to `now` minus 100 days.
