@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <iterator>
+
 #include "qt/translation/translation_manager.h"
 
 namespace loomgate {
@@ -69,6 +71,18 @@ TEST_P(LanguageFileTest, HasEveryBaseTextOnceWithItsTranslation) {
         }
         EXPECT_EQ(manager.TranslateText(base), translation);
         EXPECT_EQ(manager.TranslateText(base + ":..."), translation + ":...");
+    }
+
+    // Names that differ only in capitals (a window's column, the worksheet's) say the same thing,
+    // so that the stitcher meets one wording for one thing. Single words are left out: "none"
+    // agrees with different nouns in some languages.
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.key().contains(QLatin1Char(' '))) continue;
+        for (auto other = std::next(it); other != object.end(); ++other) {
+            if (it.key().compare(other.key(), Qt::CaseInsensitive) != 0) continue;
+            EXPECT_EQ(it.value().toString().toLower(), other.value().toString().toLower())
+                << it.key().toStdString() << " / " << other.key().toStdString();
+        }
     }
 }
 
