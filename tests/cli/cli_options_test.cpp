@@ -16,17 +16,26 @@ TEST(CliOptions, WorksheetPagesOverTheSettingsFile) {
         WorksheetPages onFile;
         WorksheetPages expected;
     } cases[] = {
-        {"NotGivenKeepsTheFile", {"rose.csd"}, WorksheetPages::TemplatesOnly,
+        {"NotGivenKeepsTheFile",
+         {"rose.csd"},
+         WorksheetPages::TemplatesOnly,
          WorksheetPages::TemplatesOnly},
-        {"All", {"--worksheet-pages", "all", "rose.csd"}, WorksheetPages::NoTemplates,
+        {"All",
+         {"--worksheet-pages", "all", "rose.csd"},
+         WorksheetPages::NoTemplates,
          WorksheetPages::All},
-        {"NoTemplates", {"--worksheet-pages", "no-templates", "rose.csd"}, WorksheetPages::All,
+        {"NoTemplates",
+         {"--worksheet-pages", "no-templates", "rose.csd"},
+         WorksheetPages::All,
          WorksheetPages::NoTemplates},
-        {"TemplatesOnlyAfterEquals", {"--worksheet-pages=templates-only", "rose.csd"},
-         WorksheetPages::All, WorksheetPages::TemplatesOnly},
+        {"TemplatesOnlyAfterEquals",
+         {"--worksheet-pages=templates-only", "rose.csd"},
+         WorksheetPages::All,
+         WorksheetPages::TemplatesOnly},
         {"LastOneHolds",
          {"--worksheet-pages", "no-templates", "--worksheet-pages", "all", "rose.csd"},
-         WorksheetPages::TemplatesOnly, WorksheetPages::All},
+         WorksheetPages::TemplatesOnly,
+         WorksheetPages::All},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
