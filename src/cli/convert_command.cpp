@@ -35,23 +35,6 @@ TSettingsCore LoadSettings(const CliOptions& options, std::ostream& err) {
     return loaded.settings;
 }
 
-void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
-    if (options.hoop) {
-        settings.FMachineFrameSizeX = options.hoop->width;
-        settings.FMachineFrameSizeY = options.hoop->height;
-    }
-    if (options.frame) settings.FAddFrameAround = *options.frame;
-    if (options.frameDistance) settings.FAddFrameDistance = *options.frameDistance;
-    if (options.specialStitches) settings.FWriteBackStitches = *options.specialStitches;
-    if (options.maxStitch) settings.FMaxStitchLengthGen = *options.maxStitch;
-    if (options.maxRhodes) settings.FMaxStitchLengthRho = *options.maxRhodes;
-    if (options.pecThumbnails) settings.FPecThumbnails = *options.pecThumbnails;
-    if (options.tieStitches) settings.FTieStitches = *options.tieStitches;
-    if (options.speed) settings.FMachineSpeed = *options.speed;
-    if (options.paper) settings.FPaperSize = *options.paper;
-    if (options.threadMatching) settings.FThreadMatching = *options.threadMatching;
-}
-
 double ChooseCrossSize(const CliOptions& options, const OpenedDesign& opened) {
     const CrossSizeLimits limits = GetCrossSizeLimits(opened.design);
     if (!options.crossSize) return DefaultCrossSize(opened.design, limits);

@@ -85,6 +85,13 @@ PaperSize ParsePaper(const std::string& option, const std::string& text) {
     throw UsageError(option + " must be a4 or letter, not \"" + text + "\"");
 }
 
+WorksheetPages ParseWorksheetPages(const std::string& option, const std::string& text) {
+    if (text == "all") return WorksheetPages::All;
+    if (text == "no-templates") return WorksheetPages::NoTemplates;
+    if (text == "templates-only") return WorksheetPages::TemplatesOnly;
+    throw UsageError(option + " must be all, no-templates or templates-only, not \"" + text + "\"");
+}
+
 // The formats' names in lower case, as the command line takes them: "pes", "jef" ...
 std::string FormatArgument(const StitchFormat& row) {
     std::string name = row.name;
@@ -136,6 +143,8 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
         {"--jobs", [](CliOptions& o, const auto& n, const auto& v) { o.jobs = ParseJobs(n, v); }},
         {"--paper",
          [](CliOptions& o, const auto& n, const auto& v) { o.paper = ParsePaper(n, v); }},
+        {"--worksheet-pages", [](CliOptions& o, const auto& n,
+                                 const auto& v) { o.worksheetPages = ParseWorksheetPages(n, v); }},
         {"--thread-matching", [](CliOptions& o, const auto& n,
                                  const auto& v) { o.threadMatching = ParseThreadMatching(n, v); }},
         {"--threads", [](CliOptions& o, const auto&, const auto& v) { o.threads = v; }},
@@ -277,6 +286,10 @@ picture, named after the design, into the design's folder.
                            templates at full size (print at 100 %), in the settings' language
   --paper a4|letter        the worksheet's paper (default: the settings' "paperSize", else
                            Letter in the United States and Canada and A4 elsewhere)
+  --worksheet-pages all|no-templates|templates-only
+                           what the worksheet holds: everything, everything but the
+                           placement templates, or the templates alone (default: the
+                           settings' "worksheetPages", else all)
   --info                   print the design's summary line and its colour table
                            (palette, number, count and name per used colour, in display order);
                            writes nothing, an .xml document is decoded in memory
@@ -317,6 +330,24 @@ Exit status: 0 on success, 1 when the design cannot be read or processed or its 
 cannot be written (with several: when any of them failed, the others still converted), 2 for a command line that cannot be
 understood, 130 when stopped (by any of the three signals).
 )";
+}
+
+void ApplyOptions(const CliOptions& options, TSettingsCore& settings) {
+    if (options.hoop) {
+        settings.FMachineFrameSizeX = options.hoop->width;
+        settings.FMachineFrameSizeY = options.hoop->height;
+    }
+    if (options.frame) settings.FAddFrameAround = *options.frame;
+    if (options.frameDistance) settings.FAddFrameDistance = *options.frameDistance;
+    if (options.specialStitches) settings.FWriteBackStitches = *options.specialStitches;
+    if (options.maxStitch) settings.FMaxStitchLengthGen = *options.maxStitch;
+    if (options.maxRhodes) settings.FMaxStitchLengthRho = *options.maxRhodes;
+    if (options.pecThumbnails) settings.FPecThumbnails = *options.pecThumbnails;
+    if (options.tieStitches) settings.FTieStitches = *options.tieStitches;
+    if (options.speed) settings.FMachineSpeed = *options.speed;
+    if (options.paper) settings.FPaperSize = *options.paper;
+    if (options.threadMatching) settings.FThreadMatching = *options.threadMatching;
+    if (options.worksheetPages) settings.FWorksheetPages = *options.worksheetPages;
 }
 
 }  // namespace loomgate::cli

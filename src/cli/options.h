@@ -52,6 +52,8 @@ struct CliOptions {
     std::optional<int> speed;                 // --speed N (stitches a minute)
     bool worksheet = false;                   // --worksheet: NAME_Worksheet.pdf after the pieces
     std::optional<PaperSize> paper;           // --paper a4|letter
+    // --worksheet-pages all|no-templates|templates-only
+    std::optional<WorksheetPages> worksheetPages;
     std::optional<ThreadMatching> threadMatching;  // --thread-matching document|perceptual
     std::optional<std::string> threads;            // --threads FILE: the stitcher's chart
     bool json = false;                             // --json: the run's summary as JSON on stdout
@@ -68,5 +70,9 @@ CliOptions ParseOptions(std::span<const std::string> args);
 
 // The text --help prints.
 std::string HelpText();
+
+// The options that change a setting, over `settings` (those of the settings file); the others
+// leave the settings as they are.
+void ApplyOptions(const CliOptions& options, TSettingsCore& settings);
 
 }  // namespace loomgate::cli

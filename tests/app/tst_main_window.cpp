@@ -297,6 +297,7 @@ void TestMainWindow::tabOrder_data() {
                                              "btnMachineSpeedP",
                                              "rbPaperA4",
                                              "SwitchWriteWorksheet",
+                                             "ComboBoxWorksheetPages",
                                              "ComboBoxThreadMatching",
                                              "ComboBoxThreadChart",
                                              "btnImportThreadChart"} +

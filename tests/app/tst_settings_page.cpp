@@ -23,6 +23,7 @@ using loomgate::testing::WindowFixture;
 
 using Field = double TSettingsCore::*;
 Q_DECLARE_METATYPE(Field)
+Q_DECLARE_METATYPE(loomgate::WorksheetPages)
 
 class TestSettingsPage : public QObject {
     Q_OBJECT
@@ -36,6 +37,8 @@ class TestSettingsPage : public QObject {
     void machineSpeedSteps();
     void thumbnailAndLockStitchSwitches();
     void worksheetPaperAndSwitch();
+    void worksheetPages_data();
+    void worksheetPages();
     void threadMatchingAndChart();
     void damagedChartIsRefusedAndNothingChanges();
     void stepButtonsChangeLabelAndField();
@@ -56,12 +59,12 @@ void TestSettingsPage::rowsInOrderWithHiddenOnes() {
     QStringList rows;
     for (int i = 0; i < content->layout()->count(); ++i)
         if (QWidget* w = content->layout()->itemAt(i)->widget()) rows << w->objectName();
-    QCOMPARE(rows,
-             (QStringList{"LbiLanguage", "LbiStyle", "LbiSmallColorTable", "lbiCrossSize",
-                          "LbiThread", "LbiMaxLength", "LbiStitchLike", "LbiStitchKinds",
-                          "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize",
-                          "LbiPecThumbnails", "LbiTieStitches", "LbiMachineSpeed", "LbiPaperSize",
-                          "LbiWriteWorksheet", "LbiThreadMatching", "LbiThreadChart"}));
+    QCOMPARE(rows, (QStringList{"LbiLanguage", "LbiStyle", "LbiSmallColorTable", "lbiCrossSize",
+                                "LbiThread", "LbiMaxLength", "LbiStitchLike", "LbiStitchKinds",
+                                "LbiBackStitchEnd", "LbiFrameAround", "LbiEmbFrameSize",
+                                "LbiPecThumbnails", "LbiTieStitches", "LbiMachineSpeed",
+                                "LbiPaperSize", "LbiWriteWorksheet", "LbiWorksheetPages",
+                                "LbiThreadMatching", "LbiThreadChart"}));
     for (const QString& row : rows) {
         const bool hidden = row == "lbiCrossSize" || row == "LbiThread" || row == "LbiStitchLike" ||
                             row == "LbiBackStitchEnd";
@@ -258,6 +261,40 @@ void TestSettingsPage::worksheetPaperAndSwitch() {
     QTest::mouseClick(fixture.Find<QAbstractButton>("rbPaperA4"), Qt::LeftButton);
     QCOMPARE(s.FPaperSize, PaperSize::A4);
     QVERIFY(s.FWriteWorksheet);
+}
+
+// What the worksheet holds: the file's value shown, another chosen into the field.
+void TestSettingsPage::worksheetPages_data() {
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<WorksheetPages>("expected");
+    QTest::newRow("default") << QByteArray("{}") << 0 << 2 << WorksheetPages::TemplatesOnly;
+    QTest::newRow("noTemplates") << QByteArray(R"({"worksheetPages":"noTemplates"})") << 1 << 0
+                                 << WorksheetPages::All;
+    QTest::newRow("templatesOnly") << QByteArray(R"({"worksheetPages":"TemplatesOnly"})") << 2 << 1
+                                   << WorksheetPages::NoTemplates;
+    QTest::newRow("unknown value")
+        << QByteArray(R"({"worksheetPages":"some"})") << 0 << 1 << WorksheetPages::NoTemplates;
+}
+
+void TestSettingsPage::worksheetPages() {
+    QFETCH(QByteArray, config);
+    QFETCH(int, shown);
+    QFETCH(int, chosen);
+    QFETCH(WorksheetPages, expected);
+    WindowFixture fixture;
+    QVERIFY(fixture.WriteConfig(config));
+    TFMain& window = fixture.Open();
+    const TSettingsCore& s = window.context().settings();
+    auto* pages = fixture.Find<QComboBox>("ComboBoxWorksheetPages");
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->itemText(2), QStringLiteral("Templates only"));
+    QCOMPARE(pages->currentIndex(), shown);
+    QCOMPARE(static_cast<int>(s.FWorksheetPages), shown);
+    pages->setCurrentIndex(chosen);
+    QCOMPARE(s.FWorksheetPages, expected);
+    QCOMPARE(fixture.Find<QLabel>("lbWorksheetPagesTitle")->buddy(), pages);
 }
 
 // A chart file in the test's settings folder (outside its "Thread Charts"); empty on failure.

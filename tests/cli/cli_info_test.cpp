@@ -86,6 +86,8 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
         {{"--format", "gif", design},
          "--format must be pes, jef, vp3, dst, exp, xxx or pec, not \"gif\""},
         {{"--paper", "A5", design}, "--paper must be a4 or letter, not \"A5\""},
+        {{"--worksheet-pages", "templates", design},
+         "--worksheet-pages must be all, no-templates or templates-only, not \"templates\""},
         {{"--worksheet=yes", design}, "--worksheet takes no value"},
         {{"-f"}, "--format needs a value"},
         {{"--cross-size", "abc", design},

@@ -669,5 +669,75 @@ TEST_F(WorksheetTest, BatchCountsAWorksheetThatCannotBeWrittenAsFailed) {
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nb\.csd +1 .* converted\n)"))) << r.out;
 }
 
+// The overview states the fabric to cut as --json gives it and how to sew the pieces, in
+// numbered steps of at least 8 pt, in the settings' language with its own numbers.
+TEST_F(WorksheetTest, OverviewStatesTheFabricAndHowToSew) {
+    const fs::path design = WriteFourPieceDesign();
+    std::ofstream(dir_ / "de.cfg") << R"({"languageCode":"de","machineFrameSizeX":40.0,)"
+                                   << R"("machineFrameSizeY":40.0})";
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* fabric;  // the label and the value's text, %1 to %3 as the JSON says
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"English",
+         {"--config", "hoop.cfg"},
+         "Fabric to cut %1 x %2 mm (the design and %3 mm on each side for hooping)",
+         {"1. Cut the fabric to %1 x %2 mm.", "2. Sew the pieces in the order of their numbers",
+          "3. For each piece: lay its template on the fabric", "4. Hoop the fabric",
+          "5. Load the piece's file on the machine", "6. Sew it, take the fabric out"}},
+        {"German, turned left, with the cutting frame",
+         {"--config", "de.cfg", "--rotate-left", "--frame", "--frame-distance"},
+         "Zuzuschneidender Stoff %1 x %2 mm (das Design und an jeder Seite %3 mm zum Einspannen)",
+         {"1. Den Stoff auf %1 x %2 mm zuschneiden.", "2. Die Teile in der Reihenfolge",
+          "3. Für jedes Teil:", "4. Den Stoff so einspannen", "5. Die Datei des Teils",
+          "6. Sticken, den Stoff aus dem Rahmen nehmen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--json", "--worksheet", "--cross-size", "2"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(design.string());
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const QJsonObject run = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        const QJsonObject fabric = run["fabricMm"].toObject();
+        const QJsonObject size = run["designSizeMm"].toObject();
+        const int width = fabric["width"].toInt(), height = fabric["height"].toInt();
+        const int margin = fabric["marginEachSide"].toInt();
+        // The design (80 x 80 mm) and the same margin on every side, at least the hoop's grip.
+        EXPECT_EQ(size["width"].toDouble(), 80.0);
+        EXPECT_EQ(width, 80 + 2 * margin);
+        EXPECT_EQ(height, 80 + 2 * margin);
+        EXPECT_GE(margin, 25);
+        const auto filled = [&](std::string text) {
+            for (const auto& [mark, value] :
+                 {std::pair{"%1", width}, {"%2", height}, {"%3", margin}})
+                if (const auto at = text.find(mark); at != std::string::npos)
+                    text.replace(at, 2, std::to_string(value));
+            return text;
+        };
+        const std::string overview = Text(dir_ / "quad_Worksheet.pdf", 1, 1);
+        EXPECT_NE(overview.find(filled(c.fabric)), std::string::npos) << overview;
+        std::size_t at = 0;
+        for (const std::string& step : c.steps) {
+            const std::size_t found = overview.find(filled(step), at);
+            EXPECT_NE(found, std::string::npos) << step << "\n" << overview;
+            at = found == std::string::npos ? at : found;
+        }
+        // The steps' words: none below 8 pt (pdftotext's box is 1.17 times the size tall).
+        double stepsTop = 0;
+        for (const Word& w : Words(dir_ / "quad_Worksheet.pdf")) {
+            if (w.page != 1) continue;
+            if (w.text == "1." && stepsTop == 0) stepsTop = w.yMin;
+            if (stepsTop > 0 && w.yMin >= stepsTop) {
+                EXPECT_GE((w.yMax - w.yMin) / 1.17 * 72 / 25.4, 7.95) << w.text;
+            }
+        }
+        EXPECT_GT(stepsTop, 0);
+    }
+}
+
 }  // namespace
 }  // namespace loomgate::clitest

@@ -540,9 +540,10 @@ void CrossPreviewPage::btnWorksheetClick() {
     const OpenedDesign* opened = context_.session().design();
     if (opened == nullptr || !hasResult() || worksheetJob_) return;
     // Written on another thread from copies of what made the result, with the settings of the
-    // run on the paper chosen now; the page opens the file once it is written.
+    // run on the paper and with the pages chosen now; the page opens the file once it is written.
     TSettingsCore settings = record_.settings;
     settings.FPaperSize = context_.settings().FPaperSize;
+    settings.FWorksheetPages = context_.settings().FWorksheetPages;
     worksheetJob_ = std::make_unique<WorksheetJob>(
         record_.request(opened->design, opened->model, settings), record_.result,
         TranslateWorksheetTexts(context_.translation().translator()));

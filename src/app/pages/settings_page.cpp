@@ -52,6 +52,7 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
           {ui_->lbTieStitchesTitle, ui_->SwitchTieStitches},
           {ui_->lbWriteWorksheetTitle, ui_->SwitchWriteWorksheet},
           {ui_->lbEmbFrameSizeTitle, ui_->ComboBoxSettingsFrameQuickSet},
+          {ui_->lbWorksheetPagesTitle, ui_->ComboBoxWorksheetPages},
           {ui_->lbThreadMatchingTitle, ui_->ComboBoxThreadMatching},
           {ui_->lbThreadChartTitle, ui_->ComboBoxThreadChart}})
         title->setBuddy(control);
@@ -88,7 +89,8 @@ SettingsPage::SettingsPage(AppContext& context, QWidget* parent)
     connect(ui_->ComboBoxSettingsFrameQuickSet, &QComboBox::currentIndexChanged, this,
             &SettingsPage::ComboBoxSettingsFrameQuickSetChange);
     ui_->ComboBoxThreadChart->addItem(QStringLiteral("None"), QString());
-    for (QComboBox* box : {ui_->ComboBoxThreadMatching, ui_->ComboBoxThreadChart}) {
+    for (QComboBox* box :
+         {ui_->ComboBoxWorksheetPages, ui_->ComboBoxThreadMatching, ui_->ComboBoxThreadChart}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         connect(box, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
     }
@@ -131,6 +133,8 @@ void SettingsPage::fillSettings() {
     ui_->SwitchTieStitches->setChecked(s.FTieStitches);
     ui_->SwitchWriteWorksheet->setChecked(s.FWriteWorksheet);
     (s.FPaperSize == PaperSize::Letter ? ui_->rbPaperLetter : ui_->rbPaperA4)->setChecked(true);
+    // The list's items are in the order of the values.
+    ui_->ComboBoxWorksheetPages->setCurrentIndex(static_cast<int>(s.FWorksheetPages));
     ui_->ComboBoxThreadMatching->setCurrentIndex(
         s.FThreadMatching == ThreadMatching::Perceptual ? 1 : 0);
     fillThreadCharts(QString::fromStdString(s.FThreadChart));
@@ -163,6 +167,9 @@ void SettingsPage::SettingsChange() {
     s.FTieStitches = ui_->SwitchTieStitches->isChecked();
     s.FWriteWorksheet = ui_->SwitchWriteWorksheet->isChecked();
     s.FPaperSize = ui_->rbPaperLetter->isChecked() ? PaperSize::Letter : PaperSize::A4;
+    s.FWorksheetPages =
+        static_cast<WorksheetPages>(std::clamp(ui_->ComboBoxWorksheetPages->currentIndex(), 0,
+                                               static_cast<int>(WorksheetPages::TemplatesOnly)));
     s.FThreadMatching = ui_->ComboBoxThreadMatching->currentIndex() == 1
                             ? ThreadMatching::Perceptual
                             : ThreadMatching::Document;

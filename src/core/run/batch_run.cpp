@@ -8,7 +8,11 @@ RunDescription RunDescription::of(const GenerationRequest& request) {
             request.usedCrossSize,
             request.rotateLeft,
             request.settings.FThreadMatching,
-            request.threadChart ? request.threadChart->name : std::string()};
+            request.threadChart ? request.threadChart->name : std::string(),
+            request.design.width * request.usedCrossSize,
+            request.design.height * request.usedCrossSize,
+            request.settings.FMachineFrameSizeX,
+            request.settings.FMachineFrameSizeY};
 }
 
 const char* OutcomeText(DesignOutcome outcome) {

@@ -18,6 +18,12 @@ struct RunDescription {
     bool rotateLeft = false;
     ThreadMatching threadMatching = ThreadMatching::Document;
     std::string threadChart = {};  // the name of the stitcher's chart; empty: none
+    // The design's cells at the cross size, and the hoop as the settings give it (before the
+    // turn for "Rotate Left"); millimetres.
+    double designWidthMm = 0;
+    double designHeightMm = 0;
+    double hoopWidthMm = 0;
+    double hoopHeightMm = 0;
 
     static RunDescription of(const GenerationRequest& request);
 };

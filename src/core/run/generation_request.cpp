@@ -54,6 +54,7 @@ bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b) {
         // The worksheet's options: the stitch files are the same whatever they say.
         s.FPaperSize = PaperSize::A4;
         s.FWriteWorksheet = false;
+        s.FWorksheetPages = WorksheetPages::All;
         return s;
     };
     return files(a) == files(b);

@@ -40,7 +40,8 @@ struct GenerationRequest {
 
 // Whether a run with `a` makes the same files as one with `b`: every setting counts except
 // those of the window's look and memory (language, colour style, table width, recent designs,
-// the date of the last update check) and the worksheet's (its paper, whether every run writes it).
+// the date of the last update check) and the worksheet's (its paper, its pages, whether every run
+// writes it).
 bool SameFileSettings(const TSettingsCore& a, const TSettingsCore& b);
 
 // The cross-size limits of the generation page: 3.0 to 5.0 mm when the design has a quarter

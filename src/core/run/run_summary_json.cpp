@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/convert/color_matching.h"
+#include "core/run/fabric_size.h"
 #include "core/settings/settings_file.h"
 #include "core/util/fixed_text.h"
 #include "core/writers/stitch_formats.h"
@@ -173,8 +174,18 @@ void WriteRun(JsonOut& j, std::string_view key, const RunDescription& run,
     j.beginObject(key)
         .text("design", run.designPath)
         .text("format", GetStitchFormat(run.format).extension + 1)
-        .number("crossSizeMm", run.usedCrossSize, 2)
-        .boolean("rotateLeft", run.rotateLeft)
+        .number("crossSizeMm", run.usedCrossSize, 2);
+    j.beginObject("designSizeMm")
+        .number("width", run.designWidthMm, 1)
+        .number("height", run.designHeightMm, 1)
+        .endObject();
+    const FabricSize fabric = FabricToCut(run, result);
+    j.beginObject("fabricMm")
+        .integer("width", fabric.widthMm)
+        .integer("height", fabric.heightMm)
+        .integer("marginEachSide", fabric.marginMm)
+        .endObject();
+    j.boolean("rotateLeft", run.rotateLeft)
         .text("threadMatching", ThreadMatchingName(run.threadMatching))
         .textOrNull("threadChart", run.threadChart)
         .integer("machineSpeed", result.machineSpeed)

@@ -158,6 +158,23 @@ std::optional<PaperSize> FindPaperSize(std::string_view name) {
     return std::nullopt;
 }
 
+const char* WorksheetPagesName(WorksheetPages pages) {
+    switch (pages) {
+        case WorksheetPages::NoTemplates: return "noTemplates";
+        case WorksheetPages::TemplatesOnly: return "templatesOnly";
+        case WorksheetPages::All: break;
+    }
+    return "all";
+}
+
+std::optional<WorksheetPages> FindWorksheetPages(std::string_view name) {
+    for (WorksheetPages pages :
+         {WorksheetPages::All, WorksheetPages::NoTemplates, WorksheetPages::TemplatesOnly}) {
+        if (EqualsIgnoringCase(name, WorksheetPagesName(pages))) return pages;
+    }
+    return std::nullopt;
+}
+
 void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
     for (std::size_t i = 0; i < utf8.size();) {
@@ -220,6 +237,7 @@ std::string WriteSettingsText(const TSettingsCore& s) {
     w.boolean(K::WriteWorksheet, s.FWriteWorksheet);
     w.string(K::ThreadMatching, ThreadMatchingName(s.FThreadMatching));
     w.string(K::ThreadChart, s.FThreadChart);
+    w.string(K::WorksheetPages, WorksheetPagesName(s.FWorksheetPages));
     return w.finish();
 }
 

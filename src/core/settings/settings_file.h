@@ -44,9 +44,10 @@ enum class SettingsKey {
     WriteWorksheet,
     ThreadMatching,
     ThreadChart,
+    WorksheetPages,
 };
 
-inline constexpr std::array<std::string_view, 31> kSettingsKeyNames = {
+inline constexpr std::array<std::string_view, 32> kSettingsKeyNames = {
     "languageCode",      "threadThik",         "widthofCrosses",
     "heightofCrosses",   "writeBackStitches",  "stitchLikeCross",
     "backStitchesAtEnd", "styleLook",          "smallColorTable",
@@ -57,7 +58,7 @@ inline constexpr std::array<std::string_view, 31> kSettingsKeyNames = {
     "recentYSizes",      "recentGridSizes",    "updateCheckerLastDateTimeChecked",
     "pecThumbnails",     "tieStitches",        "machineSpeed",
     "paperSize",         "writeWorksheet",     "threadMatching",
-    "threadChart",
+    "threadChart",       "worksheetPages",
 };
 
 inline std::string_view SettingsKeyName(SettingsKey key) {
@@ -68,6 +69,11 @@ inline std::string_view SettingsKeyName(SettingsKey key) {
 const char* PaperSizeName(PaperSize paper);
 // The paper a file's value names, letter case ignored; empty for any other text.
 std::optional<PaperSize> FindPaperSize(std::string_view name);
+
+// "all", "noTemplates" or "templatesOnly", the value of "worksheetPages" in the file.
+const char* WorksheetPagesName(WorksheetPages pages);
+// What the worksheet holds by a file's value, letter case ignored; empty for any other text.
+std::optional<WorksheetPages> FindWorksheetPages(std::string_view name);
 
 // The field a key of the file names: letter case is ignored and a leading "F" is optional
 // ("languageCode", "LanguageCode" and "FLanguageCode" all name FLanguageCode).

@@ -67,6 +67,7 @@ TSettingsCore MergeSettings(const TSettingsCore& mine, const TSettingsCore& base
     Merge(out.FWriteWorksheet, mine.FWriteWorksheet, base.FWriteWorksheet);
     Merge(out.FThreadMatching, mine.FThreadMatching, base.FThreadMatching);
     Merge(out.FThreadChart, mine.FThreadChart, base.FThreadChart);
+    Merge(out.FWorksheetPages, mine.FWorksheetPages, base.FWorksheetPages);
 
     const std::vector<RecentDesign> mineEntries = RecentDesigns(mine);
     const std::vector<RecentDesign> baseEntries = RecentDesigns(base);

@@ -91,6 +91,12 @@ ThreadMatching ReadThreadMatching(SettingsKey key, const QJsonValue& v) {
     return *matching;
 }
 
+WorksheetPages ReadWorksheetPages(SettingsKey key, const QJsonValue& v) {
+    const auto pages = v.isString() ? FindWorksheetPages(v.toString().toStdString()) : std::nullopt;
+    if (!pages) WrongType(key, "\"all\", \"noTemplates\" or \"templatesOnly\"");
+    return *pages;
+}
+
 void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
     using K = SettingsKey;
     switch (key) {
@@ -129,6 +135,7 @@ void ApplyValue(TSettingsCore& s, SettingsKey key, const QJsonValue& v) {
         case K::WriteWorksheet: s.FWriteWorksheet = ReadBool(key, v); break;
         case K::ThreadMatching: s.FThreadMatching = ReadThreadMatching(key, v); break;
         case K::ThreadChart: s.FThreadChart = ReadString(key, v); break;
+        case K::WorksheetPages: s.FWorksheetPages = ReadWorksheetPages(key, v); break;
     }
 }
 

@@ -37,6 +37,16 @@ void Canvas::text(double x, double y, double w, double h, const QString& text, d
     p_.drawText(rect(x, y, w, h), align | Qt::TextSingleLine, shown);
 }
 
+double Canvas::paragraph(double x, double y, double w, const QString& text, double points,
+                         bool bold) {
+    const QFont font = Font(points, bold);
+    p_.setFont(font);
+    p_.setPen(Qt::black);
+    QRectF used;
+    p_.drawText(rect(x, y, w, 1000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
+    return used.height() * 25.4 / kWorksheetResolution;
+}
+
 void Canvas::line(double x1, double y1, double x2, double y2, double widthMm, QColor color,
                   Qt::PenStyle style) {
     p_.setPen(QPen(color, px(widthMm), style, Qt::FlatCap));

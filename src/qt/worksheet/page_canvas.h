@@ -32,6 +32,9 @@ class Canvas {
     void text(double x, double y, double w, double h, const QString& text, double points,
               bool bold = false, int align = Qt::AlignLeft | Qt::AlignVCenter,
               QColor color = Qt::black);
+    // Text wrapped at word breaks to lines of width `w` from (x, y); returns its height.
+    double paragraph(double x, double y, double w, const QString& text, double points,
+                     bool bold = false);
     // The width of a text in millimetres.
     double textWidth(const QString& text, double points, bool bold) const;
     void line(double x1, double y1, double x2, double y2, double widthMm, QColor color,

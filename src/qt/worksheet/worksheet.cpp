@@ -65,6 +65,19 @@ const char* const kTexts[] = {
     "Thread chart",
     "Your thread",
     "no close thread",
+    "Fabric to cut",
+    "%1 x %2 mm (the design and %3 mm on each side for hooping)",
+    "How to sew it",
+    "Cut the fabric to %1 x %2 mm.",
+    "Sew the pieces in the order of their numbers: row by row from the top, each row from left "
+    "to right.",
+    "For each piece: lay its template on the fabric, lined up with what is already sewn, and mark "
+    "the centre through the crosshair and the direction of the arrow.",
+    "Hoop the fabric with the mark in the middle of the hoop and the arrow towards the top of the "
+    "hoop.",
+    "Load the piece's file on the machine and thread the colors in the order of its thread "
+    "sequence (on the piece's page).",
+    "Sew it, take the fabric out of the hoop and go on with the next piece.",
 };
 
 }  // namespace

@@ -135,8 +135,7 @@ double Document::facts(double x, double y, double labelW, double valueW,
 }
 
 double Document::table(double y, const QString& heading, const std::vector<Column>& columns,
-                       const std::vector<std::vector<Cell>>& rows) {
-    constexpr double kRow = 5.5;
+                       const std::vector<std::vector<Cell>>& rows, double rowMm) {
     const double bottom = pageH_ - kWorksheetMarginMm;
     auto head = [&](bool continued) {
         canvas_.text(kWorksheetMarginMm, y, contentW_, 7,
@@ -147,15 +146,16 @@ double Document::table(double y, const QString& heading, const std::vector<Colum
         y += 8;
         double x = kWorksheetMarginMm;
         for (const Column& c : columns) {
-            canvas_.text(x + 1, y, c.width - 2, kRow, c.title, 8, true, c.align | Qt::AlignVCenter);
+            canvas_.text(x + 1, y, c.width - 2, rowMm, c.title, 8, true,
+                         c.align | Qt::AlignVCenter);
             x += c.width;
         }
-        y += kRow;
+        y += rowMm;
         canvas_.line(kWorksheetMarginMm, y, kWorksheetMarginMm + contentW_, y, 0.3, Qt::black);
     };
     head(false);
     for (const std::vector<Cell>& row : rows) {
-        if (y + kRow > bottom) {
+        if (y + rowMm > bottom) {
             newPage();
             y = kWorksheetMarginMm;
             head(true);
@@ -165,14 +165,14 @@ double Document::table(double y, const QString& heading, const std::vector<Colum
             const Cell& cell = row[i];
             double textX = x + 1;
             if (cell.swatch) {
-                canvas_.box(x + 1, y + 1, 4, kRow - 2, *cell.swatch, QColor(80, 80, 80), 0.15);
+                canvas_.box(x + 1, y + 1, 4, rowMm - 2, *cell.swatch, QColor(80, 80, 80), 0.15);
                 textX += 5.5;
             }
-            canvas_.text(textX, y, x + columns[i].width - 1 - textX, kRow, cell.text, 8, false,
+            canvas_.text(textX, y, x + columns[i].width - 1 - textX, rowMm, cell.text, 8, false,
                          columns[i].align | Qt::AlignVCenter);
             x += columns[i].width;
         }
-        y += kRow;
+        y += rowMm;
         canvas_.line(kWorksheetMarginMm, y, kWorksheetMarginMm + contentW_, y, 0.1,
                      QColor(170, 170, 170));
     }

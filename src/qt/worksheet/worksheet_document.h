@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/run/fabric_size.h"
 #include "qt/worksheet/page_canvas.h"
 #include "qt/worksheet/worksheet.h"
 
@@ -74,8 +75,9 @@ class Document {
     double facts(double x, double y, double labelW, double valueW,
                  const std::vector<std::pair<QString, QString>>& rows, double points = 9);
     // A table with its heading from `y`, continued on new pages as needed; returns the y below.
+    // Its rows are `rowMm` tall.
     double table(double y, const QString& heading, const std::vector<Column>& columns,
-                 const std::vector<std::vector<Cell>>& rows);
+                 const std::vector<std::vector<Cell>>& rows, double rowMm = 5.5);
     // The design picture, or the part of it that piece `rect` covers, fitted into the box.
     // Returns the rectangle it was drawn in (millimetres).
     QRectF picture(const QRectF& box, const std::optional<PieceRect>& piece = std::nullopt);
@@ -85,6 +87,8 @@ class Document {
     // The design's picture with the pieces' outlines from `y`, each numbered where all numbers
     // fit at kMinTextPoints, else with a key of the pieces' grid; returns the y below.
     double pieceMap(double y);
+    // What to cut and how to sew the pieces, numbered steps from `y`; returns the y below.
+    double howTo(double y, const FabricSize& fabric);
     const PieceReport* pieceAt(std::int32_t x, std::int32_t y) const;
     QString neighbours(const PieceRect& r) const;
     void piecePage(const PieceReport& piece);

@@ -39,10 +39,15 @@ void Document::overview() {
     y = pieceMap(y);
 
     const SewingNumbers& n = result_.totals;
+    const FabricSize fabric = FabricToCut(RunDescription::of(request_), result_);
     y = facts(
         x, y, 55, contentW_ - 55,
         {{t("Size"), decimal(designWidthMm()) + QStringLiteral(" x ") + decimal(designHeightMm()) +
                          QStringLiteral(" mm")},
+         {t("Fabric to cut"),
+          t("%1 x %2 mm (the design and %3 mm on each side for hooping)")
+              .arg(locale_.toString(fabric.widthMm), locale_.toString(fabric.heightMm),
+                   locale_.toString(fabric.marginMm))},
          {t("Pieces"), result_.written == result_.total
                            ? QString::number(result_.total)
                            : QStringLiteral("%1 / %2").arg(result_.written).arg(result_.total)},
@@ -52,7 +57,7 @@ void Document::overview() {
          {t("Estimated sewing time"), Duration(n.estimatedSeconds) + QStringLiteral(" (") +
                                           t("at %1 stitches a minute").arg(result_.machineSpeed) +
                                           QStringLiteral(")")}});
-    y += 4;
+    y = howTo(y + 3, fabric) + 2;
 
     // Every thread once, in the order it is first sewn, with the length of all its blocks.
     struct Thread {
@@ -95,11 +100,16 @@ void Document::overview() {
     const double palette = own ? 20 : 28, number = own ? 16 : 22, length = own ? 26 : 30;
     const double rest =
         contentW_ - 8 - palette - number - length - (matched ? kDeltaW : 0) - (own ? kDeltaW : 0);
+    // The machine's column at least as wide as its heading (long in some languages), taken
+    // from the design's names.
+    const QString shownAs = t("Shown on the machine as");
+    const double shownW =
+        std::max(rest * (own ? 0.41 : 0.55), canvas_.textWidth(shownAs, 8, true) + 3);
     std::vector<Column> columns = {{QString(), 8},
                                    {t("Palette"), palette},
                                    {t("Number"), number},
-                                   {t("Name"), rest * (own ? 0.22 : 0.45)},
-                                   {t("Shown on the machine as"), rest * (own ? 0.41 : 0.55)}};
+                                   {t("Name"), rest * (own ? 0.63 : 1.0) - shownW},
+                                   {shownAs, shownW}};
     const QString delta = QStringLiteral("\u0394E00");
     if (matched) columns.push_back({delta, kDeltaW, Qt::AlignRight});
     if (own) {
@@ -107,11 +117,39 @@ void Document::overview() {
         columns.push_back({delta, kDeltaW, Qt::AlignRight});
     }
     columns.push_back({t("Thread length"), length, Qt::AlignRight});
-    poorMatchNote(table(y, t("Threads"), columns, rows), poor);
+    // Rows a little narrower than the piece pages': many colours stay on two pages.
+    poorMatchNote(table(y, t("Threads"), columns, rows, 4.5), poor);
+}
+
+double Document::howTo(double y, const FabricSize& fabric) {
+    QStringList steps;
+    steps << t("Cut the fabric to %1 x %2 mm.")
+                 .arg(locale_.toString(fabric.widthMm), locale_.toString(fabric.heightMm));
+    // The pieces are numbered row by row from the top, left to right within a row.
+    if (result_.written > 1)
+        steps << t(
+            "Sew the pieces in the order of their numbers: row by row from the top, each "
+            "row from left to right.");
+    steps << t("For each piece: lay its template on the fabric, lined up with what is already "
+               "sewn, and mark the centre through the crosshair and the direction of the arrow.")
+          << t("Hoop the fabric with the mark in the middle of the hoop and the arrow towards the "
+               "top of the hoop.")
+          << t("Load the piece's file on the machine and thread the colors in the order of its "
+               "thread sequence (on the piece's page).")
+          << t("Sew it, take the fabric out of the hoop and go on with the next piece.");
+    const double x = kWorksheetMarginMm;
+    canvas_.text(x, y, contentW_, 6, t("How to sew it"), 11, true);
+    y += 6.5;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString number = QString::number(i + 1) + QLatin1Char('.');
+        canvas_.text(x, y, 5, 4, number, 8, true, Qt::AlignLeft | Qt::AlignTop);
+        y += canvas_.paragraph(x + 5, y, contentW_ - 5, steps[i], 8) + 0.5;
+    }
+    return y;
 }
 
 double Document::pieceMap(double y) {
-    constexpr double kMapH = 100;
+    constexpr double kMapH = 90;
     constexpr double kGap = 6;
     const double x = kWorksheetMarginMm;
     // The pieces' grid: the columns and rows their corners start.

@@ -1268,6 +1268,8 @@ TEST(GenerationSettings, OnlyTheWindowsLookAndMemoryMakeNoOtherFiles) {
         {"update date", [](TSettingsCore& s) { s.FUpdateCheckerLastDateTimeChecked = 9; }, true},
         {"worksheet paper", [](TSettingsCore& s) { s.FPaperSize = PaperSize::Letter; }, true},
         {"worksheet with every run", [](TSettingsCore& s) { s.FWriteWorksheet = true; }, true},
+        {"worksheet pages",
+         [](TSettingsCore& s) { s.FWorksheetPages = WorksheetPages::TemplatesOnly; }, true},
         {"hoop width", [](TSettingsCore& s) { s.FMachineFrameSizeX = 100; }, false},
         {"cutting frame", [](TSettingsCore& s) { s.FAddFrameAround = true; }, false},
         {"stitch length", [](TSettingsCore& s) { s.FMaxStitchLengthGen = 4.0; }, false},

@@ -71,6 +71,15 @@ TEST(RunSummaryJson, ExactDocument) {
   "design": "\/d\/r\u00F6se.csd",
   "format": "jef",
   "crossSizeMm": 2.50,
+  "designSizeMm": {
+    "width": 5.0,
+    "height": 2.5
+  },
+  "fabricMm": {
+    "width": 239,
+    "height": 237,
+    "marginEachSide": 117
+  },
   "rotateLeft": true,
   "threadMatching": "perceptual",
   "threadChart": "Isacord",
@@ -232,6 +241,15 @@ TEST(BatchSummaryJson, ExactDocument) {
         "design": "%s",
         "format": "%s",
         "crossSizeMm": %s,
+        "designSizeMm": {
+          "width": 0.0,
+          "height": 0.0
+        },
+        "fabricMm": {
+          "width": 50,
+          "height": 50,
+          "marginEachSide": 25
+        },
         "rotateLeft": %s,
         "threadMatching": "%s",
         "threadChart": %s,

@@ -31,7 +31,7 @@ TEST(SettingsText, DefaultsGiveTheExactLine) {
         "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
         "\"pecThumbnails\":false,\"tieStitches\":false,\"machineSpeed\":600,"
         "\"paperSize\":\"A4\",\"writeWorksheet\":false,\"threadMatching\":\"document\","
-        "\"threadChart\":\"\"}");
+        "\"threadChart\":\"\",\"worksheetPages\":\"all\"}");
 }
 
 TEST(SettingsText, ConstructorDateIsOneHundredDaysBeforeNow) {
@@ -64,6 +64,7 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
     settings.FWriteWorksheet = true;
     settings.FThreadMatching = ThreadMatching::Perceptual;
     settings.FThreadChart = "Madeira Polyneon.gpl";
+    settings.FWorksheetPages = WorksheetPages::TemplatesOnly;
     EXPECT_EQ(WriteSettingsText(settings),
               "{\"languageCode\":\"de\",\"threadThik\":0.3,\"widthofCrosses\":3.0,"
               "\"heightofCrosses\":3.0,"
@@ -80,7 +81,7 @@ TEST(SettingsText, RecentArraysAndChangedFields) {
               "\"updateCheckerLastDateTimeChecked\":\"2025-01-31T14:05:09.123Z\","
               "\"pecThumbnails\":true,\"tieStitches\":true,\"machineSpeed\":1200,"
               "\"paperSize\":\"Letter\",\"writeWorksheet\":true,\"threadMatching\":\"perceptual\","
-              "\"threadChart\":\"Madeira Polyneon.gpl\"}");
+              "\"threadChart\":\"Madeira Polyneon.gpl\",\"worksheetPages\":\"templatesOnly\"}");
 }
 
 TEST(SettingsText, PaperSizeNamesAndTheirLookUp) {
@@ -90,6 +91,23 @@ TEST(SettingsText, PaperSizeNamesAndTheirLookUp) {
     EXPECT_EQ(FindPaperSize("LETTER"), PaperSize::Letter);
     EXPECT_EQ(FindPaperSize("A5"), std::nullopt);
     EXPECT_EQ(FindPaperSize(""), std::nullopt);
+}
+
+TEST(SettingsText, WorksheetPagesNamesAndTheirLookUp) {
+    const struct {
+        WorksheetPages pages;
+        const char* name;
+    } cases[] = {{WorksheetPages::All, "all"},
+                 {WorksheetPages::NoTemplates, "noTemplates"},
+                 {WorksheetPages::TemplatesOnly, "templatesOnly"}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(WorksheetPagesName(c.pages), c.name);
+        EXPECT_EQ(FindWorksheetPages(c.name), c.pages) << c.name;
+    }
+    EXPECT_EQ(FindWorksheetPages("NOTEMPLATES"), WorksheetPages::NoTemplates);
+    EXPECT_EQ(FindWorksheetPages("templates"), std::nullopt);
+    EXPECT_EQ(FindWorksheetPages("no-templates"), std::nullopt);
+    EXPECT_EQ(FindWorksheetPages(""), std::nullopt);
 }
 
 struct EscapeCase {

@@ -42,6 +42,7 @@ TEST(MergeSettings, ValuesThisProgramDidNotChangeAreTheFilesExactly) {
     onFile.FMaxStitchLengthRho = 7.25;
     onFile.FMachineSpeed = 850;
     onFile.FTieStitches = true;
+    onFile.FWorksheetPages = WorksheetPages::NoTemplates;
 
     TSettingsCore expected = onFile;
     expected.FStyleLook = "Blue";

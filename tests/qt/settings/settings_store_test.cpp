@@ -162,6 +162,7 @@ TEST_F(SettingsStoreTest, KeysAddedLaterReadTheirDefaultsFromAnOlderFile) {
     EXPECT_FALSE(old.settings.FWriteWorksheet);
     EXPECT_EQ(old.settings.FThreadMatching, ThreadMatching::Document);
     EXPECT_EQ(old.settings.FThreadChart, "");
+    EXPECT_EQ(old.settings.FWorksheetPages, WorksheetPages::All);
 
     TSettingsCore changed = old.settings;
     changed.FPecThumbnails = true;
@@ -171,11 +172,13 @@ TEST_F(SettingsStoreTest, KeysAddedLaterReadTheirDefaultsFromAnOlderFile) {
     changed.FWriteWorksheet = true;
     changed.FThreadMatching = ThreadMatching::Perceptual;
     changed.FThreadChart = "Polyneon.gpl";
+    changed.FWorksheetPages = WorksheetPages::NoTemplates;
     const std::string text = WriteSettingsText(changed);
     EXPECT_NE(text.find(R"("updateCheckerLastDateTimeChecked":"2025-01-31T14:05:09.123Z",)"
                         R"("pecThumbnails":true,"tieStitches":true,"machineSpeed":850,)"
                         R"("paperSize":"Letter","writeWorksheet":true,)"
-                        R"("threadMatching":"perceptual","threadChart":"Polyneon.gpl"})"),
+                        R"("threadMatching":"perceptual","threadChart":"Polyneon.gpl",)"
+                        R"("worksheetPages":"noTemplates"})"),
               std::string::npos)
         << text;
     const SettingsLoadResult back = StoreWith(QByteArray::fromStdString(text)).load(kNow);
@@ -558,6 +561,10 @@ TEST_F(SettingsStoreTest, AValueThatCannotBeUsedCostsOnlyItself) {
          "Settings value \"threadMatching\" is not \"document\" or \"perceptual\""},
         {"ThreadChartNotAText", R"("threadChart":["a.gpl"])",
          "Settings value \"threadChart\" is not a string"},
+        {"UnknownWorksheetPages", R"("worksheetPages":"no-templates")",
+         "Settings value \"worksheetPages\" is not \"all\", \"noTemplates\" or \"templatesOnly\""},
+        {"WorksheetPagesNotAText", R"("worksheetPages":false)",
+         "Settings value \"worksheetPages\" is not \"all\", \"noTemplates\" or \"templatesOnly\""},
     };
     TSettingsCore expected = DefaultSettings(kNow);
     expected.FStyleLook = "Blue";
