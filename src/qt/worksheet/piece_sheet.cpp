@@ -30,7 +30,17 @@ constexpr double kCompactRowMm = 3.6;
 constexpr double kSequenceHeadingMm = 6.0;
 
 // What a column of the thread sequence shows.
-enum class Show { Block, Machine, MachineSwatch, MachineDelta, Load, Own, OwnDelta, Stitches, Time };
+enum class Show {
+    Block,
+    Machine,
+    MachineSwatch,
+    MachineDelta,
+    Load,
+    Own,
+    OwnDelta,
+    Stitches,
+    Time
+};
 
 struct SequenceColumn {
     Show show;
@@ -66,7 +76,8 @@ std::optional<Document::SheetLayout> Document::sheetLayout(const PieceReport& pi
     if (s.box.right() > right + 1e-9 || s.box.bottom() > bottom + 1e-9) return std::nullopt;
     const double besideW = right - s.box.right() - kSequenceGapMm;
     const bool beside = besideW >= kNarrowestGroupMm;
-    s.right = beside ? QRectF(s.box.right() + kSequenceGapMm, top, besideW, bottom - top) : QRectF();
+    s.right =
+        beside ? QRectF(s.box.right() + kSequenceGapMm, top, besideW, bottom - top) : QRectF();
     const double belowY = s.box.bottom() + kSequenceGapMm;
     s.below = QRectF(left, belowY, beside ? s.box.width() : contentW_, bottom - belowY);
     const double facts = FactsHeight(pieceFacts(piece).size());
@@ -119,11 +130,13 @@ void Document::pieceSheet(const PieceReport& piece, const SheetLayout& s) {
             1, static_cast<int>((room.width() + kSequenceGapMm) / (90.0 + kSequenceGapMm)));
         const double w = (room.width() - (n - 1) * kSequenceGapMm) / n;
         for (int k = 0; k < n; ++k)
-            groups.push_back(QRectF(room.x() + k * (w + kSequenceGapMm), room.y(), w, room.height()));
+            groups.push_back(
+                QRectF(room.x() + k * (w + kSequenceGapMm), room.y(), w, room.height()));
     };
     if (s.right.isValid()) add(s.factsBelow ? s.right : s.right.adjusted(0, used, 0, 0));
     if (s.below.isValid()) add(s.factsBelow ? s.below.adjusted(0, used, 0, 0) : s.below);
-    std::erase_if(groups, [](const QRectF& g) { return RowsIn(g.height(), kCompactRowMm, true) < 1; });
+    std::erase_if(groups,
+                  [](const QRectF& g) { return RowsIn(g.height(), kCompactRowMm, true) < 1; });
     threadSequence(piece, {groups});
 }
 
