@@ -135,6 +135,8 @@ void Document::addObstacles(const PieceMarks& m, std::vector<QRectF>& obstacles)
     const double line = kStitchedAreaLineMm;
     obstacles.push_back(m.arrow.boundingRect());
     obstacles.push_back(QRectF(m.centre - QPointF(2.5, 2.5), QSizeF(5, 5)));
+    obstacles.push_back(QRectF(m.centre - QPointF(m.arm, 0.3), QSizeF(2 * m.arm, 0.6)));
+    obstacles.push_back(QRectF(m.centre - QPointF(0.3, m.arm), QSizeF(0.6, 2 * m.arm)));
     obstacles.push_back(
         QRectF(m.sewn.left() - line, m.sewn.top() - line, m.sewn.width() + 2 * line, 2 * line));
     obstacles.push_back(
@@ -277,7 +279,10 @@ void Document::templateLabels(const PieceReport& piece, const PieceMarks& m, con
                                    {arrow.right() - topW, arrow.top() - topH - 0.5},
                                    {arrow.left(), arrow.bottom() + 0.5},
                                    {arrow.right() - topW, arrow.bottom() + 0.5},
-                                   {arrow.right() + 1, arrow.center().y() - topH / 2}}
+                                   {arrow.right() + 1, arrow.center().y() - topH / 2},
+                                   // clear of the crosshair: above its arm or below it
+                                   {cx - topW / 2, cy - m.arm - topH - 0.5},
+                                   {cx - topW / 2, cy + m.arm + 0.5}}
             : std::vector<QPointF>{{arrow.right() + 1, arrow.top()},
                                    {arrow.left() - 1 - topW, arrow.top()},
                                    {arrow.right() + 1, arrow.bottom() - topH},

@@ -19,9 +19,9 @@ namespace {
 
 // What a page shows, by the words only it has.
 struct PageKinds {
-    int overview = 0;  // the design's overview ("Threads")
-    int pieces = 0;    // a piece's details ("Thread sequence")
-    int sheets = 0;    // a piece's details with its own template
+    int overview = 0;   // the design's overview ("Threads")
+    int pieces = 0;     // a piece's details ("Thread sequence")
+    int sheets = 0;     // a piece's details with its own template
     int templates = 0;  // a template page
 };
 
@@ -84,13 +84,13 @@ void TestWorksheetPages::holdsWhatTheSettingSays() {
     TSettingsCore settings;
     settings.FMachineFrameSizeX = 20 * cross;
     settings.FMachineFrameSizeY = 28 * cross;
-    const GenerationRequest request{.design = design,
-                                    .model = model,
-                                    .settings = settings,
-                                    .usedCrossSize = cross,
-                                    .designPath = dir.filePath(QStringLiteral("four.csd"))
-                                                      .toStdString(),
-                                    .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
+    const GenerationRequest request{
+        .design = design,
+        .model = model,
+        .settings = settings,
+        .usedCrossSize = cross,
+        .designPath = dir.filePath(QStringLiteral("four.csd")).toStdString(),
+        .jefDate = JefDateTime{2026, 1, 2, 3, 4, 5}};
     const GenerationResult result = GenerateStitchFiles(request, {});
     QCOMPARE(result.written, 4);
 
