@@ -28,6 +28,9 @@ constexpr double kFactsPoints = 8.0;
 constexpr double kRoomyRowMm = 5.5;
 constexpr double kCompactRowMm = 3.6;
 constexpr double kSequenceHeadingMm = 6.0;
+// Packed templates: the space between them, and a line of the index (and of a caption).
+constexpr double kPackingGapMm = 4.0;
+constexpr double kIndexLineMm = 4.5;
 
 // What a column of the thread sequence shows.
 enum class Show {
@@ -62,12 +65,119 @@ double FactsHeight(std::size_t lines) {
 
 }  // namespace
 
-std::optional<Document::SheetLayout> Document::sheetLayout(const PieceReport& piece) const {
+QRectF Document::templateWindow(const PieceReport& piece) const {
     const PieceRect& r = piece.rect;
     const double around = frameDistance_ + kSheetSurroundMm;
+    return QRectF(r.X * cross_ - around, r.Y * cross_ - around, r.W * cross_ + 2 * around,
+                  r.H * cross_ + 2 * around);
+}
+
+void Document::ownTemplate(const PieceReport& piece, const QRectF& box, const QRectF& window) {
+    const PieceMarks marks = pieceMarks(piece);
+    QPainter& p = canvas_.painter();
+    p.save();
+    p.setClipRect(Canvas::rect(box.x(), box.y(), box.width(), box.height()));
+    p.translate(Canvas::px(box.x() - window.x()), Canvas::px(box.y() - window.y()));
+    p.setOpacity(kTemplatePictureOpacity);
+    p.drawImage(Canvas::rect(0, 0, designWidthMm(), designHeightMm()), picture_);
+    p.setOpacity(1);
+    templatePiece(piece, marks);
+    std::vector<QRectF> obstacles;
+    addObstacles(marks, obstacles);
+    templateLabels(piece, marks, window, obstacles);
+    p.restore();
+    canvas_.box(box.x(), box.y(), box.width(), box.height(), QColor(), QColor(200, 200, 200), 0.15);
+}
+
+bool Document::packedTemplates(int tilePages) {
+    std::vector<const PieceReport*> pieces;
+    for (const PieceReport& piece : result_.pieces)
+        if (piece.written) pieces.push_back(&piece);
+    if (pieces.empty()) return false;
+    const double left = kWorksheetMarginMm;
+    const double top = kWorksheetMarginMm + kTemplateHeaderMm;
+    const double right = kWorksheetMarginMm + contentW_;
+    const double bottom = pageH_ - kWorksheetMarginMm;
+    const double caption = kIndexLineMm;
+    // Shelves from the top left: a template right of the one before where it fits, else on a
+    // new shelf under the tallest of the last, else on a new page. The first page begins under
+    // the index (a line a page).
+    struct Placed {
+        int page = 0;
+        QRectF box;
+    };
+    const auto pack = [&](double indexH, std::vector<Placed>& placed) {
+        placed.clear();
+        int page = 0;
+        double x = left, y = top + indexH, shelf = 0;
+        for (const PieceReport* piece : pieces) {
+            const QSizeF size = templateWindow(*piece).size();
+            if (size.width() > contentW_ + 1e-9 || size.height() + caption > bottom - top + 1e-9)
+                return false;
+            if (x + size.width() > right + 1e-9) {
+                x = left;
+                y += shelf + kPackingGapMm;
+                shelf = 0;
+            }
+            if (y + size.height() + caption > bottom + 1e-9) {
+                ++page;
+                x = left;
+                y = top;
+                shelf = 0;
+            }
+            placed.push_back({page, QRectF(QPointF(x, y), size)});
+            x += size.width() + kPackingGapMm;
+            shelf = std::max(shelf, size.height() + caption);
+        }
+        return true;
+    };
+    std::vector<Placed> placed;
+    int pages = 0;
+    for (int lines = 1;; lines = pages) {
+        if (lines * kIndexLineMm > (bottom - top) / 2) return false;
+        if (!pack(lines * kIndexLineMm + 3, placed)) return false;
+        pages = placed.back().page + 1;
+        if (pages <= lines) break;
+    }
+    if (pages >= tilePages) return false;
+
+    for (int page = 0; page < pages; ++page) {
+        newPage();
+        const double x = kWorksheetMarginMm;
+        const double y = kWorksheetMarginMm;
+        canvas_.text(x, y, contentW_, 6,
+                     t("Placement template") + QStringLiteral(": ") +
+                         t("Page %1 of %2").arg(page + 1).arg(pages),
+                     11, true);
+        scaleBars(x, y + 7, top);
+        canvas_.line(x, top - 2, x + contentW_, top - 2, 0.2, QColor(120, 120, 120));
+        if (page == 0) {
+            // The index: which pieces each page has.
+            for (int p = 0; p < pages; ++p) {
+                QStringList numbers;
+                for (std::size_t k = 0; k < pieces.size(); ++k)
+                    if (placed[k].page == p) numbers << QString::number(pieces[k]->rect.index);
+                canvas_.text(
+                    x, top + p * kIndexLineMm, contentW_, kIndexLineMm,
+                    t("Page %1: pieces %2").arg(p + 1).arg(numbers.join(QStringLiteral(", "))), 8);
+            }
+        }
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (placed[k].page != page) continue;
+            const QRectF& box = placed[k].box;
+            ownTemplate(*pieces[k], box, templateWindow(*pieces[k]));
+            canvas_.text(box.x(), box.bottom() + 0.3, box.width(), caption - 0.3,
+                         QString::number(pieces[k]->rect.index) + QStringLiteral(": ") +
+                             pieceName(*pieces[k]),
+                         8, true);
+        }
+    }
+    return true;
+}
+
+std::optional<Document::SheetLayout> Document::sheetLayout(const PieceReport& piece) const {
     SheetLayout s;
-    s.window = QRectF(r.X * cross_ - around, r.Y * cross_ - around, r.W * cross_ + 2 * around,
-                      r.H * cross_ + 2 * around);
+    s.window = templateWindow(piece);
     const double left = kWorksheetMarginMm;
     const double top = kWorksheetMarginMm + kSheetBandMm;
     const double right = kWorksheetMarginMm + contentW_;
@@ -100,22 +210,7 @@ void Document::pieceSheet(const PieceReport& piece, const SheetLayout& s) {
                  12, true);
     scaleBars(x, y + 6, s.box.top());
 
-    // The template: what the window of the design shows, at full size.
-    const PieceMarks marks = pieceMarks(piece);
-    QPainter& p = canvas_.painter();
-    p.save();
-    p.setClipRect(Canvas::rect(s.box.x(), s.box.y(), s.box.width(), s.box.height()));
-    p.translate(Canvas::px(s.box.x() - s.window.x()), Canvas::px(s.box.y() - s.window.y()));
-    p.setOpacity(kTemplatePictureOpacity);
-    p.drawImage(Canvas::rect(0, 0, designWidthMm(), designHeightMm()), picture_);
-    p.setOpacity(1);
-    templatePiece(piece, marks);
-    std::vector<QRectF> obstacles;
-    addObstacles(marks, obstacles);
-    templateLabels(piece, marks, s.window, obstacles);
-    p.restore();
-    canvas_.box(s.box.x(), s.box.y(), s.box.width(), s.box.height(), QColor(),
-                QColor(200, 200, 200), 0.15);
+    ownTemplate(piece, s.box, s.window);
 
     // The facts, then the thread sequence in the room left beside and below the template.
     const QRectF factsRoom = s.factsBelow ? s.below : s.right;

@@ -35,6 +35,7 @@ void Document::templates() {
     const double extentH = designHeightMm() + 2 * d;
     const int cols = count(extentW, tileW, stepW);
     const int rows = count(extentH, tileH, stepH);
+    if (packedTemplates(rows * cols)) return;
     const double tx = kWorksheetMarginMm;
     const double ty = kWorksheetMarginMm + kTemplateHeaderMm;
     for (int row = 0; row < rows; ++row) {

@@ -114,6 +114,16 @@ class Document {
     std::optional<SheetLayout> sheetLayout(const PieceReport& piece) const;
     // A piece's page with its placement template at full size.
     void pieceSheet(const PieceReport& piece, const SheetLayout& layout);
+    // What a piece's own template shows of the design (millimetres): its cell, its cutting
+    // frame and a few millimetres of its neighbours.
+    QRectF templateWindow(const PieceReport& piece) const;
+    // That template at full size in `box` (page millimetres): the design faint, the piece's
+    // marks and labels.
+    void ownTemplate(const PieceReport& piece, const QRectF& box, const QRectF& window);
+    // The pieces' own templates packed whole onto pages, several to a page where they fit, in
+    // piece order, the first page with an index of the pieces on each. Drawn only when that
+    // takes fewer pages than `tilePages`; returns whether it did.
+    bool packedTemplates(int tilePages);
     // The thread sequence of a piece in the first of `choices` (groups of columns side by side)
     // that holds all its rows (the last one, continued on next pages, when none does).
     void threadSequence(const PieceReport& piece, const std::vector<std::vector<QRectF>>& choices);
