@@ -24,9 +24,10 @@ constexpr double kSheetSurroundMm = 2.0;
 constexpr double kNarrowestGroupMm = 45.0;
 constexpr double kFactsWidthMm = 120.0;
 constexpr double kFactsPoints = 8.0;
+constexpr double kFactLineMm = 4.0;
 // A row of the sequence: roomy where all rows fit so, compact where they do not.
 constexpr double kRoomyRowMm = 5.5;
-constexpr double kCompactRowMm = 3.6;
+constexpr double kCompactRowMm = 3.5;
 constexpr double kSequenceHeadingMm = 6.0;
 // Packed templates: the space between them, and a line of the index (and of a caption).
 constexpr double kPackingGapMm = 4.0;
@@ -58,10 +59,8 @@ int RowsIn(double height, double row, bool heading) {
                            (height - (heading ? kSequenceHeadingMm : 0) - row) / row + 1e-9)));
 }
 
-// The height of `lines` of facts, as Document::facts spaces them, and a gap under them.
-double FactsHeight(std::size_t lines) {
-    return static_cast<double>(lines) * kFactsPoints * 0.6 + 3;
-}
+// The height of `lines` of facts and a gap under them.
+double FactsHeight(std::size_t lines) { return static_cast<double>(lines) * kFactLineMm + 3; }
 
 }  // namespace
 
@@ -216,7 +215,8 @@ void Document::pieceSheet(const PieceReport& piece, const SheetLayout& s) {
     const QRectF factsRoom = s.factsBelow ? s.below : s.right;
     const std::vector<std::pair<QString, QString>> rows = pieceFacts(piece);
     const double labelW = std::min(40.0, factsRoom.width() * 0.4);
-    facts(factsRoom.x(), factsRoom.y(), labelW, factsRoom.width() - labelW, rows, kFactsPoints);
+    facts(factsRoom.x(), factsRoom.y(), labelW, factsRoom.width() - labelW, rows, kFactsPoints,
+          kFactLineMm);
     const double used = FactsHeight(rows.size());
     std::vector<QRectF> groups;
     const auto add = [&](QRectF room) {

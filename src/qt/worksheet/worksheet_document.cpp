@@ -139,8 +139,9 @@ QString Document::pieceName(const PieceReport& piece) const {
 }
 
 double Document::facts(double x, double y, double labelW, double valueW,
-                       const std::vector<std::pair<QString, QString>>& rows, double points) {
-    const double line = points * 0.6;
+                       const std::vector<std::pair<QString, QString>>& rows, double points,
+                       double lineMm) {
+    const double line = lineMm > 0 ? lineMm : points * 0.6;
     for (const auto& [label, value] : rows) {
         canvas_.text(x, y, labelW, line, label, points, true);
         canvas_.text(x + labelW, y, valueW, line, value, points);

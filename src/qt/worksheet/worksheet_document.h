@@ -77,9 +77,11 @@ class Document {
     double poorMatchNote(double y, bool any);
     QString hoopText() const;
     QString pieceName(const PieceReport& piece) const;
-    // A list of "label: value" lines from `y`; returns the y below them.
+    // A list of "label: value" lines from `y`, `lineMm` apart (0: 0.6 mm a point); returns the
+    // y below them.
     double facts(double x, double y, double labelW, double valueW,
-                 const std::vector<std::pair<QString, QString>>& rows, double points = 9);
+                 const std::vector<std::pair<QString, QString>>& rows, double points = 9,
+                 double lineMm = 0);
     // A table with its heading from `y`, continued on new pages as needed; returns the y below.
     double table(double y, const QString& heading, const std::vector<Column>& columns,
                  const std::vector<std::vector<Cell>>& rows);
