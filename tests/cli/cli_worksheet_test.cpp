@@ -51,10 +51,15 @@ class WorksheetTest : public CliTest {
         return Slurp(out);
     }
 
-    // The words of the pages (all, or first to last), every run of blanks as one space.
-    std::string Text(const fs::path& pdf, int first = 0, int last = 0) {
+    // The words of the pages (all, or first to last), every run of blanks as one space; only
+    // those right of `leftMm` when given.
+    std::string Text(const fs::path& pdf, int first = 0, int last = 0, double leftMm = 0) {
         std::string command = "pdftotext -layout";
         if (first > 0) command += " -f " + std::to_string(first) + " -l " + std::to_string(last);
+        if (leftMm > 0) {
+            command += " -x " + std::to_string(std::lround(leftMm * 72 / 25.4)) +
+                       " -y 0 -W 10000 -H 10000";
+        }
         const std::string text = Tool(command + " " + Quote(pdf.string()) + " -");
         return std::regex_replace(text, std::regex("[ \t]+"), " ");
     }
@@ -306,12 +311,13 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
                 (machine["number"].toString() + " " + machine["name"].toString()).toStdString()),
             std::string::npos);
     }
-    // Page 2 + k is piece k's: its file, its numbers, its threads in sewing order.
+    // Page 2 + k is piece k's: its file, its numbers, its threads in sewing order (right of its
+    // template, whose labels would mix into the lines).
     const QJsonArray pieces = run["pieces"].toArray();
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const QJsonObject piece = pieces[k].toObject();
-        const std::string page = Text(pdf, 2 + k, 2 + k);
+        const std::string page = Text(pdf, 2 + k, 2 + k, 60);
         const std::string file =
             fs::path(piece["files"].toObject()["stitchFile"].toString().toStdString())
                 .filename()
@@ -320,7 +326,8 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
         EXPECT_NE(page.find("Stitches " + std::to_string(piece["stitches"].toInt())),
                   std::string::npos);
         EXPECT_NE(page.find("Color changes " + std::to_string(piece["colorChanges"].toInt())),
-                  std::string::npos);
+                  std::string::npos)
+            << page;
         std::size_t at = page.find("Thread sequence");
         ASSERT_NE(at, std::string::npos);
         for (const QJsonValue& b : piece["blocks"].toArray()) {
