@@ -20,9 +20,9 @@ namespace {
 constexpr double kSheetBandMm = 18.0;
 // How much of the neighbours the template shows around the piece's cell (and cutting frame).
 constexpr double kSheetSurroundMm = 2.0;
-// The narrowest group of the thread sequence's columns, and the room the facts take.
+// The narrowest group of the thread sequence's columns, and the narrowest room for the facts.
 constexpr double kNarrowestGroupMm = 45.0;
-constexpr double kFactsWidthMm = 120.0;
+constexpr double kFactsWidthMm = 90.0;
 constexpr double kFactsPoints = 8.0;
 constexpr double kFactLineMm = 4.0;
 // A row of the sequence: roomy where all rows fit so, compact where they do not.
@@ -190,8 +190,8 @@ std::optional<Document::SheetLayout> Document::sheetLayout(const PieceReport& pi
     const double belowY = s.box.bottom() + kSequenceGapMm;
     s.below = QRectF(left, belowY, beside ? s.box.width() : contentW_, bottom - belowY);
     const double facts = FactsHeight(pieceFacts(piece).size());
-    s.factsBelow = s.below.height() >= facts && s.below.width() >= kFactsWidthMm * 0.75;
-    if (!s.factsBelow && !(beside && s.right.width() >= kFactsWidthMm * 0.75)) return std::nullopt;
+    s.factsBelow = s.below.height() >= facts && s.below.width() >= kFactsWidthMm;
+    if (!s.factsBelow && !(beside && s.right.width() >= kFactsWidthMm)) return std::nullopt;
     // Room for the facts and at least a few rows of the sequence.
     const double sequence = kSequenceHeadingMm + 4 * kCompactRowMm;
     if (!beside && s.below.height() < facts + sequence) return std::nullopt;
