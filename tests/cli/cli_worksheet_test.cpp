@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <cmath>
 #include <regex>
 #include <set>
@@ -50,10 +51,15 @@ class WorksheetTest : public CliTest {
         return Slurp(out);
     }
 
-    // The words of the pages (all, or first to last), every run of blanks as one space.
-    std::string Text(const fs::path& pdf, int first = 0, int last = 0) {
+    // The words of the pages (all, or first to last), every run of blanks as one space; only
+    // those right of `leftMm` when given.
+    std::string Text(const fs::path& pdf, int first = 0, int last = 0, double leftMm = 0) {
         std::string command = "pdftotext -layout";
         if (first > 0) command += " -f " + std::to_string(first) + " -l " + std::to_string(last);
+        if (leftMm > 0) {
+            command += " -x " + std::to_string(std::lround(leftMm * 72 / 25.4)) +
+                       " -y 0 -W 10000 -H 10000";
+        }
         const std::string text = Tool(command + " " + Quote(pdf.string()) + " -");
         return std::regex_replace(text, std::regex("[ \t]+"), " ");
     }
@@ -124,6 +130,114 @@ class WorksheetTest : public CliTest {
 
     std::vector<std::string> FourPieceArgs(const fs::path& design) {
         return {"--config", (dir_ / "hoop.cfg").string(), "--cross-size", "2", design.string()};
+    }
+
+    // One piece of 150 x 220 mm (75 x 110 cells at 2 mm in a 230 x 230 mm hoop): its template
+    // fits a page but leaves no room beside or below it for its details, so the worksheet has
+    // a piece page and a template page.
+    fs::path WriteBigPieceDesign() {
+        cscFile d = testsupport::MakeEmptyDesign(75, 110, 10);
+        testsupport::AddColor(d, "310", "Black", 0x000000, 0);
+        testsupport::AddColor(d, "321", "Red", 0xC72B3B, 1);
+        testsupport::FillCells(d, 0, 0, 75, 110, 0);
+        testsupport::FillCells(d, 20, 30, 30, 40, 1);
+        const fs::path path = dir_ / "big.csd";
+        testsupport::WriteDesignFile(path, d);
+        return path;
+    }
+
+    // A design of 300 x 210 mm in two pieces of 150 x 210 mm (at 3 mm a cell): too big to
+    // share a page with the piece's details, their templates take two pages side by side.
+    fs::path WriteWideDesign() {
+        cscFile wide = testsupport::MakeEmptyDesign(100, 70, 10);
+        testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
+        testsupport::FillCells(wide, 0, 0, 100, 70, 0);
+        const fs::path path = dir_ / "wide.csd";
+        testsupport::WriteDesignFile(path, wide);
+        return path;
+    }
+
+    int Pages(const fs::path& pdf) {
+        return std::stoi(std::regex_replace(Tool("pdfinfo " + Quote(pdf.string())),
+                                            std::regex(R"([\s\S]*Pages: +(\d+)[\s\S]*)"), "$1"));
+    }
+
+    // The longest runs of the scale bars' red across and down the page, in millimetres.
+    static std::pair<double, double> BarLengths(const Raster& page) {
+        int across = 0, down = 0;
+        for (int y = 0; y < page.height; ++y) {
+            for (int x = 0, run = 0; x < page.width; ++x) {
+                run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
+                across = std::max(across, run);
+            }
+        }
+        for (int x = 0; x < page.width; ++x) {
+            for (int y = 0, run = 0; y < page.height; ++y) {
+                run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
+                down = std::max(down, run);
+            }
+        }
+        return {across * kMmPerPixel, down * kMmPerPixel};
+    }
+
+    // The width and height of what a piece's stitch file sews, decoded, in millimetres.
+    static std::pair<double, double> FileExtent(const QJsonObject& piece) {
+        const auto file = testsupport::DecodePes(testsupport::ReadFileBytes(
+            piece["files"].toObject()["stitchFile"].toString().toStdString()));
+        std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool first = true;
+        for (const testsupport::DecodedCommand& c : file.commands) {
+            if (c.op != testsupport::DecodedOp::Stitch && c.op != testsupport::DecodedOp::Jump)
+                continue;
+            minX = first ? c.x : std::min(minX, c.x);
+            maxX = first ? c.x : std::max(maxX, c.x);
+            minY = first ? c.y : std::min(minY, c.y);
+            maxY = first ? c.y : std::max(maxY, c.y);
+            first = false;
+        }
+        return {(maxX - minX) / 10.0, (maxY - minY) / 10.0};
+    }
+
+    // The stitched area's outline around a crosshair, read from the page: from 3 mm beside the
+    // crosshair (clear of the lines through it) along a row and a column to the middle of the
+    // outline's line on each side. Left, right, top, bottom in millimetres.
+    static std::array<double, 4> Outline(const Raster& page, Point ring) {
+        const int cx = static_cast<int>((ring.x + 3) / kMmPerPixel);
+        const int cy = static_cast<int>((ring.y + 3) / kMmPerPixel);
+        const auto edge = [&](int dx, int dy) {
+            int x = cx, y = cy;
+            while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
+                   !Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
+                x += dx;
+                y += dy;
+            }
+            int run = 0;
+            while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
+                   Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
+                x += dx;
+                y += dy;
+                ++run;
+            }
+            EXPECT_GT(run, 0);
+            return ((dx ? x : y) - (dx + dy) * (run + 1) / 2.0 + 0.5) * kMmPerPixel;
+        };
+        return {edge(-1, 0), edge(1, 0), edge(0, -1), edge(0, 1)};
+    }
+
+    // The runs the template tests measure: a piece's template on its own sheet (the four
+    // pieces, pages 2 to 5), and on a template page of its own (the big piece, page 3).
+    struct TemplateRun {
+        const char* name;
+        bool sheets;
+        std::vector<int> pages;  // page k shows piece k's template
+    };
+    static std::vector<TemplateRun> TemplateRuns() {
+        return {{"piece sheets", true, {2, 3, 4, 5}}, {"template page", false, {3}}};
+    }
+    // Writes the run's design and returns the arguments of loomgate-cli for it.
+    std::vector<std::string> TemplateRunArgs(const TemplateRun& run, bool halfEmpty = false) {
+        if (run.sheets) return FourPieceArgs(WriteFourPieceDesign(halfEmpty));
+        return {"--hoop", "230x230", "--cross-size", "2", WriteBigPieceDesign().string()};
     }
 
     // The centres of the clusters of pixels that `match`, in millimetres from the page's
@@ -197,12 +311,13 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
                 (machine["number"].toString() + " " + machine["name"].toString()).toStdString()),
             std::string::npos);
     }
-    // Page 2 + k is piece k's: its file, its numbers, its threads in sewing order.
+    // Page 2 + k is piece k's: its file, its numbers, its threads in sewing order (right of its
+    // template, whose labels would mix into the lines).
     const QJsonArray pieces = run["pieces"].toArray();
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const QJsonObject piece = pieces[k].toObject();
-        const std::string page = Text(pdf, 2 + k, 2 + k);
+        const std::string page = Text(pdf, 2 + k, 2 + k, 60);
         const std::string file =
             fs::path(piece["files"].toObject()["stitchFile"].toString().toStdString())
                 .filename()
@@ -211,7 +326,8 @@ TEST_F(WorksheetTest, TextHoldsTheSummarysFilesNumbersAndThreads) {
         EXPECT_NE(page.find("Stitches " + std::to_string(piece["stitches"].toInt())),
                   std::string::npos);
         EXPECT_NE(page.find("Color changes " + std::to_string(piece["colorChanges"].toInt())),
-                  std::string::npos);
+                  std::string::npos)
+            << page;
         std::size_t at = page.find("Thread sequence");
         ASSERT_NE(at, std::string::npos);
         for (const QJsonValue& b : piece["blocks"].toArray()) {
@@ -266,169 +382,121 @@ TEST_F(WorksheetTest, PagesAndPaper) {
         for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
         ASSERT_EQ(Run(args).status, 0);
         const std::string info = Tool("pdfinfo quad_Worksheet.pdf");
-        // Overview, four piece pages, one template page.
-        EXPECT_NE(info.find("Pages:           6\n"), std::string::npos) << info;
+        // The overview and four piece sheets, each with its template.
+        EXPECT_NE(info.find("Pages:           5\n"), std::string::npos) << info;
         EXPECT_NE(info.find(std::string("Page size:       ") + c.size), std::string::npos) << info;
     }
 }
 
-// At 300 dpi both scale bars are 100 mm long and the pieces' crosshairs are as far apart as the
-// pieces' centres (40 mm side by side, 40 * sqrt(2) mm across).
+// At 300 dpi both scale bars are 100 mm long on every page with a template, whether the
+// piece's sheet or a template page, the words ask to print at actual size and the document asks
+// viewers not to scale it. The crosshair sits where the piece's centre is: 20 mm into its cell
+// (10 mm for piece 1 sewing only its left half), which begins 2 mm into a sheet's template
+// below its band, or at the template page's area.
 TEST_F(WorksheetTest, TemplatesAreAtFullSize) {
-    const fs::path design = WriteFourPieceDesign();
-    std::vector<std::string> args = {"-q", "--worksheet"};
-    for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
-    ASSERT_EQ(Run(args).status, 0);
-    const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
-
-    // Both scale bars: across the page and down it (a printer's stretch along the paper feed).
-    int across = 0, down = 0;
-    for (int y = 0; y < page.height; ++y) {
-        for (int x = 0, run = 0; x < page.width; ++x) {
-            run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
-            across = std::max(across, run);
+    for (const TemplateRun& run : TemplateRuns()) {
+        for (const bool halfEmpty : {false, true}) {
+            if (halfEmpty && !run.sheets) continue;  // one piece, all of it sewn
+            SCOPED_TRACE(std::string(run.name) + (halfEmpty ? ", half empty" : ""));
+            std::vector<std::string> args = {"-q", "--worksheet"};
+            for (const std::string& a : TemplateRunArgs(run, halfEmpty)) args.push_back(a);
+            ASSERT_EQ(Run(args).status, 0);
+            const fs::path pdf = dir_ / (run.sheets ? "quad_Worksheet.pdf" : "big_Worksheet.pdf");
+            EXPECT_EQ(Pages(pdf), run.sheets ? 5 : 3);
+            EXPECT_NE(Slurp(pdf).find("/ViewerPreferences << /PrintScaling /None >>"),
+                      std::string::npos);
+            for (std::size_t k = 0; k < run.pages.size(); ++k) {
+                const int n = run.pages[k];
+                SCOPED_TRACE(n);
+                const Raster page = Render(pdf, n);
+                const auto [across, down] = BarLengths(page);
+                EXPECT_NEAR(across, 100.0, 0.3);
+                EXPECT_NEAR(down, 100.0, 0.3);
+                EXPECT_NE(Text(pdf, n, n).find("both red bars must measure 100 mm"),
+                          std::string::npos);
+                const std::vector<Point> rings = Clusters(page, Blue);
+                ASSERT_EQ(rings.size(), 1u);
+                if (run.sheets) {
+                    const double intoCell = halfEmpty && k == 1 ? 10.0 : 20.0;
+                    EXPECT_NEAR(rings[0].x, 12.0 + 2.0 + intoCell, 0.3);
+                    EXPECT_NEAR(rings[0].y, 12.0 + 18.0 + 2.0 + 20.0, 0.3);
+                } else {
+                    EXPECT_NEAR(rings[0].x, 12.0 + 75.0, 0.3);
+                    EXPECT_NEAR(rings[0].y, 12.0 + 33.0 + 110.0, 0.3);
+                }
+            }
         }
     }
-    for (int x = 0; x < page.width; ++x) {
-        for (int y = 0, run = 0; y < page.height; ++y) {
-            run = Red(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)) ? run + 1 : 0;
-            down = std::max(down, run);
-        }
-    }
-    EXPECT_NEAR(across * kMmPerPixel, 100.0, 0.3);
-    EXPECT_NEAR(down * kMmPerPixel, 100.0, 0.3);
-    // The words ask for both, and the document asks the viewer not to scale it when printing.
-    EXPECT_NE(Text(dir_ / "quad_Worksheet.pdf", 6, 6).find("both red bars must measure 100 mm"),
-              std::string::npos);
-    EXPECT_NE(
-        Slurp(dir_ / "quad_Worksheet.pdf").find("/ViewerPreferences << /PrintScaling /None >>"),
-        std::string::npos);
-
-    std::vector<Point> centres = Clusters(page, Blue);
-    ASSERT_EQ(centres.size(), 4u);
-    std::sort(centres.begin(), centres.end(), [](Point a, Point b) {
-        return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
-    });
-    EXPECT_NEAR(Distance(centres[0], centres[1]), 40.0, 0.3);
-    EXPECT_NEAR(Distance(centres[0], centres[2]), 40.0, 0.3);
-    EXPECT_NEAR(Distance(centres[0], centres[3]), 40.0 * std::sqrt(2.0), 0.3);
-    // Piece 0's centre: 20 mm into the design, which begins at the templates' area.
-    EXPECT_NEAR(centres[0].x, 12.0 + 20.0, 0.3);
-    EXPECT_NEAR(centres[0].y, 12.0 + 33.0 + 20.0, 0.3);
-
-    // The crosshair marks the middle of what the piece sews, which the machine centres in the
-    // hoop: piece 1 sewing only its left half has it 10 mm to the left.
-    WriteFourPieceDesign(true);
-    ASSERT_EQ(Run(args).status, 0);
-    centres = Clusters(Render(dir_ / "quad_Worksheet.pdf", 6), Blue);
-    ASSERT_EQ(centres.size(), 4u);
-    std::sort(centres.begin(), centres.end(), [](Point a, Point b) {
-        return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
-    });
-    EXPECT_NEAR(Distance(centres[0], centres[1]), 30.0, 0.3);
-    EXPECT_NEAR(Distance(centres[0], centres[2]), 40.0, 0.3);
 }
 
 // The solid outline of each piece's stitched area is where its stitch file sews: read back from
-// the rendered template (the middle of the line on each side of the crosshair), it equals the
-// decoded file's extent (turned back for "Rotate Left") within 0.3 mm, the crosshair at its
-// middle. Piece 1 sewing only its left half has a half-wide outline.
+// the rendered template, on the piece's sheet and on a template page, it equals the decoded
+// file's extent (turned back for "Rotate Left") within 0.3 mm, the crosshair at its middle.
+// Piece 1 sewing only its left half has a half-wide outline.
 TEST_F(WorksheetTest, StitchedAreaOutlineIsTheStitchFilesExtent) {
-    for (const bool rotateLeft : {false, true}) {
-        SCOPED_TRACE(rotateLeft);
-        const fs::path design = WriteFourPieceDesign(true);
-        std::vector<std::string> args = {"--json", "--worksheet"};
-        if (rotateLeft) args.push_back("--rotate-left");
-        for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
-        const Result r = Run(args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        const QJsonArray pieces =
-            QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["pieces"].toArray();
-        ASSERT_EQ(pieces.size(), 4);
-        const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
-        std::vector<Point> rings = Clusters(page, Blue);
-        ASSERT_EQ(rings.size(), 4u);
-        std::sort(rings.begin(), rings.end(), [](Point a, Point b) {
-            return std::make_pair(std::lround(a.y), a.x) < std::make_pair(std::lround(b.y), b.x);
-        });
-        for (int k = 0; k < 4; ++k) {
-            SCOPED_TRACE(k);
-            const auto file = testsupport::DecodePes(testsupport::ReadFileBytes(
-                pieces[k].toObject()["files"].toObject()["stitchFile"].toString().toStdString()));
-            std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-            bool first = true;
-            for (const testsupport::DecodedCommand& c : file.commands) {
-                if (c.op != testsupport::DecodedOp::Stitch && c.op != testsupport::DecodedOp::Jump)
-                    continue;
-                minX = first ? c.x : std::min(minX, c.x);
-                maxX = first ? c.x : std::max(maxX, c.x);
-                minY = first ? c.y : std::min(minY, c.y);
-                maxY = first ? c.y : std::max(maxY, c.y);
-                first = false;
-            }
-            const double fileW = (maxX - minX) / 10.0, fileH = (maxY - minY) / 10.0;
-            // From 3 mm beside the crosshair (clear of the lines through it) along a row and a
-            // column to the middle of the outline's line.
-            const int cx = static_cast<int>((rings[k].x + 3) / kMmPerPixel);
-            const int cy = static_cast<int>((rings[k].y + 3) / kMmPerPixel);
-            const auto edge = [&](int dx, int dy) {
-                int x = cx, y = cy;
-                while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
-                       !Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
-                    x += dx;
-                    y += dy;
+    for (const TemplateRun& run : TemplateRuns()) {
+        for (const bool rotateLeft : {false, true}) {
+            SCOPED_TRACE(std::string(run.name) + (rotateLeft ? ", turned left" : ""));
+            std::vector<std::string> args = {"--json", "--worksheet"};
+            if (rotateLeft) args.push_back("--rotate-left");
+            for (const std::string& a : TemplateRunArgs(run, true)) args.push_back(a);
+            const Result r = Run(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            const QJsonArray pieces = QJsonDocument::fromJson(QByteArray::fromStdString(r.out))
+                                          .object()["pieces"]
+                                          .toArray();
+            ASSERT_EQ(pieces.size(), static_cast<int>(run.pages.size()));
+            const fs::path pdf = dir_ / (run.sheets ? "quad_Worksheet.pdf" : "big_Worksheet.pdf");
+            for (std::size_t k = 0; k < run.pages.size(); ++k) {
+                SCOPED_TRACE(k);
+                const Raster page = Render(pdf, run.pages[k]);
+                const std::vector<Point> rings = Clusters(page, Blue);
+                ASSERT_EQ(rings.size(), 1u);
+                const auto [fileW, fileH] = FileExtent(pieces[static_cast<int>(k)].toObject());
+                const auto [left, right, top, bottom] = Outline(page, rings[0]);
+                EXPECT_NEAR(right - left, rotateLeft ? fileH : fileW, 0.3);
+                EXPECT_NEAR(bottom - top, rotateLeft ? fileW : fileH, 0.3);
+                EXPECT_NEAR((left + right) / 2, rings[0].x, 0.3);
+                EXPECT_NEAR((top + bottom) / 2, rings[0].y, 0.3);
+                if (run.sheets && k == 1) {
+                    EXPECT_LT(right - left, 25.0);
                 }
-                int run = 0;
-                while (x >= 0 && y >= 0 && x < page.width && y < page.height &&
-                       Purple(page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2))) {
-                    x += dx;
-                    y += dy;
-                    ++run;
-                }
-                EXPECT_GT(run, 0);
-                return ((dx ? x : y) - (dx + dy) * (run + 1) / 2.0 + 0.5) * kMmPerPixel;
-            };
-            const double left = edge(-1, 0), right = edge(1, 0);
-            const double top = edge(0, -1), bottom = edge(0, 1);
-            EXPECT_NEAR(right - left, rotateLeft ? fileH : fileW, 0.3);
-            EXPECT_NEAR(bottom - top, rotateLeft ? fileW : fileH, 0.3);
-            EXPECT_NEAR((left + right) / 2, rings[k].x, 0.3);
-            EXPECT_NEAR((top + bottom) / 2, rings[k].y, 0.3);
-            if (k == 1) {
-                EXPECT_LT(right - left, 25.0);
             }
         }
     }
 }
 
 // The template's labels lie inside the page and clear of every piece's marks: no pixel of a
-// crosshair's ring, an arrow or a stitched area's outline inside any word's box; turned left,
-// framed, with a hoop that puts each crosshair near its cell's edge.
+// crosshair's ring, an arrow or a stitched area's outline inside any word's box; on the pieces'
+// sheets turned left, framed, with a hoop that puts each crosshair near its cell's edge, and on
+// a template page of its own.
 TEST_F(WorksheetTest, TemplateLabelsStayInsideThePageAndOffTheMarks) {
-    const fs::path design = WriteFourPieceDesign(true);
-    const std::vector<std::vector<std::string>> runs = {
-        {"--config", "hoop.cfg"},
-        {"--config", "hoop.cfg", "--rotate-left", "--frame"},
-        {"--hoop", "30x30"}};
-    for (const std::vector<std::string>& options : runs) {
-        SCOPED_TRACE(options.back());
+    const fs::path quad = WriteFourPieceDesign(true);
+    const fs::path big = WriteBigPieceDesign();
+    const struct {
+        std::vector<std::string> options;
+        const char* pdf;
+        bool sheets;  // every page but the overview is a piece's sheet with its template
+    } runs[] = {{{"--config", "hoop.cfg", quad.string()}, "quad_Worksheet.pdf", true},
+                {{"--config", "hoop.cfg", "--rotate-left", "--frame", quad.string()},
+                 "quad_Worksheet.pdf",
+                 true},
+                {{"--hoop", "30x30", quad.string()}, "quad_Worksheet.pdf", true},
+                {{"--hoop", "230x230", big.string()}, "big_Worksheet.pdf", false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.options[run.options.size() - 2]);
         std::vector<std::string> args = {"-q", "--worksheet", "--cross-size", "2"};
-        args.insert(args.end(), options.begin(), options.end());
-        args.push_back(design.string());
+        args.insert(args.end(), run.options.begin(), run.options.end());
         ASSERT_EQ(Run(args).status, 0);
-        const fs::path pdf = dir_ / "quad_Worksheet.pdf";
-        const int pages =
-            std::stoi(std::regex_replace(Tool("pdfinfo " + Quote(pdf.string())),
-                                         std::regex(R"([\s\S]*Pages: +(\d+)[\s\S]*)"), "$1"));
+        const fs::path pdf = dir_ / run.pdf;
+        const int pages = Pages(pdf);
         const std::vector<Word> words = Words(pdf);
         int templatePages = 0;
         for (int n = 1; n <= pages; ++n) {
             const Raster page = Render(pdf, n);
             const double pageW = page.width * kMmPerPixel, pageH = page.height * kMmPerPixel;
-            bool isTemplate = false;
             for (const Word& w : words) {
                 if (w.page != n) continue;
-                isTemplate |= w.text == "template:";
                 EXPECT_GE(w.xMin, 0.0) << w.text;
                 EXPECT_GE(w.yMin, 0.0) << w.text;
                 EXPECT_LE(w.xMax, pageW) << w.text;
@@ -444,9 +512,9 @@ TEST_F(WorksheetTest, TemplateLabelsStayInsideThePageAndOffTheMarks) {
                 }
                 EXPECT_EQ(marked, 0) << "page " << n << ": \"" << w.text << "\"";
             }
-            templatePages += isTemplate;
+            templatePages += !Clusters(page, Blue).empty();
         }
-        EXPECT_GE(templatePages, 1);
+        EXPECT_EQ(templatePages, run.sheets ? pages - 1 : 1);
     }
 }
 
@@ -459,15 +527,14 @@ TEST_F(WorksheetTest, RotateLeftTurnsTheArrow) {
         if (rotateLeft) args.push_back("--rotate-left");
         for (const std::string& a : FourPieceArgs(design)) args.push_back(a);
         ASSERT_EQ(Run(args).status, 0);
-        const Raster page = Render(dir_ / "quad_Worksheet.pdf", 6);
-        const std::vector<Point> rings = Clusters(page, Blue);
-        const std::vector<Point> arrows = Clusters(page, Green);
-        ASSERT_EQ(rings.size(), 4u);
-        ASSERT_EQ(arrows.size(), 4u);
-        for (const Point& ring : rings) {
-            const Point arrow = *std::min_element(
-                arrows.begin(), arrows.end(),
-                [&](Point a, Point b) { return Distance(a, ring) < Distance(b, ring); });
+        for (int n = 2; n <= 5; ++n) {  // each piece's sheet
+            SCOPED_TRACE(n);
+            const Raster page = Render(dir_ / "quad_Worksheet.pdf", n);
+            const std::vector<Point> rings = Clusters(page, Blue);
+            const std::vector<Point> arrows = Clusters(page, Green);
+            ASSERT_EQ(rings.size(), 1u);
+            ASSERT_EQ(arrows.size(), 1u);
+            const Point ring = rings[0], arrow = arrows[0];
             const double dx = arrow.x - ring.x;
             const double dy = arrow.y - ring.y;
             if (rotateLeft) {
@@ -481,30 +548,29 @@ TEST_F(WorksheetTest, RotateLeftTurnsTheArrow) {
     }
 }
 
-// One piece: overview, its page and one template page, without join marks; a design wider than
-// a page: templates over two pages, each naming the other. In the settings' language.
+// One small piece: the overview and the piece's sheet with its template, no template pages; a
+// design of pieces too big to share a page with their details: their pages, then the templates
+// over two pages, each naming the other. In the settings' language.
 TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
     const fs::path tiny = WriteTinyDesign("tiny.csd");
     ASSERT_EQ(Run({"-q", "--worksheet", tiny.string()}).status, 0);
-    EXPECT_NE(Tool("pdfinfo tiny_Worksheet.pdf").find("Pages:           3\n"), std::string::npos);
-    const std::string one = Text(dir_ / "tiny_Worksheet.pdf");
-    EXPECT_NE(one.find("Page A1 (row A, column 1), 1 of 1"), std::string::npos) << one;
-    EXPECT_EQ(one.find("Overlaps page"), std::string::npos);
+    EXPECT_EQ(Pages(dir_ / "tiny_Worksheet.pdf"), 2);
+    const std::string one = Text(dir_ / "tiny_Worksheet.pdf", 2, 2);
+    EXPECT_NE(one.find("both red bars must measure 100 mm"), std::string::npos) << one;
+    EXPECT_NE(one.find("Thread sequence"), std::string::npos) << one;
+    EXPECT_EQ(Text(dir_ / "tiny_Worksheet.pdf").find("Placement template"), std::string::npos);
 
-    cscFile wide = testsupport::MakeEmptyDesign(100, 10, 10);
-    testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
-    testsupport::FillCells(wide, 0, 0, 100, 10, 0);
-    testsupport::WriteDesignFile(dir_ / "wide.csd", wide);
+    WriteWideDesign();
     std::ofstream(dir_ / "de.cfg") << R"({"languageCode":"de"})";
     ASSERT_EQ(Run({"-q", "--worksheet", "--config", (dir_ / "de.cfg").string(), "--cross-size", "3",
-                   "wide.csd"})
+                   "--hoop", "150x210", "wide.csd"})
                   .status,
               0);
-    // 300 mm wide: three pieces (130 mm hoop), two template pages.
-    const std::string info = Tool("pdfinfo wide_Worksheet.pdf");
-    EXPECT_NE(info.find("Pages:           6\n"), std::string::npos) << info;
-    const std::string first = Text(dir_ / "wide_Worksheet.pdf", 5, 5);
-    const std::string second = Text(dir_ / "wide_Worksheet.pdf", 6, 6);
+    // 300 mm wide: the overview, two piece pages, two template pages.
+    EXPECT_EQ(Pages(dir_ / "wide_Worksheet.pdf"), 5);
+    EXPECT_EQ(Text(dir_ / "wide_Worksheet.pdf", 2, 3).find("Top of the hoop"), std::string::npos);
+    const std::string first = Text(dir_ / "wide_Worksheet.pdf", 4, 4);
+    const std::string second = Text(dir_ / "wide_Worksheet.pdf", 5, 5);
     EXPECT_NE(first.find("Platzierungsvorlage: Seite A1 (Zeile A, Spalte 1), 1 von 2"),
               std::string::npos)
         << first;
@@ -524,15 +590,13 @@ TEST_F(WorksheetTest, TemplatePagesAndJoinMarks) {
 // Neighbouring template pages overlap by a 10 mm strip whose alignment marks lie at the same
 // design coordinates on both pages (each page's header says which part of the design it shows).
 TEST_F(WorksheetTest, OverlapStripsLineUp) {
-    cscFile wide = testsupport::MakeEmptyDesign(100, 10, 10);
-    testsupport::AddColor(wide, "310", "Black", 0x000000, 0);
-    testsupport::FillCells(wide, 0, 0, 100, 10, 0);
-    testsupport::WriteDesignFile(dir_ / "wide.csd", wide);
-    ASSERT_EQ(Run({"-q", "--worksheet", "--cross-size", "3", "wide.csd"}).status, 0);
+    WriteWideDesign();
+    ASSERT_EQ(
+        Run({"-q", "--worksheet", "--cross-size", "3", "--hoop", "150x210", "wide.csd"}).status, 0);
     const fs::path pdf = dir_ / "wide_Worksheet.pdf";
     std::vector<std::vector<Point>> marks;
     std::vector<double> lefts;
-    for (const int page : {5, 6}) {
+    for (const int page : {4, 5}) {
         SCOPED_TRACE(page);
         std::smatch m;
         const std::string text = Text(pdf, page, page);
@@ -556,6 +620,55 @@ TEST_F(WorksheetTest, OverlapStripsLineUp) {
         EXPECT_NEAR(marks[0][k].y, marks[1][k].y, 0.3);
         EXPECT_NEAR(marks[0][k].x, 181.0, 0.3);  // the middle of the strip
     }
+}
+
+// The benchmarks' 500 x 500 design in 108 pieces of 129 x 180 mm: one sheet a hooping, each
+// with its template, in at most 140 pages; a piece of up to 64 thread blocks fills one sheet.
+TEST_F(WorksheetTest, LargeDesignTakesOneSheetAHooping) {
+    testsupport::WriteDesignFile(dir_ / "large.csd",
+                                 testsupport::MakeRandomDesign(20261211u, 500, 500, 64));
+    const Result r = Run({"--json", "--worksheet", "--hoop", "130x180", "large.csd"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonArray pieces =
+        QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["pieces"].toArray();
+    ASSERT_EQ(pieces.size(), 108);
+    const fs::path pdf = dir_ / "large_Worksheet.pdf";
+    const int pages = Pages(pdf);
+    EXPECT_LE(pages, 140);
+    // The page each piece's sheet begins on, from its title.
+    std::vector<int> first(108, 0);
+    std::vector<std::string> texts(static_cast<std::size_t>(pages) + 1);
+    std::istringstream all(Tool("pdftotext -layout " + Quote(pdf.string()) + " -"));
+    int page = 1;
+    for (std::string line; std::getline(all, line);) {
+        for (std::size_t cut; (cut = line.find('\f')) != std::string::npos; ++page) {
+            texts[static_cast<std::size_t>(page)] += line.substr(0, cut) + "\n";
+            line = line.substr(cut + 1);
+        }
+        if (page <= pages) texts[static_cast<std::size_t>(page)] += line + "\n";
+    }
+    static const std::regex title(R"(Piece (\d+) \(\d+ of 108\))");
+    for (int n = 1; n <= pages; ++n) {
+        std::smatch m;
+        if (std::regex_search(texts[static_cast<std::size_t>(n)], m, title))
+            first[static_cast<std::size_t>(std::stoi(m[1]))] = n;
+    }
+    int checked = 0;
+    for (int k = 0; k < 108; ++k) {
+        SCOPED_TRACE(k);
+        const int n = first[static_cast<std::size_t>(k)];
+        ASSERT_GT(n, 0);
+        const std::string& sheet = texts[static_cast<std::size_t>(n)];
+        EXPECT_NE(sheet.find("both red bars must measure 100 mm"), std::string::npos);
+        EXPECT_NE(sheet.find("Top of the hoop"), std::string::npos);
+        if (pieces[k].toObject()["blocks"].toArray().size() > 64) continue;
+        // The next page is the next piece's sheet (or there is none).
+        const int next = k + 1 < 108 ? first[static_cast<std::size_t>(k + 1)] : pages + 1;
+        EXPECT_EQ(next, n + 1);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(Text(pdf).find("Placement template"), std::string::npos);
 }
 
 // The same design and settings give the same bytes (the date is SOURCE_DATE_EPOCH's, which the

@@ -35,6 +35,7 @@ void Document::templates() {
     const double extentH = designHeightMm() + 2 * d;
     const int cols = count(extentW, tileW, stepW);
     const int rows = count(extentH, tileH, stepH);
+    if (packedTemplates(rows * cols)) return;
     const double tx = kWorksheetMarginMm;
     const double ty = kWorksheetMarginMm + kTemplateHeaderMm;
     for (int row = 0; row < rows; ++row) {
@@ -71,18 +72,7 @@ void Document::templates() {
                 marks.push_back(pieceMarks(piece));
                 if (!piece.written) continue;
                 templatePiece(piece, marks.back());
-                const PieceMarks& m = marks.back();
-                const double line = kStitchedAreaLineMm;
-                obstacles.push_back(m.arrow.boundingRect());
-                obstacles.push_back(QRectF(m.centre - QPointF(2.5, 2.5), QSizeF(5, 5)));
-                obstacles.push_back(QRectF(m.sewn.left() - line, m.sewn.top() - line,
-                                           m.sewn.width() + 2 * line, 2 * line));
-                obstacles.push_back(QRectF(m.sewn.left() - line, m.sewn.bottom() - line,
-                                           m.sewn.width() + 2 * line, 2 * line));
-                obstacles.push_back(QRectF(m.sewn.left() - line, m.sewn.top() - line, 2 * line,
-                                           m.sewn.height() + 2 * line));
-                obstacles.push_back(QRectF(m.sewn.right() - line, m.sewn.top() - line, 2 * line,
-                                           m.sewn.height() + 2 * line));
+                addObstacles(marks.back(), obstacles);
             }
             const QRectF window(x0, y0, w, h);
             const double ov = kTemplateOverlapMm;
@@ -121,21 +111,41 @@ void Document::templateHeader(const QString& name, int row, int col, int number,
                          t("lay the orange marks of the grey strips on each other"),
                      8);
     }
-    canvas_.text(x, y + 17, contentW_, 5,
+    scaleBars(x, y + 17, y + 24);
+    canvas_.line(x, y + kTemplateHeaderMm - 2, x + contentW_, y + kTemplateHeaderMm - 2, 0.2,
+                 QColor(120, 120, 120));
+}
+
+void Document::scaleBars(double x, double y, double downY) {
+    canvas_.text(x, y, contentW_, 5,
                  t("Print at actual size (100 %, not fit to page): both red bars must measure "
                    "100 mm"),
                  8, true);
     // The scale bars: solid, exactly 100 mm, their ends marked by their own edges; across the
-    // page in the band and down the page in the left margin (beside the templates' area), so
-    // that a stretch along the paper feed shows as well as one across it.
-    const double barY = y + 24;
+    // page and down the page in the left margin (beside the templates' area), so that a
+    // stretch along the paper feed shows as well as one across it.
+    const double barY = y + 7;
     const QColor red = QColor::fromRgb(kScaleBarRgb);
     canvas_.box(x, barY, kScaleBarLengthMm, kScaleBarWidthMm, red, QColor(), 0);
     canvas_.text(x + kScaleBarLengthMm + 2, barY - 0.5, 30, 5, QStringLiteral("100 mm"), 8);
     const double barX = x - kVerticalBarGapMm - kScaleBarWidthMm;
-    canvas_.box(barX, barY, kScaleBarWidthMm, kScaleBarLengthMm, red, QColor(), 0);
-    canvas_.line(x, y + kTemplateHeaderMm - 2, x + contentW_, y + kTemplateHeaderMm - 2, 0.2,
-                 QColor(120, 120, 120));
+    canvas_.box(barX, downY, kScaleBarWidthMm, kScaleBarLengthMm, red, QColor(), 0);
+}
+
+void Document::addObstacles(const PieceMarks& m, std::vector<QRectF>& obstacles) {
+    const double line = kStitchedAreaLineMm;
+    obstacles.push_back(m.arrow.boundingRect());
+    obstacles.push_back(QRectF(m.centre - QPointF(2.5, 2.5), QSizeF(5, 5)));
+    obstacles.push_back(QRectF(m.centre - QPointF(m.arm, 0.3), QSizeF(2 * m.arm, 0.6)));
+    obstacles.push_back(QRectF(m.centre - QPointF(0.3, m.arm), QSizeF(0.6, 2 * m.arm)));
+    obstacles.push_back(
+        QRectF(m.sewn.left() - line, m.sewn.top() - line, m.sewn.width() + 2 * line, 2 * line));
+    obstacles.push_back(
+        QRectF(m.sewn.left() - line, m.sewn.bottom() - line, m.sewn.width() + 2 * line, 2 * line));
+    obstacles.push_back(
+        QRectF(m.sewn.left() - line, m.sewn.top() - line, 2 * line, m.sewn.height() + 2 * line));
+    obstacles.push_back(
+        QRectF(m.sewn.right() - line, m.sewn.top() - line, 2 * line, m.sewn.height() + 2 * line));
 }
 
 void Document::overlapStrip(const QRectF& strip, bool vertical, std::vector<QRectF>& obstacles) {
@@ -270,7 +280,10 @@ void Document::templateLabels(const PieceReport& piece, const PieceMarks& m, con
                                    {arrow.right() - topW, arrow.top() - topH - 0.5},
                                    {arrow.left(), arrow.bottom() + 0.5},
                                    {arrow.right() - topW, arrow.bottom() + 0.5},
-                                   {arrow.right() + 1, arrow.center().y() - topH / 2}}
+                                   {arrow.right() + 1, arrow.center().y() - topH / 2},
+                                   // clear of the crosshair: above its arm or below it
+                                   {cx - topW / 2, cy - m.arm - topH - 0.5},
+                                   {cx - topW / 2, cy + m.arm + 0.5}}
             : std::vector<QPointF>{{arrow.right() + 1, arrow.top()},
                                    {arrow.left() - 1 - topW, arrow.top()},
                                    {arrow.right() + 1, arrow.bottom() - topH},

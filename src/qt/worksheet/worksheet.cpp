@@ -59,6 +59,8 @@ const char* const kTexts[] = {
     "Top of the hoop",
     "Overlaps page %1 (%2)",
     "lay the orange marks of the grey strips on each other",
+    "Page %1 of %2",
+    "Page %1: pieces %2",
     "Thread matching",
     "Document",
     "Perceptual (CIEDE2000)",

@@ -1,9 +1,12 @@
 // The worksheet of a run: one printable PDF with an overview of the design (picture with the
-// piece map, totals, threads), one page per piece (its preview, file, size, hoop, centre,
-// neighbours and thread sequence) and the placement templates at full size (each piece's
-// outline, centre crosshair, an arrow to the top of the hoop, its number and cutting-frame
-// line), tiled over as many pages as needed with join marks and two 100 mm scale bars. The PDF
-// asks viewers to print it at actual size.
+// piece map, totals, threads) and a sheet per piece: its file, size, hoop, centre, neighbours
+// and thread sequence beside its placement template at full size (its cell, the outline of what
+// its stitch file sews, the centre crosshair, an arrow to the top of the hoop, its number and
+// cutting-frame line over the design drawn faintly) with two 100 mm scale bars. Where a piece's
+// template is too big to share its page, the piece pages come without and the templates follow,
+// tiled over as many pages as needed with overlap strips and join marks, or packed whole several
+// to a page where that takes fewer. request.settings.FWorksheetPages leaves the templates out or
+// gives them alone. The PDF asks viewers to print it at actual size.
 #pragma once
 
 #include <QByteArray>

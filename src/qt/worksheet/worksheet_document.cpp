@@ -71,10 +71,25 @@ Document::Document(const GenerationRequest& request, const GenerationResult& res
 }
 
 void Document::draw() {
-    overview();
-    for (const PieceReport& piece : result_.pieces)
-        if (piece.written) piecePage(piece);
-    templates();
+    const WorksheetPages pages = request_.settings.FWorksheetPages;
+    // One sheet a hooping: each piece's page carries its template when every piece's fits there.
+    std::vector<std::optional<SheetLayout>> sheets;
+    bool shared = pages == WorksheetPages::All && result_.written > 0;
+    for (const PieceReport& piece : result_.pieces) {
+        sheets.push_back(piece.written && shared ? sheetLayout(piece) : std::nullopt);
+        shared &= !piece.written || sheets.back().has_value();
+    }
+    if (pages != WorksheetPages::TemplatesOnly) {
+        overview();
+        for (std::size_t i = 0; i < result_.pieces.size(); ++i) {
+            const PieceReport& piece = result_.pieces[i];
+            if (!piece.written) continue;
+            if (shared) pieceSheet(piece, *sheets[i]);
+            else piecePage(piece);
+        }
+    }
+    if (pages == WorksheetPages::TemplatesOnly || (pages == WorksheetPages::All && !shared))
+        templates();
     painter_.end();
 }
 
@@ -124,8 +139,9 @@ QString Document::pieceName(const PieceReport& piece) const {
 }
 
 double Document::facts(double x, double y, double labelW, double valueW,
-                       const std::vector<std::pair<QString, QString>>& rows, double points) {
-    const double line = points * 0.6;
+                       const std::vector<std::pair<QString, QString>>& rows, double points,
+                       double lineMm) {
+    const double line = lineMm > 0 ? lineMm : points * 0.6;
     for (const auto& [label, value] : rows) {
         canvas_.text(x, y, labelW, line, label, points, true);
         canvas_.text(x + labelW, y, valueW, line, value, points);

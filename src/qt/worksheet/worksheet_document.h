@@ -1,5 +1,6 @@
 // The drawing of one worksheet, page by page, shared by the files that draw its parts: the
-// overview and the piece pages (worksheet_pages.cpp) and the placement templates
+// overview and the piece pages (worksheet_pages.cpp), a piece's sheet with its own template and
+// the thread sequence in column groups (piece_sheet.cpp) and the placement templates
 // (template_layout.cpp). Only the worksheet's own sources include this.
 #pragma once
 
@@ -24,6 +25,10 @@
 
 namespace loomgate::worksheet_drawing {
 
+// The space between groups of a table's columns side by side, and between a piece's template
+// and its details, in millimetres.
+inline constexpr double kSequenceGapMm = 5.0;
+
 QString Duration(double seconds);
 QString FromUtf8(const std::string& text);
 // The non-empty parts, separated by spaces.
@@ -39,7 +44,9 @@ class Document {
     Document(const GenerationRequest& request, const GenerationResult& result,
              const WorksheetTexts& texts, QPdfWriter& writer);
 
-    // Every page: the overview, the piece pages, the templates.
+    // The pages request.settings.FWorksheetPages asks for: the overview and the piece pages
+    // (unless templates only), each piece's template on its own sheet where every piece's fits
+    // there with its details, else the templates after the piece pages (unless no templates).
     void draw();
 
   private:
@@ -71,9 +78,11 @@ class Document {
     double poorMatchNote(double y, bool any);
     QString hoopText() const;
     QString pieceName(const PieceReport& piece) const;
-    // A list of "label: value" lines from `y`; returns the y below them.
+    // A list of "label: value" lines from `y`, `lineMm` apart (0: 0.6 mm a point); returns the
+    // y below them.
     double facts(double x, double y, double labelW, double valueW,
-                 const std::vector<std::pair<QString, QString>>& rows, double points = 9);
+                 const std::vector<std::pair<QString, QString>>& rows, double points = 9,
+                 double lineMm = 0);
     // A table with its heading from `y`, continued on new pages as needed; returns the y below.
     // Its rows are `rowMm` tall.
     double table(double y, const QString& heading, const std::vector<Column>& columns,
@@ -91,7 +100,39 @@ class Document {
     double howTo(double y, const FabricSize& fabric);
     const PieceReport* pieceAt(std::int32_t x, std::int32_t y) const;
     QString neighbours(const PieceRect& r) const;
+    // A piece's page without its template: picture, facts and thread sequence.
     void piecePage(const PieceReport& piece);
+    // The facts of a piece's page: file, size, hoop, centre, neighbours, counts, time.
+    std::vector<std::pair<QString, QString>> pieceFacts(const PieceReport& piece) const;
+
+    // piece_sheet.cpp
+    // Where a piece's sheet puts its template (page millimetres) showing `window` (design
+    // millimetres: the cell, its cutting frame and a few millimetres around), the facts and the
+    // thread sequence (the room right of the template and below it).
+    struct SheetLayout {
+        QRectF box;
+        QRectF window;
+        QRectF right;
+        QRectF below;
+        bool factsBelow = true;
+    };
+    // None when the template does not fit the page with room for the details beside or below.
+    std::optional<SheetLayout> sheetLayout(const PieceReport& piece) const;
+    // A piece's page with its placement template at full size.
+    void pieceSheet(const PieceReport& piece, const SheetLayout& layout);
+    // What a piece's own template shows of the design (millimetres): its cell, its cutting
+    // frame and a few millimetres of its neighbours.
+    QRectF templateWindow(const PieceReport& piece) const;
+    // That template at full size in `box` (page millimetres): the design faint, the piece's
+    // marks and labels.
+    void ownTemplate(const PieceReport& piece, const QRectF& box, const QRectF& window);
+    // The pieces' own templates packed whole onto pages, several to a page where they fit, in
+    // piece order, the first page with an index of the pieces on each. Drawn only when that
+    // takes fewer pages than `tilePages`; returns whether it did.
+    bool packedTemplates(int tilePages);
+    // The thread sequence of a piece in the first of `choices` (groups of columns side by side)
+    // that holds all its rows (the last one, continued on next pages, when none does).
+    void threadSequence(const PieceReport& piece, const std::vector<std::vector<QRectF>>& choices);
 
     // template_layout.cpp
     // The templates: the design's area (with room for the cutting frames) cut into tiles of the
@@ -111,6 +152,11 @@ class Document {
         QPolygonF arrow;  // to the top of the hoop
     };
     PieceMarks pieceMarks(const PieceReport& piece) const;
+    // The boxes of a piece's marks that labels keep clear of.
+    static void addObstacles(const PieceMarks& marks, std::vector<QRectF>& obstacles);
+    // The bars and the words asking to print at actual size: the bar across the page at
+    // (x, y), the bar down the page in the left margin from `downY`.
+    void scaleBars(double x, double y, double downY);
     // One piece's marks in design millimetres (the painter maps them onto the tile).
     void templatePiece(const PieceReport& piece, const PieceMarks& marks);
     // Its labels, on the page showing design millimetres `window` that has its crosshair:

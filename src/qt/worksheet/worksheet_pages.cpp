@@ -3,6 +3,8 @@
 #include "qt/worksheet/worksheet_document.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/convert/color_difference.h"
 #include "core/convert/color_translation_doc.h"
@@ -247,6 +249,23 @@ QString Document::neighbours(const PieceRect& r) const {
     return list.isEmpty() ? t("none") : list.join(QStringLiteral(", "));
 }
 
+std::vector<std::pair<QString, QString>> Document::pieceFacts(const PieceReport& piece) const {
+    const PieceNumbers& n = piece.numbers;
+    const DesignPointMm centre = HoopCentre(piece, cross_, request_.rotateLeft);
+    return {
+        {t("File"), pieceName(piece)},
+        {t("Size"), decimal(n.size.width) + QStringLiteral(" x ") + decimal(n.size.height) +
+                        QStringLiteral(" mm")},
+        {t("Hoop"), hoopText()},
+        {t("Centre"), QStringLiteral("x %1 mm, y %2 mm").arg(decimal(centre.x), decimal(centre.y))},
+        {QString(), t("from the design's top left corner")},
+        {t("Neighbours"), neighbours(piece.rect)},
+        {t("Stitches"), QString::number(n.numbers.counts.stitches)},
+        {t("Color changes"), QString::number(n.numbers.counts.colorChanges)},
+        {t("Trims"), QString::number(n.numbers.counts.trims)},
+        {t("Estimated sewing time"), Duration(n.numbers.estimatedSeconds)}};
+}
+
 void Document::piecePage(const PieceReport& piece) {
     newPage();
     const PieceRect& r = piece.rect;
@@ -257,62 +276,14 @@ void Document::piecePage(const PieceReport& piece) {
                  true);
     y += 11;
     picture(QRectF(x, y, 76, 80), r);
-    const PieceNumbers& n = piece.numbers;
-    const DesignPointMm centre = HoopCentre(piece, cross_, request_.rotateLeft);
-    const double fx = x + 80;
-    const double labelW = 44;
-    facts(fx, y, labelW, contentW_ - 80 - labelW,
-          {{t("File"), pieceName(piece)},
-           {t("Size"), decimal(n.size.width) + QStringLiteral(" x ") + decimal(n.size.height) +
-                           QStringLiteral(" mm")},
-           {t("Hoop"), hoopText()},
-           {t("Centre"),
-            QStringLiteral("x %1 mm, y %2 mm").arg(decimal(centre.x), decimal(centre.y))},
-           {QString(), t("from the design's top left corner")},
-           {t("Neighbours"), neighbours(r)},
-           {t("Stitches"), QString::number(n.numbers.counts.stitches)},
-           {t("Color changes"), QString::number(n.numbers.counts.colorChanges)},
-           {t("Trims"), QString::number(n.numbers.counts.trims)},
-           {t("Estimated sewing time"), Duration(n.numbers.estimatedSeconds)}},
-          8.5);
+    constexpr double labelW = 44;
+    facts(x + 80, y, labelW, contentW_ - 80 - labelW, pieceFacts(piece), 8.5);
     y += 86;
-    const bool own = request_.threadChart != nullptr;
-    const bool matched = machineMatched();
-    bool poor = false;
-    std::vector<std::vector<Cell>> rows;
-    for (const BlockNumbers& block : n.blocks) {
-        const TStitchColorInfo& c = block.color;
-        std::vector<Cell> row = {{QString::number(block.block + 1)},
-                                 {FromUtf8(MachineThreadText(c)), Opaque(c.Stitch_AColor)}};
-        if (matched) {
-            row.push_back({deltaEText(c.machineDeltaE)});
-            poor |= c.machineDeltaE > kPoorMatchDeltaE;
-        }
-        row.push_back(
-            {QStringLiteral("\u2192 ") + FromUtf8(DesignThreadText(c)), Opaque(c.Orig_AColor)});
-        if (own) {
-            row.push_back({ownText(c), OwnSwatch(c)});
-            row.push_back({c.ownThread ? deltaEText(c.ownThread->deltaE) : QString()});
-            poor |= c.ownThread && c.ownThread->deltaE > kPoorMatchDeltaE;
-        }
-        row.push_back({QString::number(block.numbers.counts.stitches)});
-        row.push_back({Duration(block.numbers.estimatedSeconds)});
-        rows.push_back(std::move(row));
-    }
-    constexpr double kDeltaW = 13;
-    const double rest = contentW_ - 10 - 24 - 22 - (matched ? kDeltaW : 0) - (own ? kDeltaW : 0);
-    const QString delta = QStringLiteral("\u0394E00");
-    std::vector<Column> columns = {{QStringLiteral("#"), 10},
-                                   {t("Machine color"), rest * (own ? 0.32 : 0.45)}};
-    if (matched) columns.push_back({delta, kDeltaW, Qt::AlignRight});
-    columns.push_back({t("Thread to load"), rest * (own ? 0.36 : 0.55)});
-    if (own) {
-        columns.push_back({t("Your thread"), rest * 0.32});
-        columns.push_back({delta, kDeltaW, Qt::AlignRight});
-    }
-    columns.push_back({t("Stitches"), 24, Qt::AlignRight});
-    columns.push_back({t("Time"), 22, Qt::AlignRight});
-    poorMatchNote(table(y, t("Thread sequence"), columns, rows), poor);
+    // One column of the whole width, else two side by side.
+    const double h = pageH_ - kWorksheetMarginMm - y;
+    const double half = (contentW_ - kSequenceGapMm) / 2;
+    threadSequence(piece, {{QRectF(x, y, contentW_, h)},
+                           {QRectF(x, y, half, h), QRectF(x + half + kSequenceGapMm, y, half, h)}});
 }
 
 }  // namespace loomgate::worksheet_drawing
