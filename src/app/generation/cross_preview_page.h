@@ -130,8 +130,8 @@ class CrossPreviewPage : public QWidget {
   private:
     void stepCrossSize(double step);
     void showCrossSize();
-    void ClearStitchPreview();
-    void ImagePreviewSetSize();
+    // Before a run: the preview shows the design with the pieces the run will make outlined.
+    void showSketch();
     void cbRotateLeft90Change();
     void cbPreviewFitChange();
     void lockPage(bool running);
