@@ -230,6 +230,8 @@ class TestGenerationPage : public QObject {
     void worksheetWithEveryRun();
     void openerFailureIsSaid_data();
     void totalRowAndCutText();
+    void resultFitsTheSmallestWindow_data();
+    void resultFitsTheSmallestWindow();
     void focusStaysWhileTheWorksheetIsWritten();
     void numbersInTheLanguagesForm_data();
     void numbersInTheLanguagesForm();
@@ -1182,6 +1184,71 @@ void TestGenerationPage::totalRowAndCutText() {
     QHelpEvent numberHelp(QEvent::ToolTip, numberAt, table->viewport()->mapToGlobal(numberAt));
     QApplication::sendEvent(table->viewport(), &numberHelp);
     QVERIFY(QToolTip::text().isEmpty());
+}
+
+void TestGenerationPage::resultFitsTheSmallestWindow_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("German") << "de";
+}
+
+// In the window of a 1024 x 600 screen (942 x 552 inside the desktop's bars) the result is
+// usable: "Worksheet..." and "Open Folder" whole inside what the page shows, the tables' first
+// columns in view (the rest reached with a scroll bar that shows).
+void TestGenerationPage::resultFitsTheSmallestWindow() {
+    QFETCH(QString, language);
+    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    QVERIFY(loomgate::testing::ChooseLanguage(window, language));
+    window.resize(942, 552);
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QApplication::processEvents();
+    const QString shots = qEnvironmentVariable("LOOMGATE_SCREENSHOTS");
+    if (!shots.isEmpty())
+        window.grab().save(
+            QDir(shots).filePath(QStringLiteral("result_942x552_%1.png").arg(language)));
+
+    // Whole inside the window and inside every scroll area around it.
+    const auto inView = [](QWidget* widget) {
+        QRect shown(QPoint(0, 0), widget->size());
+        for (QWidget* w = widget; w->parentWidget() != nullptr; w = w->parentWidget()) {
+            shown.translate(w->pos());
+            shown &= QRect(QPoint(0, 0), w->parentWidget()->size());
+        }
+        return shown.size() == widget->size();
+    };
+    for (const char* name : {"btnWorksheet", "btnOpenFolder", "lbPesResult"})
+        QVERIFY2(inView(fixture_->Find<QWidget>(name)), name);
+
+    struct Columns {
+        const char* table;
+        QList<int> first;  // the columns in view from the start (the ones read first)
+    };
+    for (const Columns& columns :
+         {Columns{"GridPieces",
+                  {PieceTableModel::PreviewColumn, PieceTableModel::FileColumn,
+                   PieceTableModel::StitchesColumn}},
+          Columns{"GridPieceThreads",
+                  {PieceThreadsModel::BlockColumn, PieceThreadsModel::ThreadColumn}}}) {
+        auto* table = fixture_->Find<QTableView>(columns.table);
+        QVERIFY2(inView(table), columns.table);
+        const int width = table->viewport()->width();
+        for (const int column : columns.first) {
+            const int right = table->columnViewportPosition(column) + table->columnWidth(column);
+            QVERIFY2(table->columnViewportPosition(column) >= 0 && right <= width,
+                     qPrintable(QStringLiteral("%1, column %2: %3 of %4")
+                                    .arg(QLatin1String(columns.table))
+                                    .arg(column)
+                                    .arg(right)
+                                    .arg(width)));
+        }
+        // What does not fit is reached by scrolling, with the bar in sight.
+        int all = 0;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            if (!table->isColumnHidden(column)) all += table->columnWidth(column);
+        if (all > width) QVERIFY2(table->horizontalScrollBar()->isVisible(), columns.table);
+    }
 }
 
 // "Worksheet..." pressed from the keyboard: while it is written the keyboard stays on the page

@@ -442,18 +442,19 @@ void CrossPreviewPage::showResult(const GenerationResult& result, RunRecord::End
     ui_->ImagePieceMap->setPieces(std::move(rects), result.total > 1);
     ui_->ImagePieceMap->show();
     view->show();
+    ui_->btnOpenFolder->setEnabled(true);
+    ui_->btnWorksheet->setEnabled(worksheetJob_ == nullptr);
+    // The last piece written: its picture is the one drawn last.
+    selectPiece(view->lastPiece()->rect.index);
     if (!resultLaidOut_) {
-        // The first result divides the page: picture and map above, the tables below, the
-        // pieces wider than the threads. Later ones keep what the user made of it.
+        // The first result divides the page: picture and map above, the tables below, each
+        // table as wide as the columns read first need (its threads are those of the selected
+        // piece). Later ones keep what the user made of it.
         resultLaidOut_ = true;
         const int height = ui_->SplitterGeneration->height();
         ui_->SplitterGeneration->setSizes({height * 4 / 9, height * 5 / 9});
         view->divide(ui_->SplitterGeneration->width());
     }
-    ui_->btnOpenFolder->setEnabled(true);
-    ui_->btnWorksheet->setEnabled(worksheetJob_ == nullptr);
-    // The last piece written: its picture is the one drawn last.
-    selectPiece(view->lastPiece()->rect.index);
 }
 
 void CrossPreviewPage::showResultLabel() {

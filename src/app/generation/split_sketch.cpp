@@ -17,9 +17,9 @@ QImage SplitSketch(const QImage& design, QSize cells, const std::vector<PieceRec
     if (cells.isEmpty()) return {};
     // The design picture as it is, or the design's cells on their own where there is none.
     const QSize source = design.isNull() ? cells : design.size();
-    const int factor =
-        std::max(1, std::min(kSketchMinSide / std::max(1, std::min(source.width(), source.height())),
-                             kSketchMaxSide / std::max(source.width(), source.height())));
+    const int factor = std::max(
+        1, std::min(kSketchMinSide / std::max(1, std::min(source.width(), source.height())),
+                    kSketchMaxSide / std::max(source.width(), source.height())));
     QImage sketch(source * factor, QImage::Format_ARGB32_Premultiplied);
     sketch.fill(background);
     QPainter painter(&sketch);
