@@ -1188,8 +1188,10 @@ void TestGenerationPage::totalRowAndCutText() {
 
 void TestGenerationPage::resultFitsTheSmallestWindow_data() {
     QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "en";
-    QTest::newRow("German") << "de";
+    QTest::addColumn<QSize>("runAt");  // the window's size during the run
+    QTest::newRow("English") << "en" << QSize(942, 552);
+    QTest::newRow("German") << "de" << QSize(942, 552);
+    QTest::newRow("German, made smaller after the run") << "de" << QSize(1318, 752);
 }
 
 // In the window of a 1024 x 600 screen (942 x 552 inside the desktop's bars) the result is
@@ -1197,17 +1199,19 @@ void TestGenerationPage::resultFitsTheSmallestWindow_data() {
 // columns in view (the rest reached with a scroll bar that shows).
 void TestGenerationPage::resultFitsTheSmallestWindow() {
     QFETCH(QString, language);
+    QFETCH(QSize, runAt);
     TFMain& window = OpenWith(StripedDesign(100, 100, 5));
     QVERIFY(loomgate::testing::ChooseLanguage(window, language));
-    window.resize(942, 552);
+    window.resize(runAt);
     PreparePage();
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    window.resize(942, 552);
     QApplication::processEvents();
     const QString shots = qEnvironmentVariable("LOOMGATE_SCREENSHOTS");
     if (!shots.isEmpty())
-        window.grab().save(
-            QDir(shots).filePath(QStringLiteral("result_942x552_%1.png").arg(language)));
+        window.grab().save(QDir(shots).filePath(
+            QStringLiteral("result_942x552_%1.png").arg(QLatin1String(QTest::currentDataTag()))));
 
     // Whole inside the window and inside every scroll area around it.
     const auto inView = [](QWidget* widget) {

@@ -1,7 +1,9 @@
 #include "app/generation/result_view.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
@@ -35,6 +37,8 @@ ResultView::ResultView(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
             &ResultView::rowChanged);
     ui_->LayoutPesResultView->setStretchFactor(0, 3);
     ui_->LayoutPesResultView->setStretchFactor(1, 2);
+    connect(ui_->LayoutPesResultView, &QSplitter::splitterMoved, this,
+            [this] { dividedByUser_ = true; });
 }
 
 ResultView::~ResultView() = default;
@@ -122,6 +126,11 @@ void ResultView::divide(int width) {
         return;
     }
     ui_->LayoutPesResultView->setSizes({leading[0] + spare * 3 / 5, leading[1] + spare * 2 / 5});
+}
+
+void ResultView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!dividedByUser_ && hasResult()) divide(width());
 }
 
 void ResultView::rowChanged() {

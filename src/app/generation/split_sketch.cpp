@@ -35,11 +35,13 @@ QImage SplitSketch(const QImage& design, QSize cells, const std::vector<PieceRec
         // lines lie on the piece's first and last pixels.
         return QRect(QPoint(left, top), QPoint(right - 2, bottom - 2));
     };
-    // All the dark lines first: a neighbour's never covers a white one.
+    // Lines wide enough to stay clear where the preview shows the sketch smaller (about half its
+    // size in a small window). All the dark lines first: a neighbour's never covers a white one.
+    const int line = std::max(1, std::max(sketch.width(), sketch.height()) / 384);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kShade, 3));
+    painter.setPen(QPen(kShade, 3 * line));
     for (const PieceRect& piece : pieces) painter.drawRect(outline(piece));
-    painter.setPen(QPen(kOutline, 1));
+    painter.setPen(QPen(kOutline, line));
     for (const PieceRect& piece : pieces) painter.drawRect(outline(piece));
     painter.end();
     if (!rotateLeft) return sketch;
