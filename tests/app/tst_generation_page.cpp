@@ -1200,7 +1200,8 @@ void TestGenerationPage::resultFitsTheSmallestWindow_data() {
 void TestGenerationPage::resultFitsTheSmallestWindow() {
     QFETCH(QString, language);
     QFETCH(QSize, runAt);
-    TFMain& window = OpenWith(StripedDesign(100, 100, 5));
+    // With a quarter stitch: the side column has its row for the quarter stitch's size too.
+    TFMain& window = OpenWith(WithExtra(StripedDesign(100, 100, 5), Extra::QuarterStitch));
     QVERIFY(loomgate::testing::ChooseLanguage(window, language));
     window.resize(runAt);
     PreparePage();
@@ -1224,6 +1225,9 @@ void TestGenerationPage::resultFitsTheSmallestWindow() {
     };
     for (const char* name : {"btnWorksheet", "btnOpenFolder", "lbPesResult"})
         QVERIFY2(inView(fixture_->Find<QWidget>(name)), name);
+    // Nothing else below them: the side column needs no scrolling.
+    QVERIFY(
+        !fixture_->Find<QScrollArea>("ScrollBoxGenerationSide")->verticalScrollBar()->isVisible());
 
     struct Columns {
         const char* table;
