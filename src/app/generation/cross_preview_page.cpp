@@ -1,6 +1,7 @@
 #include "app/generation/cross_preview_page.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -158,6 +159,20 @@ void CrossPreviewPage::showNotOpened(const QString& text, const QString& path) {
         return;
     }
     ShowNotOpened(window(), text, path, translated(QString::fromLatin1(kCopyPathText)));
+}
+
+void CrossPreviewPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The texts may have changed language while the page was hidden.
+    fitResultButtons();
+}
+
+void CrossPreviewPage::fitResultButtons() {
+    QBoxLayout* row = ui_->layoutResultButtons;
+    const int needed = ui_->btnOpenFolder->sizeHint().width() + row->spacing() +
+                       ui_->btnWorksheet->sizeHint().width();
+    row->setDirection(needed <= ui_->GenerationSide->maximumWidth() ? QBoxLayout::LeftToRight
+                                                                    : QBoxLayout::TopToBottom);
 }
 
 void CrossPreviewPage::showIdle() {
@@ -519,6 +534,7 @@ void CrossPreviewPage::selectPiece(int k) {
 
 void CrossPreviewPage::retranslateResult() {
     showCrossSize();
+    fitResultButtons();
     ui_->ResultView->retranslate(numberLocale());
     showResultLabel();
     showFinalSize();
