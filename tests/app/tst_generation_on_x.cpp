@@ -3,8 +3,8 @@
 // 108 pieces is stopped with a click that goes through the X server (xdotool) onto "Stop"; the
 // test checks that "Stop" lies inside the screen and the window with nothing over it, and that
 // the run writes at most one piece more than the overlay showed when it was pressed. With
-// LOOMGATE_SCREENSHOTS=DIR the screen is saved during and after the run. Skipped when Xvfb or
-// xdotool is not installed.
+// LOOMGATE_SCREENSHOTS=DIR the screen is saved before, during and after the run. Skipped when Xvfb
+// or xdotool is not installed.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -159,6 +159,8 @@ void TestGenerationOnX::stopIsInReachAndEndsTheRun() {
     QVERIFY(window.OpenDesign(path));
     fixture.Find<QPushButton>("btnSaveAsPES")->click();
     auto* page = fixture.Find<CrossPreviewPage>("tabCrossPreview");
+    QTest::qWait(200);  // the X server has drawn what the window shows
+    Screenshot(QStringLiteral("before"));
     QStringList messages;
     page->setMessageHandler([&messages](const QString& text) { messages << text; });
 

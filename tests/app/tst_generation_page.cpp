@@ -105,6 +105,31 @@ QString Extent(int width, int height, double size) {
            QString::number(height * size, 'f', 1);
 }
 
+// The pieces a sketch of the preview outlines, across and down: the runs of the outlines' white
+// along the row and the column a few pixels inside its top left corner (inside the first piece),
+// less the outer edge's.
+QSize OutlinedPieces(const QImage& picture) {
+    const auto runs = [&picture](bool across) {
+        int count = 0;
+        bool before = false;
+        const int length = across ? picture.width() : picture.height();
+        for (int i = 0; i < length; ++i) {
+            const bool white =
+                (across ? picture.pixel(i, 5) : picture.pixel(5, i)) == qRgb(255, 255, 255);
+            if (white && !before) ++count;
+            before = white;
+        }
+        return count;
+    };
+    return {runs(true) - 1, runs(false) - 1};
+}
+
+// Whether `size` has the proportions of a design of `cells` (within a pixel's rounding).
+bool SameProportions(QSize size, QSize cells) {
+    return qAbs(double(size.width()) / size.height() - double(cells.width()) / cells.height()) <
+           0.02;
+}
+
 enum class Extra { None, QuarterStitch, FrenchKnot };
 
 cscFile WithExtra(cscFile d, Extra extra) {
@@ -190,6 +215,8 @@ class TestGenerationPage : public QObject {
     void crossSizeButtons_data();
     void crossSizeButtons();
     void rotateLeftAndFitPreview();
+    void previewShowsTheSplitBeforeARun_data();
+    void previewShowsTheSplitBeforeARun();
     void moreFormatsMenu();
     void runWritesFilesAndResult_data();
     void runWritesFilesAndResult();
@@ -203,6 +230,8 @@ class TestGenerationPage : public QObject {
     void worksheetWithEveryRun();
     void openerFailureIsSaid_data();
     void totalRowAndCutText();
+    void resultFitsTheSmallestWindow_data();
+    void resultFitsTheSmallestWindow();
     void focusStaysWhileTheWorksheetIsWritten();
     void numbersInTheLanguagesForm_data();
     void numbersInTheLanguagesForm();
@@ -345,11 +374,12 @@ void TestGenerationPage::preparation() {
     QCOMPARE(fixture_->Find<QLabel>("lbQSizeHead")->isVisible(), !quarter.isEmpty());
     QCOMPARE(fixture_->Find<QLabel>("lbQSize")->isVisible(), !quarter.isEmpty());
     if (!quarter.isEmpty()) QCOMPARE(text("lbQSize"), quarter);
-    // 32 pixels per cell, cleared to the background made opaque.
+    // The design at 32 pixels per cell, one piece outlined.
     StitchPreviewView* view = Page()->previewView();
     QCOMPARE(view->pictureSize(), QSize(7 * 32, 5 * 32));
-    QVERIFY(view->isBlank());
-    QCOMPARE(view->blankColor(), QColor(0xF0, 0xE0, 0xD0));
+    QVERIFY(!view->isBlank());
+    QVERIFY(SameProportions(view->picture().size(), QSize(7, 5)));
+    QCOMPARE(OutlinedPieces(view->picture()), QSize(1, 1));
     QVERIFY(messages_.isEmpty());
 }
 
@@ -457,6 +487,55 @@ void TestGenerationPage::rotateLeftAndFitPreview() {
     fit->click();
     QApplication::processEvents();
     QCOMPARE(view->size(), scroll->viewport()->size());
+}
+
+void TestGenerationPage::previewShowsTheSplitBeforeARun_data() {
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<QSize>("pieces");  // across and down in the picture, at 3.00 mm
+    QTest::addColumn<QSize>("after");   // the same at 3.10 mm
+    // 90 x 120 cells in the hoop of 130 x 180 mm: 43 x 60 cells at 3.00, 41 x 58 at 3.10;
+    // turned, the hoop's sides swap.
+    QTest::newRow("as drawn") << false << QSize(3, 2) << QSize(3, 3);
+    QTest::newRow("Rotate Left") << true << QSize(3, 2) << QSize(3, 2);
+}
+
+// Before a run the preview shows the design with the pieces the run will make outlined; after a
+// result, a change of the cross size brings back the whole design (not the last piece's shape)
+// split for the new size.
+void TestGenerationPage::previewShowsTheSplitBeforeARun() {
+    QFETCH(bool, turned);
+    QFETCH(QSize, pieces);
+    QFETCH(QSize, after);
+    OpenWith(StripedDesign(90, 120, 5));
+    PreparePage();
+    if (turned) fixture_->Find<QCheckBox>("cbRotateLeft90")->click();
+    StitchPreviewView* view = Page()->previewView();
+    const QSize design = turned ? QSize(120, 90) : QSize(90, 120);
+    const auto verifySketch = [&](QSize expected) {
+        QVERIFY(!view->isBlank());
+        QCOMPARE(view->pictureSize(), design * 32);
+        QVERIFY(SameProportions(view->picture().size(), design));
+        QCOMPARE(OutlinedPieces(view->picture()), expected);
+        // Inside a piece: the design's own colours, not the white of a cleared picture.
+        const QImage& picture = view->picture();
+        QVERIFY(picture.pixel(picture.width() / (2 * expected.width()),
+                              picture.height() / (2 * expected.height())) != qRgb(255, 255, 255));
+    };
+    verifySketch(pieces);
+
+    // The run makes the pieces outlined.
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    QCOMPARE(Page()->piecesModel()->pieceCount(), pieces.width() * pieces.height());
+    QVERIFY(!SameProportions(view->pictureSize(), design));  // the last piece's picture
+
+    Click("btnUsedCrossSizeP");
+    QVERIFY(!Page()->hasResult());
+    verifySketch(after);
+    // Turning follows the same way.
+    fixture_->Find<QCheckBox>("cbRotateLeft90")->click();
+    QCOMPARE(view->pictureSize(), design.transposed() * 32);
+    QVERIFY(SameProportions(view->picture().size(), design.transposed()));
 }
 
 // "More formats" beside the three create buttons opens a menu with one entry per further format.
@@ -1107,6 +1186,79 @@ void TestGenerationPage::totalRowAndCutText() {
     QVERIFY(QToolTip::text().isEmpty());
 }
 
+void TestGenerationPage::resultFitsTheSmallestWindow_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("runAt");  // the window's size during the run
+    QTest::newRow("English") << "en" << QSize(942, 552);
+    QTest::newRow("German") << "de" << QSize(942, 552);
+    QTest::newRow("German, made smaller after the run") << "de" << QSize(1318, 752);
+}
+
+// In the window of a 1024 x 600 screen (942 x 552 inside the desktop's bars) the result is
+// usable: "Worksheet..." and "Open Folder" whole inside what the page shows, the tables' first
+// columns in view (the rest reached with a scroll bar that shows).
+void TestGenerationPage::resultFitsTheSmallestWindow() {
+    QFETCH(QString, language);
+    QFETCH(QSize, runAt);
+    // With a quarter stitch: the side column has its row for the quarter stitch's size too.
+    TFMain& window = OpenWith(WithExtra(StripedDesign(100, 100, 5), Extra::QuarterStitch));
+    QVERIFY(loomgate::testing::ChooseLanguage(window, language));
+    window.resize(runAt);
+    PreparePage();
+    Click("btnGenerateStitchPlan");
+    QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
+    window.resize(942, 552);
+    QApplication::processEvents();
+    const QString shots = qEnvironmentVariable("LOOMGATE_SCREENSHOTS");
+    if (!shots.isEmpty())
+        window.grab().save(QDir(shots).filePath(
+            QStringLiteral("result_942x552_%1.png").arg(QLatin1String(QTest::currentDataTag()))));
+
+    // Whole inside the window and inside every scroll area around it.
+    const auto inView = [](QWidget* widget) {
+        QRect shown(QPoint(0, 0), widget->size());
+        for (QWidget* w = widget; w->parentWidget() != nullptr; w = w->parentWidget()) {
+            shown.translate(w->pos());
+            shown &= QRect(QPoint(0, 0), w->parentWidget()->size());
+        }
+        return shown.size() == widget->size();
+    };
+    for (const char* name : {"btnWorksheet", "btnOpenFolder", "lbPesResult"})
+        QVERIFY2(inView(fixture_->Find<QWidget>(name)), name);
+    // Nothing else below them: the side column needs no scrolling.
+    QVERIFY(
+        !fixture_->Find<QScrollArea>("ScrollBoxGenerationSide")->verticalScrollBar()->isVisible());
+
+    struct Columns {
+        const char* table;
+        QList<int> first;  // the columns in view from the start (the ones read first)
+    };
+    for (const Columns& columns :
+         {Columns{"GridPieces",
+                  {PieceTableModel::PreviewColumn, PieceTableModel::FileColumn,
+                   PieceTableModel::StitchesColumn}},
+          Columns{"GridPieceThreads",
+                  {PieceThreadsModel::BlockColumn, PieceThreadsModel::ThreadColumn}}}) {
+        auto* table = fixture_->Find<QTableView>(columns.table);
+        QVERIFY2(inView(table), columns.table);
+        const int width = table->viewport()->width();
+        for (const int column : columns.first) {
+            const int right = table->columnViewportPosition(column) + table->columnWidth(column);
+            QVERIFY2(table->columnViewportPosition(column) >= 0 && right <= width,
+                     qPrintable(QStringLiteral("%1, column %2: %3 of %4")
+                                    .arg(QLatin1String(columns.table))
+                                    .arg(column)
+                                    .arg(right)
+                                    .arg(width)));
+        }
+        // What does not fit is reached by scrolling, with the bar in sight.
+        int all = 0;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            if (!table->isColumnHidden(column)) all += table->columnWidth(column);
+        if (all > width) QVERIFY2(table->horizontalScrollBar()->isVisible(), columns.table);
+    }
+}
+
 // "Worksheet..." pressed from the keyboard: while it is written the keyboard stays on the page
 // (not on the pane's first button), then it is back on "Worksheet...".
 void TestGenerationPage::focusStaysWhileTheWorksheetIsWritten() {
@@ -1132,12 +1284,15 @@ void TestGenerationPage::numbersInTheLanguagesForm_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("size");  // of the one piece: 30 x 20 cells at 3 mm
     QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("crossSize");
     QTest::newRow("English") << "en"
                              << "90.0 x 60.0"
-                             << "Total";
+                             << "Total"
+                             << "3.00";
     QTest::newRow("German") << "de"
                             << "90,0 x 60,0"
-                            << "Summe";
+                            << "Summe"
+                            << "3,00";
 }
 
 // The sizes of the result (the table's and the label's) with the language's decimal sign; whole
@@ -1146,10 +1301,12 @@ void TestGenerationPage::numbersInTheLanguagesForm() {
     QFETCH(QString, language);
     QFETCH(QString, size);
     QFETCH(QString, total);
+    QFETCH(QString, crossSize);
     TFMain& window = OpenWith(StripedDesign(30, 20, 2));
     QVERIFY(loomgate::testing::ChooseLanguage(window, language));
     PreparePage();
     QCOMPARE(text("lbFinalStitchFileSize"), size);
+    QCOMPARE(text("lbUsedCrossSize"), crossSize);
     Click("btnGenerateStitchPlan");
     QTRY_VERIFY_WITH_TIMEOUT(!Page()->isRunning(), 60000);
     PieceTableModel* model = Page()->piecesModel();
@@ -1291,7 +1448,12 @@ void TestGenerationPage::resultBelongsToWhatMadeIt() {
     QCOMPARE(Page()->piecesModel()->rowCount(), kept ? 5 : 0);
     QCOMPARE(text("lbPesResult"), kept ? result : QStringLiteral("-"));
     if (!kept) {
-        QVERIFY(Page()->previewView()->isBlank());
+        // The whole design again, as the run will turn it.
+        const cscFile& design = fixture_->window().context().session().design()->design;
+        QSize cells(design.width, design.height);
+        if (fixture_->Find<QCheckBox>("cbRotateLeft90")->isChecked()) cells.transpose();
+        QVERIFY(!Page()->previewView()->isBlank());
+        QCOMPARE(Page()->previewView()->pictureSize(), cells * 32);
         QVERIFY(text("lbFinalStitchFileSize").contains(QLatin1String(" x ")));
     }
 }

@@ -1,6 +1,7 @@
 #include "app/generation/cross_preview_page.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "app/widgets/fitted_rect.h"
 #include "app/generation/file_opener.h"
 #include "app/generation/piece_map_view.h"
+#include "app/generation/split_sketch.h"
 #include "app/generation/stitch_preview_view.h"
 #include "core/run/generation_run.h"
 #include "core/run/piece_split.h"
@@ -32,10 +34,6 @@ namespace loomgate {
 
 namespace {
 constexpr int kPixelsPerCell = 32;
-
-QString Number(double value, int decimals) {
-    return QString::number(value, 'f', decimals);  // always "." as the separator
-}
 
 }  // namespace
 
@@ -163,6 +161,20 @@ void CrossPreviewPage::showNotOpened(const QString& text, const QString& path) {
     ShowNotOpened(window(), text, path, translated(QString::fromLatin1(kCopyPathText)));
 }
 
+void CrossPreviewPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The texts may have changed language while the page was hidden.
+    fitResultButtons();
+}
+
+void CrossPreviewPage::fitResultButtons() {
+    QBoxLayout* row = ui_->layoutResultButtons;
+    const int needed = ui_->btnOpenFolder->sizeHint().width() + row->spacing() +
+                       ui_->btnWorksheet->sizeHint().width();
+    row->setDirection(needed <= ui_->GenerationSide->maximumWidth() ? QBoxLayout::LeftToRight
+                                                                    : QBoxLayout::TopToBottom);
+}
+
 void CrossPreviewPage::showIdle() {
     ui_->btnCreatePesInterrupt->hide();
     ui_->AniIndicator1->hide();
@@ -188,19 +200,14 @@ bool CrossPreviewPage::actSaveAsPESExecute() {
     designWidth_ = opened->design.width;
     designHeight_ = opened->design.height;
     background_ = opened->model.BackGroundColor | 0xFF000000u;
-    // The map's picture of the design is made now, not when a run has ended.
+    // The map's picture of the design is made now, not when a run has ended; the preview's
+    // sketch is drawn from it too.
     if (!ui_->ImagePieceMap->hasDesign())
         ui_->ImagePieceMap->setDesign(context_.session().picture(),
                                       QSize(designWidth_, designHeight_));
-    if (hasResult() && !SameFileSettings(record_.settings, context_.settings())) clearResult();
-    if (!hasResult()) {
-        // 32 pixels per cell, not turned: "Rotate Left" turns it when changed.
-        ui_->ImageStitchPreview->setBlank(
-            QSize(designWidth_ * kPixelsPerCell, designHeight_ * kPixelsPerCell),
-            QColor::fromRgba(background_));
-        ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
-    }
     prepared_ = true;
+    if (hasResult() && !SameFileSettings(record_.settings, context_.settings())) clearResult();
+    if (!hasResult()) showSketch();
     showFinalSize();
     return true;
 }
@@ -208,8 +215,10 @@ bool CrossPreviewPage::actSaveAsPESExecute() {
 void CrossPreviewPage::showCrossSize() {
     ui_->lbQSizeHead->setVisible(ContainsQuarterStitchesOrSimilar);
     ui_->lbQSize->setVisible(ContainsQuarterStitchesOrSimilar);
-    if (ContainsQuarterStitchesOrSimilar) ui_->lbQSize->setText(Number(UsedCrossSize_ / 2, 2));
-    ui_->lbUsedCrossSize->setText(Number(UsedCrossSize_, 2));
+    const QLocale locale = numberLocale();
+    if (ContainsQuarterStitchesOrSimilar)
+        ui_->lbQSize->setText(locale.toString(UsedCrossSize_ / 2, 'f', 2));
+    ui_->lbUsedCrossSize->setText(locale.toString(UsedCrossSize_, 'f', 2));
 }
 
 void CrossPreviewPage::stepCrossSize(double step) {
@@ -217,26 +226,36 @@ void CrossPreviewPage::stepCrossSize(double step) {
     showCrossSize();
     // The files of the result were made at the cross size before.
     clearResult();
-    ClearStitchPreview();
+    showSketch();
     showFinalSize();
 }
 
-void CrossPreviewPage::ClearStitchPreview() {
-    StitchPreviewView* view = ui_->ImageStitchPreview;
-    view->setBlank(view->pictureSize(), QColor::fromRgba(background_));
-}
-
-void CrossPreviewPage::ImagePreviewSetSize() {
-    const bool rotate = ui_->cbRotateLeft90->isChecked();
-    const int w = (rotate ? designHeight_ : designWidth_) * kPixelsPerCell;
-    const int h = (rotate ? designWidth_ : designHeight_) * kPixelsPerCell;
-    ui_->ImageStitchPreview->setBlank(QSize(w, h), QColor::fromRgba(background_));
+void CrossPreviewPage::showSketch() {
+    if (!prepared_ || designWidth_ < 1 || designHeight_ < 1) return;
+    const bool turned = ui_->cbRotateLeft90->isChecked();
+    // The pieces as the run will split them; a hoop too small for one cell is said when a run
+    // is started, the sketch shows the design alone meanwhile.
+    std::vector<PieceRect> pieces;
+    try {
+        pieces =
+            SplitForRun(designWidth_, designHeight_, context_.settings(), UsedCrossSize_, turned)
+                .pieces;
+    } catch (const GenerationError&) {
+        pieces.clear();
+    }
+    // Drawn from the map's picture of the design, kept small: cheap at every design size.
+    const QSize cells(designWidth_, designHeight_);
+    const QImage sketch = SplitSketch(ui_->ImagePieceMap->picture(), cells, pieces, turned,
+                                      QColor::fromRgba(background_));
+    // It stands in for the run's picture: 32 pixels per cell, turned with the design.
+    ui_->ImageStitchPreview->setSketch(sketch,
+                                       (turned ? cells.transposed() : cells) * kPixelsPerCell);
     ui_->ScrollBoxImageStitchPreview->ensureVisible(0, 0);
 }
 
 void CrossPreviewPage::cbRotateLeft90Change() {
     clearResult();
-    ImagePreviewSetSize();
+    showSketch();
     cbPreviewFitChange();
     showFinalSize();
 }
@@ -438,18 +457,19 @@ void CrossPreviewPage::showResult(const GenerationResult& result, RunRecord::End
     ui_->ImagePieceMap->setPieces(std::move(rects), result.total > 1);
     ui_->ImagePieceMap->show();
     view->show();
+    ui_->btnOpenFolder->setEnabled(true);
+    ui_->btnWorksheet->setEnabled(worksheetJob_ == nullptr);
+    // The last piece written: its picture is the one drawn last.
+    selectPiece(view->lastPiece()->rect.index);
     if (!resultLaidOut_) {
-        // The first result divides the page: picture and map above, the tables below, the
-        // pieces wider than the threads. Later ones keep what the user made of it.
+        // The first result divides the page: picture and map above, the tables below, each
+        // table as wide as the columns read first need (its threads are those of the selected
+        // piece). Later ones keep what the user made of it.
         resultLaidOut_ = true;
         const int height = ui_->SplitterGeneration->height();
         ui_->SplitterGeneration->setSizes({height * 4 / 9, height * 5 / 9});
         view->divide(ui_->SplitterGeneration->width());
     }
-    ui_->btnOpenFolder->setEnabled(true);
-    ui_->btnWorksheet->setEnabled(worksheetJob_ == nullptr);
-    // The last piece written: its picture is the one drawn last.
-    selectPiece(view->lastPiece()->rect.index);
 }
 
 void CrossPreviewPage::showResultLabel() {
@@ -513,16 +533,22 @@ void CrossPreviewPage::selectPiece(int k) {
 }
 
 void CrossPreviewPage::retranslateResult() {
+    showCrossSize();
+    fitResultButtons();
     ui_->ResultView->retranslate(numberLocale());
     showResultLabel();
     showFinalSize();
 }
 
 void CrossPreviewPage::settingsApplied() {
-    if (!run_ && hasResult() && !SameFileSettings(record_.settings, context_.settings())) {
+    if (run_) return;
+    if (hasResult()) {
+        if (SameFileSettings(record_.settings, context_.settings())) return;
         clearResult();
-        showFinalSize();
     }
+    // The hoop or the cutting frame may split the design otherwise now.
+    showSketch();
+    showFinalSize();
 }
 
 void CrossPreviewPage::btnOpenFolderClick() {

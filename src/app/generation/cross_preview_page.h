@@ -127,11 +127,17 @@ class CrossPreviewPage : public QWidget {
     // A run has ended and the page is unlocked again.
     void runEnded();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // "Open Folder" and "Worksheet..." side by side where their texts leave room, else one
+    // above the other.
+    void fitResultButtons();
     void stepCrossSize(double step);
     void showCrossSize();
-    void ClearStitchPreview();
-    void ImagePreviewSetSize();
+    // Before a run: the preview shows the design with the pieces the run will make outlined.
+    void showSketch();
     void cbRotateLeft90Change();
     void cbPreviewFitChange();
     void lockPage(bool running);

@@ -25,6 +25,8 @@ class PieceMapView : public QWidget {
     // The design picture (kept at a size the map can show) and the design's size in cells.
     void setDesign(const QImage& picture, QSize designCells);
     bool hasDesign() const { return !cells_.isEmpty(); }
+    // The design picture as kept (at most 768 pixels a side).
+    const QImage& picture() const { return picture_; }
     // The pieces (in cells of the design) and whether their numbers are drawn (a design of one
     // piece needs none); none selected.
     void setPieces(std::vector<PieceRect> pieces, bool numbered);

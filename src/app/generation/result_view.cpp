@@ -1,9 +1,14 @@
 #include "app/generation/result_view.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "app/generation/piece_table_model.h"
 #include "core/util/file_names.h"
@@ -21,10 +26,19 @@ ResultView::ResultView(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
                      PieceTableModel::kThumbnailSize.height() + 8);
     SetUpResultTable(ui_->GridPieceThreads, threads_, delegate, 0);
     ui_->GridPieces->horizontalHeader()->setStretchLastSection(false);
+    // The columns read first come first, in view where the page is narrow: a piece's stitches
+    // before its size (the selected piece's size is shown beside the preview too), the thread to
+    // load before the machine's colour.
+    ui_->GridPieces->horizontalHeader()->moveSection(PieceTableModel::SizeColumn,
+                                                     PieceTableModel::StitchesColumn);
+    ui_->GridPieceThreads->horizontalHeader()->moveSection(PieceThreadsModel::ThreadColumn,
+                                                           PieceThreadsModel::MachineColumn);
     connect(ui_->GridPieces->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ResultView::rowChanged);
     ui_->LayoutPesResultView->setStretchFactor(0, 3);
     ui_->LayoutPesResultView->setStretchFactor(1, 2);
+    connect(ui_->LayoutPesResultView, &QSplitter::splitterMoved, this,
+            [this] { dividedByUser_ = true; });
 }
 
 ResultView::~ResultView() = default;
@@ -79,8 +93,44 @@ const PieceReport* ResultView::selectPiece(int k) {
     return piece;
 }
 
+namespace {
+
+// The width `table` needs to show its columns up to `last` (in the order shown) whole, with its
+// frame, its vertical scroll bar and the margin `margin` beside it.
+int LeadingWidth(const QTableView* table, int last, int margin) {
+    const QHeaderView* header = table->horizontalHeader();
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width() + margin;
+    for (int visual = 0; visual <= header->visualIndex(last); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (table->isColumnHidden(column)) continue;
+        // What the header's fitting to the contents makes of the column.
+        const QAbstractItemView* view = table;
+        width += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    }
+    return width;
+}
+
+}  // namespace
+
 void ResultView::divide(int width) {
-    ui_->LayoutPesResultView->setSizes({width * 3 / 5, width * 2 / 5});
+    // Each table gets the width of the columns read first; what is left goes three to two.
+    const QList<int> leading{LeadingWidth(ui_->GridPieces, PieceTableModel::StitchesColumn,
+                                          ui_->layoutPieces->contentsMargins().right()),
+                             LeadingWidth(ui_->GridPieceThreads, PieceThreadsModel::ThreadColumn,
+                                          ui_->layoutPieceThreads->contentsMargins().left())};
+    const int spare = width - ui_->LayoutPesResultView->handleWidth() - leading[0] - leading[1];
+    if (spare < 0) {
+        // Too narrow for both: in the same proportion, each scrolls.
+        const int pieces = width * leading[0] / (leading[0] + leading[1]);
+        ui_->LayoutPesResultView->setSizes({pieces, width - pieces});
+        return;
+    }
+    ui_->LayoutPesResultView->setSizes({leading[0] + spare * 3 / 5, leading[1] + spare * 2 / 5});
+}
+
+void ResultView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!dividedByUser_ && hasResult()) divide(width());
 }
 
 void ResultView::rowChanged() {

@@ -50,8 +50,9 @@ class ResultView : public QWidget {
     // Selects piece k: its row, its threads and their caption. Returns it, or null (nothing
     // changes then) when the result has no piece k.
     const PieceReport* selectPiece(int k);
-    // Divides the tables for the first result of a page `width` wide: the pieces wider than the
-    // threads.
+    // Divides the tables for `width`: each as wide as its columns read first need (a piece's
+    // file and stitches, the number of a thread and the thread to load), the rest three to two.
+    // Until the user moves the divider, the view divides itself so again when resized.
     void divide(int width);
     // The texts built from the result again, in the language now set, its numbers in `locale`'s
     // form.
@@ -63,6 +64,9 @@ class ResultView : public QWidget {
   signals:
     // The user chose piece k's row.
     void pieceChosen(int k);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void rowChanged();
@@ -76,6 +80,7 @@ class ResultView : public QWidget {
     bool machineMatched_ = true;  // the run matched machine threads (PES, JEF)
     bool ownThreads_ = false;     // a stitcher's chart made the result
     int selected_ = -1;
+    bool dividedByUser_ = false;  // the user moved the divider between the tables
 };
 
 }  // namespace loomgate

@@ -32,6 +32,15 @@ void StitchPreviewView::setBlank(QSize size, QColor color) {
     update();
 }
 
+void StitchPreviewView::setSketch(const QImage& picture, QSize size) {
+    const bool resized = size != size_;
+    picture_ = picture;
+    size_ = size;
+    scaled_ = QPixmap();
+    if (resized) updateSize();
+    update();
+}
+
 void StitchPreviewView::setFitted(bool fitted) {
     if (fitted == fitted_) return;
     fitted_ = fitted;
@@ -75,7 +84,13 @@ void StitchPreviewView::paintEvent(QPaintEvent* event) {
         return;
     }
     if (!fitted_) {
-        painter.drawImage(exposed.topLeft(), picture_, exposed);
+        if (picture_.size() == size_) {
+            painter.drawImage(exposed.topLeft(), picture_, exposed);
+        } else {
+            // A sketch, stretched over the size it stands in for (only the exposed part).
+            painter.setClipRect(exposed);
+            painter.drawImage(QRect(QPoint(0, 0), size_), picture_);
+        }
         return;
     }
     const qreal ratio = devicePixelRatioF();

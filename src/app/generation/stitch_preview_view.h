@@ -1,7 +1,8 @@
 // The stitch preview on the generation page (ImageStitchPreview). Fitted, it fills its scroll
 // box and shows the picture scaled to fit with its proportions kept; not fitted, it takes the
 // picture's own size and the scroll box scrolls over it. A cleared picture is kept as its size
-// and colour only, so that a large design's empty preview costs no memory.
+// and colour only, so that a large design's empty preview costs no memory; a sketch is a small
+// picture standing in for a large one, drawn at the large one's size.
 #pragma once
 
 #include <QColor>
@@ -21,7 +22,11 @@ class StitchPreviewView : public QWidget {
     void setPicture(const QImage& picture);
     // A picture of `size` pixels, every one `color`.
     void setBlank(QSize size, QColor color);
+    // `picture` shown as if it were `size` pixels large (a sketch of what a run will draw at
+    // that size): scaled to it when not fitted, with the proportions of `picture` when fitted.
+    void setSketch(const QImage& picture, QSize size);
 
+    // The size the picture is shown at (not fitted); a sketch's is the size it stands in for.
     QSize pictureSize() const { return size_; }
     // Null while the picture is blank.
     const QImage& picture() const { return picture_; }

@@ -72,6 +72,13 @@ std::string GenerationFailureText(const std::string& message, const std::string&
     return prefix + "\r\n" + message;
 }
 
+PieceSplit SplitForRun(std::int32_t designWidth, std::int32_t designHeight,
+                       const TSettingsCore& settings, double crossSizeMm, bool rotateLeft) {
+    return SplitIntoPieces(designWidth, designHeight, settings.FMachineFrameSizeX,
+                           settings.FMachineFrameSizeY, crossSizeMm, rotateLeft,
+                           CuttingFrameDistanceMm(settings));
+}
+
 GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                      const GenerationHooks& hooks) {
     if (request.model.fUsedColors > kMaxStitchFileColors) throw GenerationError(kTooManyColors);
@@ -85,10 +92,9 @@ GenerationResult GenerateStitchFiles(const GenerationRequest& request,
                                                  *request.threadChart, matching);
     }
 
-    const PieceSplit split = SplitIntoPieces(
-        request.design.width, request.design.height, request.settings.FMachineFrameSizeX,
-        request.settings.FMachineFrameSizeY, request.usedCrossSize, request.rotateLeft,
-        CuttingFrameDistanceMm(request.settings));
+    const PieceSplit split =
+        SplitForRun(request.design.width, request.design.height, request.settings,
+                    request.usedCrossSize, request.rotateLeft);
     const std::string base = OutputBase(request);
     std::vector<PieceFileNames> allNames;
     allNames.reserve(split.pieces.size());

@@ -9,6 +9,7 @@
 #include "core/run/generation_request.h"
 #include "core/run/generation_result.h"
 #include "core/run/output_names.h"
+#include "core/run/piece_split.h"
 
 namespace loomgate {
 
@@ -18,6 +19,12 @@ inline constexpr const char* kGenerationFailedText = "Error generating stitch pl
 // "Error generating stitch plan:" (or its translation, `prefix`), CR LF and `message`.
 std::string GenerationFailureText(const std::string& message,
                                   const std::string& prefix = kGenerationFailedText);
+
+// The pieces a run of a design of designWidth x designHeight cells makes with these settings
+// (the hoop and the cutting frame), the cross size and "Rotate Left"; throws GenerationError
+// as SplitIntoPieces does. What the run splits by, and what is shown before it.
+PieceSplit SplitForRun(std::int32_t designWidth, std::int32_t designHeight,
+                       const TSettingsCore& settings, double crossSizeMm, bool rotateLeft);
 
 // Before anything is written, throws GenerationError for a design with more than 64 colours, a
 // hoop smaller than one cell, a file name the output folder cannot hold, or an output file that

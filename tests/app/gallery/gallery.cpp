@@ -3,9 +3,11 @@
 // PNG per view into the folder named on the command line. For looking at; the window tests
 // measure the dialogs' contrast on the same pictures (dialog_pictures.h).
 //
-//   loomgate_gallery OUTPUT_FOLDER [--results-only]
+//   loomgate_gallery OUTPUT_FOLDER [--results-only | --generation-only]
 //
-// --results-only draws only the generation page's result view after its two runs.
+// --results-only draws only the generation page's result view after its two runs;
+// --generation-only only the generation page before, during and after a run of twelve pieces, in
+// each style, in English and German, in the windows of a 1400 x 800 and a 1024 x 600 screen.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
@@ -67,14 +69,14 @@ bool Save(QWidget& window, const QDir& out, const QString& name, int& count) {
     return true;
 }
 
-// The generation page for the flower design: prepared, during the run (held after the third
-// colour of the last piece, with the overlay and the picture drawn so far) and after it.
-bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, int& count) {
+// The generation page for the flower design (or `shown`): prepared, during the run (held after
+// the third colour of the last piece, with the overlay and the picture drawn so far) and after it.
+bool GenerationPictures(TFMain& window, const QDir& out, const QString& prefix, int& count,
+                        const cscFile& shown = testsupport::MakeFlowerDesign()) {
     QTemporaryDir designDir;
     if (!designDir.isValid()) return false;
     const QString design = designDir.filePath(QStringLiteral("flower.csd"));
-    testsupport::WriteDesignFile(ToFsPath(design), testsupport::MakeFlowerDesign(),
-                                 testsupport::MakeFlowerExtras());
+    testsupport::WriteDesignFile(ToFsPath(design), shown, testsupport::MakeFlowerExtras());
     if (!window.OpenDesign(design)) return false;
     window.findChild<QAbstractButton*>(QStringLiteral("btnSaveAsPES"))->click();
     auto* page = window.findChild<CrossPreviewPage*>(QStringLiteral("tabCrossPreview"));
@@ -220,8 +222,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     PrepareApplication(app);
     const bool resultsOnly = argc == 3 && qstrcmp(argv[2], "--results-only") == 0;
-    if (argc != 2 && !resultsOnly) {
-        std::fprintf(stderr, "usage: loomgate_gallery OUTPUT_FOLDER [--results-only]\n");
+    const bool generationOnly = argc == 3 && qstrcmp(argv[2], "--generation-only") == 0;
+    if (argc != 2 && !resultsOnly && !generationOnly) {
+        std::fprintf(
+            stderr, "usage: loomgate_gallery OUTPUT_FOLDER [--results-only | --generation-only]\n");
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
@@ -247,6 +251,30 @@ int main(int argc, char* argv[]) {
     bool ok = true;
     if (resultsOnly) {
         ok = ResultPictures(window, out, count);
+        QTextStream(stdout) << "gallery: " << count << " pictures in " << out.absolutePath()
+                            << "\n";
+        return ok ? 0 : 1;
+    }
+    if (generationOnly) {
+        cscFile twelve = testsupport::MakeRandomDesign(23, 150, 150, 12);
+        twelve.designGrid = 3.0;
+        for (const Style& style : kStyles) {
+            window.findChild<QAbstractButton*>(QString::fromLatin1(style.radio))->click();
+            for (const char* language : {"en", "de"}) {
+                testing::ChooseLanguage(window, QString::fromLatin1(language));
+                // The windows of a 1400 x 800 and a 1024 x 600 screen, inside the desktop's bars.
+                for (const QSize size : {QSize(1318, 752), QSize(942, 552)}) {
+                    window.resize(size);
+                    ok &= GenerationPictures(
+                        window, out,
+                        QStringLiteral("%1_%2_%3x%4_")
+                            .arg(QLatin1String(style.name), QLatin1String(language))
+                            .arg(size.width())
+                            .arg(size.height()),
+                        count, twelve);
+                }
+            }
+        }
         QTextStream(stdout) << "gallery: " << count << " pictures in " << out.absolutePath()
                             << "\n";
         return ok ? 0 : 1;
