@@ -77,6 +77,14 @@ const char* const kTexts[] = {
     "the centre through the crosshair and the direction of the arrow.",
     "Hoop the fabric with the mark in the middle of the hoop and the arrow towards the top of the "
     "hoop.",
+    "For each piece: measure its centre on the fabric from the design's top left corner as its "
+    "page "
+    "gives it, and mark it.",
+    "Hoop the fabric with the mark in the middle of the hoop and the design's right side towards "
+    "the "
+    "top of the hoop.",
+    "Hoop the fabric with the mark in the middle of the hoop and the design's top towards the top "
+    "of the hoop.",
     "Load the piece's file on the machine and thread the colors in the order of its thread "
     "sequence (on the piece's page).",
     "Sew it, take the fabric out of the hoop and go on with the next piece.",

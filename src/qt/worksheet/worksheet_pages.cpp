@@ -132,11 +132,23 @@ double Document::howTo(double y, const FabricSize& fabric) {
         steps << t(
             "Sew the pieces in the order of their numbers: row by row from the top, each "
             "row from left to right.");
-    steps << t("For each piece: lay its template on the fabric, lined up with what is already "
-               "sewn, and mark the centre through the crosshair and the direction of the arrow.")
-          << t("Hoop the fabric with the mark in the middle of the hoop and the arrow towards the "
-               "top of the hoop.")
-          << t("Load the piece's file on the machine and thread the colors in the order of its "
+    if (request_.settings.FWorksheetPages == WorksheetPages::NoTemplates) {
+        // No template to lay on: the centre is measured out, the direction is the design's own.
+        steps << t("For each piece: measure its centre on the fabric from the design's top left "
+                   "corner as its page gives it, and mark it.")
+              << (request_.rotateLeft
+                      ? t("Hoop the fabric with the mark in the middle of the hoop and the "
+                          "design's right side towards the top of the hoop.")
+                      : t("Hoop the fabric with the mark in the middle of the hoop and the "
+                          "design's top towards the top of the hoop."));
+    } else {
+        steps << t("For each piece: lay its template on the fabric, lined up with what is "
+                   "already sewn, and mark the centre through the crosshair and the direction of "
+                   "the arrow.")
+              << t("Hoop the fabric with the mark in the middle of the hoop and the arrow towards "
+                   "the top of the hoop.");
+    }
+    steps << t("Load the piece's file on the machine and thread the colors in the order of its "
                "thread sequence (on the piece's page).")
           << t("Sew it, take the fabric out of the hoop and go on with the next piece.");
     const double x = kWorksheetMarginMm;

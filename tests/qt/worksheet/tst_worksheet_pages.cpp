@@ -119,6 +119,13 @@ void TestWorksheetPages::holdsWhatTheSettingSays() {
     QTEST(k.templates, "templates");
     // Nothing else: every page is one of these (the overview's threads take one page here).
     QCOMPARE(static_cast<int>(shown.size()), k.overview + k.pieces + k.templates);
+    // The overview's steps tell to lay the template on the fabric only where there is one, and
+    // else how to find the centre without it.
+    if (k.overview == 1) {
+        const bool templates = static_cast<WorksheetPages>(pages) != WorksheetPages::NoTemplates;
+        QCOMPARE(shown[0].contains(QStringLiteral("lay its template")), templates);
+        QCOMPARE(shown[0].contains(QStringLiteral("measure its centre")), !templates);
+    }
 }
 
 // A strip of 300 x 30 mm in three pieces: its layout takes two template pages side by side,
