@@ -51,9 +51,8 @@ void GenerateFormat(const cscFile& design, const TStitch& model, const TSettings
     ColorReplaceEntries replaceList;
     CreateColorReplaceList(design, model, format, replaceList);
     const double crossSize = 3.0;
-    const PieceSplit split = SplitIntoPieces(
-        design.width, design.height, settings.FMachineFrameSizeX, settings.FMachineFrameSizeY,
-        crossSize, rotateLeft, CuttingFrameDistanceMm(settings));
+    const PieceSplit split =
+        SplitForRun(design.width, design.height, settings, crossSize, rotateLeft);
     for (const PieceRect& piece : split.pieces) {
         const cscFile cut = CropCsc(design, piece.X, piece.Y, piece.W, piece.H);
         const StitchPlanContext ctx{.design = cut,
